@@ -165,3 +165,22 @@ bool WriteClaimFile(const QString& path, const QByteArray& bytes);
 
 // A picture as the bytes of a PNG file, its resolution kept.
 QByteArray ClaimPngBytes(const QImage& image);
+
+// The program's settings folder for the runs that follow: `files` (names
+// such as "Plyvane.ini" or "layouts.txt") written into its Plyvane folder;
+// the test's own settings come back at the end of the scope.
+class TClaimConfigFolder {
+ public:
+  TClaimConfigFolder(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
+      : old_(qgetenv("XDG_CONFIG_HOME")) {
+    for (const auto& [name, bytes] : files)
+      EXPECT_TRUE(WriteClaimFile(folder + QStringLiteral("/Plyvane/") + name, bytes));
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+  }
+  ~TClaimConfigFolder() { qputenv("XDG_CONFIG_HOME", old_); }
+  TClaimConfigFolder(const TClaimConfigFolder&) = delete;
+  TClaimConfigFolder& operator=(const TClaimConfigFolder&) = delete;
+
+ private:
+  QByteArray old_;
+};

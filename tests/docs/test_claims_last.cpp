@@ -154,25 +154,6 @@ QList<TLastClaim> LastClaims() {
   };
 }
 
-// The program's settings and data folder for the builds that follow, in a
-// folder of their own with the files given (names under Plyvane/); the
-// test's own come back at the end of the scope.
-class TLastConfigFolder {
- public:
-  TLastConfigFolder(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
-      : old_(qgetenv("XDG_CONFIG_HOME")) {
-    for (const auto& [name, bytes] : files)
-      EXPECT_TRUE(WriteClaimFile(folder + QStringLiteral("/Plyvane/") + name, bytes));
-    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-  }
-  ~TLastConfigFolder() { qputenv("XDG_CONFIG_HOME", old_); }
-  TLastConfigFolder(const TLastConfigFolder&) = delete;
-  TLastConfigFolder& operator=(const TLastConfigFolder&) = delete;
-
- private:
-  QByteArray old_;
-};
-
 }  // namespace
 
 TEST(LastClaims, WhatThePagesSayIsWhatTheProgramDoes) {
@@ -184,7 +165,7 @@ TEST(LastClaims, WhatThePagesSayIsWhatTheProgramDoes) {
 // name is its own, and the built-in ones it does not hold are gone.
 TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
   const QString work = FreshScratchFolder(QStringLiteral("claims_last_layouts"));
-  const TLastConfigFolder config(
+  const TClaimConfigFolder config(
       work + QStringLiteral("/config"),
       {{QStringLiteral("layouts.txt"), "[poker]\n<TITLE> = 0%, 0%, 50%, 50%\n[mine]\n<BOX> = 50%, 50%, 50%, 50%\n"}});
   const QString card = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\n");
@@ -217,8 +198,8 @@ TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
 // file, which the settings allow to run.
 TEST(LastClaims, OnePictureIsMadePerScriptAndValuesInABuild) {
   const QString work = FreshScratchFolder(QStringLiteral("claims_last_imagecreate"));
-  const TLastConfigFolder config(work + QStringLiteral("/config"),
-                                 {{QStringLiteral("Plyvane.ini"), "[main]\nenable_batch=2\n"}});
+  const TClaimConfigFolder config(work + QStringLiteral("/config"),
+                                  {{QStringLiteral("Plyvane.ini"), "[main]\nenable_batch=2\n"}});
   const QList<TLastClaim> claims = {
       {"IMAGECREATE",
        "the same script with the same values is drawn once per build and the picture reused",

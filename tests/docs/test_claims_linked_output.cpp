@@ -450,22 +450,6 @@ QList<TLinkedClaim> LinkedClaims() {
   };
 }
 
-// The program's settings of the builds that follow, in a folder of their
-// own; the test's own settings come back at the end of the scope.
-class TLinkedSettingsFolder {
- public:
-  TLinkedSettingsFolder(const QString& folder, const QByteArray& ini) : old_(qgetenv("XDG_CONFIG_HOME")) {
-    WriteClaimFile(folder + QStringLiteral("/Plyvane/Plyvane.ini"), ini);
-    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-  }
-  ~TLinkedSettingsFolder() { qputenv("XDG_CONFIG_HOME", old_); }
-  TLinkedSettingsFolder(const TLinkedSettingsFolder&) = delete;
-  TLinkedSettingsFolder& operator=(const TLinkedSettingsFolder&) = delete;
-
- private:
-  QByteArray old_;
-};
-
 }  // namespace
 
 TEST(LinkedOutputClaims, WhatThePagesSayIsWhatTheProgramDoes) {
@@ -476,12 +460,15 @@ TEST(LinkedOutputClaims, WhatThePagesSayIsWhatTheProgramDoes) {
 // same at every build, whatever the SEED line says.
 TEST(LinkedOutputClaims, LinkRandomFollowsTheRandomSeedSetting) {
   const QString work = FreshScratchFolder(QStringLiteral("linked_output_seed"));
-  const TLinkedSettingsFolder settings(work + QStringLiteral("/config"), "[main]\nrandom_seed=7\n");
+  const TClaimConfigFolder settings(work + QStringLiteral("/config"),
+                                    {{QStringLiteral("Plyvane.ini"), "[main]\nrandom_seed=7\n"}});
   const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
   const QList<TLinkedClaim> claims = {
-      {"LINKRANDOM", "a random seed in the settings gives the same order at every build",
+      {"LINKRANDOM",
+       "a random seed in the settings gives the same order at every build",
        LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
            LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
-       {{"cards.csv", cards}}, ExpectLinkedOrdersSame}};
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersSame}};
   CheckClaimGroups(claims, work);
 }
