@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "ui/u_HelpPages.h"
@@ -69,6 +70,16 @@ void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scrip
     claims[i].check(runs[i]);
   }
 }
+
+// A claim checked on the runs of one or more scripts: one script, or
+// several whose runs are compared; `files` lie beside each of them.
+struct TClaimGroup {
+  const char* page;  // the page whose words are checked
+  const char* what;  // what it says
+  QStringList scripts;
+  std::function<void(const QList<TClaimRun>&)> check;
+  QList<QPair<QString, QByteArray>> files = {};
+};
 
 // Builds the scripts of claims that each hold one or more (`scripts`, with
 // the `shared` files beside each, and the claim's own `files` where it has

@@ -64,13 +64,6 @@ QList<TDescribedDefault> LpPolyDefaults() {
   };
 }
 
-struct TLpClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;  // one script, or several whose builds are compared
-  std::function<void(const QList<TClaimRun>&)> check;
-};
-
 // The help pages' sample PDFs: PDFMERGE-pages.pdf has a blue square on page
 // 1 and a red disk on page 2, each on a square page of 113 points.
 const QString kLpPages = QStringLiteral("media/PDFMERGE-pages.pdf");
@@ -143,7 +136,7 @@ void LpExpectSameCards(const QList<TClaimRun>& r) {
   EXPECT_EQ(r[0].Cards(), r[1].Cards()) << r[1].Log();
 }
 
-QList<TLpClaim> LpClaims() {
+QList<TClaimGroup> LpClaims() {
   const QString load = kLpDeck + QStringLiteral("LOADPDF=1,%1\n");
   const QString merge = kLpDeck + QStringLiteral("MERGEPDF=%1\n");
   const QString module = kLpDeck + QStringLiteral("FONT=Arial,12,,#000000\nMODULEPDF=%1\n");
@@ -503,7 +496,7 @@ QString LpFiltered(const QString& conditions) {
   return kLpLinkCard + conditions + QStringLiteral("\nLINK=filter.csv\n") + kLpLogNames;
 }
 
-QList<TLpClaim> LpLinkClaims() {
+QList<TClaimGroup> LpLinkClaims() {
   const QString workbook =
       kLpLinkCard + QStringLiteral("%1\nLINK=LINKCOLOR-cards.xlsx\nLOG=1-{(Name)},,Card {§}: [%2]\n");
   const QString multi = kLpLinkCard + QStringLiteral(

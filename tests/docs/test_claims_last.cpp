@@ -16,13 +16,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TLastClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;
-  std::function<void(const QList<TClaimRun>&)> check;
-};
-
 const QString kLastDeck = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\n");
 const QString kLastPages = QStringLiteral("media/PDFMERGE-pages.pdf");
 constexpr QRgb kLastRed = 0xC0392B;
@@ -98,7 +91,7 @@ QStringList LastLoggedWords(const TClaimRun& run, const QString& head) {
   return {};
 }
 
-QList<TLastClaim> LastClaims() {
+QList<TClaimGroup> LastClaims() {
   // A yellow box behind the text of the fields that follow.
   const QString form = kLastDeck + QStringLiteral("FONT=Arial,12,,#000000,#F9E79F\n");
   return {
@@ -169,7 +162,7 @@ TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
       work + QStringLiteral("/config"),
       {{QStringLiteral("layouts.txt"), "[poker]\n<TITLE> = 0%, 0%, 50%, 50%\n[mine]\n<BOX> = 50%, 50%, 50%, 50%\n"}});
   const QString card = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\n");
-  const QList<TLastClaim> claims = {
+  const QList<TClaimGroup> claims = {
       {"LAYOUT",
        "a layout of the user's copy is found",
        {card + QStringLiteral("LAYOUT=mine\nRECTANGLE=1,<BOX>,#C0392B,#C0392B\n")},
@@ -200,7 +193,7 @@ TEST(LastClaims, OnePictureIsMadePerScriptAndValuesInABuild) {
   const QString work = FreshScratchFolder(QStringLiteral("claims_last_imagecreate"));
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
                                   {{QStringLiteral("Plyvane.ini"), "[main]\nenable_batch=2\n"}});
-  const QList<TLastClaim> claims = {
+  const QList<TClaimGroup> claims = {
       {"IMAGECREATE",
        "the same script with the same values is drawn once per build and the picture reused",
        {kLastDeck + QStringLiteral("[a]=IMAGECREATE(counted.voz,#C0392B)\n[b]=IMAGECREATE(counted.voz,#C0392B)\n"

@@ -21,16 +21,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-using TOutPageFiles = QList<QPair<QString, QByteArray>>;
-
-struct TOutPageClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;  // one script, or several whose runs are compared
-  std::function<void(const QList<TClaimRun>&)> check;
-  TOutPageFiles files = {};
-};
-
 // Page pictures and a PDF of every script: "page_1.png" ... and "deck.pdf".
 const QString kOutPageWrite = QStringLiteral("SAVEPAGES=page.png\nSAVEPDF=deck.pdf\n");
 
@@ -171,7 +161,7 @@ QStringList OutLayoutScripts() {
   return scripts;
 }
 
-QList<TOutPageClaim> OutPageClaims() {
+QList<TClaimGroup> OutPageClaims() {
   // A4 at 60 dots per inch; nine 6 x 9 cm cards fill three columns and three rows.
   const QString nineCards =
       QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=60\nRECTANGLE=1-9,0,0,100%,100%,#C0392B,#C0392B\n") + kOutPageWrite;

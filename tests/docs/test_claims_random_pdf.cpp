@@ -19,13 +19,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TRandPdfClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;  // one script, or copies whose builds are compared
-  std::function<void(const QList<TClaimRun>&)> check;
-};
-
 // The help pages' sample PDF: page 1 a blue square, page 2 a red disk, each
 // on a square page of 113 points.
 const QString kRandPdfSource = QStringLiteral("media/PDFMERGE-pages.pdf");
@@ -127,7 +120,7 @@ QString RandMandala(const QString& after, const QString& seed = QStringLiteral("
 }
 const QString kRandMandalaTail = QStringLiteral("4,8,24,0.05,0.15,,,#1F618D#F4D03F#2E86C1");
 
-QList<TRandPdfClaim> RandPdfClaims() {
+QList<TClaimGroup> RandPdfClaims() {
   const QString seedExample = RandExample("SEED");
   const QString merge = kRandPdfDeck + QStringLiteral("[m]=PDFMERGE(%1)\n");
   const QString field = kRandPdfDeck + QStringLiteral("FONT=Arial,12,,#000000\n[f]=PDFMODULE(%1)\n");
@@ -218,8 +211,7 @@ QList<TRandPdfClaim> RandPdfClaims() {
        "each source's page turned by its own angle, clockwise",
        {RandExample("PDFMERGE", 2)},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/90"}))
-             << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/90"})) << r[0].Log();
          const auto doc = RandPdfOpen(r[0], QStringLiteral("turned.pdf"));
          ASSERT_TRUE(doc);
          EXPECT_EQ(doc->page(0)->pageSizeF(), QSizeF(113, 113));

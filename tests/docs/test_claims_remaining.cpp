@@ -26,14 +26,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TRemClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;  // one script, or several whose runs are compared
-  std::function<void(const QList<TClaimRun>&)> check;
-  QList<QPair<QString, QByteArray>> files = {};
-};
-
 // A white card of 3 x 4 cm at 50 dots per inch (59 x 79 pixels) with a red
 // block of 1 x 2 cm whose top left corner is 1 cm in (20 x 40 pixels).
 const QString kRemBlockCard = QStringLiteral(
@@ -95,7 +87,7 @@ bool RemRed(QRgb colour) {
   return qRed(colour) > 150 && qGreen(colour) < 100 && qBlue(colour) < 100;
 }
 
-QList<TRemClaim> RemSaveClaims() {
+QList<TClaimGroup> RemSaveClaims() {
   // SAVE with the flags and the picture's width and height (empty: left out).
   const auto sized = [](const char* flag, const char* width, const char* height = "") {
     return kRemBlockCard + QStringLiteral("SAVE=1,\"out.png\",0,0,100%,100%,,,,%1,%2,,%3\n")
@@ -184,7 +176,7 @@ QPair<int, int> RemEdgeHeights(const QImage& row, double from, double to) {
   return {height(left + 1), height(right - 1)};
 }
 
-QList<TRemClaim> RemOutputClaims() {
+QList<TClaimGroup> RemOutputClaims() {
   // Small cards for long rows: 2 x 3 cm at 10 dots per inch.
   const auto row = [](int cards, const char* range) {
     return QStringLiteral(
@@ -279,7 +271,7 @@ QString RemDashes(const QImage& page, int y) {
   return best;
 }
 
-QList<TRemClaim> RemPageShapeClaims() {
+QList<TClaimGroup> RemPageShapeClaims() {
   // A 20 x 20 cm page at 100 dots per inch (787 pixels), its small card in
   // the middle: lines 6 cm long 1, 2, 3, 4 and 5 cm from the top in the
   // styles 1 to 5, and a 4 cm box at the bottom left with one diagonal.
@@ -351,7 +343,7 @@ QByteArray RemHalvesJpeg(int orientation = 0) {
   return jpeg.left(app0End) + "\xFF\xE1" + char(length >> 8) + char(length & 0xFF) + exif + jpeg.mid(app0End);
 }
 
-QList<TRemClaim> RemImageClaims() {
+QList<TClaimGroup> RemImageClaims() {
   // A white card of 4 x 4 cm at 50 dots per inch, 79 pixels square.
   const QString card = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n");
   QImage dot(9, 9, QImage::Format_RGB32);

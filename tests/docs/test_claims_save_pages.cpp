@@ -15,14 +15,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TSaveFileClaim {
-  const char* page;
-  const char* what;
-  QStringList scripts;  // one script, or several whose files are compared
-  std::function<void(const QList<TClaimRun>&)> check;
-  QList<QPair<QString, QByteArray>> files = {};  // beside every script
-};
-
 // Two cards of 3 x 4 cm at 50 dots per inch, 59 x 79 pixels, yellow and blue.
 const QString kSaveTwoCards =
     QStringLiteral("CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
@@ -77,7 +69,7 @@ void ExpectSamePictures(const QList<TClaimRun>& r, const QString& name) {
   for (int i = 1; i < r.size(); ++i) EXPECT_EQ(r[0].Picture(name), r[i].Picture(name)) << i << "\n" << r[i].Log();
 }
 
-QList<TSaveFileClaim> SaveFileClaims() {
+QList<TClaimGroup> SaveFileClaims() {
   // Three poker cards for the showcase, with round corners.
   const QString heroes = QStringLiteral(
       "CARDSIZE=6.3,8.8\nCARDS=3\nDPI=30\nCARDFILESTYLE=0.3\n"
