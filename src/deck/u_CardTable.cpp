@@ -9,6 +9,7 @@
 void TCardTable::Reset() {
   rows_.clear();
   visible_.clear();
+  firstVisible_.clear();
   current_ = -1;
   bof_ = eof_ = true;
   editing_ = pendingSet_ = false;
@@ -44,8 +45,15 @@ bool TCardTable::IsVisible(int row) const {
 
 void TCardTable::RebuildVisible() {
   visible_.clear();
+  firstVisible_.clear();
   for (int i = 0; i < rows_.size(); ++i)
-    if (IsVisible(i)) visible_.append(i);
+    if (IsVisible(i)) AddVisible(i);
+}
+
+void TCardTable::AddVisible(int row) {
+  visible_.append(row);
+  // An earlier row of the card stays the one found.
+  if (!firstVisible_.contains(rows_[row].num)) firstVisible_.insert(rows_[row].num, row);
 }
 
 int TCardTable::VisibleLowerBound(int row) const {
@@ -64,7 +72,7 @@ bool TCardTable::Append(int num) {
   if (!AddRow(num, id)) return false;
   rows_.append({num, id});
   const int row = int(rows_.size()) - 1;
-  if (IsVisible(row)) visible_.append(row);
+  if (IsVisible(row)) AddVisible(row);
   MoveTo(row);
   return true;
 }
@@ -72,13 +80,10 @@ bool TCardTable::Append(int num) {
 bool TCardTable::Locate(int num) {
   if (!active_) return false;
   Post();
-  for (int row : visible_) {
-    if (rows_[row].num == num) {
-      MoveTo(row);
-      return true;
-    }
-  }
-  return false;
+  const auto found = firstVisible_.constFind(num);
+  if (found == firstVisible_.cend()) return false;
+  MoveTo(*found);
+  return true;
 }
 
 void TCardTable::Edit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -86,6 +87,8 @@ class TCardTable {
   };
   bool IsVisible(int row) const;
   void RebuildVisible();
+  // Appends a row that passes the filter to the visible rows.
+  void AddVisible(int row);
   // Position in visible_ of the first visible row at or after `row`.
   int VisibleLowerBound(int row) const;
   void MoveTo(int row);
@@ -93,6 +96,9 @@ class TCardTable {
 
   QList<Row> rows_;
   QList<int> visible_;  // row indexes that pass the filter, ascending
+  // The first visible row of each card number, so that finding a card costs
+  // the same however many cards the table holds.
+  QHash<int, int> firstVisible_;
   int current_ = -1;    // row index, -1 when there is no current row
   bool active_ = false;
   bool bof_ = true;

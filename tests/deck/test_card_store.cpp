@@ -217,6 +217,28 @@ TEST_P(CardStore, EditsReplaceOrClearThePictureAndMovingPostsThem) {
   EXPECT_FALSE(store->LocateCard(2));
 }
 
+// A card number stored twice (a store file may hold it so): locating it
+// finds its first row, with the filter on as well as off.
+TEST_P(CardStore, ACardStoredTwiceIsLocatedAtItsFirstRow) {
+  auto store = MakeStore();
+  for (const auto& [n, colour] : {std::pair{3, 30u}, {5, 50u}, {3, 31u}}) {
+    ASSERT_TRUE(store->AppendCard(n));
+    store->EditCard();
+    store->SetCardImage(TestImage(colour));
+    ASSERT_TRUE(store->PostCard());
+  }
+  ASSERT_TRUE(store->LocateCard(3));
+  ExpectSameImage(store->CardImage(), TestImage(30));
+  store->SetFilterRange(QStringLiteral("3"));
+  store->SetFiltered(true);
+  ASSERT_TRUE(store->LocateCard(3));
+  ExpectSameImage(store->CardImage(), TestImage(30));
+  EXPECT_FALSE(store->LocateCard(5)) << "a card the filter hides is not found";
+  store->SetFiltered(false);
+  ASSERT_TRUE(store->LocateCard(5));
+  ExpectSameImage(store->CardImage(), TestImage(50));
+}
+
 TEST_P(CardStore, FilterShowsOnlyTheCardsOfTheRange) {
   struct Case {
     const char* range;
