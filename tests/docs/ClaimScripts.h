@@ -82,16 +82,16 @@ struct TClaimGroup {
 };
 
 // Builds the scripts of claims that each hold one or more (`scripts`, with
-// the `shared` files beside each, and the claim's own `files` where it has
-// them) in one run of the program, and checks each claim with its runs in
-// its scripts' order, named by its page and what it claims.
+// the `shared` files and the claim's own `files` beside each) in one run of
+// the program, and checks each claim with its runs in its scripts' order,
+// named by its page and what it claims.
 template <typename Claim>
 void CheckClaimGroups(const QList<Claim>& claims, const QString& work,
                       const QList<QPair<QString, QByteArray>>& shared = {}) {
   QList<TClaimScript> scripts;
   for (int c = 0; c < claims.size(); ++c) {
     QList<QPair<QString, QByteArray>> files = shared;
-    if constexpr (requires { claims[c].files; }) files += claims[c].files;
+    files += claims[c].files;
     for (int k = 0; k < claims[c].scripts.size(); ++k)
       scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], files});
   }
