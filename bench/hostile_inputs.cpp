@@ -13,6 +13,8 @@
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
 //     of 40,000 items
 //   FRAMEMELD of 40,000 frames (against 10,000), and their definitions alone
+//   40,000 frame lines of one name, each in its own place (the second label
+//     step meets each again)
 //   FRAMETRANS of 40,000 frames with a root (each new frame is named after
 //     the frame found at the old one's place)
 //   FRAMEIMAGE over 40,000 frames
@@ -74,11 +76,15 @@ bool Validate(const QString& folder, const QString& text, int valid, bool build 
   return true;
 }
 
-// n frame lines <f1> .. <fn> on a grid of 200 columns.
-QString FrameLines(int n) {
+// n frame lines <f1> .. <fn> on a grid of 200 columns; with `oneName`,
+// all of them <f>.
+QString FrameLines(int n, bool oneName = false) {
   QString s;
   for (int i = 0; i < n; ++i)
-    s += QStringLiteral("<f%1>=%2,%3,0.1,0.1\n").arg(i + 1).arg((i % 200) * 0.1).arg((i / 200) * 0.1);
+    s += QStringLiteral("<f%1>=%2,%3,0.1,0.1\n")
+             .arg(oneName ? QString() : QString::number(i + 1))
+             .arg((i % 200) * 0.1)
+             .arg((i / 200) * 0.1);
   return s;
 }
 
@@ -176,6 +182,8 @@ int main(int argc, char** argv) {
        10000},
       {"frames alone, to compare (frames)", 40000,
        [&](int n) { return Validate(folder, QStringLiteral("CARDS=1\n") + card + FrameLines(n), 1); }, 10000},
+      {"frame lines of one name (frames)", 40000,
+       [&](int n) { return Validate(folder, QStringLiteral("CARDS=1\n") + card + FrameLines(n, true), 1); }, 4000},
       {"FRAMETRANS with a root (frames)", 40000,
        [&](int n) {
          return Validate(

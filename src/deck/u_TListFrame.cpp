@@ -111,8 +111,16 @@ QString PlainCoords(const QString& coords) {
 
 }  // namespace
 
+QString TListFrame::DefinitionKey(const QString& upperName, const QString& x, const QString& y, const QString& width,
+                                  const QString& height, const QString& group) {
+  return QStringList{upperName, x, y, width, height, group}.join(QChar(0x1F));
+}
+
 void TListFrame::IndexFrame(int i) const {
-  index_.byName[UpperCase(frames_[i].Name())].append(i);
+  const TFrame& f = frames_[i];
+  const QString upperName = UpperCase(f.Name());
+  index_.byName[upperName].append(i);
+  index_.byDefinition.insert(DefinitionKey(upperName, f.X(), f.Y(), f.Width(), f.Height(), f.Group()));
   const QString coords = PlainCoords(frames_[i].CoordText());
   index_.byCoords.insert(coords, i);
   const int commas = int(coords.count(u','));
@@ -188,15 +196,9 @@ void TListFrame::AddOrUpdateFrame(const QString& name, const QString& x, const Q
   }
   TFrame& f = frames_[i];
   if (keepBoth) {
-    const auto same = [&](const TFrame& g) {
-      return g.X() == x && g.Y() == y && g.Width() == width && g.Height() == height && g.Group() == group;
-    };
-    if (same(f)) return;
-    if (redefining_) {
-      const QString key = UpperCase(name);
-      for (int k : Index().byName.value(key))
-        if (frames_[k].Name() == key && same(frames_[k])) return;
-    }
+    if (f.X() == x && f.Y() == y && f.Width() == width && f.Height() == height && f.Group() == group) return;
+    if (redefining_ && Index().byDefinition.contains(DefinitionKey(UpperCase(name), x, y, width, height, group)))
+      return;
     AddFrame(TFrame(name, x, y, width, height, group));
     return;
   }

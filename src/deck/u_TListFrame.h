@@ -271,10 +271,15 @@ class TListFrame {
     QHash<QString, QList<int>> byName;
     QHash<QString, int> byCoords;
     QList<int> coordCommas;  // the comma counts that coordinate keys have
+    // Every frame's name (upper case), texts and group, as DefinitionKey
+    // writes them.
+    QSet<QString> byDefinition;
     bool stale = true;
   };
   const TFrameIndex& Index() const;
   void IndexFrame(int i) const;
+  static QString DefinitionKey(const QString& upperName, const QString& x, const QString& y, const QString& width,
+                               const QString& height, const QString& group);
 
   QList<TFrame> frames_;
   mutable TFrameIndex index_;
