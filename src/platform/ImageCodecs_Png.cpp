@@ -520,11 +520,10 @@ void PngRowsBegin(png_structp png, png_infop info, TPngInfo& facts) {
   // Palette, low bit depths and tRNS expanded; grey made colour.
   png_set_expand(png);
   if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  // A file without gamma information is sRGB, whatever its depth (the whole
-  // decode sets PNG_IMAGE_FLAG_16BIT_sRGB).
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   if (sixteenBits) png_set_scale_16(png);
   if (!alpha) png_set_add_alpha(png, 255, PNG_FILLER_AFTER);
+  // A file without gamma information is sRGB, whatever its depth (the whole
+  // decode sets PNG_IMAGE_FLAG_16BIT_sRGB), and so are the rows given.
   png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   png_set_bgr(png);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
