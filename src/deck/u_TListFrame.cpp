@@ -120,7 +120,8 @@ void TListFrame::IndexFrame(int i) const {
   const TFrame& f = frames_[i];
   const QString upperName = UpperCase(f.Name());
   index_.byName[upperName].append(i);
-  index_.byDefinition.insert(DefinitionKey(upperName, f.X(), f.Y(), f.Width(), f.Height(), f.Group()));
+  if (redefining_)
+    index_.byDefinition.insert(DefinitionKey(upperName, f.X(), f.Y(), f.Width(), f.Height(), f.Group()));
   const QString coords = PlainCoords(frames_[i].CoordText());
   index_.byCoords.insert(coords, i);
   const int commas = int(coords.count(u','));

@@ -143,7 +143,11 @@ class TListFrame {
   // While the second label step defines again the frames the first one
   // left, a frame that is already there with exactly these texts and group
   // is not added a second time, whichever of its name it is.
-  void SetRedefining(bool on) { redefining_ = on; }
+  void SetRedefining(bool on) {
+    redefining_ = on;
+    // The frames' definitions are indexed only while they are looked up.
+    index_.stale = true;
+  }
   void DeleteFramesByName(const QString& name);
   void RenameFrames(const QString& oldName, const QString& newName);
   // The group of the first frame of that name; empty when there is none.
@@ -272,7 +276,7 @@ class TListFrame {
     QHash<QString, int> byCoords;
     QList<int> coordCommas;  // the comma counts that coordinate keys have
     // Every frame's name (upper case), texts and group, as DefinitionKey
-    // writes them.
+    // writes them; only while redefining.
     QSet<QString> byDefinition;
     bool stale = true;
   };
