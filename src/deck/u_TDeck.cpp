@@ -300,7 +300,6 @@ QString TDeck::LineOrigin(int index) const {
 void TDeck::ClearLabelPass() {
   Frames.Clear();
   for (TStringList& list : LabelPassLists) list.Clear();
-  Run.PadCounter = 2;
 }
 
 void TDeck::ClearMacroData() {

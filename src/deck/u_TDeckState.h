@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <span>
 #include <variant>
@@ -156,7 +155,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(int, DeckSize, 0, kResetNone)                                   \
   X(int, BorderLimit, 0, kResetV)                                   \
   X(int, LoopCount, 0, kResetC)                                     \
-  X(int, PadCounter, 2, kResetNone)                                 \
   X(QString, CanvasRange, "", kResetV)                              \
   X(bool, CanvasCenterH, false, kResetV)                            \
   X(bool, CanvasCenterV, false, kResetV)                            \
@@ -165,8 +163,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(int, OutsideDpi, 0, kResetV)                                    \
   X(double, OutsideOversample, 1, kResetV)                          \
   X(bool, RangeFromScript, false, kResetV)                          \
-  X(int, UiFirstCard, 0, kResetNone)                                \
-  X(int, UiLastCard, 0, kResetNone)                                 \
   X(int, ThreadCount, 1, kResetV)                                   \
   X(bool, StoreCards, true, kResetV)                                \
   X(bool, HasTable, false, kResetV)                                 \
@@ -189,7 +185,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(double, HtmlFontFactor, 1, kResetP | kResetV)                   \
   X(double, HtmlMarginsFactor, 1, kResetP | kResetV)                \
   X(QString, HtmlLanguage, "", kResetV)                             \
-  X(QStringList, HtmlMarginsUnits, (QStringList{"%", "%"}), kResetNone) \
   X(QString, LastFontName, "Arial", kResetV)                        \
   X(int, LastFontSize, 10, kResetV)                                 \
   X(TColor, LastFontColor, clBlack, kResetV)                        \
@@ -360,8 +355,8 @@ class TDeck;
 // One row of the reset table: a field of the deck, when it is reset and to
 // what. Ref gives the field of a given deck, Default its default under the
 // given settings.
-using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad, QStringList>;
-using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*, QStringList*>;
+using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad>;
+using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*>;
 
 struct TDeckField {
   const char* Name;

@@ -330,8 +330,8 @@ void FinishChecks(TDirectiveChecker& c) {
   FixCardCount(c);
   deck.SetBorderLimit(deck.Run.DeckSize);
   if (!c.RenderGiven) {
-    deck.SetFirstCard(deck.Run.UiFirstCard > 0 ? deck.Run.UiFirstCard : 1);
-    deck.SetLastCard(deck.Run.UiLastCard > 0 ? deck.Run.UiLastCard : deck.Run.CardsCount);
+    deck.SetFirstCard(1);
+    deck.SetLastCard(deck.Run.CardsCount);
   }
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
