@@ -190,7 +190,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(TColor, LastFontColor, clBlack, kResetV)                        \
   X(TColor, LastFontBackColor, clWhite, kResetV)                    \
   X(bool, SectionAuto, false, kResetNone)                           \
-  X(bool, SectionCycling, false, kResetNone)                        \
   X(bool, Building, false, kResetNone)                              \
   X(bool, BuildCompleted, false, kResetNone)                        \
   X(bool, BuildAfterValidate, false, kResetNone)

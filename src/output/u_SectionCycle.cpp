@@ -40,18 +40,6 @@ class TSectionCollector : public IValidationUi {
   QList<TSectionItem> sections;
 };
 
-// Marks the deck as running a cycle build for as long as the cycle runs.
-class TCyclingMark {
- public:
-  explicit TCyclingMark(TDeck& deck) : deck_(deck) { deck_.SetSectionCycling(true); }
-  ~TCyclingMark() { deck_.SetSectionCycling(false); }
-  TCyclingMark(const TCyclingMark&) = delete;
-  TCyclingMark& operator=(const TCyclingMark&) = delete;
-
- private:
-  TDeck& deck_;
-};
-
 // What a deck asks of the main window, for a cycle run without one: the
 // repetition number of the pass and the files the builds saved.
 class TCycleDeckHost : public IDeckHost {
@@ -100,9 +88,8 @@ QString SectionPassText(const QString& script, const QList<TSectionItem>& sectio
   return lines.join(u'\n');
 }
 
-int RunSectionCycle(TDeck& deck, const QString& script, const QList<TSectionItem>& sections, bool upperCase,
+int RunSectionCycle(const QString& script, const QList<TSectionItem>& sections, bool upperCase,
                     const std::function<void(const QString& text, int loop)>& buildPass) {
-  const TCyclingMark cycling(deck);
   int passes = 0;
   for (int i = 0; i < sections.size(); ++i) {
     if (sections[i].Data.NotInCycle) continue;
@@ -188,7 +175,7 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
   TScriptRunResult result = TScriptRunResult::Built;
   // The sections window's "Uppercase", as the window would write the lines.
   const bool upperCase = ReadSettingBool(QStringLiteral("form_section"), QStringLiteral("section_uppercase"), true);
-  RunSectionCycle(deck, text, sections, upperCase, [&](const QString& pass, int loop) {
+  RunSectionCycle(text, sections, upperCase, [&](const QString& pass, int loop) {
     host.loop = loop;
     run.Engine->ValidateDeck(deck, pass);
     const TScriptRunResult built = BuildValidatedRun(script, options, log, run);

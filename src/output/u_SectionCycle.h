@@ -51,10 +51,9 @@ QString SectionPassText(const QString& script, const QList<TSectionItem>& sectio
 // script with only that section on is validated and built, as many times as
 // the section's repeat count says (`buildPass` gets the text and the
 // repetition number, 1 for the first). The script itself is never changed,
-// so the editor and the file keep what the user wrote. The deck is marked as
-// running a cycle build meanwhile (also when a pass throws) and its
-// repetition number is back at 0 afterwards. Returns the number of passes.
-int RunSectionCycle(TDeck& deck, const QString& script, const QList<TSectionItem>& sections, bool upperCase,
+// so the editor and the file keep what the user wrote. Returns the number
+// of passes.
+int RunSectionCycle(const QString& script, const QList<TSectionItem>& sections, bool upperCase,
                     const std::function<void(const QString& text, int loop)>& buildPass);
 
 // The sections a validation of the script finds, in the order found, with

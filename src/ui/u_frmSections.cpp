@@ -225,7 +225,7 @@ void TfrmSections::CycleBuild() {
   auto savedFiles = [this] { return host_.SavedFiles ? host_.SavedFiles() : QStringList(); };
   TCycleReport report;
   int section = -1;
-  RunSectionCycle(*deck, script, sections, chkUppercase_->isChecked(), [&](const QString& text, int loop) {
+  RunSectionCycle(script, sections, chkUppercase_->isChecked(), [&](const QString& text, int loop) {
     if (loop == 1) ++section;
     if (host_.SetCycleRepeat) host_.SetCycleRepeat(loop);
     const qsizetype before = savedFiles().size();

@@ -213,7 +213,6 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   EXPECT_TRUE(s->IsChecked(1));
   EXPECT_FALSE(s->IsChecked(2));
   EXPECT_EQ(PdfPages(folder + QStringLiteral("/cycle.pdf")), 3);
-  EXPECT_FALSE(w->CurrentDeck()->Run.SectionCycling);
 }
 
 // The cycle builds copies of the script: the file holds afterwards what it
