@@ -154,7 +154,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, StoreLoaded, false, kResetNone)                           \
   X(int, DeckSize, 0, kResetNone)                                   \
   X(int, BorderLimit, 0, kResetV)                                   \
-  X(int, LoopCount, 0, kResetC)                                     \
   X(QString, CanvasRange, "", kResetV)                              \
   X(bool, CanvasCenterH, false, kResetV)                            \
   X(bool, CanvasCenterV, false, kResetV)                            \

@@ -29,12 +29,12 @@ int DeckPageRows(const TDeck& deck);
 bool IsFlowKeyword(const QString& keyword);
 void RunFlowKeyword(TDeck& deck, const QString& keyword, const QString& params, const TarCounters& counters);
 
-// NEXT: the counter of the innermost loop of `forStack` (RunFor's entries)
-// takes its step and the loop count goes up; while the counter has not
-// passed the loop's end the result is the FOR's working line, else the loop
-// leaves the stack and the result is `defaultLine`. No loop, or an entry
-// that does not read as one: `defaultLine`, the stack as it was.
-int NextLoop(TDeck& deck, TStringList& forStack, int defaultLine);
+// NEXT: the counter of the innermost loop of the run's ForStack (FOR's
+// entries) takes its step and the run's LoopCount goes up; while the counter
+// has not passed the loop's end the result is the FOR's working line, else
+// the loop leaves the stack and the result is `defaultLine`. No loop, or an
+// entry that does not read as one: `defaultLine`, the stack as it was.
+int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine);
 
 // The pre-pass over the working lines that plans COPYCARD, DUPLEX and FOLD
 // copies.

@@ -86,6 +86,7 @@ struct TBuildRun {
     PolyPoints.clear();
     ForStack.Clear();
     ElementRects.clear();
+    LoopCount = 0;
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
@@ -112,4 +113,9 @@ struct TBuildRun {
   // SAVE's files with flag F, deleted when the build ends (last first).
   QStringList TemporaryFiles;
   void DeleteTemporaryFiles();
+
+  // The jumps back the NEXT of the innermost FOR loop made since a FOR line
+  // opened a loop on the card being drawn: FOR sets it to 0 and NEXT counts
+  // it up (NEXT asks whether to go on after many); 0 again at every card.
+  int LoopCount = 0;
 };

@@ -39,7 +39,8 @@ void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int
   buildRun_->ElementRects.append(deck.ElementBounds);
 }
 
-int NextLoop(TDeck& deck, TStringList& forStack, int defaultLine) {
+int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
+  TStringList& forStack = run.ForStack;
   if (forStack.IsEmpty()) return defaultLine;
   const QStringList parts = forStack[forStack.Count() - 1].split(QLatin1Char('|'));
   int endValue = 0, step = 0, line = 0;
@@ -48,7 +49,7 @@ int NextLoop(TDeck& deck, TStringList& forStack, int defaultLine) {
     return defaultLine;
   const QChar letter = UpCase(parts[0][0]);
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
-  deck.SetLoopCount(deck.Run.LoopCount + 1);
+  ++run.LoopCount;
   qint32& value = deck.Counters.IntCounters[letter.unicode() - u'A'].Value;
   value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max()));
@@ -250,7 +251,7 @@ int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
 }
 
 // FOR = letter, start, end [, step]. The index of the line to run next.
-int RunFor(TDeck& deck, TStringList& forStack, const QString& params, int card, int m) {
+int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) {
   const QStringList items = SplitDelimited(params);
   if (items.isEmpty() || items[0].isEmpty()) return m + 1;
   const QChar letter = UpCase(items[0][0]);
@@ -265,25 +266,25 @@ int RunFor(TDeck& deck, TStringList& forStack, const QString& params, int card, 
     counter.Defined = true;
     counter.Read = true;
     counter.IsDice = false;
-    forStack.Add(ForStackEntry(items[0], end, step, m));
-    deck.SetLoopCount(0);
+    run.ForStack.Add(ForStackEntry(items[0], end, step, m));
+    run.LoopCount = 0;
     return m + 1;
   }
   // The loop is not entered: on after its NEXT.
   return deck.MatchingNext(m) + 1;
 }
 
-int RunNext(TDeck& deck, TStringList& forStack, int m) {
-  if (forStack.IsEmpty()) return m + 1;
-  if (deck.Run.LoopCount >= kForJumpsBeforeQuestion &&
+int RunNext(TDeck& deck, TBuildRun& run, int m) {
+  if (run.ForStack.IsEmpty()) return m + 1;
+  if (run.LoopCount >= kForJumpsBeforeQuestion &&
       !UiHost().AskYesNo(
           QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
     // The loop is abandoned here: its entry must go too, or a later NEXT
     // would step this loop's counter and jump back into it.
-    forStack.Delete(forStack.Count() - 1);
+    run.ForStack.Delete(run.ForStack.Count() - 1);
     return m + 1;
   }
-  const int forLine = NextLoop(deck, forStack, -1);
+  const int forLine = NextLoop(deck, run, -1);
   return forLine < 0 ? m + 1 : forLine + 1;
 }
 
@@ -386,9 +387,9 @@ class TLineRunner {
     int next = m + 1;
     const int position = table_.Position(keyword);
     if (IsKeyword(keyword, "FOR")) {
-      next = RunFor(deck_, run_.ForStack, params, card_, m);
+      next = RunFor(deck_, run_, params, card_, m);
     } else if (IsKeyword(keyword, "NEXT")) {
-      next = RunNext(deck_, run_.ForStack, m);
+      next = RunNext(deck_, run_, m);
     } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
       run_.CopiesPending = true;
     } else if (const TExecHandler* handler = table_.Handler(position)) {
