@@ -13,6 +13,9 @@
 // text, the build's progress and the shown state of the deck's own windows.
 // The deck changes it through its setters; the main window, its docks and
 // the tab caption follow the signals, and nothing tells a window by hand.
+// It also holds the deck's own run (a build under way, the last build's end,
+// a build asked for after validation), which the engine, validation and the
+// main window set and read directly, without a signal.
 //
 // "Modified" is never set. It is read from the parts that edit the deck and
 // keep a clean state of their own: the script editor's text document (clean
@@ -39,6 +42,22 @@ class TDeckStatus : public QObject {
   // Asks the sources again (a source changed without a signal of its own).
   void Recompute();
 
+  // The deck's own run, which a build or validation of another tab never
+  // sees. A build of the deck is under way: the engine's build sets it when
+  // it starts and clears it when it ends; Cancel clears it and the card loop
+  // stops before the next card.
+  bool Building() const { return building_; }
+  void SetBuilding(bool on) { building_ = on; }
+  // The deck's last build ran to its end: the engine's build writes it; the
+  // main window and a script run read it before writing what was built.
+  bool BuildCompleted() const { return buildCompleted_; }
+  void SetBuildCompleted(bool done) { buildCompleted_ = done; }
+  // The input dialog asked for a build once validation ends: validation
+  // clears it when it starts and sets it from the dialog's answer; the main
+  // window clears it as it starts that build.
+  bool BuildAfterValidate() const { return buildAfterValidate_; }
+  void SetBuildAfterValidate(bool asked) { buildAfterValidate_ = asked; }
+
  Q_SIGNALS:
   void ModifiedChanged(bool modified);
   // Validated or built changed.
@@ -59,4 +78,7 @@ class TDeckStatus : public QObject {
 
   std::vector<TSource> sources_;
   bool modified_ = false;
+  bool building_ = false;
+  bool buildCompleted_ = false;
+  bool buildAfterValidate_ = false;
 };

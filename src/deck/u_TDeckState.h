@@ -139,11 +139,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, CompareFile, "", kResetV)
 
 // Card counts and numbering, ranges and the deck-wide switches that
-// validation finds. Building, BuildCompleted and BuildAfterValidate are the
-// deck's own run (a build under way, Cancel clears it and the loop stops
-// before the next card; the last build ran to its end; the input dialog asked
-// for a build once validation ends): a build or validation in another tab
-// never sees them.
+// validation finds.
 #define PV_DECK_RUN_FIELDS(X)                                       \
   X(int, AutoRangeLast, 0, kResetV | kResetC)                       \
   X(QString, AutoRangeExpr, "0", kResetV | kResetC)                 \
@@ -188,10 +184,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(int, LastFontSize, 10, kResetV)                                 \
   X(TColor, LastFontColor, clBlack, kResetV)                        \
   X(TColor, LastFontBackColor, clWhite, kResetV)                    \
-  X(bool, SectionAuto, false, kResetNone)                           \
-  X(bool, Building, false, kResetNone)                              \
-  X(bool, BuildCompleted, false, kResetNone)                        \
-  X(bool, BuildAfterValidate, false, kResetNone)
+  X(bool, SectionAuto, false, kResetNone)
 
 // Output options of saved images.
 #define PV_DECK_OUTPUT_FIELDS(X)                                    \

@@ -339,7 +339,7 @@ bool TMainLinkActions::LinkTimerActive() const {
 void TMainLinkActions::LinkTimerTick() {
   timLinkAuto_->stop();
   TDeck* deck = main_->CurrentDeck();
-  if (deck && !deck->Run.Building && deck->AnyFileChanged()) {
+  if (deck && !deck->Status().Building() && deck->AnyFileChanged()) {
     if (QAction* validate = main_->Action(QStringLiteral("actValidate")); validate && validate->isEnabled())
       validate->trigger();
     QApplication::processEvents();
@@ -435,7 +435,7 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
       if (UiHost().AskYesNo(QStringLiteral("Do you want to validate and build the deck?"))) {
         main_->Action(QStringLiteral("actValidate"))->trigger();
         QAction* build = main_->Action(QStringLiteral("actBuild"));
-        if (build->isEnabled() && !deck->Run.BuildAfterValidate) build->trigger();
+        if (build->isEnabled() && !deck->Status().BuildAfterValidate()) build->trigger();
       }
     }
     editor->setFocus();

@@ -55,8 +55,8 @@ void TfrmMain::ValidateScript(const QString& text) {
   if (!first.isEmpty() && labLog_) labLog_->SetHint(ErrorStatus(*d) + QStringLiteral("\n\n") + first);
   RefreshTodoList();
   ShowPlaceholders(*d);
-  if (d->Run.BuildAfterValidate) {
-    d->SetBuildAfterValidate(false);
+  if (d->Status().BuildAfterValidate()) {
+    d->Status().SetBuildAfterValidate(false);
     Build();
   }
   // A last SECTION line with the A flag builds the cycle at once; the
@@ -124,7 +124,7 @@ void TfrmMain::BuildValidatedDeck() {
   // The files the build read (the pictures) join those validation listed.
   d->ShowTraces(d->UsedFilesText());
   if (staleDeck_ == d) staleDeck_ = nullptr;
-  if (d->Built && d->Run.BuildCompleted) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
+  if (d->Built && d->Status().BuildCompleted()) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
   RefreshDeckCompare();
   UpdateNavigation(true);
   UpdateDeckActions(*d);
@@ -152,7 +152,7 @@ bool TfrmMain::CanStartBuild() const {
 
 void TfrmMain::StopBuild() {
   // The deck being built is the current one: the tabs are locked while it builds.
-  if (TDeck* d = CurrentDeck()) d->SetBuilding(false);
+  if (TDeck* d = CurrentDeck()) d->Status().SetBuilding(false);
 }
 
 void TfrmMain::FinishPendingClose() {

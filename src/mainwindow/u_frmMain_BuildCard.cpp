@@ -198,7 +198,8 @@ void TfrmMain::BuildNextCardAhead() {
     // A card that meant to write a file or had something to say is built
     // again when it is shown, and the work ends: the cards after it would
     // most likely do the same.
-    if (d->Built && d->Run.BuildCompleted && OutputRequests() == asked && SavedFileCount() == saved && !host.Spoke())
+    if (d->Built && d->Status().BuildCompleted() && OutputRequests() == asked && SavedFileCount() == saved &&
+        !host.Spoke())
       NoteCardsBuilt(*d, card, card);
     else
       aheadCards_.clear();

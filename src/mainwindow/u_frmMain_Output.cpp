@@ -75,7 +75,7 @@ void TfrmMain::CreateOutputWindows() {
     TDeck* d = CurrentDeck();
     if (!d || !d->Validated) return nullptr;
     Build();
-    return d->Run.BuildCompleted ? d : nullptr;
+    return d->Status().BuildCompleted() ? d : nullptr;
   };
   list.Print = [this](TDeck& deck) { return PrintDeckDirect(deck, log_); };
   list.LoadDeck = [this](const QString& script) {

@@ -115,9 +115,9 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   }
   if (store && !store->IsOpen()) store->OpenStore();
 
-  deck.SetBuildCompleted(false);
+  deck.Status().SetBuildCompleted(false);
   run.Engine->BuildDeck(deck);
-  if (!deck.Built || !deck.Run.BuildCompleted) {
+  if (!deck.Built || !deck.Status().BuildCompleted()) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> was not built: nothing was written."));
     return TScriptRunResult::NotBuilt;
   }

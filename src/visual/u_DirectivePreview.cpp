@@ -94,7 +94,7 @@ void TDirectivePreview::RenderCard(const QString& line, bool alone) {
 void TDirectivePreview::Abandon() {
   if (!running_) return;
   abandoned_ = true;
-  running_->SetBuilding(false);
+  running_->Status().SetBuilding(false);
 }
 
 void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keepMessages) {
@@ -140,7 +140,7 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
     engine.BuildDeck(*deck);
     TDMData* store = deck->Store();
     // An abandoned preview draws nothing: its card is not the line's.
-    if (!deck->Run.BuildCompleted) store = nullptr;
+    if (!deck->Status().BuildCompleted()) store = nullptr;
     if (store && store->LocateCard(std::max(1, card_))) card_image_ = store->CardImage();
     // Drawn alone, the line is the only card there is.
     if (card_image_.isNull() && !keepMessages && store && store->LocateCard(1)) card_image_ = store->CardImage();

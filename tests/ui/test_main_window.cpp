@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, CancelDuringALongBuildInterruptsIt) {
 TEST_F(MainWindowTest, BusyStateDisablesWhatWouldFreeTheDeckAndDefersClosing) {
   auto w = MakeWindow();
   TDeck* building = w->CurrentDeck();
-  building->SetBuilding(true);  // as the engine's build does
+  building->Status().SetBuilding(true);  // as the engine's build does
   w->SetBusy(true, true);
   for (const char* action : {"actNew", "actOpen", "actTabAdd", "actTabDel", "actExit", "actMoveNext"})
     EXPECT_FALSE(Enabled(*w, action)) << action;
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, BusyStateDisablesWhatWouldFreeTheDeckAndDefersClosing) {
   // Closing asks the build to stop and leaves the window open for now.
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(building->Run.Building);
+  EXPECT_FALSE(building->Status().Building());
   w->SetBusy(false, false);
   EXPECT_TRUE(Enabled(*w, "actNew"));
   EXPECT_FALSE(w->Action(QStringLiteral("actStop"))->isVisible());

@@ -12,7 +12,7 @@ class TEngine;
 struct TarCounters;
 
 // Card n of the deck's count done: the first meter and the task bar entry.
-// The build goes on until Cancel clears the deck's Building, or a stop
+// The build goes on until Cancel clears the deck status's Building, or a stop
 // signal arrives in a run without a window.
 bool BuildGoesOn(TDeck& deck);
 void ReportCardProgress(const TBuildRun& run, int n, int count);

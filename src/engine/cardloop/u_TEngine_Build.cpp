@@ -492,8 +492,8 @@ void ShowStepMeter(const TBuildRun& run, bool show, int count) {
 }  // namespace
 
 bool BuildGoesOn(TDeck& deck) {
-  if (deck.Run.Building && StopSignalReceived()) deck.SetBuilding(false);
-  return deck.Run.Building;
+  if (deck.Status().Building() && StopSignalReceived()) deck.Status().SetBuilding(false);
+  return deck.Status().Building();
 }
 
 void ReportCardProgress(const TBuildRun& run, int n, int count) {
@@ -521,7 +521,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     run.Meter2 = cardProgress2_;
   }
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
-  deck.SetBuilding(true);
+  deck.Status().SetBuilding(true);
   // What ended (killed) runs left beside the script and the outputs goes
   // before this build writes anything, whichever road it takes; what live
   // runs are making stays.
@@ -546,7 +546,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.LastCard = clampCard(deck.LastCard);
   deck.SetFirstCard(run.FirstCard);
   deck.SetLastCard(run.LastCard);
-  deck.SetBuildCompleted(false);
+  deck.Status().SetBuildCompleted(false);
 
   // Card store: emptied unless it was loaded with STORELOAD, or a single
   // card is rebuilt into the rows of the last build.
@@ -643,7 +643,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.LastCardElements = run.ElementRects;
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
-    if (run.CopiesPending && deck.Run.Building) WriteCopies(*this, deck, run);
+    if (run.CopiesPending && deck.Status().Building()) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
@@ -665,9 +665,9 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.SetValidBuilt(true, true);
 
     const qint64 elapsed = run.Clock.elapsed();
-    if (deck.Run.Building && run.CopiesFailed) {
+    if (deck.Status().Building() && run.CopiesFailed) {
       LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
-    } else if (deck.Run.Building) {
+    } else if (deck.Status().Building()) {
       // COMPARE keeps the cards that differ from the other version of the script.
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         QString range;
@@ -681,7 +681,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       }
       ApplyStoreFilter(deck);
       LogTimings(*this, run, elapsed);
-      deck.SetBuildCompleted(true);
+      deck.Status().SetBuildCompleted(true);
       // A copy building part of a deck leaves the deck-wide outputs to the
       // process that started it.
       if (!IsPartBuildCopy()) {
@@ -703,7 +703,7 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
-  deck.SetBuilding(false);
+  deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);
   if (canvasShown) {

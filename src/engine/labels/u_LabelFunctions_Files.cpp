@@ -411,7 +411,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   };
   // Validating a script writes nothing: the file is written when the valid
   // script is built.
-  if (deck.Run.Building)
+  if (deck.Status().Building())
     write();
   else
     DeferOutput(file + u'\n' + rows.join(u'\n'), write);
@@ -570,7 +570,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   deck.AddCreatedImage(key, image);
   // Validation starts no program: the copy runs when the valid script's
   // build starts (a copy of a threaded build makes its pictures itself).
-  if (!deck.Run.Building && !IsPartBuildCopy()) {
+  if (!deck.Status().Building() && !IsPartBuildCopy()) {
     const QString origin = engine.EngineText();
     TLog* log = engine.Log();
     DeferOutput(QStringLiteral("IMAGECREATE\n") + key, [=]() {

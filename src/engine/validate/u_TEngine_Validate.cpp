@@ -210,7 +210,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   BeginRunFiles(deck.FileName, deck.OutputFolder);
   ResetPlyvaneCopies();
   if (log_) log_->Clear();
-  deck.SetBuildAfterValidate(false);
+  deck.Status().SetBuildAfterValidate(false);
   deck.LoadLines(script);
   run.ScriptLines = deck.Lines.ToQStringList();
   ReadCommentSettings();

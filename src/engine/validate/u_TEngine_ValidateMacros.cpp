@@ -255,7 +255,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
     if (answered && i < answers.Texts.size())
       WriteIniString(request.AnswersFile, kParametersSection, request.Rows[i].Name, answers.Texts[i]);
   }
-  deck.SetBuildAfterValidate(answers.BuildAfter);
+  deck.Status().SetBuildAfterValidate(answers.BuildAfter);
   return true;
 }
 

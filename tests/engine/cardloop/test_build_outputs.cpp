@@ -127,7 +127,7 @@ TEST_F(BuildOutputsTest, PdfNamesGetTheWorkingFolderAndTheirExtension) {
 
 TEST_F(BuildOutputsTest, ACancelledBuildStillWritesSheetsAndStoresButNoPdf) {
   table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) c.Deck->SetBuilding(false);
+    if (c.Card == 1) c.Deck->Status().SetBuilding(false);
     return true;
   });
   const QString store = scratch.path() + "/saved.vur";

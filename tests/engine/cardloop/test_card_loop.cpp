@@ -240,33 +240,33 @@ TEST_F(BuildTest, ADeckValidatedAndCancelledWhileAnotherBuildsSharesNoRunFlag) {
   bool otherSawBuilding = true, buildingAfterOther = false;
   table.Register(QStringLiteral("ELLIPSE"), [&](TEngine&, const TExecCall& c) {
     if (c.Card != 1) return true;
-    other->SetBuildAfterValidate(true);
+    other->Status().SetBuildAfterValidate(true);
     otherEngine.ValidateDeck(*other, QStringLiteral("CARDS=2"));
-    otherSawBuilding = other->Run.Building;
-    other->SetBuilding(false);  // the other tab's Cancel
-    buildingAfterOther = c.Deck->Run.Building;
+    otherSawBuilding = other->Status().Building();
+    other->Status().SetBuilding(false);  // the other tab's Cancel
+    buildingAfterOther = c.Deck->Status().Building();
     return true;
   });
   ASSERT_TRUE(Build(SmallDeck(3, {"ELLIPSE=1,0,0,1,1,#FF0000", "RECTANGLE=,0,0,1,1,#FF0000"})));
   EXPECT_FALSE(otherSawBuilding);
   EXPECT_TRUE(buildingAfterOther);
   EXPECT_EQ(Cards(rectangles), QList<int>({1, 2, 3}));
-  EXPECT_TRUE(deck->Run.BuildCompleted);
-  EXPECT_FALSE(other->Run.BuildCompleted);
+  EXPECT_TRUE(deck->Status().BuildCompleted());
+  EXPECT_FALSE(other->Status().BuildCompleted());
   EXPECT_TRUE(other->Validated);
-  EXPECT_FALSE(other->Run.BuildAfterValidate);
+  EXPECT_FALSE(other->Status().BuildAfterValidate());
 }
 
 TEST_F(BuildTest, ACancelledBuildDrawsNoMoreCardsAndSaysSo) {
   table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) c.Deck->SetBuilding(false);  // the Cancel action
+    if (c.Card == 1) c.Deck->Status().SetBuilding(false);  // the Cancel action
     return true;
   });
   ASSERT_TRUE(Build(SmallDeck(3, {"ELLIPSE=1,0,0,1,1,#FF0000", "RECTANGLE=,0,0,1,1,#FF0000"})));
   EXPECT_EQ(Cards(rectangles), QList<int>({1}));
   EXPECT_TRUE(Logged("Deck interrupted ("));
   EXPECT_FALSE(Logged("Deck built ("));
-  EXPECT_FALSE(deck->Run.BuildCompleted);
+  EXPECT_FALSE(deck->Status().BuildCompleted());
 }
 
 }  // namespace

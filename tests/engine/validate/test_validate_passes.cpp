@@ -216,7 +216,7 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
   EXPECT_EQ(host.rows[2].LineIndex, "2");
   EXPECT_EQ(StageLines(kStageLabels1), (QStringList{"[NAME]=\"Ann Lee\"", "[AGE]=7", "[C]=blue", "CARDS=1"}));
   EXPECT_EQ(ReadIniString(folder + "/deck.ini", "Parameters", "NAME", "none"), "Ann Lee");
-  EXPECT_TRUE(deck->Run.BuildAfterValidate);
+  EXPECT_TRUE(deck->Status().BuildAfterValidate());
 
   host.answers = TInputAnswers();
   EXPECT_EQ(Validate(script), QStringList{"Input dialog canceled"});

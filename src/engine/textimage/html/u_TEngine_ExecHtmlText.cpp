@@ -426,7 +426,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
         break;
     }
     // A cancelled build ends the search after the current trial.
-    if (!again || !deck.Run.Building) break;
+    if (!again || !deck.Status().Building()) break;
     mw = std::max(1, Round(startMW * search.MeasureWidthPercent() / 100.0));
     measureRect.Right = l + mw;
     if (search.DrawnWidthPercent() != 100) {
