@@ -155,8 +155,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, CanvasCenterV, false, kResetV)                            \
   X(QString, CanvasWorkRange, "", kResetV)                          \
   X(QString, RenderRange, "", kResetV)                              \
-  X(int, OutsideDpi, 0, kResetV)                                    \
-  X(double, OutsideOversample, 1, kResetV)                          \
   X(bool, RangeFromScript, false, kResetV)                          \
   X(int, ThreadCount, 1, kResetV)                                   \
   X(bool, StoreCards, true, kResetV)                                \

@@ -100,8 +100,7 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   if (options.Dpi != 0) deck.SetDpi(options.Dpi);
   if (options.Oversample != 1.0) deck.SetOversample(options.Oversample);
   // THREADS copies are given the same values.
-  deck.SetOutsideDpi(options.Dpi);
-  deck.SetOutsideOversample(options.Oversample);
+  run.Engine->SetOutsideResolution(options.Dpi, options.Oversample);
   DeckExtras(deck).BoxHints = options.BoxHints;
   // The build range a RENDER line set limits the build, as in the window.
   const int count = qMax(deck.Run.CardsCount, 1);

@@ -563,17 +563,17 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
                                QString::number(card).rightJustified(Digits(cards), u'0') + QStringLiteral(".bmp"));
 }
 
-QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
-                                const TCardSpan& span, const QStringList& outputs) {
+QStringList ThreadCopyArguments(const TEngine& engine, const TDeck& deck, const QString& script, const QString& folder,
+                                int id, const TCardSpan& span, const QStringList& outputs) {
   QStringList args = outputs.isEmpty() ? QStringList{QStringLiteral("/CREATEBMP")} : outputs;
   args << QStringLiteral("/ID=") + QString::number(id)
        << QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last);
   if (outputs.isEmpty()) args << QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/';
   if (DeckExtras(deck).BoxHintsOn) args << QStringLiteral("/HINTS");
   // The cards are drawn at the resolution this process draws them at.
-  if (deck.Run.OutsideDpi != 0) args << QStringLiteral("/DPI=") + QString::number(deck.Run.OutsideDpi);
-  if (deck.Run.OutsideOversample != 1.0)
-    args << QStringLiteral("/OVERSAMPLE=") + QString::number(deck.Run.OutsideOversample, 'g', 17);
+  if (engine.OutsideDpi() != 0) args << QStringLiteral("/DPI=") + QString::number(engine.OutsideDpi());
+  if (engine.OutsideOversample() != 1.0)
+    args << QStringLiteral("/OVERSAMPLE=") + QString::number(engine.OutsideOversample(), 'g', 17);
   // The copy validates the same script with the same values given from outside.
   const TProgramRun& given = ProgramRunState();
   for (int i = 0; i < given.LabelOverrideNames.Count(); ++i)
@@ -713,7 +713,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder->path(), copy.Id, copy.Span, outputs));
+    copy.Process->start(ExeFileName(),
+                        ThreadCopyArguments(engine, deck, script, folder->path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;

@@ -110,11 +110,11 @@ QString CopyWarningOfNoLine(const QString& line);
 
 // The arguments of the copy that builds `span` (ids from 1): the output
 // switch, its id, its range, the output folder, the resolution and
-// oversampling given to this process from outside, the label and section
-// overrides of this process's command line, then the script. `outputs`,
-// when given, stand for the output switch and folder.
-QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
-                                const TCardSpan& span, const QStringList& outputs = {});
+// oversampling the engine's script run was given from outside, the label
+// and section overrides of this process's command line, then the script.
+// `outputs`, when given, stand for the output switch and folder.
+QStringList ThreadCopyArguments(const TEngine& engine, const TDeck& deck, const QString& script, const QString& folder,
+                                int id, const TCardSpan& span, const QStringList& outputs = {});
 
 // Builds the deck's cards by the plan PlanThreads makes of what this
 // process measures (u_ThreadsPlan.h: how many processes and why). With

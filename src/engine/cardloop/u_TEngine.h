@@ -144,6 +144,16 @@ class TEngine {
   // fraction of the time.
   bool Draft() const { return draft_; }
   void SetDraft(bool on) { draft_ = on; }
+  // The resolution and oversampling a script run was given from outside the
+  // script ("/DPI=", 0: none; "/OVERSAMPLE=", 1: none): the script run that
+  // owns the engine sets them before it builds, and the copies that build
+  // parts of a deck are given the same.
+  int OutsideDpi() const { return outsideDpi_; }
+  double OutsideOversample() const { return outsideOversample_; }
+  void SetOutsideResolution(int dpi, double oversample) {
+    outsideDpi_ = dpi;
+    outsideOversample_ = oversample;
+  }
   // The two card meters the build drives (not owned; null: none): the first
   // follows the card loop, the second the copy and sheet steps after it.
   void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
@@ -178,6 +188,8 @@ class TEngine {
   bool valid_ = true;
   bool showProgress_ = true;
   bool draft_ = false;
+  int outsideDpi_ = 0;
+  double outsideOversample_ = 1.0;
   IBuildProgress* cardProgress_ = nullptr;
   IBuildProgress* cardProgress2_ = nullptr;
   IBuildOutputs* buildOutputs_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "engine/cardloop/u_ParallelBuild.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 
 namespace plyvane::test {
@@ -487,6 +488,23 @@ TEST(BuildLog, CopysWarningOfNoLineIsThisProcesssWarning) {
       EXPECT_TRUE(LineMessageIsWarning(message));
     }
   }
+}
+
+// A copy building part of a deck draws at the resolution and oversampling
+// the script run gave its engine from outside the script, and is given no
+// such switch when there were none.
+TEST(ThreadRanges, CopiesAreGivenTheResolutionTheScriptRunWasGiven) {
+  auto deck = TDeck::CreateNew();
+  TLog log;
+  TEngine engine(&log);
+  const TCardSpan span{4, 6};
+  const QString script = QStringLiteral("/tmp/deck.voz");
+  EXPECT_EQ(ThreadCopyArguments(engine, *deck, script, QStringLiteral("/tmp/out"), 2, span),
+            QStringList({"/CREATEBMP", "/ID=2", "/RANGE=4-6", "/OUTPUT=/tmp/out/", "/tmp/deck.voz"}));
+  engine.SetOutsideResolution(150, 2.5);
+  EXPECT_EQ(ThreadCopyArguments(engine, *deck, script, QStringLiteral("/tmp/out"), 2, span),
+            QStringList({"/CREATEBMP", "/ID=2", "/RANGE=4-6", "/OUTPUT=/tmp/out/", "/DPI=150", "/OVERSAMPLE=2.5",
+                         "/tmp/deck.voz"}));
 }
 
 TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
