@@ -7,11 +7,13 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
+#include "platform/DrawBitmap.h"
 
 class IBuildProgress;
 class TObjLayer;
@@ -112,4 +114,13 @@ struct TBuildRun {
   // SAVE's files with flag F, deleted when the build ends (last first).
   QStringList TemporaryFiles;
   void DeleteTemporaryFiles();
+
+  // The four bitmaps the directives draw into (card, canvas, card layer,
+  // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
+  // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw
+  // into the one of the deck's target index (Geometry.Target). The build
+  // hands them to the deck as what it drew (TDeck::Drawn) when it ends, and
+  // to the real-time canvas view once the canvas is drawn.
+  std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
+  TDrawBitmap& Bitmap(int index) { return (*Bitmaps)[index]; }
 };
