@@ -184,9 +184,10 @@ public:
   // ---- What the last build drew ----
   // The four drawing bitmaps of the deck's last build (card, canvas, card
   // layer, canvas layer), which its windows show: the build hands them over
-  // when it ends (to the real-time canvas view once the canvas is drawn), and
-  // the next build takes their fonts; null before the first build and while
-  // one runs. DrawnPicture reads them.
+  // when it ends, or once the canvas is drawn when the canvas view follows it
+  // in real time; the next build takes their fonts. Null before the first
+  // build and from the start of a build until it hands them over.
+  // DrawnPicture reads them.
   std::shared_ptr<const TDrawBitmaps> Drawn;
 
   // Derived from the sources the main window gives Status(): never set.

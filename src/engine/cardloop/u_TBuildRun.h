@@ -119,8 +119,9 @@ struct TBuildRun {
   // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
   // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw
   // into the one of the deck's target index (Geometry.Target). The build
-  // hands them to the deck as what it drew (TDeck::Drawn) when it ends, and
-  // to the real-time canvas view once the canvas is drawn.
+  // hands them to the deck as what it drew (TDeck::Drawn) when it ends, or
+  // once the canvas is drawn when the deck's canvas view follows the build
+  // in real time.
   std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
   TDrawBitmap& Bitmap(int index) { return (*Bitmaps)[index]; }
 };

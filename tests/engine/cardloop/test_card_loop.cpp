@@ -250,6 +250,31 @@ TEST_F(BuildTest, EachDeckKeepsThePicturesItsOwnBuildDrew) {
   EXPECT_EQ(pixel(*other, kTargetCard), 0x0000FFu);
 }
 
+// A canvas view in real-time mode that notes the canvas colour the deck
+// shows it each time it is refreshed.
+class TRealTimeCanvasView : public IDeckCanvasView {
+ public:
+  explicit TRealTimeCanvasView(const TDeck& deck) : deck_(deck) {}
+  void SetShown(bool) override {}
+  bool RealTime() const override { return true; }
+  bool IsShown() const override { return true; }
+  void ShowCanvas() override { shown.append(DrawnPicture(deck_.Drawn.get(), kTargetCanvas).pixel(5, 5) & 0xFFFFFF); }
+  QList<QRgb> shown;
+
+ private:
+  const TDeck& deck_;
+};
+
+// A canvas view that follows the build in real time shows the canvas this
+// build drew as soon as it is drawn, and again when the build ends.
+TEST_F(BuildTest, ARealTimeCanvasViewShowsTheCanvasOnceItIsDrawn) {
+  auto view = std::make_unique<TRealTimeCanvasView>(*deck);
+  TRealTimeCanvasView& seen = *view;
+  deck->AttachViews(nullptr, std::move(view), nullptr);
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=0,0,0,1,1,#FF0000", "RECTANGLE=1-2,0,0,1,1,#00FF00"})));
+  EXPECT_EQ(seen.shown, QList<QRgb>({0xFF0000u, 0xFF0000u}));
+}
+
 // The font left on a drawing bitmap by a deck's last build is the one its
 // next build starts with, until a FONT line sets another.
 TEST_F(BuildTest, ADecksNextBuildStartsWithTheFontsItsLastLeft) {
