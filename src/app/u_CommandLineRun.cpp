@@ -11,6 +11,7 @@
 #include "app/u_TerminalProgress.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
@@ -319,7 +320,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         log_.Add(QStringLiteral("Unable to create folder <") + QFileInfo(file).absolutePath() + u'>');
         return false;
       }
-      TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
+      // The canvas of the build that just ran, which the engine still holds.
+      TDrawBitmap& canvas = engine.BuildRun().Bitmap(kTargetCanvas);
       if (canvas.IsEmpty()) {
         log_.Add(QStringLiteral("Unable to create <") + file + QStringLiteral(">: the deck has no canvas"));
         return false;

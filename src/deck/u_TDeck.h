@@ -181,16 +181,14 @@ public:
                    std::unique_ptr<IDeckLogView> log);
   TDMData* Store() const { return store_.get(); }
 
-  // ---- Drawing bitmaps ----
-  // The four bitmaps directives draw into (card, canvas, card layer, canvas
-  // layer); they keep their contents between builds.
-  TDrawBitmaps Bitmaps;
-  // The bitmap of the current target index (Geometry.Target).
-  TDrawBitmap& TargetBitmap() { return Bitmaps[Geometry.Target]; }
-  // Re-creates the four bitmaps for a build, in the order 0 to 3: card and
-  // canvas pixels times the oversample factor, rounded; the canvas bitmap
-  // stands for the pixel format of the deck's DEPTH.
-  void CreateDrawBitmaps();
+  // ---- What the last build drew ----
+  // The four drawing bitmaps of the deck's last build (card, canvas, card
+  // layer, canvas layer), which its windows show: the build hands them over
+  // when it ends, or once the canvas is drawn when the canvas view follows it
+  // in real time; the next build takes their fonts. Null before the first
+  // build and from the start of a build until it hands them over.
+  // DrawnPicture reads them.
+  std::shared_ptr<const TDrawBitmaps> Drawn;
 
   // Derived from the sources the main window gives Status(): never set.
   bool Modified() const { return status_->Modified(); }

@@ -246,16 +246,3 @@ void TDeck::SetLimitCounters() {
   Counters.LimitTop = Round(PixelsToUnitsY(ElementBounds.Top) * 1000);
   Counters.LimitBottom = Round(PixelsToUnitsY(ElementBounds.Bottom) * 1000);
 }
-
-void TDeck::CreateDrawBitmaps() {
-  static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
-  const int canvasDepth = Run.DeckDepth >= 0 && Run.DeckDepth <= 3 ? kBitsOfDepth[Run.DeckDepth] : 24;
-  Bitmaps[kTargetCard].Recreate(CardPixelWidth(), CardPixelHeight());
-  // The canvas (card 0, CANVAS tiles, sheets) costs as much as a card: its
-  // pixels are made when a line first draws on or reads them.
-  Bitmaps[kTargetCanvas].RecreateWhenUsed(CanvasPixelWidth(), CanvasPixelHeight(), canvasDepth);
-  // A layer costs as much as its card or canvas: it is made by the first
-  // LAYER line that draws on it (ExecLAYER), not for every deck.
-  Bitmaps[kTargetCardLayer].Recreate(0, 0);
-  Bitmaps[kTargetCanvasLayer].Recreate(0, 0);
-}

@@ -46,7 +46,8 @@ int SaveOutputWindowScreenshots(const QString& folder) {
   }
   {
     TDeck deck;
-    TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
+    auto drawn = std::make_shared<TDrawBitmaps>();
+    TDrawBitmap& canvas = (*drawn)[kTargetCanvas];
     canvas.Image() = QImage(600, 400, QImage::Format_RGB32);
     canvas.Image().fill(Qt::white);
     {
@@ -55,6 +56,7 @@ int SaveOutputWindowScreenshots(const QString& folder) {
       p.setPen(Qt::black);
       p.drawText(20, 40, QStringLiteral("DISPLAY sheet on the canvas"));
     }
+    deck.Drawn = drawn;
     deck.SetOversample(1);
     TfrmCanvas view([&deck] { return &deck; }, {});
     view.SetStretch(false);

@@ -215,7 +215,6 @@ bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request,
 
 void TBuildOutputs::SetupLayout(TDeck& deck) {
   deck.ComputePixelSizes();
-  deck.CreateDrawBitmaps();
   layoutOk_ = LayDeckOut(deck, layout_, log_);
   if (cardFiles_) cardFiles_->Begin(deck);
   if (pdfPages_) pdfPages_->Begin(deck, layout_, layoutOk_);
@@ -333,13 +332,13 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
   return line;
 }
 
-void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
-                              QChar turn) {
+void TBuildOutputs::SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+                              const TDisplayData& request, QChar turn) {
   if (file.isEmpty() || !CurrentInstanceId().isEmpty()) return;
   const QString name = DisplaySheetFileName(file, sheet, cards);
   const QString params = SheetSaveLine(deck, name, request, turn.isNull() ? QString() : QString(turn));
   TEngine engine(log_);
-  engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);
+  engine.ExecSAVE(canvas, deck, params, 0, true, -1);
 }
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {

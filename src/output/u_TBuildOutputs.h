@@ -70,8 +70,8 @@ class TBuildOutputs : public IBuildOutputs {
   void SetAllowOpen(bool allow) { allowOpen_ = allow; }
 
   void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
-                 QChar turn) override;
+  void SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+                 const TDisplayData& request, QChar turn) override;
   // After the card loop and before the build deletes the files SAVE made
   // only for archives: the files SAVE queued for zip archives go into them,
   // then the SAVEPAGES requests are written.

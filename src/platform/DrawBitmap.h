@@ -102,3 +102,8 @@ class TDrawBitmaps {
   static int Clamp(int index) { return index < 0 ? 0 : index > 3 ? 3 : index; }
   std::array<TDrawBitmap, 4> bitmaps_;
 };
+
+// The pixels of one bitmap of a set that may be missing (null: an empty picture).
+inline QImage DrawnPicture(const TDrawBitmaps* bitmaps, int index) {
+  return bitmaps ? (*bitmaps)[index].Image() : QImage();
+}

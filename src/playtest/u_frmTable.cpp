@@ -535,7 +535,7 @@ void TfrmTable::DrawBackground() {
   back.fill(view_->backgroundBrush().color());
   TDeck* deck = model_.Deck();
   if (model_.Options.ShowCanvas && deck) {
-    const QImage& canvas = deck->Bitmaps[kTargetCanvas].Image();
+    const QImage canvas = DrawnPicture(deck->Drawn.get(), kTargetCanvas);
     if (!canvas.isNull()) {
       QPainter p(&back);
       p.setRenderHint(QPainter::SmoothPixmapTransform);

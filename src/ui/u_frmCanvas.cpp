@@ -69,7 +69,7 @@ TfrmCanvas::~TfrmCanvas() {
 void TfrmCanvas::ShowCanvas() {
   TDeck* deck = currentDeck_ ? currentDeck_() : nullptr;
   if (deck) {
-    const QImage& c = deck->Bitmaps[kTargetCanvas].Image();
+    const QImage c = DrawnPicture(deck->Drawn.get(), kTargetCanvas);
     const double f = deck->Geometry.Oversample > 0 ? deck->Geometry.Oversample : 1.0;
     width_ = c.width();
     height_ = c.height();

@@ -184,7 +184,7 @@ QSize TfrmReport::CardSize() const {
   // The stored card is what the build reduced the oversampled drawing to:
   // its size is the card's, whatever this window was told of the oversampling.
   if (!picture_.isNull()) return picture_.size();
-  const QImage& b = deck_.Bitmaps[kTargetCard].Image();
+  const QImage b = DrawnPicture(deck_.Drawn.get(), kTargetCard);
   return QSize(Round(b.width() / oversample_), Round(b.height() / oversample_));
 }
 

@@ -119,12 +119,12 @@ TEST(BuildOutputs, PageSetupSortsHeaderAndFooterTextsIntoTheirBandsAndFindsTheWa
   EXPECT_FALSE(s.PageImageSkipOdd || s.PageImageProportional);
 }
 
-TEST(BuildOutputs, SetupLayoutMakesTheDrawingBitmapsAndRefusesCardsOfNoSize) {
+TEST(BuildOutputs, SetupLayoutSizesTheCardAndRefusesCardsOfNoSize) {
   StoredDeck d(QStringLiteral("layout"), 1);
   TBuildOutputs outputs(&d.log);
   outputs.SetupLayout(*d.deck);
   EXPECT_TRUE(outputs.LayoutOk());
-  EXPECT_EQ(d.deck->Bitmaps[kTargetCard].Image().size(), QSize(47, 71));  // 6 x 9 cm at 20 dpi
+  EXPECT_EQ(QSize(d.deck->CardPixelWidth(), d.deck->CardPixelHeight()), QSize(47, 71));  // 6 x 9 cm at 20 dpi
   EXPECT_EQ(outputs.Layout().Columns(), 3);
 
   d.deck->SetCardWidth(0);

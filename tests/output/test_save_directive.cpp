@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
-#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -47,11 +47,11 @@ struct DeckFixture {
     deck->SetCardsCount(cards);
     deck->SetDeckSize(cards);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     log.SetLines(&lines);
   }
 
-  TDrawBitmap& Card() { return deck->Bitmaps[kTargetCard]; }
+  TDrawBitmap& Card() { return engine.BuildRun().Bitmap(kTargetCard); }
 
   // Stores the card bitmap, filled with the colour, as card n.
   void StoreCard(int n, QRgb color) {

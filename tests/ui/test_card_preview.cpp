@@ -25,13 +25,16 @@ std::unique_ptr<TDeck> DeckWithCards(int cards, QSize bitmap, int oversample = 1
   TDMDataSettings settings;
   settings.rebuild = false;  // open at once
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
-  deck->Bitmaps[kTargetCard].Image() = QImage(bitmap, QImage::Format_RGB32);
-  deck->Bitmaps[kTargetCard].Image().fill(Qt::red);
+  auto drawn = std::make_shared<TDrawBitmaps>();
+  QImage& card = (*drawn)[kTargetCard].Image();
+  card = QImage(bitmap, QImage::Format_RGB32);
+  card.fill(Qt::red);
+  deck->Drawn = drawn;
   for (int n = 1; n <= cards; ++n) {
     TDMData& store = *deck->Store();
     store.AppendCard(n);
     store.EditCard();
-    store.SetCardImage(deck->Bitmaps[kTargetCard].Image().scaled(bitmap / oversample));
+    store.SetCardImage(card.scaled(bitmap / oversample));
     store.PostCard();
   }
   if (cards > 0) deck->Store()->First();

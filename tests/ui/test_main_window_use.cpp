@@ -535,7 +535,7 @@ TEST_F(MainWindowUse, CardPreviewShowsTheCardWhole) {
   EXPECT_GT(preview->height(), w->height() / 2);
   TfrmReport* report = w->PreviewWindow(w->CurrentDeck());
   ASSERT_NE(report, nullptr);
-  const QSize card = w->CurrentDeck()->Bitmaps[0].Image().size();
+  const QSize card = DrawnPicture(w->CurrentDeck()->Drawn.get(), kTargetCard).size();
   const QSize shown = report->ShownSize();
   ASSERT_FALSE(shown.isEmpty());
   const QSize view = report->findChild<QScrollArea*>()->viewport()->size();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -624,7 +625,7 @@ TEST_F(OutputWindowsTest, CanvasViewShowsTheCanvasAtItsOversampledSize) {
   w->ValidateAndBuild();
   ASSERT_TRUE(w->CurrentDeck()->Built) << Log(*w).toStdString();
   EXPECT_TRUE(view->isVisible());
-  const QSize canvas = w->CurrentDeck()->Bitmaps[kTargetCanvas].Image().size();
+  const QSize canvas = DrawnPicture(w->CurrentDeck()->Drawn.get(), kTargetCanvas).size();
   ASSERT_FALSE(canvas.isEmpty());
   // The caption reads the bitmap's own size; zoom 1 shows it divided by the oversampling.
   EXPECT_EQ(view->Caption(), QStringLiteral("Canvas %1 x %2").arg(canvas.width()).arg(canvas.height()));
@@ -661,6 +662,32 @@ TEST_F(OutputWindowsTest, CanvasViewShowsTheCanvasAtItsOversampledSize) {
 
   w->CurrentDeck()->ShowCanvasView(false);
   EXPECT_FALSE(view->isVisible());
+}
+
+// One engine builds the decks of every tab: a deck's canvas view still
+// shows that deck's canvas after another tab's deck is built.
+TEST_F(OutputWindowsTest, CanvasViewShowsItsOwnDecksCanvasAfterAnotherTabBuilds) {
+  auto w = MakeWindow();
+  const QString script = QStringLiteral("CARDS=1\nCARDSIZE=2,3\nDPI=50\nCANVASSIZE=4,3\nRECTANGLE=0,0,0,4,3,%1\n");
+  w->OpenDeck(Write(QStringLiteral("red.voz"), script.arg(QStringLiteral("#FF0000"))));
+  w->ValidateAndBuild();
+  TDeck* first = w->CurrentDeck();
+  ASSERT_TRUE(first->Built) << Log(*w).toStdString();
+  w->AddTab();
+  w->OpenDeck(Write(QStringLiteral("blue.voz"), script.arg(QStringLiteral("#0000FF"))));
+  w->ValidateAndBuild();
+  ASSERT_NE(w->CurrentDeck(), first);
+  ASSERT_TRUE(w->CurrentDeck()->Built) << Log(*w).toStdString();
+  w->Tabs()->setCurrentIndex(0);
+  ASSERT_EQ(w->CurrentDeck(), first);
+  first->ShowCanvasView(true);
+  TfrmCanvas* view = w->CanvasWindow(first);
+  ASSERT_NE(view, nullptr);
+  view->SetStretch(false);
+  view->SetZoom(1);
+  const QImage shown = view->Image()->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(OutputWindowsTest, OutputDialogsLeaveAnEmptyResultOnCancelAndCheckTheirFiles) {

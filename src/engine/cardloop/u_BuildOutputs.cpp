@@ -4,7 +4,6 @@
 
 void TNullBuildOutputs::SetupLayout(TDeck& deck) {
   deck.ComputePixelSizes();
-  deck.CreateDrawBitmaps();
 }
 
 QString DisplaySheetFileName(const QString& file, int sheet, int cards) {

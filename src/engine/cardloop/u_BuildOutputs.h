@@ -9,6 +9,7 @@ class QImage;
 
 class TDeck;
 class TDisplayData;
+class TDrawBitmap;
 class TPDFData;
 struct TBuildRun;
 
@@ -27,14 +28,14 @@ struct TCopyPdfParts {
 class IBuildOutputs {
  public:
   virtual ~IBuildOutputs() = default;
-  // Before the first card: the page size and layout of the deck's preview
-  // report, which also re-create the deck's drawing bitmaps.
+  // Before the first card: the deck's pixel sizes, the page size and layout
+  // of its preview report.
   virtual void SetupLayout(TDeck& deck) = 0;
   // One DISPLAY sheet of the request, composed on the canvas bitmap, written
   // to the file with the number of cards on it, the sheet number from 1 and
   // the turn letter ("R", "T", "L" or none).
-  virtual void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
-                         QChar turn) = 0;
+  virtual void SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+                         const TDisplayData& request, QChar turn) = 0;
   // The archives of the files SAVE wrote for them during the run, then the
   // SAVEPAGES requests.
   virtual void RunSavePages(TDeck& deck, TBuildRun& run) = 0;
@@ -93,7 +94,7 @@ QString DisplaySheetFileName(const QString& file, int sheet, int cards);
 class TNullBuildOutputs : public IBuildOutputs {
  public:
   void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck&, const QString&, int, int, const TDisplayData&, QChar) override {}
+  void SaveSheet(TDeck&, TDrawBitmap&, const QString&, int, int, const TDisplayData&, QChar) override {}
   void RunSavePages(TDeck&, TBuildRun&) override {}
   bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
   bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }

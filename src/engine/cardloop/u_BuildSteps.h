@@ -47,12 +47,20 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
 // Writes the planned copies into their rows.
 void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
 
-// The deck's BORDER on the finished card (not the canvas, not a layer).
-void DrawCardBorder(TDeck& deck, int card);
-// The finished card reduced by the OVERSAMPLE factor into the DEPTH format
-// and, unless `rowOnly`, posted into its row of the store (the current
-// row). Returns that picture; null when the card is not stored at all.
-QImage StoreCard(TDeck& deck, int card, bool rowOnly = false);
+// Makes the run's four drawing bitmaps for the deck in the order 0 to 3:
+// card and canvas pixels times the oversample factor, rounded; the canvas
+// stands for the pixel format of the deck's DEPTH. Each keeps the font of the
+// deck's bitmap of its last build (`drawn`, null: none): a text drawn before
+// any FONT line of the next build goes on in it.
+void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn);
+// The deck's BORDER on the finished card, drawn into `target` (not the
+// canvas, not a layer).
+void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card);
+// The finished card (the card `bitmap`) reduced by the OVERSAMPLE factor
+// into the DEPTH format and, unless `rowOnly`, posted into its row of the
+// store (the current row). Returns that picture; null when the card is not
+// stored at all.
+QImage StoreCard(TDeck& deck, const TDrawBitmap& bitmap, int card, bool rowOnly = false);
 // The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
 // colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
 QImage ReduceToDepth(const QImage& image, int depthCode);

@@ -7,11 +7,13 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
+#include "platform/DrawBitmap.h"
 
 class IBuildProgress;
 class TObjLayer;
@@ -118,4 +120,14 @@ struct TBuildRun {
   // opened a loop on the card being drawn: FOR sets it to 0 and NEXT counts
   // it up (NEXT asks whether to go on after many); 0 again at every card.
   int LoopCount = 0;
+
+  // The four bitmaps the directives draw into (card, canvas, card layer,
+  // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
+  // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw
+  // into the one of the deck's target index (Geometry.Target). The build
+  // hands them to the deck as what it drew (TDeck::Drawn) when it ends, or
+  // once the canvas is drawn when the deck's canvas view follows the build
+  // in real time.
+  std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
+  TDrawBitmap& Bitmap(int index) { return (*Bitmaps)[index]; }
 };

@@ -284,7 +284,7 @@ namespace {
 
 // DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
 // saved sheet by sheet.
-void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
+void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
   // The files the sheets of this build went to: a later sheet written to one
@@ -331,7 +331,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
     const double f = deck.Geometry.Oversample;
     const double sheetW = deck.CmToDpiPixels(item->SheetWidth);
     const double sheetH = deck.CmToDpiPixels(item->SheetHeight);
-    TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
+    TDrawBitmap& canvas = run.Bitmap(kTargetCanvas);
     TDrawOptions options;
     InitAlphaSpec(options.Alpha);
     InitTransformQuad(options.Quad);
@@ -362,7 +362,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
                                      origin);
       }
       if (!target.isEmpty()) written.insert(target);
-      engine.BuildOutputs().SaveSheet(deck, name, placed, sheet, *item, turn);
+      engine.BuildOutputs().SaveSheet(deck, canvas, name, placed, sheet, *item, turn);
     };
     for (int n : cards) {
       if (!store->LocateCard(n)) continue;
@@ -491,6 +491,21 @@ void ShowStepMeter(const TBuildRun& run, bool show, int count) {
 
 }  // namespace
 
+void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn) {
+  static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
+  const int canvasDepth = deck.Run.DeckDepth >= 0 && deck.Run.DeckDepth <= 3 ? kBitsOfDepth[deck.Run.DeckDepth] : 24;
+  run.Bitmap(kTargetCard).Recreate(deck.CardPixelWidth(), deck.CardPixelHeight());
+  // The canvas (card 0, CANVAS tiles, sheets) costs as much as a card: its
+  // pixels are made when a line first draws on or reads them.
+  run.Bitmap(kTargetCanvas).RecreateWhenUsed(deck.CanvasPixelWidth(), deck.CanvasPixelHeight(), canvasDepth);
+  // A layer costs as much as its card or canvas: it is made by the first
+  // LAYER line that draws on it (ExecLAYER), not for every deck.
+  run.Bitmap(kTargetCardLayer).Recreate(0, 0);
+  run.Bitmap(kTargetCanvasLayer).Recreate(0, 0);
+  if (!drawn) return;
+  for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index) run.Bitmap(index).Font = (*drawn)[index].Font;
+}
+
 bool BuildGoesOn(TDeck& deck) {
   if (deck.Status().Building() && StopSignalReceived()) deck.Status().SetBuilding(false);
   return deck.Status().Building();
@@ -598,6 +613,10 @@ void TEngine::BuildDeck(TDeck& deck) {
       TaskbarProgressValue(0, count);
     }
     BuildOutputs().SetupLayout(deck);
+    CreateDrawBitmaps(run, deck, deck.Drawn.get());
+    // What the deck's last build drew goes before this build draws: the
+    // deck is handed this build's bitmaps when it ends.
+    deck.Drawn.reset();
     deck.PageColumns = DeckPageColumns(deck);
     deck.PageRows = DeckPageRows(deck);
     deck.ResetDrawState();
@@ -699,6 +718,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
     deck.DeletePlaceholderFiles();
     run.NamedLayers.Clear();
+    deck.Drawn = run.Bitmaps;
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);

@@ -39,14 +39,14 @@ TGdiPen BorderPen(TDeck& deck, const TGdiPen& current, int width) {
 
 }  // namespace
 
-void DrawCardBorder(TDeck& deck, int card) {
+void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card) {
   if (deck.Geometry.Target == kTargetCanvas) return;
   const QString& noBorder = deck.Page.NoBorderRange;
   if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
   if (card > deck.Run.BorderLimit) return;
   const int type = deck.Page.BorderType;
   if (type < 0 || type > 2) return;
-  GdiCanvas& canvas = deck.TargetBitmap().Canvas();
+  GdiCanvas& canvas = target.Canvas();
   const TGdiPen oldPen = canvas.Pen();
   const TGdiBrush oldBrush = canvas.Brush();
   // The card in drawing pixels, OVERSAMPLE included.
@@ -102,11 +102,11 @@ QImage ReduceToDepth(const QImage& image, int depthCode) {
   }
 }
 
-QImage StoreCard(TDeck& deck, int card, bool rowOnly) {
+QImage StoreCard(TDeck& deck, const TDrawBitmap& bitmap, int card, bool rowOnly) {
   if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
   if (!store) return QImage();
-  const QImage& drawn = deck.Bitmaps[kTargetCard].Image();
+  const QImage& drawn = bitmap.Image();
   const double f = deck.Geometry.Oversample;
   const int depth = deck.Run.CardDepth;
   QImage image;

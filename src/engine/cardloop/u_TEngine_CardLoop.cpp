@@ -159,14 +159,14 @@ constexpr int kMaxHighlights = int(std::size(kHighlightColors));
 // What stays of the old colour under a highlight, percent.
 constexpr int kHighlightKeep = 30;
 
-void TintElement(TDeck& deck, const TRect& r, TColor color) {
-  TintRect(deck.TargetBitmap().Image(), r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
+void TintElement(TDrawBitmap& target, const TRect& r, TColor color) {
+  TintRect(target.Image(), r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
 }
 
 // The element a line drew is tinted, with "Highlight all" in the colour of
 // its entry (the editor colours the line alike), with "Highlight current"
 // when the line is the one the user chose.
-void HighlightElement(TDeck& deck, const TBuildRun& run, const QString& text, int m) {
+void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
   if (!host || run.ElementRects.isEmpty()) return;
   const TRect r = run.ElementRects.last();
@@ -176,10 +176,11 @@ void HighlightElement(TDeck& deck, const TBuildRun& run, const QString& text, in
     const THighlightColors& colors = kHighlightColors[deck.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
     deck.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
-    TintElement(deck, r, colors.back);
+    TintElement(run.Bitmap(deck.Geometry.Target), r, colors.back);
   }
   const QString current = host->HighlightLineText();
-  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(deck, r, host->HighlightLineColor());
+  if (!current.isEmpty() && current == StripBlanksUpper(text))
+    TintElement(run.Bitmap(deck.Geometry.Target), r, host->HighlightLineColor());
 }
 
 // Box hints: text boxes magenta, picture boxes blue, at most this many a card.
@@ -208,8 +209,8 @@ void RecordBoxHints(TDeck& deck, const TBuildRun& run, const QString& keyword, q
 // Box hints: a thin outline around every text and picture box of the card
 // so far, over everything the card drew: before a SAVE line of the card, and
 // when the card is done (`done` forgets the boxes).
-void DrawBoxHints(TDeck& deck, bool done) {
-  QImage& image = deck.TargetBitmap().Image();
+void DrawBoxHints(TDeck& deck, TDrawBitmap& target, bool done) {
+  QImage& image = target.Image();
   QPainter painter(&image);
   const int width = std::max(1, Round(deck.Geometry.Oversample));
   QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
@@ -395,7 +396,7 @@ class TLineRunner {
     } else if (const TExecHandler* handler = table_.Handler(position)) {
       engine_.SetEngineText(deck_.LineOrigin(m));
       TExecCall call;
-      call.Target = &deck_.TargetBitmap();
+      call.Target = &run_.Bitmap(deck_.Geometry.Target);
       call.Deck = &deck_;
       call.Params = params;
       // An angle about a named point of the box ("30@TL").
@@ -406,7 +407,7 @@ class TLineRunner {
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
       const qsizetype elementsBefore = run_.ElementRects.size();
-      if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, false);
+      if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, *call.Target, false);
       result = (*handler)(engine_, call);
       if (run_.ElementRects.size() > elementsBefore) HighlightElement(deck_, run_, text, m);
       if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
@@ -433,11 +434,11 @@ TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
 
 // The page colour waits with the pixels, made when a line uses them: a
 // first line that covers the card whole in one colour takes its place.
-void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
+void FillPageColor(TDeck& deck, TBuildRun& run, int card) {
   const TColor color = PageColorOfCard(deck, run, card);
   // The card's size in drawing pixels, OVERSAMPLE included (the canvas too).
   const int width = deck.CardPixelWidth(), height = deck.CardPixelHeight();
-  TDrawBitmap& bitmap = deck.TargetBitmap();
+  TDrawBitmap& bitmap = run.Bitmap(deck.Geometry.Target);
   const TGdiPen pen = TGdiPen::Cosmetic(color, 1);
   const TGdiBrush brush{color, TBrushStyle::Solid, QImage()};
   // Where nothing clips it, the fill covers the bitmap whole in the
@@ -457,19 +458,19 @@ void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
 }
 
 // A card of a store loaded with STORELOAD starts from its stored image.
-void DrawStoredBackground(TDeck& deck, int card) {
+void DrawStoredBackground(TDeck& deck, TBuildRun& run, int card) {
   TDMData* store = deck.Store();
   if (!deck.Run.StoreLoaded || !store || !store->LocateCard(card)) return;
   const QImage stored = store->CardImage();
   if (stored.isNull()) return;
-  TDrawBitmap& target = deck.TargetBitmap();
+  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
   DrawGraphic(target.Image(), stored.convertToFormat(QImage::Format_RGB32),
               TRect::FromSize(stored.width(), stored.height()), TRect::FromSize(target.Width(), target.Height()),
               PlainDrawOptions(deck));
 }
 
 // CANVAS: the card takes its tile of the canvas bitmap.
-void CopyCanvasTile(TDeck& deck, int card) {
+void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
   if (deck.Run.CanvasRange.isEmpty() ||
       !IsCardInRange(deck.Run.CanvasRange, card, std::numeric_limits<int>::max()))
     return;
@@ -481,8 +482,8 @@ void CopyCanvasTile(TDeck& deck, int card) {
   }
   // Tile and card are both at the drawing resolution, OVERSAMPLE included.
   const TRect area(0, 0, deck.CardPixelWidth(), deck.CardPixelHeight());
-  TDrawBitmap& target = deck.TargetBitmap();
-  const QImage canvas = deck.Bitmaps[kTargetCanvas].Image();
+  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  const QImage canvas = run.Bitmap(kTargetCanvas).Image();
   if (canvas.isNull() || tile.IsEmpty()) return;
   DrawGraphic(target.Image(), canvas, tile, area, PlainDrawOptions(deck));
 }
@@ -523,15 +524,15 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   }
   deck.SetTarget(n > 0 ? kTargetCard : kTargetCanvas);
   FillPageColor(deck, run, n);
-  if (n > 0) DrawStoredBackground(deck, n);
+  if (n > 0) DrawStoredBackground(deck, run, n);
   deck.ResetCard();
   run.ResetCard();
-  if (n > 0) CopyCanvasTile(deck, n);
+  if (n > 0) CopyCanvasTile(deck, run, n);
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
-  DrawCardBorder(deck, n);
-  if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, true);
+  DrawCardBorder(deck, run.Bitmap(deck.Geometry.Target), n);
+  if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, run.Bitmap(deck.Geometry.Target), true);
   if (!deck.BrushImage.isNull()) {
     deck.BrushImage = QImage();
     deck.SetBrushRelative(false);
@@ -541,7 +542,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
-  const QImage picture = StoreCard(deck, n, run.RowsWithoutPictures);
+  const QImage picture = StoreCard(deck, run.Bitmap(kTargetCard), n, run.RowsWithoutPictures);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;
@@ -584,7 +585,11 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (n < 0) continue;
         if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
-        if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) deck.CanvasView()->ShowCanvas();
+        if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) {
+          // The view follows the canvas from now on: it is the deck's already.
+          deck.Drawn = run.Bitmaps;
+          deck.CanvasView()->ShowCanvas();
+        }
         if (!run.IsCopy && draws) {
           UiHost().ProcessMessages();
           sinceEvents.restart();

@@ -102,7 +102,7 @@ QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
   const bool onCanvas = deck.Counters.CardNumber == 0;
   const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(Arg(args, 0).trimmed()));
   const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(Arg(args, 1).trimmed()));
-  const int run = MeasureColorRun(deck.TargetBitmap().Image(), x, y, direction);
+  const int run = MeasureColorRun(engine.BuildRun().Bitmap(deck.Geometry.Target).Image(), x, y, direction);
   const bool vertical = direction == kUp || direction == kDown;
   return FloatToStrG(vertical ? deck.PixelsToUnitsY(run) : deck.PixelsToUnitsX(run));
 }

@@ -475,7 +475,7 @@ void TTableModel::ComputeCanvasRect() {
   const int w = viewWidth_ - kScrollBarSize, h = viewHeight_ - kScrollBarSize;
   CanvasRect = QRect(0, 0, w, h);
   if (Options.CanvasProp && deck_) {
-    const QImage& canvas = deck_->Bitmaps[kTargetCanvas].Image();
+    const QImage canvas = DrawnPicture(deck_->Drawn.get(), kTargetCanvas);
     if (!canvas.isNull() && canvas.width() > 0 && canvas.height() > 0) {
       const QSize fit = canvas.size().scaled(w, h, Qt::KeepAspectRatio);
       CanvasRect = QRect((w - fit.width()) / 2, (h - fit.height()) / 2, fit.width(), fit.height());

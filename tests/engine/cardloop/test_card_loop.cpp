@@ -200,7 +200,8 @@ TEST_F(BuildTest, TheCanvasIsMadeOnlyForADeckThatUsesIt) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Build(SmallDeck(2, c.lines)));
-    const TDrawBitmap& canvas = deck->Bitmaps[kTargetCanvas];
+    ASSERT_NE(deck->Drawn, nullptr);
+    const TDrawBitmap& canvas = (*deck->Drawn)[kTargetCanvas];
     EXPECT_EQ(canvas.IsMade(), c.made) << c.lines.last().toStdString();
     EXPECT_EQ(QSize(canvas.Width(), canvas.Height()), QSize(39, 59)) << c.lines.last().toStdString();
     EXPECT_EQ(canvas.Image().pixel(5, 5) & 0xFFFFFF, c.at55) << c.lines.last().toStdString();
@@ -228,6 +229,62 @@ TEST_F(BuildTest, TheLogTellsTheBuildAndWhereItsTimeWent) {
   const QRegularExpression timing(QStringLiteral("^ELLIPSE \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d \\(\\d+%\\)$"));
   EXPECT_FALSE(m.filter(timing).isEmpty()) << m.join('\n').toStdString();
   EXPECT_FALSE(Logged("Deck interrupted"));
+}
+
+// One engine builds the decks of two tabs in turn: each deck keeps the
+// canvas and card its own build drew, which its windows show.
+TEST_F(BuildTest, EachDeckKeepsThePicturesItsOwnBuildDrew) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"RECTANGLE=0,0,0,1,1,#FF0000", "RECTANGLE=1,0,0,1,1,#00FF00"})));
+  std::unique_ptr<TDeck> other = TDeck::CreateNew(std::make_unique<TDMData>(2, QString(), TDMDataSettings{}));
+  other->SetFileName(scratch.path() + QStringLiteral("/other.voz"));
+  other->SetWorkFolder(scratch.path());
+  engine.ValidateDeck(*other, SmallDeck(1, {"RECTANGLE=0-1,0,0,1,1,#0000FF"}).join(QLatin1Char('\n')));
+  ASSERT_TRUE(other->Validated);
+  engine.BuildDeck(*other);
+  const auto pixel = [](const TDeck& d, int index) {
+    return DrawnPicture(d.Drawn.get(), index).pixel(5, 5) & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(*deck, kTargetCanvas), 0xFF0000u);
+  EXPECT_EQ(pixel(*deck, kTargetCard), 0x00FF00u);
+  EXPECT_EQ(pixel(*other, kTargetCanvas), 0x0000FFu);
+  EXPECT_EQ(pixel(*other, kTargetCard), 0x0000FFu);
+}
+
+// A canvas view in real-time mode that notes the canvas colour the deck
+// shows it each time it is refreshed.
+class TRealTimeCanvasView : public IDeckCanvasView {
+ public:
+  explicit TRealTimeCanvasView(const TDeck& deck) : deck_(deck) {}
+  void SetShown(bool) override {}
+  bool RealTime() const override { return true; }
+  bool IsShown() const override { return true; }
+  void ShowCanvas() override { shown.append(DrawnPicture(deck_.Drawn.get(), kTargetCanvas).pixel(5, 5) & 0xFFFFFF); }
+  QList<QRgb> shown;
+
+ private:
+  const TDeck& deck_;
+};
+
+// A canvas view that follows the build in real time shows the canvas this
+// build drew as soon as it is drawn, and again when the build ends.
+TEST_F(BuildTest, ARealTimeCanvasViewShowsTheCanvasOnceItIsDrawn) {
+  auto view = std::make_unique<TRealTimeCanvasView>(*deck);
+  TRealTimeCanvasView& seen = *view;
+  deck->AttachViews(nullptr, std::move(view), nullptr);
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=0,0,0,1,1,#FF0000", "RECTANGLE=1-2,0,0,1,1,#00FF00"})));
+  EXPECT_EQ(seen.shown, QList<QRgb>({0xFF0000u, 0xFF0000u}));
+}
+
+// The font left on a drawing bitmap by a deck's last build is the one its
+// next build starts with, until a FONT line sets another.
+TEST_F(BuildTest, ADecksNextBuildStartsWithTheFontsItsLastLeft) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"RECTANGLE=1,0,0,1,1,#FF0000"})));
+  engine.BuildRun().Bitmap(kTargetCard).Font.SetSize(33);
+  engine.BuildRun().Bitmap(kTargetCanvas).Font.Name = QStringLiteral("Courier New");
+  ASSERT_TRUE(Build(SmallDeck(1, {"RECTANGLE=1,0,0,1,1,#FF0000"})));
+  EXPECT_EQ(engine.BuildRun().Bitmap(kTargetCard).Font.Size(), 33);
+  EXPECT_EQ(engine.BuildRun().Bitmap(kTargetCanvas).Font.Name, QStringLiteral("Courier New"));
+  EXPECT_EQ(engine.BuildRun().Bitmap(kTargetCardLayer).Font.Name, GdiFont().Name);
 }
 
 // Two decks of two tabs: the one validated and cancelled while the other

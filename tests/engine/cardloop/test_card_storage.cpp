@@ -29,7 +29,7 @@ int CountPixelsApart(const QImage& a, const QImage& b) {
 
 TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(1, {"OVERSAMPLE=2", "RECTANGLE=1,0,0,1,1.5,#FF0000"})));
-  EXPECT_EQ(deck->Bitmaps[kTargetCard].Image().size(), QSize(78, 118));
+  EXPECT_EQ(DrawnPicture(deck->Drawn.get(), kTargetCard).size(), QSize(78, 118));
   const QImage stored = Card(1);
   EXPECT_EQ(stored.size(), QSize(39, 59));
   EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
@@ -108,7 +108,7 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
       EXPECT_EQ(Pixel(1, p.x, p.y), p.color) << c.lines.join(" ").toStdString() << " at " << p.x << "," << p.y;
   }
   // The canvas never gets a border.
-  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image().pixel(0, 0) & 0xFFFFFF, kStoredWhite);
+  EXPECT_EQ(DrawnPicture(deck->Drawn.get(), kTargetCanvas).pixel(0, 0) & 0xFFFFFF, kStoredWhite);
 
   // A dashed edge breaks the outline.
   ASSERT_TRUE(Build(SmallDeck(1, {"EDGE=1,dash", "BORDER=RECTANGLE,#0000FF,0.1"})));

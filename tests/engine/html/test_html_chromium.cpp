@@ -35,6 +35,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlRender.h"
 #include "foundation/u_AppServices.h"
@@ -275,7 +276,7 @@ class HtmlAgainstChromium : public ::testing::Test {
     deck->SetCardsCount(1);
     deck->SetDeckSize(1);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->WorkFolder = dir;
     for (const auto& [directive, params] : c.setup) {
       if (directive == QLatin1String("HTMLFONT")) engine.ExecHTMLFONT(*deck, params, 1, 1);
@@ -283,7 +284,7 @@ class HtmlAgainstChromium : public ::testing::Test {
       if (directive == QLatin1String("HTMLMARGINS")) engine.ExecHTMLMARGINS(*deck, params, 1, 1);
       if (directive == QLatin1String("HTMLIMAGE")) engine.ExecHTMLIMAGE(*deck, params, 1, false, 1);
     }
-    TDrawBitmap& target = deck->TargetBitmap();
+    TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
     target.Image().fill(Qt::white);
     const QString line = QStringLiteral("1,%1,0,0,%2px,%3px,%4,0,%5")
                              .arg(c.text)

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_THImage.h"
@@ -34,7 +35,7 @@ class HtmlCompose : public ::testing::Test {
     deck->SetCardsCount(3);
     deck->SetDeckSize(3);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
   }
   void Font(const QString& params, int card = 1) { engine.ExecHTMLFONT(*deck, params, card, 1); }
   QString Style(const QString& tag) const { return deck->HtmlFontCell(deck->IndexOfHtmlFont(tag), TDeck::hfStyle); }

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_HtmlDirective.h"
@@ -190,7 +191,7 @@ class HtmlDirectives : public ::testing::Test {
     deck->SetCardsCount(3);
     deck->SetDeckSize(3);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     engine.ExecHTMLFONT(*deck, QStringLiteral("txt,Arial,12,,#000000"), 1, 1);
     engine.ExecHTMLFONT(*deck, QStringLiteral("cell,Arial,12,T,#000000"), 1, 1);
     engine.ExecHTMLFONT(*deck, QStringLiteral("dec,Arial,12,D,#000000"), 1, 1);
@@ -342,7 +343,7 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
   } cases[] = {{"0,0,3,2", 2}, {"0,0,5,1", 6}, {"0,0,2,4", 8}, {"0,0,4,3", 20}, {"0,0,100%,100%", 40}, {"0,0,1,1", 1}};
   const QStringList pool{QStringLiteral("MINT"), QStringLiteral("hit"), QStringLiteral("time"),
                          QStringLiteral("WAVE"), QStringLiteral("in"),  QStringLiteral("nine")};
-  TDrawBitmap& target = deck->TargetBitmap();
+  TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
   int line = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.words));
@@ -366,7 +367,7 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
 // for a plain font, centred for a centre-aligned paragraph; and the
 // text-limit variables taken from it.
 TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
-  TDrawBitmap& target = deck->TargetBitmap();
+  TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
   target.Image().fill(Qt::white);
   const int w = target.Image().width(), h = target.Image().height();
   ASSERT_GT(w, 100);
@@ -402,7 +403,8 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString style = Cell(QStringLiteral("txt"), TDeck::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
-  const QString d = ComposeHtmlFile(*deck, deck->TargetBitmap(), QStringLiteral("<txt>a</txt>"), 1, 200, false);
+  const QString d = ComposeHtmlFile(*deck, engine.BuildRun().Bitmap(deck->Geometry.Target),
+                                    QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();
   EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();
   EXPECT_FALSE(d.contains(QStringLiteral("-ms-transform")));
@@ -458,9 +460,9 @@ TEST(HtmlFileResolution, ACssInchIsAnInchOfTheCard) {
     deck->SetCardsCount(1);
     deck->SetDeckSize(1);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->WorkFolder = dir;
-    TDrawBitmap& target = deck->TargetBitmap();
+    TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
     target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLFILE(
         target, *deck, QStringLiteral("1,sizes.html,0,0,%1px,%2px,#FFFFFF,0,%3").arg(w).arg(h).arg(run.engine), 1,

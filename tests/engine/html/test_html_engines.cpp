@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlRender.h"
 #include "foundation/u_TLog.h"
@@ -601,10 +602,10 @@ TEST(HtmlWorkFiles, StayOutOfTheDecksFolder) {
     deck->SetCardsCount(1);
     deck->SetDeckSize(1);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->WorkFolder = deckFolder;
     engine.ExecHTMLTEXT(
-        deck->TargetBitmap(), *deck,
+        engine.BuildRun().Bitmap(deck->Geometry.Target), *deck,
         QStringLiteral("1,<b>Hi</b> <img src=\"pic.png\">,0,0,100%,100%,#FFFFFF,0,") + QLatin1String(letter), 1, false,
         0, 1);
     EXPECT_EQ(QDir(deckFolder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());

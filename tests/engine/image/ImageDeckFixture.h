@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
@@ -30,7 +31,7 @@ class ImageDeckFixture : public testing::Test {
     deck->SetCanvasHeight(1);
     deck->SetDpi(254);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->SetDeckSize(10);
     folder = plyvane::test::ScratchDir();
     deck->SetWorkFolder(folder);
@@ -40,7 +41,7 @@ class ImageDeckFixture : public testing::Test {
     engine.ExecIMAGEFILTER(*deck, QStringLiteral("NEAREST"));
   }
 
-  TDrawBitmap& Target() { return deck->TargetBitmap(); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
   QRgb At(int x, int y) { return Target().Image().pixel(x, y) & 0xFFFFFFu; }
   QStringList Log() const { return shown.Lines(); }
 

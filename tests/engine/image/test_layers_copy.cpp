@@ -17,7 +17,7 @@ class Layers : public ImageDeckFixture {
     SaveBmp(Columns({kGreen}, 1), QStringLiteral("green.bmp"));
   }
   void Blue(const QString& box) { ASSERT_TRUE(Image(QStringLiteral("1,blue.bmp,") + box)); }
-  QRgb Card(int x, int y) { return deck->Bitmaps[kTargetCard].Image().pixel(x, y) & 0xFFFFFFu; }
+  QRgb Card(int x, int y) { return engine.BuildRun().Bitmap(kTargetCard).Image().pixel(x, y) & 0xFFFFFFu; }
   bool LayerDraw(const QString& params) { return engine.ExecLAYERDRAW(Target(), *deck, params, 1, false, 0); }
   bool Copy(const QString& params, int card = 1) { return engine.ExecCOPY(Target(), *deck, params, card, false, 0); }
 };

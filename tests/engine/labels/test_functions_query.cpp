@@ -1,7 +1,7 @@
 // Label functions that read the deck's frames and the card being drawn:
 // call text in, text out.
 #include "ValueFunctionFixture.h"
-#include "engine/cardloop/u_TBuildRun.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/TRect.h"
 
 namespace {
@@ -135,9 +135,9 @@ TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
 }
 
 TEST_F(QueryFunctions, MeasureWalksARunOfOneColour) {
-  deck.CreateDrawBitmaps();
+  CreateDrawBitmaps(engine.BuildRun(), deck, nullptr);
   deck.Counters.CardNumber = 1;
-  QImage& card = deck.TargetBitmap().Image();
+  QImage& card = engine.BuildRun().Bitmap(deck.Geometry.Target).Image();
   card.fill(Qt::white);
   // A red bar from x = 100 to 249 at y = 100 to 149.
   for (int y = 100; y < 150; ++y)

@@ -9,6 +9,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
@@ -41,12 +42,12 @@ class SizedCard : public testing::Test {
     deck->SetCanvasHeight(kHeight * 2.54);
     deck->ComputePixelSizes();
     deck->SetDeckSize(2);
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     engine.SetLog(&log);
   }
 
-  QImage& Image() { return deck->TargetBitmap().Image(); }
-  TDrawBitmap& Target() { return deck->TargetBitmap(); }
+  QImage& Image() { return engine.BuildRun().Bitmap(deck->Geometry.Target).Image(); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
   TColor At(int x, int y) { return QRgbToColor(Image().pixel(x, y)); }
   bool Painted(int x, int y) { return At(x, y) != clWhite; }
   void Clear() { Image().fill(Qt::white); }

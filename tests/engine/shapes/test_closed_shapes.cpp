@@ -84,7 +84,7 @@ TEST_F(ClosedShapes, ThicknessBelowOnePixelDrawsOnePixel) {
   ASSERT_TRUE(Rect("1,5,5,10,10,#FF0000,#0000FF,3"));
   EXPECT_EQ(At(6, 10), kRed);
   EXPECT_EQ(At(8, 10), kBlue);
-  EXPECT_EQ(deck->TargetBitmap().Canvas().Pen().width, 1);  // the pen width comes back
+  EXPECT_EQ(Target().Canvas().Pen().width, 1);  // the pen width comes back
 }
 
 TEST_F(ClosedShapes, RangeSequencesAndIgnoreRange) {
@@ -190,7 +190,7 @@ TEST_F(ClosedShapes, DashedEdgeLeavesGapsInTheOutline) {
   EXPECT_GT(red, 0);
   EXPECT_GT(white, 0);
   // The EDGE pen lives for one shape only.
-  EXPECT_EQ(deck->TargetBitmap().Canvas().Pen().style, TPenStyle::Solid);
+  EXPECT_EQ(Target().Canvas().Pen().style, TPenStyle::Solid);
 }
 
 TEST_F(ClosedShapes, BrushHatchFillsOnlyItsLines) {

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "platform/GdiFontSmoothing.h"
@@ -63,12 +64,12 @@ class TextTest : public ::testing::Test {
     deck->SetDeckSize(3);
     deck->SetCardsCount(3);
     deck->ComputePixelSizes();
-    deck->CreateDrawBitmaps();
+    CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
   }
   void TearDown() override { SetFontSmoothing(savedSmoothing_); }
 
-  TDrawBitmap& Target() { return deck->TargetBitmap(); }
-  QImage& Image() { return deck->TargetBitmap().Image(); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
+  QImage& Image() { return engine.BuildRun().Bitmap(deck->Geometry.Target).Image(); }
   void Clear() { Image().fill(Qt::white); }
 
   void Font(const QString& params, int lineIndex = 1, int card = 1) {

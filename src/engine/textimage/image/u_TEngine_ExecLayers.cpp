@@ -38,8 +38,8 @@ constexpr qint64 kMinCopyLimitPixels = 4LL * 1024 * 1024;
 
 // The card or canvas layer's bitmap, made on first use at the size of the
 // card or canvas bitmap (white, as every bitmap starts).
-TDrawBitmap& LayerBitmapMadeOnUse(TDeck& deck, int kind) {
-  TDrawBitmap& layer = deck.Bitmaps[kind];
+TDrawBitmap& LayerBitmapMadeOnUse(TDeck& deck, TBuildRun& run, int kind) {
+  TDrawBitmap& layer = run.Bitmap(kind);
   if (!layer.Image().isNull()) return layer;
   if (kind == kTargetCanvasLayer)
     layer.Recreate(deck.CanvasPixelWidth(), deck.CanvasPixelHeight());
@@ -62,11 +62,12 @@ void ScaleSpan(int& low, int& high, double percent) {
   high -= d;
 }
 
-// The layer picture composited onto the current target: turned first when
-// there is an angle, keyed by the CHROMAKEY colour (by default the layer's
-// page-coloured top-left pixel), through the deck's TRANSFORM.
-void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const TRect& dest, double angle,
-                    const TAlphaSpec& alpha) {
+// The layer picture composited onto the current target (the bitmap of the
+// deck's target index): turned first when there is an angle, keyed by the
+// CHROMAKEY colour (by default the layer's page-coloured top-left pixel),
+// through the deck's TRANSFORM.
+void CompositeLayer(TDeck& deck, TDrawBitmap& target, const QImage& layer, const TRect& source, const TRect& dest,
+                    double angle, const TAlphaSpec& alpha) {
   if (layer.isNull()) return;
   QImage turned;
   const QImage* picture = &layer;
@@ -80,7 +81,7 @@ void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const
   options.UseQuad = deck.HasTransform();
   options.Quad = DeckQuad(deck);
   options.Alpha = alpha;
-  DrawGraphic(deck.TargetBitmap().Image(), *picture, source, dest, options);
+  DrawGraphic(target.Image(), *picture, source, dest, options);
 }
 
 // The card for cards 1 and up, the canvas for card 0.
@@ -123,7 +124,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   deck.SetLayerKind(kind);
   deck.SetTarget(kind);
 
-  TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, kind);
+  TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, BuildRun(), kind);
   const TColor page = DeckPageColor(deck, card);
   layer.Canvas().SetPen(TGdiPen::Cosmetic(page, 1));
   layer.Canvas().SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
@@ -137,9 +138,10 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     return;
   }
   const int kind = deck.Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
-  const QImage layer = LayerBitmapMadeOnUse(deck, kind).Image();
-  const int w = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Width();
-  const int h = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Height();
+  const QImage layer = LayerBitmapMadeOnUse(deck, BuildRun(), kind).Image();
+  const TDrawBitmap& under = BuildRun().Bitmap(kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard);
+  const int w = under.Width();
+  const int h = under.Height();
   const TRect source = TRect::FromSize(w, h);
   TRect dest(deck.Layer.LayerOffsetX, deck.Layer.LayerOffsetY, deck.Layer.LayerOffsetX + w,
              deck.Layer.LayerOffsetY + h);
@@ -153,7 +155,8 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, deck.LayerAlpha);
     return;
   }
-  CompositeLayer(deck, layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
+  CompositeLayer(deck, BuildRun().Bitmap(deck.Geometry.Target), layer, source, dest, deck.Layer.LayerAngle,
+                 deck.LayerAlpha);
 }
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
@@ -195,7 +198,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
       const double percent = PercentOr100(p.Item(8));
       if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
     }
-    CompositeLayer(deck, kept->Bitmap, kept->SourceRect, dest, angle, alpha);
+    CompositeLayer(deck, BuildRun().Bitmap(deck.Geometry.Target), kept->Bitmap, kept->SourceRect, dest, angle, alpha);
   }
   return true;
 }
