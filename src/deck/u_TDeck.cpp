@@ -87,11 +87,6 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
                                         QStringLiteral("<s>"),   QStringLiteral("</s>"),  QStringLiteral("<sup>"),
                                         QStringLiteral("</sup>"), QStringLiteral("<sub>"), QStringLiteral("</sub>")};
 
-void OneElement(QList<TColor>& colors, QList<int>& stops) {
-  colors = {clWhite};
-  stops = {0};
-}
-
 }  // namespace
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
@@ -124,8 +119,6 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   InlineTags = kDefaultInlineTags;
   ChromaColors = {clWhite};
   ChromaLevels = {0};
-  OneElement(GradientColors, GradientStops);
-  OneElement(TextGradientColors, TextGradientStops);
   InitPolygonTable();
   ResetFold();
 }
@@ -490,8 +483,6 @@ void TDeck::ResetDrawState() {
   // CHROMAKEY colours last from one card to the next, but not from one build to the next.
   ChromaColors = {clWhite};
   ChromaLevels = {0};
-  OneElement(GradientColors, GradientStops);
-  OneElement(TextGradientColors, TextGradientStops);
 }
 
 void TDeck::ResetCard() {

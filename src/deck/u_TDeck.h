@@ -308,10 +308,6 @@ public:
   std::array<TStringList, 23> HtmlComposeLists;
   std::array<TStringList, 5> ImageLists;
   TStringList ExtraColors;  // owns TObjBand
-  QList<TColor> GradientColors;
-  QList<int> GradientStops;
-  QList<TColor> TextGradientColors;
-  QList<int> TextGradientStops;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
   QHash<QString, QString> CreatedImages;
