@@ -497,7 +497,6 @@ void TDeck::ResetCard() {
   Counters.ManualCounters = !settings.AutoCounters;
   DirectiveFlags.Clear();
   ClearGradientColors();
-  Highlights.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckStatus.h"
 #include "deck/u_DeckViews.h"
+#include "deck/u_EditorHighlight.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
@@ -41,14 +42,6 @@ struct TPolygonEntry {
   double E = 0;
 };
 using TPolygonTable = std::array<TPolygonEntry, 52>;
-
-// A mark the editor paints over the current line's matches.
-struct TEditorHighlight {
-  QString Text;
-  TColor Color = clWhite;
-  int Strength = 255;
-  TColor TextColor = clBlack;
-};
 
 // The five trace lists shown on the value pages of the log window.
 struct TDeckTraces {
@@ -254,6 +247,8 @@ public:
   TStringList TempFiles;   // duplicates ignored
   TStringList CardValues;   // sorted, owns TObjFloat
   TStringList ErrorLines;   // sorted, duplicates ignored
+  // The marks "Highlight all" gave the lines of the last card a build drew,
+  // handed over when its card loop ends; the editor colours those lines.
   QList<TEditorHighlight> Highlights;
   TStringList BackupSources;
   TStringList BackupCopies;

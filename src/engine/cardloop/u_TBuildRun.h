@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "deck/u_EditorHighlight.h"
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
@@ -86,6 +87,7 @@ struct TBuildRun {
     PolyPoints.clear();
     ForStack.Clear();
     ElementRects.clear();
+    Highlights.clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
@@ -112,4 +114,10 @@ struct TBuildRun {
   // SAVE's files with flag F, deleted when the build ends (last first).
   QStringList TemporaryFiles;
   void DeleteTemporaryFiles();
+
+  // The marks "Highlight all" gives the lines that drew an element on the
+  // card being drawn, in the order drawn, at most one per colour; emptied at
+  // the start of every card. The build hands the last card's to the deck,
+  // whose editor colours those lines, when its card loop ends.
+  QList<TEditorHighlight> Highlights;
 };

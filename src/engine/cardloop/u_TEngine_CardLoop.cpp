@@ -165,16 +165,16 @@ void TintElement(TDeck& deck, const TRect& r, TColor color) {
 // The element a line drew is tinted, with "Highlight all" in the colour of
 // its entry (the editor colours the line alike), with "Highlight current"
 // when the line is the one the user chose.
-void HighlightElement(TDeck& deck, const TBuildRun& run, const QString& text, int m) {
+void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
   if (!host || run.ElementRects.isEmpty()) return;
   const TRect r = run.ElementRects.last();
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
-  if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
-    const THighlightColors& colors = kHighlightColors[deck.Highlights.size()];
+  if (host->HighlightAll() && run.Highlights.size() < kMaxHighlights && isNumber) {
+    const THighlightColors& colors = kHighlightColors[run.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
-    deck.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
+    run.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
     TintElement(deck, r, colors.back);
   }
   const QString current = host->HighlightLineText();
