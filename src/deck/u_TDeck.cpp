@@ -117,8 +117,6 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   Run.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
-  ChromaColors = {clWhite};
-  ChromaLevels = {0};
   InitPolygonTable();
   ResetFold();
 }
@@ -480,9 +478,6 @@ void TDeck::ResetDrawState() {
     Draw.BrushProportional = false;
   }
   for (TStringList& list : HtmlComposeLists) list.Clear();
-  // CHROMAKEY colours last from one card to the next, but not from one build to the next.
-  ChromaColors = {clWhite};
-  ChromaLevels = {0};
 }
 
 void TDeck::ResetCard() {
@@ -508,16 +503,6 @@ void TDeck::SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4
 
 void TDeck::SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Draw.Transform = {x1, y1, x2, y2, x3, y3, x4, y4};
-}
-
-void TDeck::SetChromaColors(const QString& text) {
-  ChromaColors.clear();
-  for (const QString& item : text.split(QLatin1Char('|'))) ChromaColors.append(ParseColor(item));
-}
-
-void TDeck::SetChromaLevels(const QString& text) {
-  ChromaLevels.clear();
-  for (const QString& item : text.split(QLatin1Char('|'))) ChromaLevels.append(StrToIntDef(item, 0));
 }
 
 bool TDeck::EdgeIsDefault() const {

@@ -296,8 +296,6 @@ public:
   TStringList LinkMultiFields;
   TStringList LinkMulDisFields;
   TStringList LinkExecCommands;
-  QList<TColor> ChromaColors;
-  QList<int> ChromaLevels;
   TStringList RenderList;
   std::array<TStringList, 6> LabelPassLists;
   std::array<TStringList, 23> HtmlComposeLists;
@@ -705,8 +703,6 @@ public:
   const TModulePDF* ModulePdfField(int index) const;
 
   // ---- State setters with more to them ----
-  void SetChromaColors(const QString& text);
-  void SetChromaLevels(const QString& text);
   bool EdgeIsDefault() const;
   // The geometric outline pen of the EDGE state: solid brush in the colour,
   // style by the edge style (CUSTOM: the dash array), the edge cap and join.
@@ -716,10 +712,11 @@ public:
   // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
   // width x height pixels (height 0 or proportional: the picture's
   // proportions), on the fill colour when that is not white; transparent
-  // replaces the CHROMAKEY colour of the picture by the fill colour. Null
-  // when the file does not load (loaded false) or the size is empty.
+  // replaces the CHROMAKEY colour of the picture (with CHROMAKEY's colours,
+  // the first of keyColors) by the fill colour. Null when the file does not
+  // load (loaded false) or the size is empty.
   QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
-                        int height, bool* loaded = nullptr) const;
+                        const QList<TColor>& keyColors, int height, bool* loaded = nullptr) const;
   void InitPolygonTable();
 
   // ---- Output queues the build and the preview read ----

@@ -337,11 +337,6 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   deck->SetLastBezier(1, 2, 3, 4, 5, 6, 7, 8);
   EXPECT_EQ(deck->Draw.LastBezier, (TQuad{5, 6, 1, 2, 3, 4, 7, 8}));
 
-  deck->SetChromaColors(QStringLiteral("#FFFFFF|#00FF00"));
-  deck->SetChromaLevels(QStringLiteral("10|x"));
-  EXPECT_EQ(deck->ChromaColors, (QList<TColor>{clWhite, RGBColor(0, 255, 0)}));
-  EXPECT_EQ(deck->ChromaLevels, (QList<int>{10, 0}));
-
   EXPECT_TRUE(deck->EdgeIsDefault());
   deck->SetEdgeStyle(2);
   EXPECT_FALSE(deck->EdgeIsDefault());

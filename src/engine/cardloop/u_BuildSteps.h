@@ -52,7 +52,7 @@ void DrawCardBorder(TDeck& deck, int card);
 // The finished card reduced by the OVERSAMPLE factor into the DEPTH format
 // and, unless `rowOnly`, posted into its row of the store (the current
 // row). Returns that picture; null when the card is not stored at all.
-QImage StoreCard(TDeck& deck, int card, bool rowOnly = false);
+QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly = false);
 // The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
 // colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
 QImage ReduceToDepth(const QImage& image, int depthCode);

@@ -13,6 +13,7 @@
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
+#include "foundation/u_TColor.h"
 
 class IBuildProgress;
 class TObjLayer;
@@ -120,4 +121,10 @@ struct TBuildRun {
   // the start of every card. The build hands the last card's to the deck,
   // whose editor colours those lines, when its card loop ends.
   QList<TEditorHighlight> Highlights;
+
+  // The key colours CHROMAKEY gave (white until it does) and their
+  // tolerances, which keyed pictures leave out; they last from one card to
+  // the next, not from one build to the next.
+  QList<TColor> ChromaColors{clWhite};
+  QList<int> ChromaLevels{0};
 };

@@ -540,7 +540,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
-  const QImage picture = StoreCard(deck, n, run.RowsWithoutPictures);
+  const QImage picture = StoreCard(deck, run, n, run.RowsWithoutPictures);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;

@@ -5,6 +5,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_Float.h"
@@ -111,7 +112,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
     if (places[i].isEmpty() || !QFileInfo(places[i]).isFile()) continue;
     bool loaded = false;
     deck.BrushImage = deck.LoadBrushImage(places[i], width, clNone, deck.Draw.BrushProportional,
-                                          deck.Draw.BrushTransparent, height, &loaded);
+                                          deck.Draw.BrushTransparent, BuildRun().ChromaColors, height, &loaded);
     if (!loaded) {
       LogLine(QStringLiteral("Image corrupted <") + shown[i] + QLatin1Char('>'));
       return true;

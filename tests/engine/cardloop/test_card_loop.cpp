@@ -82,6 +82,16 @@ TEST_F(BuildTest, TheLastCardsElementBoxesAreHandedToTheDeckForItsObjectFrames) 
   EXPECT_EQ(deck->ObjectFramesText().count(QStringLiteral("<obj")), 2);
 }
 
+TEST_F(BuildTest, KeyColoursLastFromCardToCardButNotIntoTheNextBuild) {
+  RegisterColorHandlers(table);
+  ASSERT_TRUE(Build(SmallDeck(2, {"CHROMAKEY=#00FF00|#0000FF,10|5"})));
+  EXPECT_EQ(engine.BuildRun().ChromaColors, (QList<TColor>{RGBColor(0, 255, 0), RGBColor(0, 0, 255)}));
+  EXPECT_EQ(engine.BuildRun().ChromaLevels, (QList<int>{10, 5}));
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,1,1,#FF0000"})));
+  EXPECT_EQ(engine.BuildRun().ChromaColors, QList<TColor>{clWhite});
+  EXPECT_EQ(engine.BuildRun().ChromaLevels, QList<int>{0});
+}
+
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
   const QImage one = Card(1);

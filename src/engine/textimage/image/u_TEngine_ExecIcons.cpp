@@ -299,7 +299,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     QImage work24 = picture.Image24;
     Bitmap32 work32 = picture.Image32;
     if (angle != 0 && !picture.Image24.isNull()) {
-      work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
+      work24 = TurnOnKeyColor(deck, BuildRun(), picture.Image24, angle, false);
       if (use32) RotateBitmap32Copy(picture.Image32, work32, angle);
     }
     if (has('A') && !use32 && !work24.isNull()) SmoothBitmap(work24);
@@ -345,7 +345,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       continue;
     }
 
-    TDrawOptions options = DeckDrawOptions(deck);
+    TDrawOptions options = DeckDrawOptions(deck, BuildRun());
     options.UseKey = has('T');
     options.Alpha = deck.IconAlphaGiven(key) ? deck.IconAlpha(key) : lineAlpha;
     if (use32)

@@ -65,17 +65,17 @@ void ScaleSpan(int& low, int& high, double percent) {
 // The layer picture composited onto the current target: turned first when
 // there is an angle, keyed by the CHROMAKEY colour (by default the layer's
 // page-coloured top-left pixel), through the deck's TRANSFORM.
-void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const TRect& dest, double angle,
-                    const TAlphaSpec& alpha) {
+void CompositeLayer(TDeck& deck, const TBuildRun& run, const QImage& layer, const TRect& source, const TRect& dest,
+                    double angle, const TAlphaSpec& alpha) {
   if (layer.isNull()) return;
   QImage turned;
   const QImage* picture = &layer;
   if (angle != 0) {
-    turned = KeyColoredCanvas(deck, layer, layer.size());
+    turned = KeyColoredCanvas(deck, run, layer, layer.size());
     RotateBitmapFree(layer, turned, true, false, angle);
     picture = &turned;
   }
-  TDrawOptions options = DeckDrawOptions(deck);
+  TDrawOptions options = DeckDrawOptions(deck, run);
   options.UseKey = true;
   options.UseQuad = deck.HasTransform();
   options.Quad = DeckQuad(deck);
@@ -153,7 +153,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, deck.LayerAlpha);
     return;
   }
-  CompositeLayer(deck, layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
+  CompositeLayer(deck, BuildRun(), layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
 }
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
@@ -195,7 +195,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
       const double percent = PercentOr100(p.Item(8));
       if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
     }
-    CompositeLayer(deck, kept->Bitmap, kept->SourceRect, dest, angle, alpha);
+    CompositeLayer(deck, BuildRun(), kept->Bitmap, kept->SourceRect, dest, angle, alpha);
   }
   return true;
 }

@@ -438,10 +438,10 @@ void ShrinkOrStretch(TTextCall& t, const GdiFont& font) {
   factor(m.Height(), measureBox.Height(), t.heightFactor);
 }
 
-TColor ChromaSample(const QImage& target, const TDeck& deck, const TTextCall& t, int width, int height,
-                    TColor fontColor) {
+TColor ChromaSample(const QImage& target, const TDeck& deck, const TBuildRun& run, const TTextCall& t, int width,
+                    int height, TColor fontColor) {
   QStringList colors;
-  for (TColor c : deck.ChromaColors) colors << ColorToHtml(c);
+  for (TColor c : run.ChromaColors) colors << ColorToHtml(c);
   return PickCornerColor(target, t.x, t.y, width, height, fontColor, deck.Draw.ChromaKeyMode, colors);
 }
 
@@ -547,7 +547,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     GdiCanvas wc(&w);
     GdiCanvas vc(&v);
     if (t.transparentBack) {
-      const TColor sample = ChromaSample(target.Image(), deck, t, width, height, fontColor);
+      const TColor sample = ChromaSample(target.Image(), deck, engine.BuildRun(), t, width, height, fontColor);
       wc.SetBrushColor(sample);
       wc.FillRect(0, 0, w.width(), w.height());
       if (t.alphaEdges) {
@@ -565,7 +565,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       if (t.hollow || key == RGBColor(192, 192, 192)) v.fill(QColor::fromRgb(ColorToQRgb(key)));
     }
     if (t.transparentBack) {
-      vc.SetBrushColor(ChromaSample(target.Image(), deck, t, width, height, fontColor));
+      vc.SetBrushColor(ChromaSample(target.Image(), deck, engine.BuildRun(), t, width, height, fontColor));
       vc.FillRect(0, 0, t.noClipRect ? v.width() : m, t.noClipRect ? v.height() : m);
     } else if (!t.noClipRect) {
       vc.SetBrushColor(backColor);
