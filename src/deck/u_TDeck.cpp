@@ -471,12 +471,6 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 void TDeck::ResetDrawState() {
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
-  if (!BrushImage.isNull()) {
-    BrushImage = QImage();
-    Draw.BrushRelative = false;
-    Draw.BrushTransparent = false;
-    Draw.BrushProportional = false;
-  }
   for (TStringList& list : HtmlComposeLists) list.Clear();
 }
 

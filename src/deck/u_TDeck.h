@@ -312,7 +312,6 @@ public:
   TRect TextBounds;
   int FirstCard = 1;
   int LastCard = 1;
-  QImage BrushImage;  // the picture of the current BRUSH, or null
 
   // The main window's first and last card fields show the number.
   void SetFirstCard(int card);

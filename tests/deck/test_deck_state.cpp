@@ -352,17 +352,6 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   EXPECT_EQ(deck->PolygonTable[51].A, 0);
 }
 
-TEST(DeckSetters, BrushFlagsGoWithTheBrushImage) {
-  auto deck = NewDeck();
-  deck->SetBrushRelative(true);
-  deck->ResetDrawState();
-  EXPECT_TRUE(deck->Draw.BrushRelative);
-  deck->BrushImage = QImage(2, 2, QImage::Format_RGB32);
-  deck->ResetDrawState();
-  EXPECT_TRUE(deck->BrushImage.isNull());
-  EXPECT_FALSE(deck->Draw.BrushRelative);
-}
-
 TEST(DeckOutputs, CopiesAndTemporaryFiles) {
   auto deck = NewDeck();
   deck->AddCopySource(QStringLiteral("-1"));

@@ -127,4 +127,9 @@ struct TBuildRun {
   // the next, not from one build to the next.
   QList<TColor> ChromaColors{clWhite};
   QList<int> ChromaLevels{0};
+
+  // The picture of the current BRUSH, or null: BRUSH sets it, the filled
+  // shapes and texts paint with it; the card loop empties it when a card is
+  // done.
+  QImage BrushImage;
 };

@@ -531,8 +531,8 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   if (n == 0) return;
   DrawCardBorder(deck, n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, true);
-  if (!deck.BrushImage.isNull()) {
-    deck.BrushImage = QImage();
+  if (!run.BrushImage.isNull()) {
+    run.BrushImage = QImage();
     deck.SetBrushRelative(false);
     deck.SetBrushTransparent(false);
     deck.SetBrushProportional(false);

@@ -92,6 +92,16 @@ TEST_F(BuildTest, KeyColoursLastFromCardToCardButNotIntoTheNextBuild) {
   EXPECT_EQ(engine.BuildRun().ChromaLevels, QList<int>{0});
 }
 
+TEST_F(BuildTest, TheBrushPictureAndItsFlagsEndWithTheCard) {
+  QImage tile(2, 2, QImage::Format_RGB32);
+  tile.fill(Qt::red);
+  ASSERT_TRUE(tile.save(scratch.path() + QStringLiteral("/tile.png")));
+  ASSERT_TRUE(Build(SmallDeck(2, {"BRUSH=1-2,CUSTOM,tile.png,8,,PR"})));
+  EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
+  EXPECT_FALSE(deck->Draw.BrushRelative);
+  EXPECT_FALSE(deck->Draw.BrushProportional);
+}
+
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
   const QImage one = Card(1);

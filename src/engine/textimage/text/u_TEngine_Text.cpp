@@ -109,6 +109,8 @@ struct TTextPen {
   GdiFont font;
   TColor color = clBlack;
   bool antialias = true;
+  // The BRUSH picture the letters of a plain copy are filled with, or null.
+  QImage brush;
 
   TGdiTextStyle Style() const {
     TGdiTextStyle s;
@@ -213,8 +215,8 @@ double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const 
     canvas.RestoreDC(saved);
     return 0;
   }
-  if (useBrushImage && !deck.BrushImage.isNull() && deck.BrushImage.width() > 0 && deck.BrushImage.height() > 0) {
-    BrushImageText(canvas, t, pen, r, deck.BrushImage);
+  if (useBrushImage && !pen.brush.isNull() && pen.brush.width() > 0 && pen.brush.height() > 0) {
+    BrushImageText(canvas, t, pen, r, pen.brush);
     return 0;
   }
   QRect box = r.ToQRect();
@@ -387,7 +389,7 @@ bool DirectRoad(const TTextCall& t) {
 
 // ---- The direct road ------------------------------------------------------------
 
-TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
+TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCall& t, const TTextFill& fore,
                  const TTextFill& back) {
   GdiCanvas& canvas = target.Canvas();
   ElideToBox(t, target.Font, t.width, t.height);
@@ -398,6 +400,7 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill
   TTextPen pen;
   pen.font = target.Font;
   pen.color = deck.ParseColor(fore.color);
+  pen.brush = run.BrushImage;
   // Marker pixels must be exact for the gradient to find them.
   pen.antialias = GetFontSmoothing() && !fore.gradient;
 
@@ -543,6 +546,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     ElideToBox(t, pen.font, area.Width(), area.Height());
     pen.color = fontColor;
     pen.antialias = GetFontSmoothing() && !fore.gradient;
+    pen.brush = engine.BuildRun().BrushImage;
 
     GdiCanvas wc(&w);
     GdiCanvas vc(&v);
@@ -752,7 +756,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
 
   TRect bounds;
   if (DirectRoad(t)) {
-    bounds = DrawDirect(target, deck, t, fore, back);
+    bounds = DrawDirect(target, deck, engine.BuildRun(), t, fore, back);
   } else {
     bounds = DrawComposed(engine, target, deck, t, fore, back, lineIndex);
   }
