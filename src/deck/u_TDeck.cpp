@@ -91,7 +91,7 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
+  for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters, &DisplayItems, &ExtraColors,
@@ -322,11 +322,6 @@ void TDeck::ClearRangeSubs() {
   RangeSubValues.Clear();
 }
 
-void TDeck::ClearIcons() {
-  IconKeys.Clear();
-  IconFiles.Clear();
-}
-
 void TDeck::ClearMergeJobs() {
   for (TStringList* list : {&MergeResults, &MergeSources, &MergeRanges, &MergeRotations, &MergeKeys})
     list->Clear();
@@ -476,7 +471,6 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();
     ClearHtmlImages();

@@ -233,8 +233,6 @@ public:
   // ---- Frames, images, icons and other tables ----
   TListFrame Frames;
   TListHImage HtmlImages;
-  TStringList IconKeys;  // owns TIconData
-  TStringList IconFiles;
   TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList SelectValues;
@@ -331,7 +329,6 @@ public:
   void ClearRangeSubs();
   void ClearFrameSnaps() { Frames.ClearSnaps(); }
   void ClearHtmlImages() { HtmlImages.Clear(); }
-  void ClearIcons();
   void ClearImageCache() { ImageCache.Clear(); }
 
   // ---- Resets ----
@@ -432,17 +429,6 @@ public:
   QString MarkLabelValues(const QString& text) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
-  void SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor, double heightFactor,
-               double offsetX, double offsetY, double angle, const TAlphaSpec& alpha);
-  QString IconFile(const QString& key, int keyLength) const;
-  QSizeF IconScale(const QString& key) const;
-  QPointF IconOffsets(const QString& key) const;
-  bool IconAlphaGiven(const QString& key) const;
-  TAlphaSpec IconAlpha(const QString& key) const;
-  double IconAngle(const QString& key) const;
-  int MinIconKeyLength() const;
-  int MaxIconKeyLength() const;
-
   // The key is upper-cased unless caseSensitive; an existing image of the key is replaced.
   void SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
   void DeleteHtmlImage(const QString& key);

@@ -10,6 +10,7 @@
 
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_IconAreas.h"
+#include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
@@ -89,6 +90,7 @@ struct TBuildRun {
     ForStack.Clear();
     ElementRects.clear();
     Highlights.clear();
+    IconKeys.Clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
@@ -132,4 +134,8 @@ struct TBuildRun {
   // shapes and texts paint with it; the card loop empties it when a card is
   // done.
   QImage BrushImage;
+
+  // The keys ICON gave the card being drawn, which ICONS draws; emptied at
+  // the start of every card.
+  TIconKeys IconKeys;
 };
