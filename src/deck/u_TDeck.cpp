@@ -87,16 +87,11 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
                                         QStringLiteral("<s>"),   QStringLiteral("</s>"),  QStringLiteral("<sup>"),
                                         QStringLiteral("</sup>"), QStringLiteral("<sub>"), QStringLiteral("</sub>")};
 
-void OneElement(QList<TColor>& colors, QList<int>& stops) {
-  colors = {clWhite};
-  stops = {0};
-}
-
 }  // namespace
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
+  for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters, &DisplayItems, &ExtraColors,
@@ -122,10 +117,6 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   Run.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
-  ChromaColors = {clWhite};
-  ChromaLevels = {0};
-  OneElement(GradientColors, GradientStops);
-  OneElement(TextGradientColors, TextGradientStops);
   InitPolygonTable();
   ResetFold();
 }
@@ -330,11 +321,6 @@ void TDeck::ClearRangeSubs() {
   RangeSubValues.Clear();
 }
 
-void TDeck::ClearIcons() {
-  IconKeys.Clear();
-  IconFiles.Clear();
-}
-
 void TDeck::ClearMergeJobs() {
   for (TStringList* list : {&MergeResults, &MergeSources, &MergeRanges, &MergeRotations, &MergeKeys})
     list->Clear();
@@ -479,23 +465,11 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 void TDeck::ResetDrawState() {
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
-  if (!BrushImage.isNull()) {
-    BrushImage = QImage();
-    Draw.BrushRelative = false;
-    Draw.BrushTransparent = false;
-    Draw.BrushProportional = false;
-  }
   for (TStringList& list : HtmlComposeLists) list.Clear();
-  // CHROMAKEY colours last from one card to the next, but not from one build to the next.
-  ChromaColors = {clWhite};
-  ChromaLevels = {0};
-  OneElement(GradientColors, GradientStops);
-  OneElement(TextGradientColors, TextGradientStops);
 }
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();
     ClearHtmlImages();
@@ -505,7 +479,6 @@ void TDeck::ResetCard() {
   Counters.ManualCounters = !settings.AutoCounters;
   DirectiveFlags.Clear();
   ClearGradientColors();
-  Highlights.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -517,16 +490,6 @@ void TDeck::SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4
 
 void TDeck::SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Draw.Transform = {x1, y1, x2, y2, x3, y3, x4, y4};
-}
-
-void TDeck::SetChromaColors(const QString& text) {
-  ChromaColors.clear();
-  for (const QString& item : text.split(QLatin1Char('|'))) ChromaColors.append(ParseColor(item));
-}
-
-void TDeck::SetChromaLevels(const QString& text) {
-  ChromaLevels.clear();
-  for (const QString& item : text.split(QLatin1Char('|'))) ChromaLevels.append(StrToIntDef(item, 0));
 }
 
 bool TDeck::EdgeIsDefault() const {

@@ -15,6 +15,7 @@
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckStatus.h"
 #include "deck/u_DeckViews.h"
+#include "deck/u_EditorHighlight.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
@@ -41,14 +42,6 @@ struct TPolygonEntry {
   double E = 0;
 };
 using TPolygonTable = std::array<TPolygonEntry, 52>;
-
-// A mark the editor paints over the current line's matches.
-struct TEditorHighlight {
-  QString Text;
-  TColor Color = clWhite;
-  int Strength = 255;
-  TColor TextColor = clBlack;
-};
 
 // The five trace lists shown on the value pages of the log window.
 struct TDeckTraces {
@@ -238,8 +231,6 @@ public:
   // ---- Frames, images, icons and other tables ----
   TListFrame Frames;
   TListHImage HtmlImages;
-  TStringList IconKeys;  // owns TIconData
-  TStringList IconFiles;
   TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList SelectValues;
@@ -252,6 +243,8 @@ public:
   TStringList TempFiles;   // duplicates ignored
   TStringList CardValues;   // sorted, owns TObjFloat
   TStringList ErrorLines;   // sorted, duplicates ignored
+  // The marks "Highlight all" gave the lines of the last card a build drew,
+  // handed over when its card loop ends; the editor colours those lines.
   QList<TEditorHighlight> Highlights;
   TStringList BackupSources;
   TStringList BackupCopies;
@@ -299,17 +292,11 @@ public:
   TStringList LinkMultiFields;
   TStringList LinkMulDisFields;
   TStringList LinkExecCommands;
-  QList<TColor> ChromaColors;
-  QList<int> ChromaLevels;
   TStringList RenderList;
   std::array<TStringList, 6> LabelPassLists;
   std::array<TStringList, 23> HtmlComposeLists;
   std::array<TStringList, 5> ImageLists;
   TStringList ExtraColors;  // owns TObjBand
-  QList<TColor> GradientColors;
-  QList<int> GradientStops;
-  QList<TColor> TextGradientColors;
-  QList<int> TextGradientStops;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
   QHash<QString, QString> CreatedImages;
@@ -321,7 +308,6 @@ public:
   TRect TextBounds;
   int FirstCard = 1;
   int LastCard = 1;
-  QImage BrushImage;  // the picture of the current BRUSH, or null
 
   // The main window's first and last card fields show the number.
   void SetFirstCard(int card);
@@ -341,7 +327,6 @@ public:
   void ClearRangeSubs();
   void ClearFrameSnaps() { Frames.ClearSnaps(); }
   void ClearHtmlImages() { HtmlImages.Clear(); }
-  void ClearIcons();
   void ClearImageCache() { ImageCache.Clear(); }
 
   // ---- Resets ----
@@ -442,17 +427,6 @@ public:
   QString MarkLabelValues(const QString& text) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
-  void SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor, double heightFactor,
-               double offsetX, double offsetY, double angle, const TAlphaSpec& alpha);
-  QString IconFile(const QString& key, int keyLength) const;
-  QSizeF IconScale(const QString& key) const;
-  QPointF IconOffsets(const QString& key) const;
-  bool IconAlphaGiven(const QString& key) const;
-  TAlphaSpec IconAlpha(const QString& key) const;
-  double IconAngle(const QString& key) const;
-  int MinIconKeyLength() const;
-  int MaxIconKeyLength() const;
-
   // The key is upper-cased unless caseSensitive; an existing image of the key is replaced.
   void SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
   void DeleteHtmlImage(const QString& key);
@@ -712,8 +686,6 @@ public:
   const TModulePDF* ModulePdfField(int index) const;
 
   // ---- State setters with more to them ----
-  void SetChromaColors(const QString& text);
-  void SetChromaLevels(const QString& text);
   bool EdgeIsDefault() const;
   // The geometric outline pen of the EDGE state: solid brush in the colour,
   // style by the edge style (CUSTOM: the dash array), the edge cap and join.
@@ -723,10 +695,11 @@ public:
   // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
   // width x height pixels (height 0 or proportional: the picture's
   // proportions), on the fill colour when that is not white; transparent
-  // replaces the CHROMAKEY colour of the picture by the fill colour. Null
-  // when the file does not load (loaded false) or the size is empty.
+  // replaces the CHROMAKEY colour of the picture (with CHROMAKEY's colours,
+  // the first of keyColors) by the fill colour. Null when the file does not
+  // load (loaded false) or the size is empty.
   QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
-                        int height, bool* loaded = nullptr) const;
+                        const QList<TColor>& keyColors, int height, bool* loaded = nullptr) const;
   void InitPolygonTable();
 
   // ---- Output queues the build and the preview read ----

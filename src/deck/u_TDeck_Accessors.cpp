@@ -1,6 +1,6 @@
-// Deck operations that do more than store a value: the icon and HTMLIMAGE
-// tables, the RENDER list, link option lists, RANGESUB counters, the VISUAL
-// blocks of the editor, FILL bounds, file stamps, page shapes and texts,
+// Deck operations that do more than store a value: the HTMLIMAGE table,
+// the RENDER list, link option lists, RANGESUB counters, the VISUAL blocks
+// of the editor, FILL bounds, file stamps, page shapes and texts,
 // per-card numbers, alpha texts and layers.
 #include "deck/u_TDeck.h"
 
@@ -21,87 +21,12 @@
 
 namespace {
 
-const TIconData* IconOf(const TStringList& keys, const QString& key) {
-  const int i = keys.IndexOf(key);
-  return i >= 0 ? static_cast<const TIconData*>(keys.Objects(i)) : nullptr;
-}
-
 TObjIntDuo* BlockLines(const TStringList& blocks, int n) {
   if (n < 0 || n >= blocks.Count()) return nullptr;
   return static_cast<TObjIntDuo*>(blocks.Objects(n));
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Icons
-
-void TDeck::SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor,
-                    double heightFactor, double offsetX, double offsetY, double angle, const TAlphaSpec& alpha) {
-  const int i = IconKeys.IndexOf(key);
-  auto* data = new TIconData(alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
-  if (i < 0) {
-    IconKeys.AddObject(key, data);
-    IconFiles.Add(file);
-    return;
-  }
-  delete IconKeys.Objects(i);
-  IconKeys.PutObject(i, data);
-  if (i < IconFiles.Count()) IconFiles.Put(i, file);
-}
-
-QString TDeck::IconFile(const QString& key, int keyLength) const {
-  int found = -1;
-  if (keyLength > 0) {
-    const QChar pad(0xFF);
-    const QString wanted = PadRight(key, keyLength, pad);
-    for (int i = 0; i < IconKeys.Count() && found < 0; ++i)
-      if (PadRight(IconKeys[i], keyLength, pad) == wanted) found = i;
-  } else {
-    found = IconKeys.IndexOf(key);
-  }
-  return found >= 0 && found < IconFiles.Count() ? IconFiles[found] : QString();
-}
-
-QSizeF TDeck::IconScale(const QString& key) const {
-  const TIconData* d = IconOf(IconKeys, key);
-  return d ? QSizeF(d->WidthFactor, d->HeightFactor) : QSizeF(100, 100);
-}
-
-QPointF TDeck::IconOffsets(const QString& key) const {
-  const TIconData* d = IconOf(IconKeys, key);
-  return d ? QPointF(d->OffsetX, d->OffsetY) : QPointF(0, 0);
-}
-
-bool TDeck::IconAlphaGiven(const QString& key) const {
-  const TIconData* d = IconOf(IconKeys, key);
-  return d && d->AlphaGiven;
-}
-
-TAlphaSpec TDeck::IconAlpha(const QString& key) const {
-  if (const TIconData* d = IconOf(IconKeys, key)) return d->Alpha;
-  TAlphaSpec alpha;
-  InitAlphaSpec(alpha);
-  return alpha;
-}
-
-double TDeck::IconAngle(const QString& key) const {
-  const TIconData* d = IconOf(IconKeys, key);
-  return d ? d->Angle : 0;
-}
-
-int TDeck::MinIconKeyLength() const {
-  if (IconKeys.IsEmpty()) return 0;
-  int shortest = INT_MAX;
-  for (int i = 0; i < IconKeys.Count(); ++i) shortest = std::min(shortest, int(IconKeys[i].size()));
-  return shortest;
-}
-
-int TDeck::MaxIconKeyLength() const {
-  int longest = 0;
-  for (int i = 0; i < IconKeys.Count(); ++i) longest = std::max(longest, int(IconKeys[i].size()));
-  return longest;
-}
 
 // ---------------------------------------------------------------------------
 // HTMLIMAGE definitions

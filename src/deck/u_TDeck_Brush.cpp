@@ -13,7 +13,7 @@ constexpr qint64 kMaxBrushPixels = 64LL * 1024 * 1024;
 }  // namespace
 
 QImage TDeck::LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
-                             int height, bool* loaded) const {
+                             const QList<TColor>& keyColors, int height, bool* loaded) const {
   QImage source = LoadPicture(file);
   if (loaded) *loaded = !source.isNull();
   if (source.isNull()) return QImage();
@@ -35,7 +35,7 @@ QImage TDeck::LoadBrushImage(const QString& file, int width, TColor fillColor, b
       default: break;
     }
     QRgb key = source.pixel(at) | 0xFF000000u;
-    if (Draw.ChromaKeyMode == 0 && !ChromaColors.isEmpty()) key = ColorToQRgb(ChromaColors.first());
+    if (Draw.ChromaKeyMode == 0 && !keyColors.isEmpty()) key = ColorToQRgb(keyColors.first());
     // The key colour takes the brush's background before the stretch, so
     // the stretched copy shows the background wherever the key was.
     for (int y = 0; y < h; ++y) {

@@ -402,6 +402,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
   deck_.ResetCard();
+  // A picture drawn here ends the marks the last build gave the editor's lines.
+  deck_.Highlights.clear();
   engine_.BuildRun().ResetCard();
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;

@@ -337,11 +337,6 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   deck->SetLastBezier(1, 2, 3, 4, 5, 6, 7, 8);
   EXPECT_EQ(deck->Draw.LastBezier, (TQuad{5, 6, 1, 2, 3, 4, 7, 8}));
 
-  deck->SetChromaColors(QStringLiteral("#FFFFFF|#00FF00"));
-  deck->SetChromaLevels(QStringLiteral("10|x"));
-  EXPECT_EQ(deck->ChromaColors, (QList<TColor>{clWhite, RGBColor(0, 255, 0)}));
-  EXPECT_EQ(deck->ChromaLevels, (QList<int>{10, 0}));
-
   EXPECT_TRUE(deck->EdgeIsDefault());
   deck->SetEdgeStyle(2);
   EXPECT_FALSE(deck->EdgeIsDefault());
@@ -355,17 +350,6 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   EXPECT_EQ(deck->PolygonTable[13].E, 5);
   EXPECT_DOUBLE_EQ(deck->PolygonTable[51].E, 1);
   EXPECT_EQ(deck->PolygonTable[51].A, 0);
-}
-
-TEST(DeckSetters, BrushFlagsGoWithTheBrushImage) {
-  auto deck = NewDeck();
-  deck->SetBrushRelative(true);
-  deck->ResetDrawState();
-  EXPECT_TRUE(deck->Draw.BrushRelative);
-  deck->BrushImage = QImage(2, 2, QImage::Format_RGB32);
-  deck->ResetDrawState();
-  EXPECT_TRUE(deck->BrushImage.isNull());
-  EXPECT_FALSE(deck->Draw.BrushRelative);
 }
 
 TEST(DeckOutputs, CopiesAndTemporaryFiles) {

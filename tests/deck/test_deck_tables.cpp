@@ -6,6 +6,7 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_ValueClasses.h"
 
 using decktest::FakeEditor;
@@ -23,37 +24,38 @@ TAlphaSpec DefaultAlpha() {
 }  // namespace
 
 TEST(DeckIcons, KeysFilesAndPlacement) {
-  auto deck = NewDeck();
-  EXPECT_EQ(deck->MinIconKeyLength(), 0);
-  EXPECT_EQ(deck->MaxIconKeyLength(), 0);
+  TBuildRun run;
+  TIconKeys& icons = run.IconKeys;
+  EXPECT_EQ(icons.MinKeyLength(), 0);
+  EXPECT_EQ(icons.MaxKeyLength(), 0);
   TAlphaSpec half = DefaultAlpha();
   half.Level = 127;
-  deck->SetIcon(QStringLiteral("AB"), QStringLiteral("ab.png"), false, 100, 100, 0, 0, 0, DefaultAlpha());
-  deck->SetIcon(QStringLiteral("XYZW"), QStringLiteral("x.png"), true, 50, 60, 5, 6, 45, half);
-  EXPECT_EQ(deck->IconFile(QStringLiteral("AB"), 3), "ab.png");
-  EXPECT_EQ(deck->IconFile(QStringLiteral("ABC"), 3), QString());
-  EXPECT_EQ(deck->IconFile(QStringLiteral("ab"), 0), "ab.png");
-  EXPECT_EQ(deck->IconFile(QStringLiteral("ab"), 3), QString());  // with a length, keys compare exactly
-  EXPECT_EQ(deck->MinIconKeyLength(), 2);
-  EXPECT_EQ(deck->MaxIconKeyLength(), 4);
+  icons.Set(QStringLiteral("AB"), QStringLiteral("ab.png"), false, 100, 100, 0, 0, 0, DefaultAlpha());
+  icons.Set(QStringLiteral("XYZW"), QStringLiteral("x.png"), true, 50, 60, 5, 6, 45, half);
+  EXPECT_EQ(icons.File(QStringLiteral("AB"), 3), "ab.png");
+  EXPECT_EQ(icons.File(QStringLiteral("ABC"), 3), QString());
+  EXPECT_EQ(icons.File(QStringLiteral("ab"), 0), "ab.png");
+  EXPECT_EQ(icons.File(QStringLiteral("ab"), 3), QString());  // with a length, keys compare exactly
+  EXPECT_EQ(icons.MinKeyLength(), 2);
+  EXPECT_EQ(icons.MaxKeyLength(), 4);
 
-  EXPECT_EQ(deck->IconScale(QStringLiteral("xyzw")), QSizeF(50, 60));
-  EXPECT_EQ(deck->IconOffsets(QStringLiteral("XYZW")), QPointF(5, 6));
-  EXPECT_TRUE(deck->IconAlphaGiven(QStringLiteral("XYZW")));
-  EXPECT_EQ(deck->IconAlpha(QStringLiteral("XYZW")).Level, 127);
-  EXPECT_EQ(deck->IconAngle(QStringLiteral("XYZW")), 45);
-  EXPECT_EQ(deck->IconScale(QStringLiteral("none")), QSizeF(100, 100));
-  EXPECT_EQ(deck->IconOffsets(QStringLiteral("none")), QPointF(0, 0));
-  EXPECT_FALSE(deck->IconAlphaGiven(QStringLiteral("none")));
-  EXPECT_EQ(deck->IconAlpha(QStringLiteral("none")).Level, 255);
+  EXPECT_EQ(icons.Scale(QStringLiteral("xyzw")), QSizeF(50, 60));
+  EXPECT_EQ(icons.Offsets(QStringLiteral("XYZW")), QPointF(5, 6));
+  EXPECT_TRUE(icons.AlphaGiven(QStringLiteral("XYZW")));
+  EXPECT_EQ(icons.Alpha(QStringLiteral("XYZW")).Level, 127);
+  EXPECT_EQ(icons.Angle(QStringLiteral("XYZW")), 45);
+  EXPECT_EQ(icons.Scale(QStringLiteral("none")), QSizeF(100, 100));
+  EXPECT_EQ(icons.Offsets(QStringLiteral("none")), QPointF(0, 0));
+  EXPECT_FALSE(icons.AlphaGiven(QStringLiteral("none")));
+  EXPECT_EQ(icons.Alpha(QStringLiteral("none")).Level, 255);
 
-  deck->SetIcon(QStringLiteral("ab"), QStringLiteral("new.png"), false, 10, 10, 0, 0, 0, DefaultAlpha());
-  EXPECT_EQ(deck->IconKeys.Count(), 2);
-  EXPECT_EQ(deck->IconFile(QStringLiteral("AB"), 0), "new.png");
-  EXPECT_EQ(deck->IconScale(QStringLiteral("AB")), QSizeF(10, 10));
-  deck->ResetCard();
-  EXPECT_EQ(deck->IconKeys.Count(), 0);
-  EXPECT_EQ(deck->IconFiles.Count(), 0);
+  icons.Set(QStringLiteral("ab"), QStringLiteral("new.png"), false, 10, 10, 0, 0, 0, DefaultAlpha());
+  EXPECT_EQ(icons.Count(), 2);
+  EXPECT_EQ(icons.File(QStringLiteral("AB"), 0), "new.png");
+  EXPECT_EQ(icons.Scale(QStringLiteral("AB")), QSizeF(10, 10));
+  run.ResetCard();
+  EXPECT_EQ(icons.Count(), 0);
+  EXPECT_EQ(icons.File(QStringLiteral("XYZW"), 0), QString());
 }
 
 TEST(DeckHtmlImages, KeysFollowTheCaseFlag) {

@@ -56,11 +56,11 @@ void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* dr
 // The deck's BORDER on the finished card, drawn into `target` (not the
 // canvas, not a layer).
 void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card);
-// The finished card (the card `bitmap`) reduced by the OVERSAMPLE factor
+// The finished card (the run's card bitmap) reduced by the OVERSAMPLE factor
 // into the DEPTH format and, unless `rowOnly`, posted into its row of the
 // store (the current row). Returns that picture; null when the card is not
 // stored at all.
-QImage StoreCard(TDeck& deck, const TDrawBitmap& bitmap, int card, bool rowOnly = false);
+QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly = false);
 // The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
 // colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
 QImage ReduceToDepth(const QImage& image, int depthCode);

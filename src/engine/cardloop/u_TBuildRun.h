@@ -9,10 +9,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "deck/u_EditorHighlight.h"
 #include "deck/u_IconAreas.h"
+#include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
+#include "foundation/u_TColor.h"
 #include "platform/DrawBitmap.h"
 
 class IBuildProgress;
@@ -89,6 +92,8 @@ struct TBuildRun {
     ForStack.Clear();
     ElementRects.clear();
     LoopCount = 0;
+    Highlights.clear();
+    IconKeys.Clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
@@ -130,4 +135,26 @@ struct TBuildRun {
   // in real time.
   std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
   TDrawBitmap& Bitmap(int index) { return (*Bitmaps)[index]; }
+  const TDrawBitmap& Bitmap(int index) const { return (*Bitmaps)[index]; }
+
+  // The marks "Highlight all" gives the lines that drew an element on the
+  // card being drawn, in the order drawn, at most one per colour; emptied at
+  // the start of every card. The build hands the last card's to the deck,
+  // whose editor colours those lines, when its card loop ends.
+  QList<TEditorHighlight> Highlights;
+
+  // The key colours CHROMAKEY gave (white until it does) and their
+  // tolerances, which keyed pictures leave out; they last from one card to
+  // the next, not from one build to the next.
+  QList<TColor> ChromaColors{clWhite};
+  QList<int> ChromaLevels{0};
+
+  // The picture of the current BRUSH, or null: BRUSH sets it, the filled
+  // shapes and texts paint with it; the card loop empties it when a card is
+  // done.
+  QImage BrushImage;
+
+  // The keys ICON gave the card being drawn, which ICONS draws; emptied at
+  // the start of every card.
+  TIconKeys IconKeys;
 };

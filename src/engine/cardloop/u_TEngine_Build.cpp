@@ -660,6 +660,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
     // What the window's object frames list: the last card this process drew.
     deck.LastCardElements = run.ElementRects;
+    deck.Highlights = run.Highlights;
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
     if (run.CopiesPending && deck.Status().Building()) WriteCopies(*this, deck, run);

@@ -102,11 +102,11 @@ QImage ReduceToDepth(const QImage& image, int depthCode) {
   }
 }
 
-QImage StoreCard(TDeck& deck, const TDrawBitmap& bitmap, int card, bool rowOnly) {
+QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
   if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
   if (!store) return QImage();
-  const QImage& drawn = bitmap.Image();
+  const QImage& drawn = run.Bitmap(kTargetCard).Image();
   const double f = deck.Geometry.Oversample;
   const int depth = deck.Run.CardDepth;
   QImage image;
@@ -116,8 +116,8 @@ QImage StoreCard(TDeck& deck, const TDrawBitmap& bitmap, int card, bool rowOnly)
     QImage reduced(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     reduced.fill(Qt::black);
     TDrawOptions options = PlainDrawOptions(deck);
-    options.KeyColors = deck.ChromaColors;
-    options.KeyTolerances = deck.ChromaLevels;
+    options.KeyColors = run.ChromaColors;
+    options.KeyTolerances = run.ChromaLevels;
     DrawGraphic(reduced, drawn, TRect::FromSize(drawn.width(), drawn.height()),
                 TRect::FromSize(reduced.width(), reduced.height()), options);
     image = ReduceToDepth(reduced, depth);

@@ -172,10 +172,10 @@ void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
   const TRect r = run.ElementRects.last();
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
-  if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
-    const THighlightColors& colors = kHighlightColors[deck.Highlights.size()];
+  if (host->HighlightAll() && run.Highlights.size() < kMaxHighlights && isNumber) {
+    const THighlightColors& colors = kHighlightColors[run.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
-    deck.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
+    run.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
     TintElement(run.Bitmap(deck.Geometry.Target), r, colors.back);
   }
   const QString current = host->HighlightLineText();
@@ -533,8 +533,8 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   if (n == 0) return;
   DrawCardBorder(deck, run.Bitmap(deck.Geometry.Target), n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, run.Bitmap(deck.Geometry.Target), true);
-  if (!deck.BrushImage.isNull()) {
-    deck.BrushImage = QImage();
+  if (!run.BrushImage.isNull()) {
+    run.BrushImage = QImage();
     deck.SetBrushRelative(false);
     deck.SetBrushTransparent(false);
     deck.SetBrushProportional(false);
@@ -542,7 +542,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
-  const QImage picture = StoreCard(deck, run.Bitmap(kTargetCard), n, run.RowsWithoutPictures);
+  const QImage picture = StoreCard(deck, run, n, run.RowsWithoutPictures);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;

@@ -6,6 +6,7 @@
 
 #include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_ColorForms.h"
 #include "foundation/u_Function_Color.h"
@@ -81,7 +82,8 @@ void TShapeFrame::SetupFill(int fillItem) {
   auto applyBrushState = [&](TColor color, int alpha = 255) {
     canvas.SetBrushStyle(TBrushStyle(deck_.Draw.BrushStyle));
     canvas.SetBrushColor(color, alpha);
-    if (!deck_.BrushImage.isNull()) canvas.SetBrushBitmap(deck_.BrushImage);
+    const QImage& brush = engine_.BuildRun().BrushImage;
+    if (!brush.isNull()) canvas.SetBrushBitmap(brush);
   };
   if (!Has(fillItem)) {
     // The fill is the outline's colour; a "#RRGGBBAA" outline, drawn solid,
@@ -116,7 +118,7 @@ void TShapeFrame::SetupFill(int fillItem) {
 }
 
 void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
-  if (!deck_.BrushImage.isNull() && deck_.Draw.BrushRelative) target_.State().SetBrushOrigin(left, top);
+  if (!engine_.BuildRun().BrushImage.isNull() && deck_.Draw.BrushRelative) target_.State().SetBrushOrigin(left, top);
 }
 
 void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {

@@ -95,7 +95,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QString marker = gradient ? deck.NearColor(QString(), QString()) : fill;
   canvas.SetBrushStyle(TBrushStyle(deck.Draw.BrushStyle));
   canvas.SetBrushColor(deck.ParseColor(marker));
-  if (!deck.BrushImage.isNull()) canvas.SetBrushBitmap(deck.BrushImage);
+  if (!BuildRun().BrushImage.isNull()) canvas.SetBrushBitmap(BuildRun().BrushImage);
 
   SubstituteItems(f, 2, 3);
   const int x = f.PosX(2), y = f.PosY(3);

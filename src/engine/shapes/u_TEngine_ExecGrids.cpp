@@ -4,6 +4,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
 #include "engine/shapes/u_ShapeDrawing.h"
@@ -177,7 +178,7 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
     if (dots && shows) {
       const TGdiBrush saved = canvas.Brush();
       canvas.SetBrushStyle(TBrushStyle(deck.Draw.BrushStyle));
-      if (!deck.BrushImage.isNull()) canvas.SetBrushBitmap(deck.BrushImage);
+      if (!BuildRun().BrushImage.isNull()) canvas.SetBrushBitmap(BuildRun().BrushImage);
       canvas.SetBrushColor(f.PenColor());
       canvas.Ellipse(cx - 1, cy - 1, cx + 1, cy + 1);
       canvas.SetBrush(saved);

@@ -5,6 +5,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_Float.h"
@@ -71,7 +72,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
                                       {"HORIZONTAL", 2}, {"VERTICAL", 3}});
   if (style >= 0) {
     deck.SetBrushStyle(style);
-    deck.BrushImage = QImage();
+    BuildRun().BrushImage = QImage();
     return true;
   }
   if (type != QLatin1String("CUSTOM")) return true;
@@ -81,7 +82,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   file = Trim(StripQuotes(Trim(file)));
   const int width = deck.SizeTextToPixelX(p.Pick(4), p.OnCanvas());
   const int height = p.Has(5) ? deck.SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;
-  deck.BrushImage = QImage();
+  BuildRun().BrushImage = QImage();
   deck.SetBrushRelative(false);
   deck.SetBrushTransparent(false);
   deck.SetBrushProportional(false);
@@ -110,8 +111,8 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   for (int i = 0; i < places.size(); ++i) {
     if (places[i].isEmpty() || !QFileInfo(places[i]).isFile()) continue;
     bool loaded = false;
-    deck.BrushImage = deck.LoadBrushImage(places[i], width, clNone, deck.Draw.BrushProportional,
-                                          deck.Draw.BrushTransparent, height, &loaded);
+    BuildRun().BrushImage = deck.LoadBrushImage(places[i], width, clNone, deck.Draw.BrushProportional,
+                                                deck.Draw.BrushTransparent, BuildRun().ChromaColors, height, &loaded);
     if (!loaded) {
       LogLine(QStringLiteral("Image corrupted <") + shown[i] + QLatin1Char('>'));
       return true;

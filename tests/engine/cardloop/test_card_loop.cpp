@@ -82,6 +82,26 @@ TEST_F(BuildTest, TheLastCardsElementBoxesAreHandedToTheDeckForItsObjectFrames) 
   EXPECT_EQ(deck->ObjectFramesText().count(QStringLiteral("<obj")), 2);
 }
 
+TEST_F(BuildTest, KeyColoursLastFromCardToCardButNotIntoTheNextBuild) {
+  RegisterColorHandlers(table);
+  ASSERT_TRUE(Build(SmallDeck(2, {"CHROMAKEY=#00FF00|#0000FF,10|5"})));
+  EXPECT_EQ(engine.BuildRun().ChromaColors, (QList<TColor>{RGBColor(0, 255, 0), RGBColor(0, 0, 255)}));
+  EXPECT_EQ(engine.BuildRun().ChromaLevels, (QList<int>{10, 5}));
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,1,1,#FF0000"})));
+  EXPECT_EQ(engine.BuildRun().ChromaColors, QList<TColor>{clWhite});
+  EXPECT_EQ(engine.BuildRun().ChromaLevels, QList<int>{0});
+}
+
+TEST_F(BuildTest, TheBrushPictureAndItsFlagsEndWithTheCard) {
+  QImage tile(2, 2, QImage::Format_RGB32);
+  tile.fill(Qt::red);
+  ASSERT_TRUE(tile.save(scratch.path() + QStringLiteral("/tile.png")));
+  ASSERT_TRUE(Build(SmallDeck(2, {"BRUSH=1-2,CUSTOM,tile.png,8,,PR"})));
+  EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
+  EXPECT_FALSE(deck->Draw.BrushRelative);
+  EXPECT_FALSE(deck->Draw.BrushProportional);
+}
+
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
   const QImage one = Card(1);

@@ -1,4 +1,5 @@
 #include "ImageDeckFixture.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/textimage/image/u_ColorEffects.h"
 
 namespace {
@@ -174,11 +175,11 @@ TEST_F(Colors, ChromaKeyChoosesTheTransparentColour) {
     ASSERT_TRUE(Image(QStringLiteral("1,rgb.bmp,0,0,0.3,0.1,0,T")));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(At(5 + 10 * i, 5), c.columns[i]) << i;
   }
-  // The listed colours last until the next build.
-  engine.ExecCHROMAKEY(*deck, QStringLiteral("#00FF00,10"));
-  deck->ResetDrawState();
-  EXPECT_EQ(deck->ChromaColors, QList<TColor>{clWhite});
-  EXPECT_EQ(deck->ChromaLevels, QList<int>{0});
+  // The listed colours and levels (a level that is no number is 0) are the
+  // build's (BuildTest.KeyColoursLastFromCardToCardButNotIntoTheNextBuild).
+  engine.ExecCHROMAKEY(*deck, QStringLiteral("#FFFFFF|#00FF00,10|x"));
+  EXPECT_EQ(engine.BuildRun().ChromaColors, (QList<TColor>{clWhite, RGBColor(0, 255, 0)}));
+  EXPECT_EQ(engine.BuildRun().ChromaLevels, (QList<int>{10, 0}));
 }
 
 TEST_F(Colors, ColorStoresTintAndKeepsTheAdjustmentWhenAbsent) {

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "TestSupport.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "foundation/u_ValueClasses.h"
 #include "platform/DrawBitmap.h"
@@ -75,8 +76,8 @@ TEST_F(PenState, CustomBrushLoadsAndLogsMissingFiles) {
   deck->SetWorkFolder(folder);
 
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,\"tile.png\",8,,PR", 1, false, 0));
-  ASSERT_FALSE(deck->BrushImage.isNull());
-  EXPECT_EQ(deck->BrushImage.size(), QSize(8, 4));  // proportional height
+  ASSERT_FALSE(engine.BuildRun().BrushImage.isNull());
+  EXPECT_EQ(engine.BuildRun().BrushImage.size(), QSize(8, 4));  // proportional height
   EXPECT_TRUE(deck->Draw.BrushRelative);
   EXPECT_TRUE(deck->Draw.BrushProportional);
   // A filled shape takes the picture as its brush.
@@ -84,13 +85,13 @@ TEST_F(PenState, CustomBrushLoadsAndLogsMissingFiles) {
   EXPECT_EQ(At(6, 6), kRed);
 
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CROSS", 1, false, 0));
-  EXPECT_TRUE(deck->BrushImage.isNull());
+  EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
   EXPECT_EQ(deck->Draw.BrushStyle, 7);
 
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,gone.png,8,,AR", 1, false, 0));
   EXPECT_FALSE(deck->Draw.BrushRelative);  // A is tested first
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,bad.png,8", 1, false, 0));
-  EXPECT_TRUE(deck->BrushImage.isNull());
+  EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
   ASSERT_EQ(log.Messages().size(), 2);
   EXPECT_EQ(log.Messages()[0], "0: Missing image file <gone.png>");
   EXPECT_EQ(log.Messages()[1], "0: Image corrupted <bad.png>");

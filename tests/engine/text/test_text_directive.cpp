@@ -366,7 +366,7 @@ TEST_F(TextDirective, ABrushPictureFillsTheLetters) {
   QImage picture(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) picture.setPixel(x, y, (x + y) % 2 ? 0xFFFF0000u : 0xFF00C000u);
-  deck->BrushImage = picture;
+  engine.BuildRun().BrushImage = picture;
   Font(QStringLiteral("Arial,28,T,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"MMM\",0.5,1,5,2")));
   auto red = [](QRgb p) { return IsColor(p, 0xFFFF0000u); };
@@ -379,7 +379,7 @@ TEST_F(TextDirective, ABrushPictureFillsTheLetters) {
   ASSERT_TRUE(Text(QStringLiteral("1,\"MMM\",0.5,1,5,2,CENTER,CENTER,0,100,0.03")));
   EXPECT_EQ(Count(Image(), red), 0);
   EXPECT_GT(Count(Image(), IsDark), 30);
-  deck->BrushImage = QImage();
+  engine.BuildRun().BrushImage = QImage();
 }
 
 TEST_F(TextDirective, EntitiesAreDecodedBeforeTheTextIsSet) {

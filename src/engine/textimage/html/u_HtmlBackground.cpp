@@ -33,7 +33,7 @@ bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck
   QImage first(w, h, QImage::Format_RGB32);
   if (first.isNull()) return false;
   first.fill(ColorToQRgb(fill));
-  TDrawOptions options = DeckDrawOptions(deck);
+  TDrawOptions options = UnkeyedDrawOptions(deck);
   InitAlphaSpec(options.Alpha);
   options.UseKey = false;
   options.TintText.clear();

@@ -10,6 +10,7 @@
 class TDeck;
 class TDrawBitmap;
 class TLog;
+struct TBuildRun;
 
 // What HTMLTEXT and HTMLFILE share: their flag letters, the render settings
 // they hand every engine, and the call of the chosen engine.
@@ -34,9 +35,11 @@ struct THtmlDirectiveFlags {
 THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters);
 
 // The render settings of a directive: box, background, angle, page, the
-// deck's compositing state with the directive's alpha, mirror and key.
-THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
-                                const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log);
+// deck's compositing state with the directive's alpha, mirror and the
+// build's key colours.
+THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const TBuildRun& run,
+                                const THtmlDirectiveFlags& flags, const TAlphaSpec& alpha, TColor backColor,
+                                double angle, TLog* log);
 
 // B: the card under the box (the part of `image` in `box`) as the page's
 // background picture, written to a temporary file of the deck (kept when

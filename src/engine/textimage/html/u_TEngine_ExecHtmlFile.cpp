@@ -243,7 +243,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   // 6. Render. The browser engines and the internal one lay the page out on
   // white; the rich-text engine on the background colour.
   const TColor paper = flags.Engine == heRichText ? backColor : clWhite;
-  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, paper, angle, Log());
+  THtmlRender render = HtmlDirectiveRender(target, deck, BuildRun(), flags, alpha, paper, angle, Log());
   render.Where = deck.LineReference(lineIndex);
   render.DocumentName = file;
   render.LoadMode = 0;

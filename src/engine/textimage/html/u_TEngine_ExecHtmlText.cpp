@@ -105,8 +105,9 @@ bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiv
   return true;
 }
 
-THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
-                                const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log) {
+THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const TBuildRun& run,
+                                const THtmlDirectiveFlags& flags, const TAlphaSpec& alpha, TColor backColor,
+                                double angle, TLog* log) {
   THtmlRender render;
   render.Target = &target.Image();
   render.BaseFolder = deck.WorkFolder.isEmpty() ? QDir::currentPath() : deck.WorkFolder;
@@ -117,7 +118,7 @@ THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDir
   render.WaitMs = flags.WaitMs;
   render.LoadMode = flags.LoadMode;
   render.Log = log;
-  render.Options = DeckDrawOptions(deck);
+  render.Options = DeckDrawOptions(deck, run);
   render.Options.Alpha = alpha;
   render.Options.UseKey = flags.Transparent;
   render.Options.FlipH = flags.MirrorH;
@@ -299,7 +300,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   search.SetBox(
       noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
 
-  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, backColor, angle, Log());
+  THtmlRender render = HtmlDirectiveRender(target, deck, BuildRun(), flags, alpha, backColor, angle, Log());
   render.Where = deck.LineReference(lineIndex);
   render.StretchH = stretchH;
   render.StretchV = stretchV;

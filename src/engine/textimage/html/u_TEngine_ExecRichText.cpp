@@ -108,7 +108,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   }
 
   // 11. Render; the paper is the key colour of T.
-  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, paper, angle, engine.Log());
+  THtmlRender render = HtmlDirectiveRender(target, deck, engine.BuildRun(), flags, alpha, paper, angle, engine.Log());
   render.Where = deck.LineReference(lineIndex);
   if (fromFile) render.DocumentName = document;
   render.DestRect = TRect(l, t, r, b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_DMBase.h"
 #include "platform/BitmapTransforms.h"
 
@@ -20,19 +21,24 @@ TTransformQuad DeckQuad(const TDeck& deck) {
   return quad;
 }
 
-TDrawOptions DeckDrawOptions(const TDeck& deck) {
+TDrawOptions UnkeyedDrawOptions(const TDeck& deck) {
   TDrawOptions options;
   InitAlphaSpec(options.Alpha);
   InitTransformQuad(options.Quad);
   options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
-  options.KeyColors = deck.ChromaColors;
-  options.KeyTolerances = deck.ChromaLevels;
   options.TintText = deck.Draw.ColorTint;
   options.AdjustText = deck.Draw.ColorAdjust;
   options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
   options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
   options.MaskFile = deck.Draw.ImageMask;
   options.TileScale = deck.Geometry.Oversample;
+  return options;
+}
+
+TDrawOptions DeckDrawOptions(const TDeck& deck, const TBuildRun& run) {
+  TDrawOptions options = UnkeyedDrawOptions(deck);
+  options.KeyColors = run.ChromaColors;
+  options.KeyTolerances = run.ChromaLevels;
   return options;
 }
 
@@ -43,15 +49,15 @@ TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
   return alpha;
 }
 
-QImage KeyColoredCanvas(const TDeck& deck, const QImage& picture, QSize size) {
+QImage KeyColoredCanvas(const TDeck& deck, const TBuildRun& run, const QImage& picture, QSize size) {
   QImage canvas(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
-  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
+  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, deck.Draw.ChromaKeyMode, run.ChromaColors)));
   return canvas;
 }
 
-QImage TurnOnKeyColor(const TDeck& deck, const QImage& picture, double angle, bool keepSize) {
+QImage TurnOnKeyColor(const TDeck& deck, const TBuildRun& run, const QImage& picture, double angle, bool keepSize) {
   const TRect turned = RotatedRectBounds(TRect::FromSize(picture.width(), picture.height()), angle);
-  QImage out = KeyColoredCanvas(deck, picture, keepSize ? picture.size() : QSize(turned.Width(), turned.Height()));
+  QImage out = KeyColoredCanvas(deck, run, picture, keepSize ? picture.size() : QSize(turned.Width(), turned.Height()));
   RotateBitmap(picture, out, false, angle, DMBase().FastRotate);
   return out;
 }

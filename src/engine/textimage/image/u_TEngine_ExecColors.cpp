@@ -7,6 +7,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/image/u_ColorEffects.h"
@@ -57,8 +58,14 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
                                      QStringLiteral("CENTER"),     QStringLiteral("NULL")};
   const int mode = int(kModes.indexOf(UpperCase(first))) + 1;
   deck.SetChromaKeyMode(mode);
-  if (mode == 0) deck.SetChromaColors(UpperCase(first));
-  deck.SetChromaLevels(items.Count() > 1 ? items[1].trimmed() : QStringLiteral("0"));
+  TBuildRun& run = BuildRun();
+  if (mode == 0) {
+    run.ChromaColors.clear();
+    for (const QString& item : UpperCase(first).split(QLatin1Char('|'))) run.ChromaColors.append(deck.ParseColor(item));
+  }
+  const QString levels = items.Count() > 1 ? items[1].trimmed() : QStringLiteral("0");
+  run.ChromaLevels.clear();
+  for (const QString& item : levels.split(QLatin1Char('|'))) run.ChromaLevels.append(StrToIntDef(item, 0));
 }
 
 bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,

@@ -63,7 +63,7 @@ QString InkscapeExe() {
 
 // With X: the key text read by matching defined keys, every key padded to
 // the longest key length with the character 255.
-QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
+QString VariableLengthKeys(const TIconKeys& icons, const QString& text, int length) {
   QString out;
   int start = 0, i = 0;
   while (i < text.size()) {
@@ -72,7 +72,7 @@ QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
     if (acc == QLatin1String("<") || acc == QLatin1String(">") || acc == QLatin1String("_")) {
       out += QString(length, acc[0]);
       start = i;
-    } else if (!deck.IconFile(acc, 0).isEmpty()) {
+    } else if (!icons.File(acc, 0).isEmpty()) {
       out += PadRight(acc, length, QChar(0xFF));
       start = i;
     } else if (acc.size() >= length) {
@@ -119,7 +119,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)));
   const double angle = number(9, 0);
   if (!file.isEmpty()) {
-    deck.SetIcon(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
+    BuildRun().IconKeys.Set(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
     deck.AddUsedFile(file, QStringLiteral("ICON"), lineIndex);
   }
   return true;
@@ -132,6 +132,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
+  const TIconKeys& icons = BuildRun().IconKeys;
 
   QString keys = p.PickText(UpperCase(p.Item(2)));
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
@@ -165,8 +166,8 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   };
 
   if (has('X')) {
-    keyLength = deck.MaxIconKeyLength();
-    if (keyLength >= 1) keys = VariableLengthKeys(deck, keys, keyLength);
+    keyLength = icons.MaxKeyLength();
+    if (keyLength >= 1) keys = VariableLengthKeys(icons, keys, keyLength);
   }
   // A key length below 1 or a factor of 0 or less leaves the layout
   // without a size or a count: nothing can be placed.
@@ -233,7 +234,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   QList<TRect> pending;
   for (int i = 0; i < n; ++i) {
     const QString key = keys.mid(i * keyLength, keyLength);
-    QString file = deck.IconFile(key, lookupLength).trimmed();
+    QString file = icons.File(key, lookupLength).trimmed();
     const bool drawable = !file.isEmpty() && QFileInfo(file).isFile();
     const QString keyName = key.trimmed();
 
@@ -254,7 +255,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       hasArea = whole ? FitItemsInRect(grid, slots[i], area) : FitItemsInRectF(grid, slots[i], area);
     }
 
-    const QSizeF factors = deck.IconScale(key);
+    const QSizeF factors = icons.Scale(key);
     const auto scale = [&](TRect r) {
       if (factors.width() != 100 || factors.height() != 100) r = ScaleRectPercent(r, factors.width(), factors.height());
       if (!frames.isEmpty() && (widthFactor != 100 || heightFactor != 100))
@@ -295,11 +296,11 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     const bool use32 = flagN && pngFile && (picture.AlphaUsed || picture.PaletteImage) && !picture.Image32.IsEmpty();
 
     // Step 4: turning and smoothing.
-    const double angle = deck.IconAngle(key) + lineAngle;
+    const double angle = icons.Angle(key) + lineAngle;
     QImage work24 = picture.Image24;
     Bitmap32 work32 = picture.Image32;
     if (angle != 0 && !picture.Image24.isNull()) {
-      work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
+      work24 = TurnOnKeyColor(deck, BuildRun(), picture.Image24, angle, false);
       if (use32) RotateBitmap32Copy(picture.Image32, work32, angle);
     }
     if (has('A') && !use32 && !work24.isNull()) SmoothBitmap(work24);
@@ -331,7 +332,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
 
     // Steps 8 and 9: factors, offsets, merged cells.
     area = scale(area);
-    const QPointF offsets = deck.IconOffsets(key);
+    const QPointF offsets = icons.Offsets(key);
     if (offsets.x() != 0) area = area.Offset(Round(offsets.x() * area.Width() / 100), 0);
     if (offsets.y() != 0) area = area.Offset(0, Round(offsets.y() * area.Height() / 100));
     if (key == merge)
@@ -345,9 +346,9 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       continue;
     }
 
-    TDrawOptions options = DeckDrawOptions(deck);
+    TDrawOptions options = DeckDrawOptions(deck, BuildRun());
     options.UseKey = has('T');
-    options.Alpha = deck.IconAlphaGiven(key) ? deck.IconAlpha(key) : lineAlpha;
+    options.Alpha = icons.AlphaGiven(key) ? icons.Alpha(key) : lineAlpha;
     if (use32)
       DrawBitmap32Transformed(target.Image(), work32, source, area, options);
     else

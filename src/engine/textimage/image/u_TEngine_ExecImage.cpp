@@ -390,7 +390,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   QImage work24;
   Bitmap32 work32;
   if (angle != 0) {
-    work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
+    work24 = TurnOnKeyColor(deck, BuildRun(), picture.Image24, angle, false);
     if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
   } else {
     work24 = picture.Image24;
@@ -467,7 +467,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (!drawable) {
     LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture or its area has no size"));
   } else {
-    TDrawOptions options = DeckDrawOptions(deck);
+    TDrawOptions options = DeckDrawOptions(deck, BuildRun());
     options.UseKey = flags.Has('T');
     options.Tile = flags.Has('X');
     options.UseQuad = deck.HasTransform();

@@ -62,26 +62,26 @@ void ScaleSpan(int& low, int& high, double percent) {
   high -= d;
 }
 
-// The layer picture composited onto the current target (the bitmap of the
-// deck's target index): turned first when there is an angle, keyed by the
+// The layer picture composited onto the current target (the run's bitmap of
+// the deck's target index): turned first when there is an angle, keyed by the
 // CHROMAKEY colour (by default the layer's page-coloured top-left pixel),
 // through the deck's TRANSFORM.
-void CompositeLayer(TDeck& deck, TDrawBitmap& target, const QImage& layer, const TRect& source, const TRect& dest,
+void CompositeLayer(TDeck& deck, TBuildRun& run, const QImage& layer, const TRect& source, const TRect& dest,
                     double angle, const TAlphaSpec& alpha) {
   if (layer.isNull()) return;
   QImage turned;
   const QImage* picture = &layer;
   if (angle != 0) {
-    turned = KeyColoredCanvas(deck, layer, layer.size());
+    turned = KeyColoredCanvas(deck, run, layer, layer.size());
     RotateBitmapFree(layer, turned, true, false, angle);
     picture = &turned;
   }
-  TDrawOptions options = DeckDrawOptions(deck);
+  TDrawOptions options = DeckDrawOptions(deck, run);
   options.UseKey = true;
   options.UseQuad = deck.HasTransform();
   options.Quad = DeckQuad(deck);
   options.Alpha = alpha;
-  DrawGraphic(target.Image(), *picture, source, dest, options);
+  DrawGraphic(run.Bitmap(deck.Geometry.Target).Image(), *picture, source, dest, options);
 }
 
 // The card for cards 1 and up, the canvas for card 0.
@@ -155,8 +155,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, deck.LayerAlpha);
     return;
   }
-  CompositeLayer(deck, BuildRun().Bitmap(deck.Geometry.Target), layer, source, dest, deck.Layer.LayerAngle,
-                 deck.LayerAlpha);
+  CompositeLayer(deck, BuildRun(), layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
 }
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
@@ -198,7 +197,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
       const double percent = PercentOr100(p.Item(8));
       if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
     }
-    CompositeLayer(deck, BuildRun().Bitmap(deck.Geometry.Target), kept->Bitmap, kept->SourceRect, dest, angle, alpha);
+    CompositeLayer(deck, BuildRun(), kept->Bitmap, kept->SourceRect, dest, angle, alpha);
   }
   return true;
 }

@@ -73,7 +73,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
   if (angle != 0 && !work24.isNull()) {
-    work24 = TurnOnKeyColor(deck, picture.Image24, angle, true);
+    work24 = TurnOnKeyColor(deck, BuildRun(), picture.Image24, angle, true);
     if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
   }
   if (has('A') && !work24.isNull()) SmoothBitmap(work24);
@@ -100,7 +100,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   grid.vertical = has('V');
   grid.reversed = has('R');
 
-  TDrawOptions options = DeckDrawOptions(deck);
+  TDrawOptions options = DeckDrawOptions(deck, BuildRun());
   options.UseKey = has('T');
   options.Alpha = alpha;
   const TRect whole = use32 ? work32.BoundsRect() : TRect::FromSize(work24.width(), work24.height());

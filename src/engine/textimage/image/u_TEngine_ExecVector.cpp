@@ -303,7 +303,7 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
       RotateBitmapFree(pageImage, turned, true, false, angle);
       pageImage = turned;
     }
-    TDrawOptions options = DeckDrawOptions(deck);
+    TDrawOptions options = DeckDrawOptions(deck, BuildRun());
     options.TileScale = 1;
     DrawGraphic(target.Image(), pageImage, TRect::FromSize(pageImage.width(), pageImage.height()), box, options);
   }

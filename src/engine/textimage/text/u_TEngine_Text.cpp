@@ -109,6 +109,8 @@ struct TTextPen {
   GdiFont font;
   TColor color = clBlack;
   bool antialias = true;
+  // The BRUSH picture the letters of a plain copy are filled with, or null.
+  QImage brush;
 
   TGdiTextStyle Style() const {
     TGdiTextStyle s;
@@ -213,8 +215,8 @@ double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const 
     canvas.RestoreDC(saved);
     return 0;
   }
-  if (useBrushImage && !deck.BrushImage.isNull() && deck.BrushImage.width() > 0 && deck.BrushImage.height() > 0) {
-    BrushImageText(canvas, t, pen, r, deck.BrushImage);
+  if (useBrushImage && !pen.brush.isNull() && pen.brush.width() > 0 && pen.brush.height() > 0) {
+    BrushImageText(canvas, t, pen, r, pen.brush);
     return 0;
   }
   QRect box = r.ToQRect();
@@ -387,7 +389,7 @@ bool DirectRoad(const TTextCall& t) {
 
 // ---- The direct road ------------------------------------------------------------
 
-TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
+TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCall& t, const TTextFill& fore,
                  const TTextFill& back) {
   GdiCanvas& canvas = target.Canvas();
   ElideToBox(t, target.Font, t.width, t.height);
@@ -398,6 +400,7 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill
   TTextPen pen;
   pen.font = target.Font;
   pen.color = deck.ParseColor(fore.color);
+  pen.brush = run.BrushImage;
   // Marker pixels must be exact for the gradient to find them.
   pen.antialias = GetFontSmoothing() && !fore.gradient;
 
@@ -438,10 +441,10 @@ void ShrinkOrStretch(TTextCall& t, const GdiFont& font) {
   factor(m.Height(), measureBox.Height(), t.heightFactor);
 }
 
-TColor ChromaSample(const QImage& target, const TDeck& deck, const TTextCall& t, int width, int height,
-                    TColor fontColor) {
+TColor ChromaSample(const QImage& target, const TDeck& deck, const TBuildRun& run, const TTextCall& t, int width,
+                    int height, TColor fontColor) {
   QStringList colors;
-  for (TColor c : deck.ChromaColors) colors << ColorToHtml(c);
+  for (TColor c : run.ChromaColors) colors << ColorToHtml(c);
   return PickCornerColor(target, t.x, t.y, width, height, fontColor, deck.Draw.ChromaKeyMode, colors);
 }
 
@@ -543,11 +546,12 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     ElideToBox(t, pen.font, area.Width(), area.Height());
     pen.color = fontColor;
     pen.antialias = GetFontSmoothing() && !fore.gradient;
+    pen.brush = engine.BuildRun().BrushImage;
 
     GdiCanvas wc(&w);
     GdiCanvas vc(&v);
     if (t.transparentBack) {
-      const TColor sample = ChromaSample(target.Image(), deck, t, width, height, fontColor);
+      const TColor sample = ChromaSample(target.Image(), deck, engine.BuildRun(), t, width, height, fontColor);
       wc.SetBrushColor(sample);
       wc.FillRect(0, 0, w.width(), w.height());
       if (t.alphaEdges) {
@@ -565,7 +569,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       if (t.hollow || key == RGBColor(192, 192, 192)) v.fill(QColor::fromRgb(ColorToQRgb(key)));
     }
     if (t.transparentBack) {
-      vc.SetBrushColor(ChromaSample(target.Image(), deck, t, width, height, fontColor));
+      vc.SetBrushColor(ChromaSample(target.Image(), deck, engine.BuildRun(), t, width, height, fontColor));
       vc.FillRect(0, 0, t.noClipRect ? v.width() : m, t.noClipRect ? v.height() : m);
     } else if (!t.noClipRect) {
       vc.SetBrushColor(backColor);
@@ -752,7 +756,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
 
   TRect bounds;
   if (DirectRoad(t)) {
-    bounds = DrawDirect(target, deck, t, fore, back);
+    bounds = DrawDirect(target, deck, engine.BuildRun(), t, fore, back);
   } else {
     bounds = DrawComposed(engine, target, deck, t, fore, back, lineIndex);
   }
