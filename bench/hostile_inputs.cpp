@@ -18,6 +18,8 @@
 //   FRAMETRANS of 40,000 frames with a root (each new frame is named after
 //     the frame found at the old one's place)
 //   FRAMEIMAGE over 40,000 frames
+//   one RECTANGLE line over all 20,000 frames of one name (the line runs
+//     once a frame)
 //
 // Target: each full size in seconds; the range held in a label about as fast
 // as the one written out.
@@ -198,6 +200,14 @@ int main(int argc, char** argv) {
                              QStringLiteral("[k]=FRAMEIMAGE(f*,map.png,#000000)\n"),
                          1);
        }},
+      {"one line over the frames of a name (frames)", 20000,
+       [&](int n) {
+         return Validate(folder,
+                         QStringLiteral("CARDS=1\n") + card + FrameLines(n, true) +
+                             QStringLiteral("RECTANGLE=1,<f>,#000000\n"),
+                         1, true);
+       },
+       2000},
   };
 
   std::printf("hostile_inputs: seconds at a smaller size and at the full size (linear: the ratio of the sizes)\n");

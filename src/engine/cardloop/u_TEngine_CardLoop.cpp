@@ -310,8 +310,9 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
 QStringList FrameVariants(TDeck& deck, const QString& line) {
   QStringList variants;
   const QChar nameMark = DMBase().FrameNameMark;
-  for (const TFrameVariant& v : deck.Frames.Variants()) {
-    if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+  const QList<TFrameVariant> all = deck.Frames.Variants();
+  for (const int i : deck.Frames.VariantsInLine(line)) {
+    const TFrameVariant& v = all[i];
     if (!v.Condition.isEmpty()) {
       const QString condition = deck.ApplyLabels(v.Condition, deck.Counters);
       const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
