@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
@@ -95,6 +96,7 @@ struct TParsedLine {
   bool mayExpand = false;
   bool callsFunction = false;
   bool hasSemicolon = false;
+  bool hasTurnPoint = false;  // an "@" that may name the point an angle turns about
 };
 
 TParsedLine ParseLine(const QString& text, QChar nameMark) {
@@ -110,6 +112,7 @@ TParsedLine ParseLine(const QString& text, QChar nameMark) {
                 !p.keyword.contains(QLatin1Char('<')) && !p.keyword.contains(QLatin1Char('>'));
   p.callsFunction = CallsLabelFunction(p.params, true);
   p.hasSemicolon = HasUnquotedSemicolon(p.params);
+  p.hasTurnPoint = p.params.contains(QLatin1Char('@'));
   return p;
 }
 
@@ -382,8 +385,11 @@ class TLineRunner {
     expand();
     QElapsedTimer lineClock;
     lineClock.start();
-    if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params))
+    bool rewritten = expanded;
+    if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params)) {
       params = PickSemicolonGroups(deck_, params, card_, m);
+      rewritten = true;
+    }
     int next = m + 1;
     const int position = table_.Position(keyword);
     if (IsKeyword(keyword, "FOR")) {
@@ -398,8 +404,11 @@ class TLineRunner {
       call.Target = &deck_.TargetBitmap();
       call.Deck = &deck_;
       call.Params = params;
-      // An angle about a named point of the box ("30@TL").
-      const TPivotTurn pivot(deck_, keyword, call.Params, card_, m);
+      // An angle about a named point of the box ("30@TL"). The line's own
+      // parameters were searched for the "@" once, when the line was read.
+      std::optional<const TPivotTurn> pivot;
+      if (rewritten ? params.contains(QLatin1Char('@')) : parsed.hasTurnPoint)
+        pivot.emplace(deck_, keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
       call.Variant = variant;
