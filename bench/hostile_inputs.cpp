@@ -21,8 +21,8 @@
 //   one RECTANGLE line over all 20,000 frames of one name (the line runs
 //     once a frame)
 //
-// Target: each full size in seconds; the range held in a label about as fast
-// as the one written out.
+// Target: each full size in seconds, every ratio near linear; the range held
+// in a label about as fast as the one written out.
 //
 // Usage: bench_hostile_inputs [part of a case name]
 
