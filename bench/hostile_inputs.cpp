@@ -11,7 +11,8 @@
 //   a CSV file of 100,000 columns
 //   20,000 cards of a line whose range is written out, and of one whose
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
-//     of 40,000 items
+//     written out, an item a card; the same with a "|" sequence picked per
+//     card
 //   FRAMEMELD of 40,000 frames (against 10,000), and their definitions alone
 //   40,000 frame lines of one name, each in its own place (the second label
 //     step meets each again)
@@ -172,6 +173,13 @@ int main(int argc, char** argv) {
          return Validate(folder,
                          QStringLiteral("CARDS=%1\n").arg(n) + card +
                              QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000\n").arg(n),
+                         1, true);
+       }},
+      {"range held in a label, a sequence (cards)", 20000,
+       [&](int n) {
+         return Validate(folder,
+                         QStringLiteral("CARDS=%1\n").arg(n) + card +
+                             QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000|#FF0000\n").arg(n),
                          1, true);
        }},
       // A value holds at most 1,000 frame references: the frames are named
