@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 200; ++x) map.setPixel(x, y, qRgb(0, 0, 0));
   map.save(folder + QStringLiteral("/map.png"));
   const QString card = QStringLiteral("CARDSIZE=6,9\nDPI=20\n");
+  // n cards of a rectangle in the colour given whose range is held in a label.
+  const auto heldRange = [&](int n, const char* colour) {
+    return Validate(folder,
+                    QStringLiteral("CARDS=%1\n").arg(n) + card +
+                        QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,%2\n").arg(n).arg(colour),
+                    1, true);
+  };
 
   const TCase cases[] = {
       {"expression line (bytes)", 1000000,
@@ -168,20 +175,8 @@ int main(int argc, char** argv) {
              QStringLiteral("CARDS=%1\n").arg(n) + card + QStringLiteral("RECTANGLE=1-%1,0,0,1,1,#000000\n").arg(n), 1,
              true);
        }},
-      {"range held in a label (cards)", 20000,
-       [&](int n) {
-         return Validate(folder,
-                         QStringLiteral("CARDS=%1\n").arg(n) + card +
-                             QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000\n").arg(n),
-                         1, true);
-       }},
-      {"range held in a label, a sequence (cards)", 20000,
-       [&](int n) {
-         return Validate(folder,
-                         QStringLiteral("CARDS=%1\n").arg(n) + card +
-                             QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000|#FF0000\n").arg(n),
-                         1, true);
-       }},
+      {"range held in a label (cards)", 20000, [&](int n) { return heldRange(n, "#000000"); }},
+      {"range held in a label, a sequence (cards)", 20000, [&](int n) { return heldRange(n, "#000000|#FF0000"); }},
       // A value holds at most 1,000 frame references: the frames are named
       // by one mask.
       {"FRAMEMELD (frames)", 40000,
@@ -210,10 +205,10 @@ int main(int argc, char** argv) {
        }},
       {"one line over the frames of a name (frames)", 20000,
        [&](int n) {
-         return Validate(folder,
-                         QStringLiteral("CARDS=1\n") + card + FrameLines(n, true) +
-                             QStringLiteral("RECTANGLE=1,<f>,#000000\n"),
-                         1, true);
+         return Validate(
+             folder,
+             QStringLiteral("CARDS=1\n") + card + FrameLines(n, true) + QStringLiteral("RECTANGLE=1,<f>,#000000\n"), 1,
+             true);
        },
        2000},
   };
