@@ -11,16 +11,19 @@
 //   a CSV file of 100,000 columns
 //   20,000 cards of a line whose range is written out, and of one whose
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
-//     of 40,000 items
+//     written out, an item a card; the same with a "|" sequence picked per
+//     card
 //   FRAMEMELD of 40,000 frames (against 10,000), and their definitions alone
 //   40,000 frame lines of one name, each in its own place (the second label
 //     step meets each again)
 //   FRAMETRANS of 40,000 frames with a root (each new frame is named after
 //     the frame found at the old one's place)
 //   FRAMEIMAGE over 40,000 frames
+//   one RECTANGLE line over all 20,000 frames of one name (the line runs
+//     once a frame)
 //
-// Target: each full size in seconds; the range held in a label about as fast
-// as the one written out.
+// Target: each full size in seconds, every ratio near linear; the range held
+// in a label about as fast as the one written out.
 //
 // Usage: bench_hostile_inputs [part of a case name]
 
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 200; ++x) map.setPixel(x, y, qRgb(0, 0, 0));
   map.save(folder + QStringLiteral("/map.png"));
   const QString card = QStringLiteral("CARDSIZE=6,9\nDPI=20\n");
+  // n cards of a rectangle in the colour given whose range is held in a label.
+  const auto heldRange = [&](int n, const char* colour) {
+    return Validate(folder,
+                    QStringLiteral("CARDS=%1\n").arg(n) + card +
+                        QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,%2\n").arg(n).arg(colour),
+                    1, true);
+  };
 
   const TCase cases[] = {
       {"expression line (bytes)", 1000000,
@@ -165,13 +175,8 @@ int main(int argc, char** argv) {
              QStringLiteral("CARDS=%1\n").arg(n) + card + QStringLiteral("RECTANGLE=1-%1,0,0,1,1,#000000\n").arg(n), 1,
              true);
        }},
-      {"range held in a label (cards)", 20000,
-       [&](int n) {
-         return Validate(folder,
-                         QStringLiteral("CARDS=%1\n").arg(n) + card +
-                             QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000\n").arg(n),
-                         1, true);
-       }},
+      {"range held in a label (cards)", 20000, [&](int n) { return heldRange(n, "#000000"); }},
+      {"range held in a label, a sequence (cards)", 20000, [&](int n) { return heldRange(n, "#000000|#FF0000"); }},
       // A value holds at most 1,000 frame references: the frames are named
       // by one mask.
       {"FRAMEMELD (frames)", 40000,
@@ -198,6 +203,14 @@ int main(int argc, char** argv) {
                              QStringLiteral("[k]=FRAMEIMAGE(f*,map.png,#000000)\n"),
                          1);
        }},
+      {"one line over the frames of a name (frames)", 20000,
+       [&](int n) {
+         return Validate(
+             folder,
+             QStringLiteral("CARDS=1\n") + card + FrameLines(n, true) + QStringLiteral("RECTANGLE=1,<f>,#000000\n"), 1,
+             true);
+       },
+       2000},
   };
 
   std::printf("hostile_inputs: seconds at a smaller size and at the full size (linear: the ratio of the sizes)\n");

@@ -22,12 +22,13 @@ QString TDeck::ApplyRangeOffset(const QString& range) {
 }
 
 TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range) {
-  if (!SubstitutionVaries(range)) {
-    // The line's split is shared by its cards, so the text is most often
-    // the very same string and the comparison ends at once.
-    const auto kept = lineRanges_.constFind(lineIndex);
-    if (kept != lineRanges_.cend() && kept->Offset == Run.RangeOffset && kept->Given == range) return kept->Range;
-  }
+  // Only a range that reads the same on every card is kept, so a text equal
+  // to the kept one is not searched for what could vary: a card does not pay
+  // for the length of a long range. The line's split is shared by its cards,
+  // so the text is most often the very same string and the comparison ends
+  // at once.
+  const auto kept = lineRanges_.constFind(lineIndex);
+  if (kept != lineRanges_.cend() && kept->Offset == Run.RangeOffset && kept->Given == range) return kept->Range;
   ++lineRangeReadings_;
   TLineRange read;
   read.Text = ApplyRangeOffset(range);

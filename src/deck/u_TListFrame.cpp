@@ -181,6 +181,8 @@ void TListFrame::Clear() {
   tags_.clear();
   variants_.clear();
   variantKeys_.clear();
+  markerVariants_.clear();
+  markerGroup_.clear();
   frameExpr_.clear();
   padCounter_ = 2;
 }
@@ -567,6 +569,22 @@ void TListFrame::RegisterVariant(const QString& marker, const QString& item, con
   if (variantKeys_.contains(key)) return;
   variantKeys_.insert(key);
   variants_.append({marker, coords, condition, name, firstItem});
+  if (marker.isEmpty()) return;
+  auto group = markerGroup_.constFind(marker);
+  if (group == markerGroup_.cend()) {
+    group = markerGroup_.insert(marker, int(markerVariants_.size()));
+    markerVariants_.append({marker, {}});
+  }
+  markerVariants_[group.value()].variants.append(int(variants_.size()) - 1);
+}
+
+QList<int> TListFrame::VariantsInLine(const QString& line) const {
+  // A marker's variants are registered together, so the markers taken in the
+  // order of their first variant give the indices ascending.
+  QList<int> found;
+  for (const TMarkerVariants& m : markerVariants_)
+    if (line.contains(m.marker)) found.append(m.variants);
+  return found;
 }
 
 QString TListFrame::FrameLookup(const QString& reference, TarCounters& counters, const ILabelStore* labels) {
@@ -589,13 +607,10 @@ QString TListFrame::FrameLookup(const QString& reference, TarCounters& counters,
 }
 
 QString TListFrame::SubstituteFrameName(const QString& line, QChar frameNameMark) const {
-  for (const TFrameVariant& v : variants_) {
-    if (!v.Marker.isEmpty() && line.contains(v.Marker)) {
-      QString out = line;
-      return out.replace(frameNameMark, FrameItemName(v.Item));
-    }
-  }
-  return line;
+  const QList<int> found = VariantsInLine(line);
+  if (found.isEmpty()) return line;
+  QString out = line;
+  return out.replace(frameNameMark, FrameItemName(variants_[found.first()].Item));
 }
 
 QStringList TListFrame::FindFrames(const QString& expression, TarCounters& counters, const ILabelStore* labels) {

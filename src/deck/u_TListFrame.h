@@ -193,6 +193,11 @@ class TListFrame {
   QString PadCommas(const QString& text);
   int PadCounter() const { return padCounter_; }
   const QList<TFrameVariant>& Variants() const { return variants_; }
+  // The indices in Variants() of the variants whose marker the line holds,
+  // ascending. The line is searched once for each reference's marker, not
+  // once for each of its frames, so a script line costs the same however
+  // many frames one name has.
+  QList<int> VariantsInLine(const QString& line) const;
   // The frame-name marker of a line replaced by the name of the first frame
   // of the reference whose marker the line holds.
   QString SubstituteFrameName(const QString& line, QChar frameNameMark) const;
@@ -293,6 +298,14 @@ class TListFrame {
   // Marker, coordinates and name of every variant, so that a reference
   // resolving to many frames registers each in constant time.
   QSet<QString> variantKeys_;
+  // Each marker once, in the order of its first variant, with the indices of
+  // its variants; markerGroup_ finds a marker's entry.
+  struct TMarkerVariants {
+    QString marker;
+    QList<int> variants;
+  };
+  QList<TMarkerVariants> markerVariants_;
+  QHash<QString, int> markerGroup_;
   QString frameExpr_;
   int padCounter_ = 2;
   bool redefining_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
@@ -96,6 +97,7 @@ struct TParsedLine {
   bool mayExpand = false;
   bool callsFunction = false;
   bool hasSemicolon = false;
+  bool hasTurnPoint = false;  // an "@" that may name the point an angle turns about
 };
 
 TParsedLine ParseLine(const QString& text, QChar nameMark) {
@@ -111,6 +113,7 @@ TParsedLine ParseLine(const QString& text, QChar nameMark) {
                 !p.keyword.contains(QLatin1Char('<')) && !p.keyword.contains(QLatin1Char('>'));
   p.callsFunction = CallsLabelFunction(p.params, true);
   p.hasSemicolon = HasUnquotedSemicolon(p.params);
+  p.hasTurnPoint = p.params.contains(QLatin1Char('@'));
   return p;
 }
 
@@ -312,8 +315,9 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
 QStringList FrameVariants(TDeck& deck, const QString& line) {
   QStringList variants;
   const QChar nameMark = DMBase().FrameNameMark;
-  for (const TFrameVariant& v : deck.Frames.Variants()) {
-    if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+  const QList<TFrameVariant> all = deck.Frames.Variants();
+  for (const int i : deck.Frames.VariantsInLine(line)) {
+    const TFrameVariant& v = all[i];
     if (!v.Condition.isEmpty()) {
       const QString condition = deck.ApplyLabels(v.Condition, deck.Counters);
       const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
@@ -383,8 +387,11 @@ class TLineRunner {
     expand();
     QElapsedTimer lineClock;
     lineClock.start();
-    if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params))
+    bool rewritten = expanded;
+    if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params)) {
       params = PickSemicolonGroups(deck_, params, card_, m);
+      rewritten = true;
+    }
     int next = m + 1;
     const int position = table_.Position(keyword);
     if (IsKeyword(keyword, "FOR")) {
@@ -399,8 +406,11 @@ class TLineRunner {
       call.Target = &run_.Bitmap(deck_.Geometry.Target);
       call.Deck = &deck_;
       call.Params = params;
-      // An angle about a named point of the box ("30@TL").
-      const TPivotTurn pivot(deck_, keyword, call.Params, card_, m);
+      // An angle about a named point of the box ("30@TL"). The line's own
+      // parameters were searched for the "@" once, when the line was read.
+      std::optional<const TPivotTurn> pivot;
+      if (rewritten ? params.contains(QLatin1Char('@')) : parsed.hasTurnPoint)
+        pivot.emplace(deck_, keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
       call.Variant = variant;

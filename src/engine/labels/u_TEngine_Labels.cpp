@@ -257,8 +257,8 @@ bool TLabelRun::Run() {
     deck_.Counters.FrameNumber = 1;
     QStringList texts{line};
     const QList<TFrameVariant> records = deck_.Frames.Variants();
-    for (const TFrameVariant& v : records) {
-      if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+    for (const int i : deck_.Frames.VariantsInLine(line)) {
+      const TFrameVariant& v = records[i];
       if (!v.Condition.isEmpty()) {
         if (SubstituteLabels(v.Condition, deck_.Counters, &deck_.Labels(), false) != v.Name) continue;
         ++deck_.Counters.FrameNumber;

@@ -293,8 +293,8 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
       const QString line = GuillemetsToBrackets(deck.Lines[i]);
       const QString origin = deck.LineReference(i);
       run.AddWithPrefix(line, origin);
-      for (const TFrameVariant& v : variants) {
-        if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+      for (const int k : deck.Frames.VariantsInLine(line)) {
+        const TFrameVariant& v = variants[k];
         QString copy = line;
         run.AddWithPrefix(copy.replace(v.Marker, v.Coords), origin);
       }

@@ -1,6 +1,7 @@
 // The card loop on small scripts: which cards are drawn, in which order, with
 // which parameters and counters.
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "BuildFixture.h"
@@ -179,6 +180,46 @@ TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
   for (const auto& r : rectangles) frames.append(r.frame);
   EXPECT_EQ(frames, QList<int>({1, 2, 3}));
   // Each variant drew its own frame's box.
+  EXPECT_EQ(Pixel(1, 5, 5), kRed);
+  EXPECT_EQ(Pixel(1, 25, 5), kRed);
+  EXPECT_EQ(Pixel(1, 5, 25), kRed);
+  EXPECT_EQ(Pixel(1, 25, 25), kWhite);
+}
+
+// Frames that share a name: one line runs once per frame, each run with that
+// frame's coordinates (and name, for the frame-name mark) in place of the
+// first frame's; a line that names two such groups runs for the frames of
+// both, in the order they were defined. The log's listing of the script
+// shows each run.
+TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
+  table.Register(QStringLiteral("TEXT"), [this](TEngine&, const TExecCall& c) {
+    calls.append({c.Card, c.Deck->Counters.CardNumber, c.Deck->Counters.FrameNumber, 0, c.Params});
+    return true;
+  });
+  const bool noShowScript = DMBase().NoShowScript;
+  const auto restore = qScopeGuard([&] { DMBase().SetNoShowScript(noShowScript); });
+  DMBase().SetNoShowScript(false);
+  const QString mark = U("\xC2\xB5");
+  ASSERT_TRUE(Build(SmallDeck(1, {"<F>=0,0,1,1", "<F>=1,0,1,1", "<F>=0,1,1,1", "<G>=1,1,1,1", "<G>=0,2,1,1",
+                                  "LINE=1,<F>,#000000,1,,<G>", "TEXT=1," + mark + ",<F>",
+                                  "RECTANGLE=1,<F>,#FF0000"})));
+  const QStringList lineRuns = {"1,0  ,  0  ,  1  ,  1,#000000,1,,1   ,   1   ,   1   ,   1",
+                                "1,1,0,1,1,#000000,1,,1   ,   1   ,   1   ,   1",
+                                "1,0,1,1,1,#000000,1,,1   ,   1   ,   1   ,   1",
+                                "1,0  ,  0  ,  1  ,  1,#000000,1,,0,2,1,1"};
+  const QStringList textBoxes = {"0    ,    0    ,    1    ,    1", "1,0,1,1", "0,1,1,1"};
+  QStringList runs;
+  for (const auto& c : calls)
+    if (c.card == 1) runs.append(QString::number(c.frame) + ": " + c.params);
+  EXPECT_EQ(runs, QStringList({"1: " + lineRuns[0], "2: " + lineRuns[1], "3: " + lineRuns[2], "4: " + lineRuns[3],
+                               "1: 1,F," + textBoxes[0], "2: 1,F," + textBoxes[1], "3: 1,F," + textBoxes[2]}));
+  QStringList listed = shown.Lines().filter(QRegularExpression("^[0-9]+: (LINE|TEXT)="));
+  listed.removeDuplicates();
+  EXPECT_EQ(listed, QStringList({"9: LINE=" + lineRuns[0], "9: LINE=" + lineRuns[1], "9: LINE=" + lineRuns[2],
+                                 "9: LINE=" + lineRuns[3], "10: TEXT=1," + mark + "," + textBoxes[0],
+                                 "10: TEXT=1," + mark + "," + textBoxes[1],
+                                 "10: TEXT=1," + mark + "," + textBoxes[2]}));
+  ASSERT_EQ(rectangles.size(), 3);
   EXPECT_EQ(Pixel(1, 5, 5), kRed);
   EXPECT_EQ(Pixel(1, 25, 5), kRed);
   EXPECT_EQ(Pixel(1, 5, 25), kRed);

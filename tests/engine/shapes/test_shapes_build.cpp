@@ -48,4 +48,22 @@ TEST_F(ShapeBuild, SameSeedGivesTheSameCards) {
   EXPECT_NE(Card(2), first);
 }
 
+// A range held in a label reaches the line written out in quotes ("1,2"):
+// the line's range, the colour it picks from a "|" sequence and the turn of
+// its box about a named point are read the same on every card: the cards of
+// the range are drawn, each in its own colour, the others are not.
+TEST_F(ShapeBuild, ARangeHeldInALabelAndATurnPointReadTheSameOnEveryCard) {
+  ASSERT_TRUE(Build({"CARDS=4", "CARDSIZE=0.4,0.3", "DPI=254", "[x]=RANGEREP(1-2,2)",
+                     "RECTANGLE=[x],0.02,0.02,0.1,0.1,#FF0000|#00FF00",
+                     "RECTANGLE=[x],0.2,0.1,0.1,0.05,#0000FF,#0000FF,0,90@TL"}));
+  const QRgb colours[] = {0xFF0000u, 0x00FF00u, 0xFFFFFFu, 0xFFFFFFu};
+  for (int card = 1; card <= 4; ++card) {
+    const bool drawn = card <= 2;
+    EXPECT_EQ(Pixel(card, 5, 5), colours[card - 1]) << card;
+    // The blue box turned a quarter clockwise about its top left corner.
+    EXPECT_EQ(Pixel(card, 17, 17), drawn ? 0x0000FFu : 0xFFFFFFu) << card;
+    EXPECT_EQ(Pixel(card, 25, 12), 0xFFFFFFu) << card;
+  }
+}
+
 }  // namespace
