@@ -157,7 +157,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, RenderRange, "", kResetV)                              \
   X(bool, RangeFromScript, false, kResetV)                          \
   X(int, ThreadCount, 1, kResetV)                                   \
-  X(bool, StoreCards, true, kResetV)                                \
   X(bool, HasTable, false, kResetV)                                 \
   X(bool, HasErrors, false, kResetV)                                \
   X(bool, UsesTextRenderer, false, kResetV)                         \

@@ -144,7 +144,6 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   deck->SetCardWidth(4);
   deck->SetDpi(600);
   deck->SetThreadCount(4);
-  deck->SetStoreCards(false);
   deck->SetLabelValue(QStringLiteral("name"), QStringLiteral("x"));
   deck->AddMissingFont(QStringLiteral("Nope"));
   deck->PushIf(QStringLiteral("1=2"), deck->Counters);
@@ -159,7 +158,6 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->Geometry.CardWidth, 6);
   EXPECT_EQ(deck->Geometry.Dpi, 300);
   EXPECT_EQ(deck->Run.ThreadCount, 1);
-  EXPECT_TRUE(deck->Run.StoreCards);
   EXPECT_TRUE(deck->LabelNames.IsEmpty());
   EXPECT_TRUE(deck->MissingFonts.IsEmpty());
   EXPECT_TRUE(deck->IfStack.isEmpty());

@@ -126,6 +126,10 @@ struct TBuildRun {
   // it up (NEXT asks whether to go on after many); 0 again at every card.
   int LoopCount = 0;
 
+  // Whether the cards drawn are kept in the deck's store: STORE switches it,
+  // and it carries from card to card; every build starts with it on.
+  bool StoreCards = true;
+
   // The four bitmaps the directives draw into (card, canvas, card layer,
   // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
   // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw

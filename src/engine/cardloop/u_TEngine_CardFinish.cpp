@@ -103,7 +103,7 @@ QImage ReduceToDepth(const QImage& image, int depthCode) {
 }
 
 QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
-  if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
+  if (!run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
   if (!store) return QImage();
   const QImage& drawn = run.Bitmap(kTargetCard).Image();

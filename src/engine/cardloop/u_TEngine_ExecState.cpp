@@ -148,8 +148,8 @@ bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignor
   TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
-  if (word == QLatin1String("ON")) deck.SetStoreCards(true);
-  else if (word == QLatin1String("OFF")) deck.SetStoreCards(false);
+  if (word == QLatin1String("ON")) BuildRun().StoreCards = true;
+  else if (word == QLatin1String("OFF")) BuildRun().StoreCards = false;
   return true;
 }
 

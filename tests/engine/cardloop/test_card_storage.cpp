@@ -61,12 +61,20 @@ TEST_F(BuildTest, DepthChangesOnlyTheCardsItNames) {
 }
 
 TEST_F(BuildTest, StoreOffLeavesTheRowsWithoutImages) {
-  ASSERT_TRUE(Build(SmallDeck(4, {"STORE=2,OFF", "STORE=4,ON", "RECTANGLE=,0,0,1,1,#FF0000"})));
-  EXPECT_FALSE(Card(1).isNull());
-  EXPECT_TRUE(Card(2).isNull());
-  EXPECT_TRUE(Card(3).isNull());
-  EXPECT_FALSE(Card(4).isNull());
-  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(HasRow(n));
+  // The switch carries from card to card; every build starts with it on, so
+  // a second build of the same validation stores what the first stored, even
+  // when the first build's last card turned it off.
+  ASSERT_TRUE(Build(SmallDeck(5, {"STORE=2,OFF", "STORE=4,ON", "STORE=5,OFF", "RECTANGLE=,0,0,1,1,#FF0000"})));
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    if (build == 2) engine.BuildDeck(*deck);
+    EXPECT_FALSE(Card(1).isNull());
+    EXPECT_TRUE(Card(2).isNull());
+    EXPECT_TRUE(Card(3).isNull());
+    EXPECT_FALSE(Card(4).isNull());
+    EXPECT_TRUE(Card(5).isNull());
+    for (int n = 1; n <= 5; ++n) EXPECT_TRUE(HasRow(n));
+  }
 }
 
 TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
