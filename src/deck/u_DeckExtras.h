@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -62,7 +61,6 @@ struct TDeckExtras {
   // for the SAVE lines that name one; reset by validation.
   QHash<QString, TCardFileStyle> NamedFileStyles;
   QList<TDeckPictureRequest> DeckPictures;  // reset by validation
-  QSet<QString> ModuleFieldKeys;            // the PDFMODULE fields queued; reset by validation
   bool BoxHints = false;      // the command line asked for box hints
   bool BoxHintsOn = false;    // the current build outlines the boxes
   QList<TBoxHint> HintBoxes;  // the boxes of the card being drawn

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
@@ -73,9 +74,9 @@ bool PagesOfRange(const QString& rangeText, int count, QList<int>& pages, QStrin
 
 // One merge job; false with the reason.
 bool MergeJob(const TDeck& deck, const QString& result, int job, QString& error) {
-  const QStringList sources = Items(deck.MergeSources[job]);
-  const QStringList ranges = Items(deck.MergeRanges[job]);
-  const QStringList rotations = Items(deck.MergeRotations[job]);
+  const QStringList sources = Items(deck.OutputRequests().MergeSources[job]);
+  const QStringList ranges = Items(deck.OutputRequests().MergeRanges[job]);
+  const QStringList rotations = Items(deck.OutputRequests().MergeRotations[job]);
   if (sources.isEmpty()) {
     error = QStringLiteral("No source PDF file");
     return false;
@@ -126,12 +127,13 @@ int QuarterTurnsOfAngle(double degrees) {
 }
 
 void RunMergePdfJobs(TDeck& deck, TLog* log) {
-  for (int job = 0; job < deck.MergeResults.Count(); ++job) {
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MERGEPDF", deck.MergeResults[job])));
-    const QString result = ResultFile(deck, deck.MergeResults[job]);
+  for (int job = 0; job < deck.OutputRequests().MergeResults.Count(); ++job) {
+    const TOutputOrigin line(log, deck.OutputRequests().OutputOrigin(
+                                      TOutputRequests::OutputKey("MERGEPDF", deck.OutputRequests().MergeResults[job])));
+    const QString result = ResultFile(deck, deck.OutputRequests().MergeResults[job]);
     QString error;
     if (result.isEmpty()) {
-      LogTo(log, NotSaved(deck.MergeResults[job]));
+      LogTo(log, NotSaved(deck.OutputRequests().MergeResults[job]));
       continue;
     }
     if (!MergeJob(deck, result, job, error)) {
@@ -148,10 +150,10 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
   // of first appearance: one walk over the queue.
   QStringList keys;
   QHash<QString, QList<TPdfFieldSpec>> fields;
-  for (int i = 0; i < deck.ModulePdfCount(); ++i) {
-    const TModulePDF* m = deck.ModulePdfField(i);
+  for (int i = 0; i < deck.OutputRequests().ModulePdfCount(); ++i) {
+    const TModulePDF* m = deck.OutputRequests().ModulePdfField(i);
     if (!m) continue;
-    const QString key = deck.ModuleFields[i];
+    const QString key = deck.OutputRequests().ModuleFields[i];
     auto it = fields.find(key);
     if (it == fields.end()) {
       keys.append(key);
@@ -160,7 +162,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     it->append(FieldSpec(*m, int(it->size()) + 1));
   }
   for (const QString& key : keys) {
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MODULEPDF", key)));
+    const TOutputOrigin line(log, deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("MODULEPDF", key)));
     const qsizetype bar = key.indexOf(u'|');
     const QString written = key.left(bar);
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());

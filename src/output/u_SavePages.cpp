@@ -4,15 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_TBuildOutputs.h"
-#include "output/PagePainter.h"
 #include "platform/Bitmap32.h"
 
 namespace {
@@ -109,19 +110,20 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
 }
 
 void RunSavePages(TDeck& deck, TLog* log) {
-  for (int i = 0; i < deck.SavePagesFiles.Count(); ++i) {
+  for (int i = 0; i < deck.OutputRequests().SavePagesFiles.Count(); ++i) {
     TSavePagesEntry entry;
-    entry.File = deck.SavePagesFiles[i];
-    entry.Cmyk = deck.SavePagesCmyk[i];
-    entry.Profile = deck.SavePagesProfiles[i];
-    entry.Transparent = deck.SavePagesTransparent[i];
-    entry.Mask = deck.SavePagesMasks[i];
+    entry.File = deck.OutputRequests().SavePagesFiles[i];
+    entry.Cmyk = deck.OutputRequests().SavePagesCmyk[i];
+    entry.Profile = deck.OutputRequests().SavePagesProfiles[i];
+    entry.Transparent = deck.OutputRequests().SavePagesTransparent[i];
+    entry.Mask = deck.OutputRequests().SavePagesMasks[i];
     if (entry.File.trimmed().isEmpty()) continue;
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("SAVEPAGES", QString::number(i))));
+    const TOutputOrigin line(
+        log, deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
     QString file = QDir::fromNativeSeparators(entry.File.trimmed());
     if (QFileInfo(file).isRelative()) {
       file = QDir(deck.WorkFolder).filePath(file);
-      deck.SavePagesFiles.Put(i, file);
+      deck.OutputRequests().SavePagesFiles.Put(i, file);
     }
     SavePages(deck, entry, log);
   }

@@ -8,6 +8,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -228,9 +229,10 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
   // A window or the section cycle reads the rows; so do the deck's sheets,
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
-  return deck.DisplayItemCount() > 0 || deck.StoreSaveFileCount() > 0 || deck.PdfOutputCount() > 0 ||
-         deck.SavePagesFiles.Count() > 0 || !DeckExtras(deck).DeckPictures.isEmpty() ||
-         !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
+  return deck.OutputRequests().DisplayItemCount() > 0 || deck.OutputRequests().StoreSaveFileCount() > 0 ||
+         deck.OutputRequests().PdfOutputCount() > 0 || deck.OutputRequests().SavePagesFiles.Count() > 0 ||
+         !DeckExtras(deck).DeckPictures.isEmpty() || !deck.Output.GifFileName.isEmpty() ||
+         (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 
 void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {

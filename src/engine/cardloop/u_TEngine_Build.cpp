@@ -10,6 +10,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputFiles.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -290,12 +291,13 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   // The files the sheets of this build went to: a later sheet written to one
   // of them replaces the earlier sheet, which is said once per line and file.
   QSet<QString> written;
-  for (int d = 0; d < deck.DisplayItemCount(); ++d) {
-    const TDisplayData* item = deck.DisplayItem(d);
+  for (int d = 0; d < deck.OutputRequests().DisplayItemCount(); ++d) {
+    const TDisplayData* item = deck.OutputRequests().DisplayItem(d);
     if (!item) continue;
-    const QString origin = deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d)));
+    const QString origin =
+        deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
     const TOutputOrigin line(engine.Log(), origin);
-    QString name = deck.DisplayItemName(d);
+    QString name = deck.OutputRequests().DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
       if (QFileInfo::exists(name) &&
@@ -434,13 +436,14 @@ QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
 }
 
 void WritePdfOutputs(TEngine& engine, TDeck& deck) {
-  for (int i = 0; i < deck.PdfOutputCount(); ++i) {
-    const TPDFData* request = deck.PdfOutput(i);
+  for (int i = 0; i < deck.OutputRequests().PdfOutputCount(); ++i) {
+    const TPDFData* request = deck.OutputRequests().PdfOutput(i);
     if (!request) continue;
-    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEPDF", QString::number(i))));
+    const TOutputOrigin line(
+        engine.Log(), deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = PdfFileName(deck, deck.PdfOutputName(i), skipped);
+    const QString file = PdfFileName(deck, deck.OutputRequests().PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -458,7 +461,8 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
 
 void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   if (deck.Output.GifFileName.isEmpty()) return;
-  const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEGIFA", QString())));
+  const TOutputOrigin line(engine.Log(),
+                           deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEGIFA", QString())));
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
   const QString file = AnimatedGifFile(deck, deck.Output.GifFileName);
   deck.SetGifFileName(file);
@@ -605,15 +609,15 @@ void TEngine::BuildDeck(TDeck& deck) {
 
     // Copy plan: the linked-data copy map first, then the script's lines.
     run.Plan.Reset(deck.Run.CardsCount);
-    if (deck.CopySources.Count() == deck.Run.CardsCount) {
-      for (int k = 0; k < deck.CopySources.Count(); ++k) {
-        const int source = StrToIntDef(deck.CopySources[k], -1);
+    if (deck.OutputRequests().CopySources.Count() == deck.Run.CardsCount) {
+      for (int k = 0; k < deck.OutputRequests().CopySources.Count(); ++k) {
+        const int source = StrToIntDef(deck.OutputRequests().CopySources[k], -1);
         if (source == -1) continue;
         run.Plan.Set(k, source + 1, false);
         run.CopiesPending = true;
       }
     } else {
-      deck.CopySources.Clear();
+      deck.OutputRequests().CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
@@ -649,10 +653,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
-      for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
+      for (int i = 0; i < deck.OutputRequests().StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = deck.StoreSaveFile(i);
-        const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("STORESAVE", QString::number(i))));
+        const QString file = deck.OutputRequests().StoreSaveFile(i);
+        const TOutputOrigin line(
+            Log(), deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
@@ -672,7 +677,8 @@ void TEngine::BuildDeck(TDeck& deck) {
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         QString range;
         {
-          const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+          const TOutputOrigin line(Log(), deck.OutputRequests().OutputOrigin(
+                                              TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
           range = BuildOutputs().CompareRenderedVersions(deck);
         }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
@@ -688,8 +694,8 @@ void TEngine::BuildDeck(TDeck& deck) {
         BuildOutputs().RunSavePages(deck, run);
         WritePdfOutputs(*this, deck);
         WriteAnimatedGif(*this, deck);
-        if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
-        if (deck.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+        if (!deck.OutputRequests().MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
+        if (deck.OutputRequests().ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
       }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));

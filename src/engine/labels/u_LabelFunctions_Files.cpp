@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
@@ -423,9 +424,9 @@ QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args
     return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), codes);
   };
   const QString result = substituted(0, true);
-  deck.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
+  deck.OutputRequests().AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
   // The merge is written after the build: its messages name the line that holds the function.
-  deck.NoteOutputOrigin(TDeck::OutputKey("MERGEPDF", result), engine.EngineText());
+  deck.OutputRequests().NoteOutputOrigin(TOutputRequests::OutputKey("MERGEPDF", result), engine.EngineText());
   return result;
 }
 
@@ -464,8 +465,9 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   field.FontSize = deck.Run.LastFontSize;
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
-  deck.AddModulePdf(field);
-  deck.NoteOutputOrigin(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), engine.EngineText());
+  deck.OutputRequests().AddModulePdf(field);
+  deck.OutputRequests().NoteOutputOrigin(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source),
+                                         engine.EngineText());
   return field.Result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "BuildFixture.h"
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -77,7 +78,7 @@ TEST_F(BuildOutputsTest, DisplayPlacesCardsOnTheGridValidationComputed) {
     // of the second row with four.
     const int column = 5 % c.columns;
     EXPECT_EQ(sheet.pixel(column * 39 + 20, 59 + 30) & 0xFFFFFF, 0x00FF00u) << "factorize " << c.factorize;
-    EXPECT_EQ(deck->DisplayItem(0)->GridColumns, c.columns);
+    EXPECT_EQ(deck->OutputRequests().DisplayItem(0)->GridColumns, c.columns);
   }
 }
 
@@ -103,8 +104,8 @@ TEST_F(BuildOutputsTest, DisplaySheetSaveLines) {
   for (const Case& c : cases) {
     engine.ValidateDeck(*deck, SmallDeck(4, c.lines).join('\n'));
     ASSERT_TRUE(deck->Validated) << c.lines.join(' ').toStdString();
-    ASSERT_EQ(deck->DisplayItemCount(), 1);
-    EXPECT_EQ(SheetSaveLine(*deck, "s.png", *deck->DisplayItem(0), c.flags), c.expected)
+    ASSERT_EQ(deck->OutputRequests().DisplayItemCount(), 1);
+    EXPECT_EQ(SheetSaveLine(*deck, "s.png", *deck->OutputRequests().DisplayItem(0), c.flags), c.expected)
         << c.lines.join(' ').toStdString();
   }
 }
