@@ -646,7 +646,8 @@ public:
   void ClearHtmlKeys() { HtmlKeys.Clear(); }
 
   // What the last validation found the script asks to be written after the
-  // build (u_OutputRequests.h); validation makes it afresh.
+  // build (u_OutputRequests.h); validation makes it afresh, and every build
+  // works on a copy of its own (TBuildRun::Requests).
   TOutputRequests& OutputRequests() { return *outputRequests_; }
   const TOutputRequests& OutputRequests() const { return *outputRequests_; }
 

@@ -73,10 +73,10 @@ bool PagesOfRange(const QString& rangeText, int count, QList<int>& pages, QStrin
 }
 
 // One merge job; false with the reason.
-bool MergeJob(const TDeck& deck, const QString& result, int job, QString& error) {
-  const QStringList sources = Items(deck.OutputRequests().MergeSources[job]);
-  const QStringList ranges = Items(deck.OutputRequests().MergeRanges[job]);
-  const QStringList rotations = Items(deck.OutputRequests().MergeRotations[job]);
+bool MergeJob(const TDeck& deck, const TOutputRequests& requests, const QString& result, int job, QString& error) {
+  const QStringList sources = Items(requests.MergeSources[job]);
+  const QStringList ranges = Items(requests.MergeRanges[job]);
+  const QStringList rotations = Items(requests.MergeRotations[job]);
   if (sources.isEmpty()) {
     error = QStringLiteral("No source PDF file");
     return false;
@@ -126,17 +126,17 @@ int QuarterTurnsOfAngle(double degrees) {
   return 3;
 }
 
-void RunMergePdfJobs(TDeck& deck, TLog* log) {
-  for (int job = 0; job < deck.OutputRequests().MergeResults.Count(); ++job) {
-    const TOutputOrigin line(log, deck.OutputRequests().OutputOrigin(
-                                      TOutputRequests::OutputKey("MERGEPDF", deck.OutputRequests().MergeResults[job])));
-    const QString result = ResultFile(deck, deck.OutputRequests().MergeResults[job]);
+void RunMergePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+  for (int job = 0; job < requests.MergeResults.Count(); ++job) {
+    const TOutputOrigin line(log,
+                             requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[job])));
+    const QString result = ResultFile(deck, requests.MergeResults[job]);
     QString error;
     if (result.isEmpty()) {
-      LogTo(log, NotSaved(deck.OutputRequests().MergeResults[job]));
+      LogTo(log, NotSaved(requests.MergeResults[job]));
       continue;
     }
-    if (!MergeJob(deck, result, job, error)) {
+    if (!MergeJob(deck, requests, result, job, error)) {
       LogTo(log, error);
       LogTo(log, NotSaved(result));
       continue;
@@ -145,15 +145,15 @@ void RunMergePdfJobs(TDeck& deck, TLog* log) {
   }
 }
 
-void RunModulePdfJobs(TDeck& deck, TLog* log) {
+void RunModulePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log) {
   // The fields of each "result|source" key in script order, keys in order
   // of first appearance: one walk over the queue.
   QStringList keys;
   QHash<QString, QList<TPdfFieldSpec>> fields;
-  for (int i = 0; i < deck.OutputRequests().ModulePdfCount(); ++i) {
-    const TModulePDF* m = deck.OutputRequests().ModulePdfField(i);
+  for (int i = 0; i < requests.ModulePdfCount(); ++i) {
+    const TModulePDF* m = requests.ModulePdfField(i);
     if (!m) continue;
-    const QString key = deck.OutputRequests().ModuleFields[i];
+    const QString key = requests.ModuleFields[i];
     auto it = fields.find(key);
     if (it == fields.end()) {
       keys.append(key);
@@ -162,7 +162,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     it->append(FieldSpec(*m, int(it->size()) + 1));
   }
   for (const QString& key : keys) {
-    const TOutputOrigin line(log, deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("MODULEPDF", key)));
+    const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("MODULEPDF", key)));
     const qsizetype bar = key.indexOf(u'|');
     const QString written = key.left(bar);
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());

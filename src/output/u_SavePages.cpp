@@ -10,10 +10,10 @@
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_TBuildOutputs.h"
+#include "output/PagePainter.h"
 #include "platform/Bitmap32.h"
 
 namespace {
@@ -109,22 +109,16 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   return written;
 }
 
-void RunSavePages(TDeck& deck, TLog* log) {
-  for (int i = 0; i < deck.OutputRequests().SavePagesFiles.Count(); ++i) {
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+  for (int i = 0; i < requests.SavePagesFiles.Count(); ++i) {
     TSavePagesEntry entry;
-    entry.File = deck.OutputRequests().SavePagesFiles[i];
-    entry.Cmyk = deck.OutputRequests().SavePagesCmyk[i];
-    entry.Profile = deck.OutputRequests().SavePagesProfiles[i];
-    entry.Transparent = deck.OutputRequests().SavePagesTransparent[i];
-    entry.Mask = deck.OutputRequests().SavePagesMasks[i];
+    entry.File = requests.SavePagesFiles[i];
+    entry.Cmyk = requests.SavePagesCmyk[i];
+    entry.Profile = requests.SavePagesProfiles[i];
+    entry.Transparent = requests.SavePagesTransparent[i];
+    entry.Mask = requests.SavePagesMasks[i];
     if (entry.File.trimmed().isEmpty()) continue;
-    const TOutputOrigin line(
-        log, deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
-    QString file = QDir::fromNativeSeparators(entry.File.trimmed());
-    if (QFileInfo(file).isRelative()) {
-      file = QDir(deck.WorkFolder).filePath(file);
-      deck.OutputRequests().SavePagesFiles.Put(i, file);
-    }
+    const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
     SavePages(deck, entry, log);
   }
 }

@@ -222,17 +222,16 @@ void TBuildOutputs::SetupLayout(TDeck& deck) {
   if (pdfPages_) pdfPages_->Begin(deck, layout_, layoutOk_);
 }
 
-bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
+bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) {
   if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
       (pdfPages_ && !pdfPages_->TakesEveryRead()))
     return true;
   // A window or the section cycle reads the rows; so do the deck's sheets,
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
-  return deck.OutputRequests().DisplayItemCount() > 0 || deck.OutputRequests().StoreSaveFileCount() > 0 ||
-         deck.OutputRequests().PdfOutputCount() > 0 || deck.OutputRequests().SavePagesFiles.Count() > 0 ||
-         !DeckExtras(deck).DeckPictures.isEmpty() || !deck.Output.GifFileName.isEmpty() ||
-         (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
+  return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||
+         requests.SavePagesFiles.Count() > 0 || !DeckExtras(deck).DeckPictures.isEmpty() ||
+         !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 
 void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {
@@ -244,8 +243,8 @@ bool TBuildOutputs::CopiesWriteOutputs(const TDeck&) {
   return !pdfPages_ || pdfPages_->CopiesMayPaint();
 }
 
-QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
-  if ((!cardFiles_ && !pdfPages_) || !CopiesWriteOutputs(deck) || NeedsStoredPictures(deck)) return {};
+QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck, const TOutputRequests& requests) {
+  if ((!cardFiles_ && !pdfPages_) || !CopiesWriteOutputs(deck) || NeedsStoredPictures(deck, requests)) return {};
   QStringList switches;
   if (pdfPages_) {
     if (!pdfPages_->PrepareCopyParts()) return {};
@@ -346,16 +345,16 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
-  ::RunSavePages(deck, log_);
+  ::RunSavePages(deck, *run.Requests, log_);
   RunDeckPictures(deck, log_);
 }
 
-void TBuildOutputs::RunMergePdf(TDeck& deck) {
-  RunMergePdfJobs(deck, log_);
+void TBuildOutputs::RunMergePdf(TDeck& deck, const TOutputRequests& requests) {
+  RunMergePdfJobs(deck, requests, log_);
 }
 
-void TBuildOutputs::RunModulePdf(TDeck& deck) {
-  RunModulePdfJobs(deck, log_);
+void TBuildOutputs::RunModulePdf(TDeck& deck, const TOutputRequests& requests) {
+  RunModulePdfJobs(deck, requests, log_);
 }
 
 bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,

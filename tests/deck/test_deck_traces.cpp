@@ -176,3 +176,21 @@ TEST(DeckQueues, DisplayStoreSavePdfAndMerge) {
   EXPECT_EQ(deck->OutputRequests().PdfOutputCount(), 0);
   EXPECT_EQ(deck->OutputRequests().MergeKeys.Count(), 0);
 }
+
+// A build's copy of the requests holds requests of its own: changing or
+// dropping it leaves the deck's as they were.
+TEST(DeckQueues, ACopyOfTheRequestsIsIndependent) {
+  auto deck = NewDeck();
+  TOutputRequests& requests = deck->OutputRequests();
+  requests.AddPdfOutput(QStringLiteral("deck.pdf"), QString(), false, false, false, false, false, 2);
+  requests.AddDisplayItem(QStringLiteral("sheet.png"), TDisplayData());
+  {
+    TOutputRequests copy(requests);
+    copy.PdfOutput(0)->Compression = 0;
+    copy.DisplayItem(0)->RangeText = QStringLiteral("1-3");
+    copy.AddStoreSaveFile(QStringLiteral("a.vur"));
+  }
+  EXPECT_EQ(requests.PdfOutput(0)->Compression, 2);
+  EXPECT_EQ(requests.DisplayItem(0)->RangeText, QString());
+  EXPECT_EQ(requests.StoreSaveFileCount(), 0);
+}

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
@@ -17,6 +18,7 @@ class IBuildProgress;
 class TObjLayer;
 struct TAlphaSpec;
 struct TDeckLayerState;
+struct TOutputRequests;
 
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
@@ -112,4 +114,10 @@ struct TBuildRun {
   // SAVE's files with flag F, deleted when the build ends (last first).
   QStringList TemporaryFiles;
   void DeleteTemporaryFiles();
+
+  // The build's own copy of the output requests of the deck's validation
+  // (TDeck::OutputRequests), made when the build starts: the label functions
+  // of its card loop add theirs to it, and the outputs after the loop read
+  // it. Null before a build starts.
+  std::unique_ptr<TOutputRequests> Requests;
 };

@@ -291,13 +291,13 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   // The files the sheets of this build went to: a later sheet written to one
   // of them replaces the earlier sheet, which is said once per line and file.
   QSet<QString> written;
-  for (int d = 0; d < deck.OutputRequests().DisplayItemCount(); ++d) {
-    const TDisplayData* item = deck.OutputRequests().DisplayItem(d);
+  const TOutputRequests& requests = *run.Requests;
+  for (int d = 0; d < requests.DisplayItemCount(); ++d) {
+    const TDisplayData* item = requests.DisplayItem(d);
     if (!item) continue;
-    const QString origin =
-        deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
+    const QString origin = requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
     const TOutputOrigin line(engine.Log(), origin);
-    QString name = deck.OutputRequests().DisplayItemName(d);
+    QString name = requests.DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
       if (QFileInfo::exists(name) &&
@@ -435,15 +435,15 @@ QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
   return name;
 }
 
-void WritePdfOutputs(TEngine& engine, TDeck& deck) {
-  for (int i = 0; i < deck.OutputRequests().PdfOutputCount(); ++i) {
-    const TPDFData* request = deck.OutputRequests().PdfOutput(i);
+void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& requests) {
+  for (int i = 0; i < requests.PdfOutputCount(); ++i) {
+    const TPDFData* request = requests.PdfOutput(i);
     if (!request) continue;
-    const TOutputOrigin line(
-        engine.Log(), deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
+    const TOutputOrigin line(engine.Log(),
+                             requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = PdfFileName(deck, deck.OutputRequests().PdfOutputName(i), skipped);
+    const QString file = PdfFileName(deck, requests.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -459,10 +459,9 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
   }
 }
 
-void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
+void WriteAnimatedGif(TEngine& engine, TDeck& deck, const TOutputRequests& requests) {
   if (deck.Output.GifFileName.isEmpty()) return;
-  const TOutputOrigin line(engine.Log(),
-                           deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SAVEGIFA", QString())));
+  const TOutputOrigin line(engine.Log(), requests.OutputOrigin(TOutputRequests::OutputKey("SAVEGIFA", QString())));
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
   const QString file = AnimatedGifFile(deck, deck.Output.GifFileName);
   deck.SetGifFileName(file);
@@ -512,6 +511,7 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
 void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
+  run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -609,15 +609,16 @@ void TEngine::BuildDeck(TDeck& deck) {
 
     // Copy plan: the linked-data copy map first, then the script's lines.
     run.Plan.Reset(deck.Run.CardsCount);
-    if (deck.OutputRequests().CopySources.Count() == deck.Run.CardsCount) {
-      for (int k = 0; k < deck.OutputRequests().CopySources.Count(); ++k) {
-        const int source = StrToIntDef(deck.OutputRequests().CopySources[k], -1);
+    TOutputRequests& requests = *run.Requests;
+    if (requests.CopySources.Count() == deck.Run.CardsCount) {
+      for (int k = 0; k < requests.CopySources.Count(); ++k) {
+        const int source = StrToIntDef(requests.CopySources[k], -1);
         if (source == -1) continue;
         run.Plan.Set(k, source + 1, false);
         run.CopiesPending = true;
       }
     } else {
-      deck.OutputRequests().CopySources.Clear();
+      requests.CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
@@ -627,7 +628,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck);
+        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
     TParallelResult parallel = TParallelResult::NotRun;
     // A range that goes on from the one before finds the canvas drawn.
     bool canvasDrawn = false;
@@ -653,11 +654,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
-      for (int i = 0; i < deck.OutputRequests().StoreSaveFileCount(); ++i) {
+      for (int i = 0; i < requests.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = deck.OutputRequests().StoreSaveFile(i);
-        const TOutputOrigin line(
-            Log(), deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
+        const QString file = requests.StoreSaveFile(i);
+        const TOutputOrigin line(Log(),
+                                 requests.OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
@@ -677,8 +678,8 @@ void TEngine::BuildDeck(TDeck& deck) {
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         QString range;
         {
-          const TOutputOrigin line(Log(), deck.OutputRequests().OutputOrigin(
-                                              TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+          const TOutputOrigin line(
+              Log(), requests.OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
           range = BuildOutputs().CompareRenderedVersions(deck);
         }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
@@ -692,10 +693,10 @@ void TEngine::BuildDeck(TDeck& deck) {
       // process that started it.
       if (!IsPartBuildCopy()) {
         BuildOutputs().RunSavePages(deck, run);
-        WritePdfOutputs(*this, deck);
-        WriteAnimatedGif(*this, deck);
-        if (!deck.OutputRequests().MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
-        if (deck.OutputRequests().ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+        WritePdfOutputs(*this, deck, requests);
+        WriteAnimatedGif(*this, deck, requests);
+        if (!requests.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck, requests);
+        if (requests.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, requests);
       }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));

@@ -498,7 +498,7 @@ void PrepareRow(TDeck& deck, const TBuildRun& run, int card) {
 
 bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
   if (card < run.FirstCard || card > run.LastCard) return false;
-  if (!deck.OutputRequests().IsCardRendered(card - 1)) return false;
+  if (!run.Requests->IsCardRendered(card - 1)) return false;
   return deck.InRenderRange(card);
 }
 

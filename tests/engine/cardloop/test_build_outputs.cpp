@@ -23,9 +23,15 @@ class TRecordingOutputs : public TNullBuildOutputs {
     pdfs.append(file + QLatin1Char('|') + title);
     return true;
   }
+  void RunMergePdf(TDeck&, const TOutputRequests& requests) override {
+    for (int i = 0; i < requests.MergeKeys.Count(); ++i)
+      merges.append(requests.MergeKeys[i] + u' ' +
+                    requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[i])));
+  }
   QStringList sheets;
   QList<QImage> canvases;
   QStringList pdfs;
+  QStringList merges;
 };
 
 class BuildOutputsTest : public BuildTest {
@@ -151,6 +157,20 @@ TEST_F(BuildOutputsTest, BatchFilesRunAtTheStartAfterEachCardAndAtTheEnd) {
   QString calls;
   ASSERT_TRUE(ReadTextFile(deck->WorkFolder + "/calls.txt", calls));
   EXPECT_EQ(calls, "0 2\n1 2\n2 2\n2 2\n");
+}
+
+// A merge a line's function asks for while the cards are drawn goes to the
+// build's own requests, after those of validation, each with the line that
+// asked for it; the deck keeps what validation found, so that a build of
+// the same validation again writes the same merges.
+TEST_F(BuildOutputsTest, MergesAskedWhileDrawingBelongToTheBuild) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"[M]=PDFMERGE(m.pdf,a.pdf)", "LINE=1-3,PDFMERGE(n.pdf,b.pdf),0,1,1,#000000"})));
+  const QStringList merges = {"m.pdf|a.pdf|| 4", "n.pdf|b.pdf|| 5"};
+  EXPECT_EQ(outputs.merges, merges);
+  EXPECT_EQ(deck->OutputRequests().MergeKeys.ToQStringList(), QStringList({"m.pdf|a.pdf||"}));
+  outputs.merges.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(outputs.merges, merges);
 }
 
 }  // namespace
