@@ -55,6 +55,7 @@ TOutputRequests::TOutputRequests(const TOutputRequests& other)
       SavePagesMasks(other.SavePagesMasks),
       ModuleFields(other.ModuleFields),
       ModuleFieldKeys(other.ModuleFieldKeys),
+      DeckPictures(other.DeckPictures),
       CopySources(other.CopySources),
       OutputOrigins(other.OutputOrigins) {
   OwnQueuedCopies<TDisplayData>(DisplayItems);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -10,13 +11,30 @@ class TDisplayData;
 class TModulePDF;
 class TPDFData;
 
+// SAVEHAND and SAVESHOWCASE: a picture of several built cards, written
+// after the build.
+struct TDeckPictureRequest {
+  bool Showcase = false;  // false: a hand of cards fanned out
+  QString File;           // as the script wrote it
+  QString Range;          // the cards shown; empty: every built card
+  double Angle = 0;       // degrees between neighbours (hand), or each card's turn (showcase)
+  int Reflection = 0;     // showcase: per cent opacity of the reflection's top
+  double Trim = 0;        // cm of bleed cut off each side of every card first
+  double Radius = -1;     // hand: the cards' corner radius in cm; below 0 the deck's CARDFILESTYLE
+  bool FanRange = false;  // hand: the cards turned evenly from FirstAngle to LastAngle
+  double FirstAngle = 0, LastAngle = 0;
+  QString Fill;    // the background colour; empty: transparent
+  QString Origin;  // the line's reference, for messages
+};
+
 // What validation finds the script asks for beyond its cards' pictures: the
 // files written after the build (DISPLAY sheets, STORESAVE, SAVEPDF,
-// MERGEPDF, SAVEPAGES, MODULEPDF), the script line that asked for each, and
-// the linked data's copy map. Validation fills a fresh one that the deck
-// keeps until the next validation (TDeck::OutputRequests); a build works on a
-// copy of its own (TBuildRun::Requests), to which the label functions of its
-// card loop add, and the outputs read that copy.
+// MERGEPDF, SAVEPAGES, MODULEPDF, SAVEHAND, SAVESHOWCASE), the script line
+// that asked for each, and the linked data's copy map. Validation fills a
+// fresh one that the deck keeps until the next validation
+// (TDeck::OutputRequests); a build works on a copy of its own
+// (TBuildRun::Requests), to which the label functions of its card loop add,
+// and the outputs read that copy.
 struct TOutputRequests {
   TOutputRequests();
   // The copy holds copies of the queued requests, so that the two lists
@@ -31,6 +49,7 @@ struct TOutputRequests {
   TStringList SavePagesFiles, SavePagesCmyk, SavePagesProfiles, SavePagesTransparent, SavePagesMasks;
   TStringList ModuleFields;       // "result|source"; owns TModulePDF
   QSet<QString> ModuleFieldKeys;  // every MODULEPDF field queued, by its members
+  QList<TDeckPictureRequest> DeckPictures;  // SAVEHAND and SAVESHOWCASE, in script order
   // The linked data's copy map, in card order: "-1" for a card rendered,
   // else the index (from 0) of the card it is a copy of.
   TStringList CopySources;

@@ -409,7 +409,6 @@ void TDeck::ResetForValidation() {
   outputRequests_ = std::make_unique<TOutputRequests>();
   DeckExtras(*this).FileStyle = TCardFileStyle();
   DeckExtras(*this).NamedFileStyles.clear();
-  DeckExtras(*this).DeckPictures.clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);
 

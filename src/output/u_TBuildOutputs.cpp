@@ -230,7 +230,7 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
   return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||
-         requests.SavePagesFiles.Count() > 0 || !DeckExtras(deck).DeckPictures.isEmpty() ||
+         requests.SavePagesFiles.Count() > 0 || !requests.DeckPictures.isEmpty() ||
          !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 
@@ -346,7 +346,7 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
   ::RunSavePages(deck, *run.Requests, log_);
-  RunDeckPictures(deck, log_);
+  RunDeckPictures(deck, *run.Requests, log_);
 }
 
 void TBuildOutputs::RunMergePdf(TDeck& deck, const TOutputRequests& requests) {

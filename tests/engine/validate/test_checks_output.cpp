@@ -240,7 +240,7 @@ TEST_F(ChecksTest, HandAndShowcasePicturesAreQueued) {
   const auto pictures = [](std::initializer_list<const char*> expected) {
     return [=](const TDeck& d) {
       QStringList got;
-      for (const TDeckPictureRequest& r : DeckExtras(d).DeckPictures)
+      for (const TDeckPictureRequest& r : d.OutputRequests().DeckPictures)
         got << QStringLiteral("%1 %2 [%3] %4 %5")
                    .arg(r.Showcase ? "showcase" : "hand", r.File, r.Range)
                    .arg(r.Angle)
