@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -32,22 +31,6 @@ struct TCardFileStyle {
   bool IsPlain() const { return Radius <= 0 && !HasShadow() && Trim <= 0; }
 };
 
-// SAVEHAND and SAVESHOWCASE: a picture of several built cards, written
-// after the build.
-struct TDeckPictureRequest {
-  bool Showcase = false;  // false: a hand of cards fanned out
-  QString File;           // as the script wrote it
-  QString Range;          // the cards shown; empty: every built card
-  double Angle = 0;       // degrees between neighbours (hand), or each card's turn (showcase)
-  int Reflection = 0;     // showcase: per cent opacity of the reflection's top
-  double Trim = 0;        // cm of bleed cut off each side of every card first
-  double Radius = -1;     // hand: the cards' corner radius in cm; below 0 the deck's CARDFILESTYLE
-  bool FanRange = false;  // hand: the cards turned evenly from FirstAngle to LastAngle
-  double FirstAngle = 0, LastAngle = 0;
-  QString Fill;           // the background colour; empty: transparent
-  QString Origin;         // the line's reference, for messages
-};
-
 // Settings of a deck beyond the script language's own: the cut bleed of the
 // pages (PAGE flag C) and the box hints of a build (/HINTS, or the window's
 // setting). Each deck has one, made when first asked for and dropped with
@@ -61,8 +44,6 @@ struct TDeckExtras {
   // CARDFILESTYLE lines that name their style (lower-case name to style),
   // for the SAVE lines that name one; reset by validation.
   QHash<QString, TCardFileStyle> NamedFileStyles;
-  QList<TDeckPictureRequest> DeckPictures;  // reset by validation
-  QSet<QString> ModuleFieldKeys;            // the PDFMODULE fields queued; reset by validation
   bool BoxHints = false;      // the command line asked for box hints
   bool BoxHintsOn = false;    // the current build outlines the boxes
   QList<TBoxHint> HintBoxes;  // the boxes of the card being drawn

@@ -11,6 +11,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputRequests.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -89,12 +90,13 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
 
 }  // namespace
 
-TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
+TDeck::TDeck(std::unique_ptr<TDMData> store)
+    : store_(std::move(store)), outputRequests_(std::make_unique<TOutputRequests>()) {
   using TLists = std::initializer_list<TStringList*>;
   for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
-                                    &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
+                                    &CardValues, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &ExtraColors,
+                                    &TagFilters, &ExtraColors,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
@@ -321,11 +323,6 @@ void TDeck::ClearRangeSubs() {
   RangeSubValues.Clear();
 }
 
-void TDeck::ClearMergeJobs() {
-  for (TStringList* list : {&MergeResults, &MergeSources, &MergeRanges, &MergeRotations, &MergeKeys})
-    list->Clear();
-}
-
 // ---------------------------------------------------------------------------
 // Resets
 
@@ -394,14 +391,9 @@ void TDeck::ResetForValidation() {
   LinkParts.Clear();
   lineRanges_.clear();
   ClearFrameSnaps();
-  ClearMergeJobs();
-  ClearSavePages();
-  OutputOrigins.clear();
+  outputRequests_ = std::make_unique<TOutputRequests>();
   DeckExtras(*this).FileStyle = TCardFileStyle();
   DeckExtras(*this).NamedFileStyles.clear();
-  DeckExtras(*this).DeckPictures.clear();
-  ModuleFields.Clear();
-  DeckExtras(*this).ModuleFieldKeys.clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);
 
@@ -413,7 +405,6 @@ void TDeck::ResetForValidation() {
   ResetFields(kResetV, settings);
   InlineTags = kDefaultInlineTags;
   ClearTags();
-  ClearDisplayItems();
   ClearShapes();
   ClearTexts();
   ClearBatch();
@@ -426,10 +417,7 @@ void TDeck::ResetForValidation() {
   ClearVisualBlocks();
   AddVisualBlock();
   ErrorLines.Clear();
-  CopySources.Clear();
-  ClearPdfOutputs();
   CopyEntries.Clear();
-  ClearStoreSaveFiles();
   ClearLinkLists();
   ClearLinkFilters();
   ClearLinkExecCommands();
@@ -510,11 +498,6 @@ void TDeck::InitPolygonTable() {
 
 // ---------------------------------------------------------------------------
 // Copies, temporary files
-
-bool TDeck::IsCardRendered(int index) const {
-  if (index < 0 || index >= CopySources.Count()) return true;
-  return CopySources[index] == QLatin1String("-1");
-}
 
 void TDeck::DeleteTempFiles(bool all) {
   for (int i = 0; i < TempFiles.Count(); ++i) {

@@ -32,6 +32,7 @@ class TCardRange;
 class TDMData;
 class TLog;
 struct TLengthUnit;
+struct TOutputRequests;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -248,11 +249,6 @@ public:
   QList<TEditorHighlight> Highlights;
   TStringList BackupSources;
   TStringList BackupCopies;
-  TStringList CopySources;
-  TStringList ModuleFields;  // owns its entries
-  TStringList PdfOutputs;    // owns TPDFData
-  TStringList MergeResults, MergeSources, MergeRanges, MergeRotations, MergeKeys;
-  TStringList SavePagesFiles, SavePagesCmyk, SavePagesProfiles, SavePagesTransparent, SavePagesMasks;
   TStringList DirectiveFlags;  // sorted, owns its entries
   TStringList FontChangeNames;
   TStringList FontChangeTargets;
@@ -274,11 +270,6 @@ public:
   TStringList TagNames;
   TStringList TagRules;    // owns TObjStringDuo
   TStringList TagFilters;  // owns TObjIntFloat
-  TStringList DisplayItems;  // owns TDisplayData
-  TStringList StoreSaveFiles;
-  // The origin of the script line that asked for each output written after
-  // the build, by OutputKey; its messages name that line.
-  QHash<QString, QString> OutputOrigins;
   // The boxes of the elements of the last card a build drew (pixels of the
   // drawing bitmap), handed over when its card loop ends; the object frames
   // list them.
@@ -626,52 +617,11 @@ public:
   int HtmlKeyCount() const { return HtmlKeys.Count(); }
   void ClearHtmlKeys() { HtmlKeys.Clear(); }
 
-  void AddDisplayItem(const QString& outputFile, const TDisplayData& values);
-  int DisplayItemCount() const { return DisplayItems.Count(); }
-  TDisplayData* DisplayItem(int index) const;
-  QString DisplayItemName(int index) const;
-  void ClearDisplayItems() { DisplayItems.Clear(); }
-  QString DisplayItemByFile(const QString& name) const;
-
-  // The key of an output written after the build: its directive and what
-  // tells its requests apart (the file as given, or the request's number).
-  static QString OutputKey(const char* directive, const QString& which) {
-    return QLatin1String(directive) + u':' + which;
-  }
-  // Notes the working line that asks for the output; a later line asking
-  // for the same output takes its place.
-  void NoteOutputLine(const QString& key, int line) { OutputOrigins.insert(key, LineOrigin(line)); }
-  // The same for a line known by its origin (a label function's line); an
-  // empty origin notes nothing.
-  void NoteOutputOrigin(const QString& key, const QString& origin) {
-    if (!origin.isEmpty()) OutputOrigins.insert(key, origin);
-  }
-  // The origin of the line that asked for the output; empty when none did.
-  QString OutputOrigin(const QString& key) const { return OutputOrigins.value(key); }
-
-  void AddStoreSaveFile(const QString& file) { StoreSaveFiles.Add(file); }
-  int StoreSaveFileCount() const { return StoreSaveFiles.Count(); }
-  QString StoreSaveFile(int index) const;
-  void ClearStoreSaveFiles() { StoreSaveFiles.Clear(); }
-
-  void AddPdfOutput(const QString& file, const QString& iccProfile, bool pdfA, bool jpegCompression,
-                    bool scaledImages, bool cmyk, bool openAfter, int compression);
-  int PdfOutputCount() const { return PdfOutputs.Count(); }
-  QString PdfOutputName(int index) const;
-  TPDFData* PdfOutput(int index) const;
-  void ClearPdfOutputs() { PdfOutputs.Clear(); }
-
-  void AddMergeJob(const QString& result, const QString& sources, const QString& ranges, const QString& rotations,
-                   const QString& key);
-  void ClearMergeJobs();
-  // A MERGEPDF request; one equal in all four texts to a queued one is not
-  // queued again.
-  void AddMergePdf(const QString& result, const QString& sources, const QString& ranges, const QString& rotations);
-
-  // SAVEPAGES requests, one entry in each of the five lists.
-  void AddSavePages(const QString& file, const QString& cmyk, const QString& profile, const QString& transparent,
-                    const QString& mask);
-  void ClearSavePages();
+  // What the last validation found the script asks to be written after the
+  // build (u_OutputRequests.h); validation makes it afresh, and every build
+  // works on a copy of its own (TBuildRun::Requests).
+  TOutputRequests& OutputRequests() { return *outputRequests_; }
+  const TOutputRequests& OutputRequests() const { return *outputRequests_; }
 
   // HEADER and FOOTER texts of the page output; one whose alignment is not
   // LEFT, CENTER or RIGHT adds nothing.
@@ -679,11 +629,6 @@ public:
   void AddFooterLabel(const TPageLabelEntry& label);
   void ClearHeaderLabels() { HeaderLabels.clear(); }
   void ClearFooterLabels() { FooterLabels.clear(); }
-
-  // MODULEPDF fields, each kept under "result|source".
-  void AddModulePdf(const TModulePDF& field);
-  int ModulePdfCount() const { return ModuleFields.Count(); }
-  const TModulePDF* ModulePdfField(int index) const;
 
   // ---- State setters with more to them ----
   bool EdgeIsDefault() const;
@@ -702,10 +647,7 @@ public:
                         const QList<TColor>& keyColors, int height, bool* loaded = nullptr) const;
   void InitPolygonTable();
 
-  // ---- Output queues the build and the preview read ----
-  void AddCopySource(const QString& text) { CopySources.Add(text); }
-  // True for a card (index from 0) that is rendered, false for a copy of another card.
-  bool IsCardRendered(int index) const;
+  // ---- Work files ----
   // Deletes the deck's work files: all of them, or only the ".html" ones
   // (which stay listed).
   void DeleteTempFiles(bool all);
@@ -955,6 +897,7 @@ private:
   std::unique_ptr<IDeckCanvasView> canvasView_;
   std::unique_ptr<IDeckLogView> logView_;
   std::unique_ptr<TDMData> store_;
+  std::unique_ptr<TOutputRequests> outputRequests_;
   TSettingsReader settingsReader_;
   TDeckSettings buildSettings_;
   TDeckLabels labels_{LabelNames, LabelValues};

@@ -1,8 +1,7 @@
 // Lists that one directive fills and another part of the program reads later:
 // trace lines of the log window, TAG tables, link-pass lookups, FONTCHANGE,
-// HTMLKEY, and the DISPLAY, STORESAVE, SAVEPDF and MERGEPDF queues.
+// and HTMLKEY.
 #include "deck/u_TDeck.h"
-#include "deck/u_DeckExtras.h"
 
 #include <cmath>
 
@@ -224,120 +223,6 @@ void TDeck::AddHtmlKey(const QString& key, const QString& text, const QString& r
 void TDeck::DeleteHtmlKey(const QString& key, bool exact) {
   const int i = IndexOfExact(HtmlKeys, exact ? key : UpperCase(key));
   if (i >= 0) HtmlKeys.Delete(i);
-}
-
-// ---------------------------------------------------------------------------
-// Output queues
-
-void TDeck::AddDisplayItem(const QString& outputFile, const TDisplayData& values) {
-  DisplayItems.AddObject(outputFile, new TDisplayData(values));
-}
-
-TDisplayData* TDeck::DisplayItem(int index) const {
-  if (index < 0 || index >= DisplayItems.Count()) return nullptr;
-  return static_cast<TDisplayData*>(DisplayItems.Objects(index));
-}
-
-QString TDeck::DisplayItemName(int index) const {
-  return ItemOrEmpty(DisplayItems, index);
-}
-
-QString TDeck::DisplayItemByFile(const QString& name) const {
-  const QString wanted = LowerCase(name);
-  QString range;
-  for (int i = 0; i < DisplayItems.Count(); ++i)
-    if (LowerCase(RemoveFileExt(ExtractFileName(DisplayItems[i]))) == wanted) range = DisplayItem(i)->RangeText;
-  return range;
-}
-
-QString TDeck::StoreSaveFile(int index) const {
-  return ItemOrEmpty(StoreSaveFiles, index);
-}
-
-void TDeck::AddPdfOutput(const QString& file, const QString& iccProfile, bool pdfA, bool jpegCompression,
-                         bool scaledImages, bool cmyk, bool openAfter, int compression) {
-  auto* pdf = new TPDFData;
-  pdf->SetIccProfile(iccProfile);
-  pdf->SetPdfA(pdfA);
-  pdf->SetJpegCompression(jpegCompression);
-  pdf->SetScaledImages(scaledImages);
-  pdf->SetCmyk(cmyk);
-  pdf->SetOpenPdf(openAfter);
-  pdf->SetCompression(compression);
-  PdfOutputs.AddObject(file, pdf);
-}
-
-QString TDeck::PdfOutputName(int index) const {
-  return ItemOrEmpty(PdfOutputs, index);
-}
-
-TPDFData* TDeck::PdfOutput(int index) const {
-  if (index < 0 || index >= PdfOutputs.Count()) return nullptr;
-  return static_cast<TPDFData*>(PdfOutputs.Objects(index));
-}
-
-void TDeck::AddMergeJob(const QString& result, const QString& sources, const QString& ranges,
-                        const QString& rotations, const QString& key) {
-  MergeResults.Add(result);
-  MergeSources.Add(sources);
-  MergeRanges.Add(ranges);
-  MergeRotations.Add(rotations);
-  MergeKeys.Add(key);
-}
-
-void TDeck::AddMergePdf(const QString& result, const QString& sources, const QString& ranges,
-                        const QString& rotations) {
-  const QString key = QStringList{result, sources, ranges, rotations}.join(QLatin1Char('|'));
-  for (int i = 0; i < MergeKeys.Count(); ++i)
-    if (MergeKeys[i] == key) return;
-  AddMergeJob(result, sources, ranges, rotations, key);
-}
-
-void TDeck::AddSavePages(const QString& file, const QString& cmyk, const QString& profile,
-                         const QString& transparent, const QString& mask) {
-  SavePagesFiles.Add(file);
-  SavePagesCmyk.Add(cmyk);
-  SavePagesProfiles.Add(profile);
-  SavePagesTransparent.Add(transparent);
-  SavePagesMasks.Add(mask);
-}
-
-void TDeck::ClearSavePages() {
-  for (TStringList* list :
-       {&SavePagesFiles, &SavePagesCmyk, &SavePagesProfiles, &SavePagesTransparent, &SavePagesMasks})
-    list->Clear();
-}
-
-namespace {
-
-// Every member of a form field, each text with its length, so that two keys
-// are equal exactly when the fields are.
-QString ModuleFieldKey(const TModulePDF& field) {
-  QString key;
-  for (const QString& text : {field.Result, field.Source, field.Text, field.FontName, field.Alignment})
-    key += QString::number(text.size()) + u':' + text;
-  for (const double value : {double(field.Page), double(field.FontSize), double(field.Type), double(field.FontColor.value),
-                             double(field.BackColor.value), field.X, field.Y, field.Width, field.Height,
-                             double(field.Multiline), double(field.Transparent)})
-    key += u'|' + QString::number(value, 'g', 17);
-  return key;
-}
-
-}  // namespace
-
-// A PDFMODULE call runs in each of validation's label steps: a field equal in
-// everything to one already queued is the same field, and is queued once.
-void TDeck::AddModulePdf(const TModulePDF& field) {
-  QSet<QString>& queued = DeckExtras(*this).ModuleFieldKeys;
-  const QString key = ModuleFieldKey(field);
-  if (queued.contains(key)) return;
-  queued.insert(key);
-  ModuleFields.AddObject(field.Result + QLatin1Char('|') + field.Source, new TModulePDF(field));
-}
-
-const TModulePDF* TDeck::ModulePdfField(int index) const {
-  if (index < 0 || index >= ModuleFields.Count()) return nullptr;
-  return dynamic_cast<const TModulePDF*>(ModuleFields.Objects(index));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
@@ -448,7 +449,7 @@ void TLinkPassRun::LinkOneFile(const LinkFile& file, const QStringList& fieldNam
   TLinkRowsContext context;
   context.Counters = &deck_.Counters;
   context.Labels = &deck_.Labels();
-  context.CopyBase = deck_.CopySources.Count();
+  context.CopyBase = deck_.OutputRequests().CopySources.Count();
   TLinkRowsResult result;
   LinkRowsToLabels(rows, RowsSettings(separator), context, result);
   for (const QString& message : result.Messages) validation_.AddAtLine(message, i);
@@ -457,7 +458,7 @@ void TLinkPassRun::LinkOneFile(const LinkFile& file, const QStringList& fieldNam
     out_.Add(line);
     outOrigins_.Add(i < origins_.Count() ? origins_[i] : QString());
   }
-  for (const QString& source : result.CopySources) deck_.AddCopySource(source);
+  for (const QString& source : result.CopySources) deck_.OutputRequests().AddCopySource(source);
   if (result.MultiUsed) deck_.Link.LinkMultiUsed = true;
   if (result.SpecialCharHint) host_.ShowHint(kHintLinkFieldNames);
   AddDataVersion(result.DataVersion);

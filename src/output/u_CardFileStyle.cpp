@@ -16,6 +16,7 @@
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputFiles.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Limits.h"
@@ -297,13 +298,12 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
   return ToArgb32(picture);
 }
 
-void RunDeckPictures(TDeck& deck, TLog* log) {
-  const QList<TDeckPictureRequest> requests = DeckExtras(deck).DeckPictures;
-  if (requests.isEmpty()) return;
+void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+  if (requests.DeckPictures.isEmpty()) return;
   const QList<int> rows = StoreRowCards(deck);
   const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   const int deckSize = std::max(deck.Run.DeckSize, deck.Run.CardsCount);
-  for (const TDeckPictureRequest& r : requests) {
+  for (const TDeckPictureRequest& r : requests.DeckPictures) {
     const QString file = DeckPictureFile(deck, r.File);
     const auto say = [&](const QString& message) {
       if (log) log->AddLineMessage(message, r.Origin);

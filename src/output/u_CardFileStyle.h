@@ -7,6 +7,7 @@
 struct TCardFileStyle;
 class TDeck;
 class TLog;
+struct TOutputRequests;
 
 // The style of CARDFILESTYLE in pixels of one picture: corners rounded with
 // Radius (transparent outside it) and, when Shadow, a soft shadow under the
@@ -51,6 +52,7 @@ QImage FilledPicture(const QImage& picture, QRgb fill);
 // too large.
 QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection, const TCardPictureStyle& style);
 
-// Writes the deck's SAVEHAND and SAVESHOWCASE pictures from its stored cards,
-// after the build; each file written or failed is logged.
-void RunDeckPictures(TDeck& deck, TLog* log);
+// Writes the SAVEHAND and SAVESHOWCASE pictures of the build's output
+// requests from the deck's stored cards, after the build; each file written
+// or failed is logged.
+void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
@@ -72,10 +73,10 @@ bool PagesOfRange(const QString& rangeText, int count, QList<int>& pages, QStrin
 }
 
 // One merge job; false with the reason.
-bool MergeJob(const TDeck& deck, const QString& result, int job, QString& error) {
-  const QStringList sources = Items(deck.MergeSources[job]);
-  const QStringList ranges = Items(deck.MergeRanges[job]);
-  const QStringList rotations = Items(deck.MergeRotations[job]);
+bool MergeJob(const TDeck& deck, const TOutputRequests& requests, const QString& result, int job, QString& error) {
+  const QStringList sources = Items(requests.MergeSources[job]);
+  const QStringList ranges = Items(requests.MergeRanges[job]);
+  const QStringList rotations = Items(requests.MergeRotations[job]);
   if (sources.isEmpty()) {
     error = QStringLiteral("No source PDF file");
     return false;
@@ -125,16 +126,17 @@ int QuarterTurnsOfAngle(double degrees) {
   return 3;
 }
 
-void RunMergePdfJobs(TDeck& deck, TLog* log) {
-  for (int job = 0; job < deck.MergeResults.Count(); ++job) {
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MERGEPDF", deck.MergeResults[job])));
-    const QString result = ResultFile(deck, deck.MergeResults[job]);
+void RunMergePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+  for (int job = 0; job < requests.MergeResults.Count(); ++job) {
+    const TOutputOrigin line(log,
+                             requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[job])));
+    const QString result = ResultFile(deck, requests.MergeResults[job]);
     QString error;
     if (result.isEmpty()) {
-      LogTo(log, NotSaved(deck.MergeResults[job]));
+      LogTo(log, NotSaved(requests.MergeResults[job]));
       continue;
     }
-    if (!MergeJob(deck, result, job, error)) {
+    if (!MergeJob(deck, requests, result, job, error)) {
       LogTo(log, error);
       LogTo(log, NotSaved(result));
       continue;
@@ -143,15 +145,15 @@ void RunMergePdfJobs(TDeck& deck, TLog* log) {
   }
 }
 
-void RunModulePdfJobs(TDeck& deck, TLog* log) {
+void RunModulePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log) {
   // The fields of each "result|source" key in script order, keys in order
   // of first appearance: one walk over the queue.
   QStringList keys;
   QHash<QString, QList<TPdfFieldSpec>> fields;
-  for (int i = 0; i < deck.ModulePdfCount(); ++i) {
-    const TModulePDF* m = deck.ModulePdfField(i);
+  for (int i = 0; i < requests.ModulePdfCount(); ++i) {
+    const TModulePDF* m = requests.ModulePdfField(i);
     if (!m) continue;
-    const QString key = deck.ModuleFields[i];
+    const QString key = requests.ModuleFields[i];
     auto it = fields.find(key);
     if (it == fields.end()) {
       keys.append(key);
@@ -160,7 +162,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     it->append(FieldSpec(*m, int(it->size()) + 1));
   }
   for (const QString& key : keys) {
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MODULEPDF", key)));
+    const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("MODULEPDF", key)));
     const qsizetype bar = key.indexOf(u'|');
     const QString written = key.left(bar);
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());

@@ -4,6 +4,7 @@
 
 class TDeck;
 class TLog;
+struct TOutputRequests;
 
 // The PDF work a script queues for after its build, once every PDF the build
 // writes exists: merged PDF files (MERGEPDF, PDFMERGE), form fields added to
@@ -15,12 +16,12 @@ class TLog;
 // range a mod (ranges) and rotation a mod (rotations); an empty range is the
 // whole source; a rotation becomes the nearest quarter turn (315 and over:
 // none).
-void RunMergePdfJobs(TDeck& deck, TLog* log);
+void RunMergePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log);
 
 // Every result of the form-field queue, in order of first appearance: its
 // fields named "field1", "field2", ... in script order. Field boxes are in
 // pixels at 96 per inch from the page's top left corner.
-void RunModulePdfJobs(TDeck& deck, TLog* log);
+void RunModulePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log);
 
 // The quarter turns of a rotation in degrees: 45 <= r < 135 one, 135 <= r <
 // 225 two, 225 <= r < 315 three, otherwise none.

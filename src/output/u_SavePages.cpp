@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
@@ -108,21 +109,16 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   return written;
 }
 
-void RunSavePages(TDeck& deck, TLog* log) {
-  for (int i = 0; i < deck.SavePagesFiles.Count(); ++i) {
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+  for (int i = 0; i < requests.SavePagesFiles.Count(); ++i) {
     TSavePagesEntry entry;
-    entry.File = deck.SavePagesFiles[i];
-    entry.Cmyk = deck.SavePagesCmyk[i];
-    entry.Profile = deck.SavePagesProfiles[i];
-    entry.Transparent = deck.SavePagesTransparent[i];
-    entry.Mask = deck.SavePagesMasks[i];
+    entry.File = requests.SavePagesFiles[i];
+    entry.Cmyk = requests.SavePagesCmyk[i];
+    entry.Profile = requests.SavePagesProfiles[i];
+    entry.Transparent = requests.SavePagesTransparent[i];
+    entry.Mask = requests.SavePagesMasks[i];
     if (entry.File.trimmed().isEmpty()) continue;
-    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("SAVEPAGES", QString::number(i))));
-    QString file = QDir::fromNativeSeparators(entry.File.trimmed());
-    if (QFileInfo(file).isRelative()) {
-      file = QDir(deck.WorkFolder).filePath(file);
-      deck.SavePagesFiles.Put(i, file);
-    }
+    const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
     SavePages(deck, entry, log);
   }
 }

@@ -5,6 +5,7 @@
 
 class TDeck;
 class TLog;
+struct TOutputRequests;
 
 // SAVEPAGES: the printed pages of the deck as image files, one file per
 // page, named after the request with "_" and the page number: BMP, JPEG
@@ -26,6 +27,5 @@ struct TSavePagesEntry {
 // skipped; both are logged.
 QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log);
 
-// Every queued request in script order (their names are stored back with
-// the folder in front).
-void RunSavePages(TDeck& deck, TLog* log);
+// Every request of the build's output requests in script order.
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log);

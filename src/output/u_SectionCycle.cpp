@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "deck/u_DeckViews.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
@@ -187,7 +188,8 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
     if (!message.isEmpty()) {
       // The SECTION line whose flag A started the cycle asked for it; the
       // command line's "/CYCLEBUILD" belongs to no line.
-      const QString asked = deck.OutputOrigin(TDeck::OutputKey("SECTION", QStringLiteral("A")));
+      const QString asked =
+          deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SECTION", QStringLiteral("A")));
       const TOutputOrigin line(&log, deck.Run.SectionAuto && !asked.isEmpty() ? asked : kNoLineOrigin);
       log.Add(message);
       mergeFailed = true;

@@ -8,6 +8,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -220,15 +221,15 @@ void TBuildOutputs::SetupLayout(TDeck& deck) {
   if (pdfPages_) pdfPages_->Begin(deck, layout_, layoutOk_);
 }
 
-bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
+bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) {
   if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
       (pdfPages_ && !pdfPages_->TakesEveryRead()))
     return true;
   // A window or the section cycle reads the rows; so do the deck's sheets,
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
-  return deck.DisplayItemCount() > 0 || deck.StoreSaveFileCount() > 0 || deck.PdfOutputCount() > 0 ||
-         deck.SavePagesFiles.Count() > 0 || !DeckExtras(deck).DeckPictures.isEmpty() ||
+  return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||
+         requests.SavePagesFiles.Count() > 0 || !requests.DeckPictures.isEmpty() ||
          !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 
@@ -241,8 +242,8 @@ bool TBuildOutputs::CopiesWriteOutputs(const TDeck&) {
   return !pdfPages_ || pdfPages_->CopiesMayPaint();
 }
 
-QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
-  if ((!cardFiles_ && !pdfPages_) || !CopiesWriteOutputs(deck) || NeedsStoredPictures(deck)) return {};
+QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck, const TOutputRequests& requests) {
+  if ((!cardFiles_ && !pdfPages_) || !CopiesWriteOutputs(deck) || NeedsStoredPictures(deck, requests)) return {};
   QStringList switches;
   if (pdfPages_) {
     if (!pdfPages_->PrepareCopyParts()) return {};
@@ -343,16 +344,16 @@ void TBuildOutputs::SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& f
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
-  ::RunSavePages(deck, log_);
-  RunDeckPictures(deck, log_);
+  ::RunSavePages(deck, *run.Requests, log_);
+  RunDeckPictures(deck, *run.Requests, log_);
 }
 
-void TBuildOutputs::RunMergePdf(TDeck& deck) {
-  RunMergePdfJobs(deck, log_);
+void TBuildOutputs::RunMergePdf(TDeck& deck, const TOutputRequests& requests) {
+  RunMergePdfJobs(deck, requests, log_);
 }
 
-void TBuildOutputs::RunModulePdf(TDeck& deck) {
-  RunModulePdfJobs(deck, log_);
+void TBuildOutputs::RunModulePdf(TDeck& deck, const TOutputRequests& requests) {
+  RunModulePdfJobs(deck, requests, log_);
 }
 
 bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,

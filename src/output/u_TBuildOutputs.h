@@ -11,6 +11,7 @@
 class TDeck;
 class TDisplayData;
 class TLog;
+struct TOutputRequests;
 class PagePainter;
 class TCardFilePipeline;
 class TPdfPagePipeline;
@@ -80,16 +81,16 @@ class TBuildOutputs : public IBuildOutputs {
                  const TPDFData& request) override;
   bool CreateAnimatedGif(TDeck& deck, const QString& file) override;
   // SAVEPDF with the C flag also makes the CMYK copy through Ghostscript.
-  void RunMergePdf(TDeck& deck) override;
-  void RunModulePdf(TDeck& deck) override;
+  void RunMergePdf(TDeck& deck, const TOutputRequests& requests) override;
+  void RunModulePdf(TDeck& deck, const TOutputRequests& requests) override;
   // Renders the deck's COMPARE script and its own text through copies of the program.
   QString CompareRenderedVersions(TDeck& deck) override;
   // Rows go without pictures only when the card files and the PDF pages
   // take every card and neither they nor the deck's own outputs read the
   // store afterwards.
-  bool NeedsStoredPictures(const TDeck& deck) override;
+  bool NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) override;
   void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) override;
-  QStringList CopyOutputSwitches(const TDeck& deck) override;
+  QStringList CopyOutputSwitches(const TDeck& deck, const TOutputRequests& requests) override;
   // Copies write card files, and the PDF's pages when each holds the cards
   // of one copy.
   bool CopiesWriteOutputs(const TDeck& deck) override;

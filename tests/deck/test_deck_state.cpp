@@ -7,6 +7,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 
 using decktest::FakeHost;
@@ -352,12 +353,12 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
 
 TEST(DeckOutputs, CopiesAndTemporaryFiles) {
   auto deck = NewDeck();
-  deck->AddCopySource(QStringLiteral("-1"));
-  deck->AddCopySource(QStringLiteral("0"));
-  EXPECT_TRUE(deck->IsCardRendered(-1));
-  EXPECT_TRUE(deck->IsCardRendered(0));
-  EXPECT_FALSE(deck->IsCardRendered(1));
-  EXPECT_TRUE(deck->IsCardRendered(2));
+  deck->OutputRequests().AddCopySource(QStringLiteral("-1"));
+  deck->OutputRequests().AddCopySource(QStringLiteral("0"));
+  EXPECT_TRUE(deck->OutputRequests().IsCardRendered(-1));
+  EXPECT_TRUE(deck->OutputRequests().IsCardRendered(0));
+  EXPECT_FALSE(deck->OutputRequests().IsCardRendered(1));
+  EXPECT_TRUE(deck->OutputRequests().IsCardRendered(2));
 
   const QString dir = plyvane::test::ScratchDir();
   const QString html = dir + QStringLiteral("/a.html");

@@ -2,6 +2,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_ValueClasses.h"
 
@@ -142,35 +143,54 @@ TEST(DeckHtmlKeys, KeysTheirCaseAndTheirLog) {
 
 TEST(DeckQueues, DisplayStoreSavePdfAndMerge) {
   auto deck = NewDeck();
+  TOutputRequests& requests = deck->OutputRequests();
   TDisplayData sheet;
   sheet.RangeText = QStringLiteral("1-9");
-  deck->AddDisplayItem(QStringLiteral("out/Sheet.png"), sheet);
+  requests.AddDisplayItem(QStringLiteral("out/Sheet.png"), sheet);
   sheet.RangeText = QStringLiteral("10-18");
-  deck->AddDisplayItem(QStringLiteral("other/sheet.jpg"), sheet);
-  EXPECT_EQ(deck->DisplayItemCount(), 2);
-  EXPECT_EQ(deck->DisplayItemByFile(QStringLiteral("SHEET")), "10-18");  // the last match wins
-  EXPECT_EQ(deck->DisplayItemByFile(QStringLiteral("none")), QString());
-  EXPECT_EQ(deck->DisplayItem(2), nullptr);
-  EXPECT_EQ(deck->DisplayItemName(0), "out/Sheet.png");
+  requests.AddDisplayItem(QStringLiteral("other/sheet.jpg"), sheet);
+  EXPECT_EQ(requests.DisplayItemCount(), 2);
+  EXPECT_EQ(requests.DisplayItemByFile(QStringLiteral("SHEET")), "10-18");  // the last match wins
+  EXPECT_EQ(requests.DisplayItemByFile(QStringLiteral("none")), QString());
+  EXPECT_EQ(requests.DisplayItem(2), nullptr);
+  EXPECT_EQ(requests.DisplayItemName(0), "out/Sheet.png");
 
-  deck->AddStoreSaveFile(QStringLiteral("a.vur"));
-  EXPECT_EQ(deck->StoreSaveFile(0), "a.vur");
-  EXPECT_EQ(deck->StoreSaveFile(1), QString());
+  requests.AddStoreSaveFile(QStringLiteral("a.vur"));
+  EXPECT_EQ(requests.StoreSaveFile(0), "a.vur");
+  EXPECT_EQ(requests.StoreSaveFile(1), QString());
 
-  deck->AddPdfOutput(QStringLiteral("deck.pdf"), QString(), true, false, false, false, true, 3);
-  ASSERT_EQ(deck->PdfOutputCount(), 1);
-  EXPECT_EQ(deck->PdfOutputName(0), "deck.pdf");
-  EXPECT_TRUE(deck->PdfOutput(0)->PdfA);
-  EXPECT_TRUE(deck->PdfOutput(0)->OpenPdf);
-  EXPECT_EQ(deck->PdfOutput(0)->Compression, 3);
-  EXPECT_EQ(deck->PdfOutput(1), nullptr);
+  requests.AddPdfOutput(QStringLiteral("deck.pdf"), QString(), true, false, false, false, true, 3);
+  ASSERT_EQ(requests.PdfOutputCount(), 1);
+  EXPECT_EQ(requests.PdfOutputName(0), "deck.pdf");
+  EXPECT_TRUE(requests.PdfOutput(0)->PdfA);
+  EXPECT_TRUE(requests.PdfOutput(0)->OpenPdf);
+  EXPECT_EQ(requests.PdfOutput(0)->Compression, 3);
+  EXPECT_EQ(requests.PdfOutput(1), nullptr);
 
-  deck->AddMergeJob(QStringLiteral("r.pdf"), QStringLiteral("a.pdf"), QStringLiteral("1-2"), QStringLiteral("0"),
-                    QStringLiteral("k"));
-  EXPECT_EQ(deck->MergeKeys.Count(), 1);
+  requests.AddMergeJob(QStringLiteral("r.pdf"), QStringLiteral("a.pdf"), QStringLiteral("1-2"), QStringLiteral("0"),
+                       QStringLiteral("k"));
+  EXPECT_EQ(requests.MergeKeys.Count(), 1);
   deck->ResetForValidation();
-  EXPECT_EQ(deck->DisplayItemCount(), 0);
-  EXPECT_EQ(deck->StoreSaveFileCount(), 0);
-  EXPECT_EQ(deck->PdfOutputCount(), 0);
-  EXPECT_EQ(deck->MergeKeys.Count(), 0);
+  EXPECT_EQ(deck->OutputRequests().DisplayItemCount(), 0);
+  EXPECT_EQ(deck->OutputRequests().StoreSaveFileCount(), 0);
+  EXPECT_EQ(deck->OutputRequests().PdfOutputCount(), 0);
+  EXPECT_EQ(deck->OutputRequests().MergeKeys.Count(), 0);
+}
+
+// A build's copy of the requests holds requests of its own: changing or
+// dropping it leaves the deck's as they were.
+TEST(DeckQueues, ACopyOfTheRequestsIsIndependent) {
+  auto deck = NewDeck();
+  TOutputRequests& requests = deck->OutputRequests();
+  requests.AddPdfOutput(QStringLiteral("deck.pdf"), QString(), false, false, false, false, false, 2);
+  requests.AddDisplayItem(QStringLiteral("sheet.png"), TDisplayData());
+  {
+    TOutputRequests copy(requests);
+    copy.PdfOutput(0)->Compression = 0;
+    copy.DisplayItem(0)->RangeText = QStringLiteral("1-3");
+    copy.AddStoreSaveFile(QStringLiteral("a.vur"));
+  }
+  EXPECT_EQ(requests.PdfOutput(0)->Compression, 2);
+  EXPECT_EQ(requests.DisplayItem(0)->RangeText, QString());
+  EXPECT_EQ(requests.StoreSaveFileCount(), 0);
 }

@@ -12,6 +12,7 @@ class TDisplayData;
 class TDrawBitmap;
 class TPDFData;
 struct TBuildRun;
+struct TOutputRequests;
 
 // THREADS: the pages of a PDF that copies of the program paint themselves.
 // Each copy paints the parts (a few pages) that hold only its own cards into
@@ -37,7 +38,7 @@ class IBuildOutputs {
   virtual void SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
                          const TDisplayData& request, QChar turn) = 0;
   // The archives of the files SAVE wrote for them during the run, then the
-  // SAVEPAGES requests.
+  // SAVEPAGES requests of the run's output requests.
   virtual void RunSavePages(TDeck& deck, TBuildRun& run) = 0;
   // One SAVEPDF request: every page of the deck's report into the file.
   // False when it could not be written.
@@ -46,16 +47,17 @@ class IBuildOutputs {
   // SAVEGIFA: the animated GIF of the stored cards. False when it could not
   // be written.
   virtual bool CreateAnimatedGif(TDeck& deck, const QString& file) = 0;
-  // MERGEPDF and MODULEPDF requests.
-  virtual void RunMergePdf(TDeck& deck) = 0;
-  virtual void RunModulePdf(TDeck& deck) = 0;
+  // The MERGEPDF and MODULEPDF requests of the build's output requests.
+  virtual void RunMergePdf(TDeck& deck, const TOutputRequests& requests) = 0;
+  virtual void RunModulePdf(TDeck& deck, const TOutputRequests& requests) = 0;
   // COMPARE: the cards whose pictures differ between the deck's script and
   // its COMPARE script, as a compact range ("" when none differ).
   virtual QString CompareRenderedVersions(TDeck& deck) { return QString(); }
-  // Before the card loop: whether anything after the loop reads the cards'
-  // pictures from the store. When nothing does, the rows stay without
-  // pictures and CardDrawn is the only road the pictures take.
-  virtual bool NeedsStoredPictures(const TDeck& deck) { return true; }
+  // Before the card loop: whether anything after the loop (among them the
+  // build's output requests) reads the cards' pictures from the store. When
+  // nothing does, the rows stay without pictures and CardDrawn is the only
+  // road the pictures take.
+  virtual bool NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) { return true; }
   // Each finished card as the card loop stores it, in the loop's order: its
   // picture at the deck's resolution and depth, and whether the store kept
   // a copy of it.
@@ -64,7 +66,7 @@ class IBuildOutputs {
   // themselves (with their "/OUTPUT=" folder) instead of handing each card
   // over; empty when the cards are handed over. Asked only when no picture
   // needs to be stored.
-  virtual QStringList CopyOutputSwitches(const TDeck& deck) { return {}; }
+  virtual QStringList CopyOutputSwitches(const TDeck& deck, const TOutputRequests& requests) { return {}; }
   // Whether copies of the program can write every output that takes the
   // cards as they are drawn (else each card would be handed over to it).
   virtual bool CopiesWriteOutputs(const TDeck& deck) { return true; }
@@ -98,6 +100,6 @@ class TNullBuildOutputs : public IBuildOutputs {
   void RunSavePages(TDeck&, TBuildRun&) override {}
   bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
   bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }
-  void RunMergePdf(TDeck&) override {}
-  void RunModulePdf(TDeck&) override {}
+  void RunMergePdf(TDeck&, const TOutputRequests&) override {}
+  void RunModulePdf(TDeck&, const TOutputRequests&) override {}
 };

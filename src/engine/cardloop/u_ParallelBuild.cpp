@@ -614,7 +614,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   };
   for (;; plan = PlanThreads(facts)) {
     if (plan.Step == TThreadsStep::AskCopyOutputs) {
-      outputs = engine.BuildOutputs().CopyOutputSwitches(deck);
+      outputs = engine.BuildOutputs().CopyOutputSwitches(deck, *engine.BuildRun().Requests);
       if (!outputs.isEmpty()) pdfParts = engine.BuildOutputs().CopyPdfParts(deck);
       facts.CopyOutputs = TThreadsFacts::TCopyOutputs{!outputs.isEmpty(), pdfParts.LastCards};
     } else if (plan.Step == TThreadsStep::CountProcessors) {

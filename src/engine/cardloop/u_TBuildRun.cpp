@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TObjLayer.h"
 #include "foundation/u_StrCase.h"

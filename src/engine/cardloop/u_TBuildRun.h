@@ -22,6 +22,7 @@ class IBuildProgress;
 class TObjLayer;
 struct TAlphaSpec;
 struct TDeckLayerState;
+struct TOutputRequests;
 
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
@@ -161,4 +162,10 @@ struct TBuildRun {
   // The keys ICON gave the card being drawn, which ICONS draws; emptied at
   // the start of every card.
   TIconKeys IconKeys;
+
+  // The build's own copy of the output requests of the deck's validation
+  // (TDeck::OutputRequests), made when the build starts: the label functions
+  // of its card loop add theirs to it, and the outputs after the loop read
+  // it. Null before a build starts.
+  std::unique_ptr<TOutputRequests> Requests;
 };

@@ -10,6 +10,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputFiles.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -290,12 +291,13 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
   // The files the sheets of this build went to: a later sheet written to one
   // of them replaces the earlier sheet, which is said once per line and file.
   QSet<QString> written;
-  for (int d = 0; d < deck.DisplayItemCount(); ++d) {
-    const TDisplayData* item = deck.DisplayItem(d);
+  const TOutputRequests& requests = *run.Requests;
+  for (int d = 0; d < requests.DisplayItemCount(); ++d) {
+    const TDisplayData* item = requests.DisplayItem(d);
     if (!item) continue;
-    const QString origin = deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d)));
+    const QString origin = requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
     const TOutputOrigin line(engine.Log(), origin);
-    QString name = deck.DisplayItemName(d);
+    QString name = requests.DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
       if (QFileInfo::exists(name) &&
@@ -433,14 +435,15 @@ QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
   return name;
 }
 
-void WritePdfOutputs(TEngine& engine, TDeck& deck) {
-  for (int i = 0; i < deck.PdfOutputCount(); ++i) {
-    const TPDFData* request = deck.PdfOutput(i);
+void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& requests) {
+  for (int i = 0; i < requests.PdfOutputCount(); ++i) {
+    const TPDFData* request = requests.PdfOutput(i);
     if (!request) continue;
-    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEPDF", QString::number(i))));
+    const TOutputOrigin line(engine.Log(),
+                             requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = PdfFileName(deck, deck.PdfOutputName(i), skipped);
+    const QString file = PdfFileName(deck, requests.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -456,9 +459,9 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
   }
 }
 
-void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
+void WriteAnimatedGif(TEngine& engine, TDeck& deck, const TOutputRequests& requests) {
   if (deck.Output.GifFileName.isEmpty()) return;
-  const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEGIFA", QString())));
+  const TOutputOrigin line(engine.Log(), requests.OutputOrigin(TOutputRequests::OutputKey("SAVEGIFA", QString())));
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
   const QString file = AnimatedGifFile(deck, deck.Output.GifFileName);
   deck.SetGifFileName(file);
@@ -523,6 +526,7 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
 void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
+  run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -624,15 +628,16 @@ void TEngine::BuildDeck(TDeck& deck) {
 
     // Copy plan: the linked-data copy map first, then the script's lines.
     run.Plan.Reset(deck.Run.CardsCount);
-    if (deck.CopySources.Count() == deck.Run.CardsCount) {
-      for (int k = 0; k < deck.CopySources.Count(); ++k) {
-        const int source = StrToIntDef(deck.CopySources[k], -1);
+    TOutputRequests& requests = *run.Requests;
+    if (requests.CopySources.Count() == deck.Run.CardsCount) {
+      for (int k = 0; k < requests.CopySources.Count(); ++k) {
+        const int source = StrToIntDef(requests.CopySources[k], -1);
         if (source == -1) continue;
         run.Plan.Set(k, source + 1, false);
         run.CopiesPending = true;
       }
     } else {
-      deck.CopySources.Clear();
+      requests.CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
@@ -642,7 +647,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck);
+        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
     TParallelResult parallel = TParallelResult::NotRun;
     // A range that goes on from the one before finds the canvas drawn.
     bool canvasDrawn = false;
@@ -669,10 +674,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
-      for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
+      for (int i = 0; i < requests.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = deck.StoreSaveFile(i);
-        const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("STORESAVE", QString::number(i))));
+        const QString file = requests.StoreSaveFile(i);
+        const TOutputOrigin line(Log(),
+                                 requests.OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
@@ -692,7 +698,8 @@ void TEngine::BuildDeck(TDeck& deck) {
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         QString range;
         {
-          const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+          const TOutputOrigin line(
+              Log(), requests.OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
           range = BuildOutputs().CompareRenderedVersions(deck);
         }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
@@ -706,10 +713,10 @@ void TEngine::BuildDeck(TDeck& deck) {
       // process that started it.
       if (!IsPartBuildCopy()) {
         BuildOutputs().RunSavePages(deck, run);
-        WritePdfOutputs(*this, deck);
-        WriteAnimatedGif(*this, deck);
-        if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
-        if (deck.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+        WritePdfOutputs(*this, deck, requests);
+        WriteAnimatedGif(*this, deck, requests);
+        if (!requests.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck, requests);
+        if (requests.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, requests);
       }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));

@@ -10,6 +10,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -509,7 +510,7 @@ void PrepareRow(TDeck& deck, const TBuildRun& run, int card) {
 
 bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
   if (card < run.FirstCard || card > run.LastCard) return false;
-  if (!deck.IsCardRendered(card - 1)) return false;
+  if (!run.Requests->IsCardRendered(card - 1)) return false;
   return deck.InRenderRange(card);
 }
 

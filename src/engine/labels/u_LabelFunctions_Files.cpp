@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "engine/textimage/image/u_VectorReaders.h"
@@ -171,6 +173,13 @@ bool WriteTextRows(const QStringList& rows, const QString& file) {
     return false;
   }
   return out.commit();
+}
+
+// The output requests a label function adds to: the build's own while a
+// build runs, else those of the deck's validation.
+TOutputRequests& LabelOutputRequests(TEngine& engine, TDeck& deck) {
+  TOutputRequests* building = deck.Run.Building ? engine.BuildRun().Requests.get() : nullptr;
+  return building ? *building : deck.OutputRequests();
 }
 
 }  // namespace
@@ -423,9 +432,10 @@ QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args
     return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), codes);
   };
   const QString result = substituted(0, true);
-  deck.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
+  TOutputRequests& requests = LabelOutputRequests(engine, deck);
+  requests.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
   // The merge is written after the build: its messages name the line that holds the function.
-  deck.NoteOutputOrigin(TDeck::OutputKey("MERGEPDF", result), engine.EngineText());
+  requests.NoteOutputOrigin(TOutputRequests::OutputKey("MERGEPDF", result), engine.EngineText());
   return result;
 }
 
@@ -464,8 +474,10 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   field.FontSize = deck.Run.LastFontSize;
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
-  deck.AddModulePdf(field);
-  deck.NoteOutputOrigin(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), engine.EngineText());
+  TOutputRequests& requests = LabelOutputRequests(engine, deck);
+  requests.AddModulePdf(field);
+  requests.NoteOutputOrigin(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source),
+                            engine.EngineText());
   return field.Result;
 }
 

@@ -133,6 +133,9 @@ class TDirectiveChecker {
   void ParamError(const QString& prefix, const QString& value);
   // prefix + value + ">, only " + accepted + " are accepted"
   void ChoiceError(const QString& prefix, const QString& value, const QString& accepted);
+  // Notes the line being checked as the one that asks for the output written
+  // after the build under `key` (TOutputRequests::OutputKey).
+  void NoteOutputLine(const QString& key);
 
   // The range raises HighestCard (with the RANGE offset); a malformed range
   // is reported.

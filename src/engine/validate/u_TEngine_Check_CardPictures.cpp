@@ -5,6 +5,7 @@
 // SAVEHAND and SAVESHOWCASE line is a picture of its own.
 
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -196,7 +197,7 @@ void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
       ok = false;
     }
   }
-  if (ok) DeckExtras(c.Deck).DeckPictures.append(r);
+  if (ok) c.Deck.OutputRequests().DeckPictures.append(r);
 }
 
 void CheckSaveHand(TDirectiveChecker& c) {

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "deck/u_DMData.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -90,7 +91,7 @@ void CheckPrint(TDirectiveChecker& c) {
     deck.SetHasFold(true);
   } else if (word == QLatin1String("COMPARE")) {
     deck.SetPrintCompare(true);
-    deck.NoteOutputLine(TDeck::OutputKey("PRINT", QStringLiteral("COMPARE")), c.Line);
+    c.NoteOutputLine(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE")));
   } else if (!IsValidRange(text)) {
     c.ParamError(QStringLiteral("Wrong range <"), text);
   } else if (deck.Store()) {

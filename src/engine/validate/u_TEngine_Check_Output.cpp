@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "deck/u_OutputFiles.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -43,7 +44,7 @@ void CheckSaveGifA(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4})) return;
   TDeck& deck = c.Deck;
   deck.SetGifFileName(AnimatedGifName(c.Param(1)));
-  deck.NoteOutputLine(TDeck::OutputKey("SAVEGIFA", QString()), c.Line);
+  c.NoteOutputLine(TOutputRequests::OutputKey("SAVEGIFA", QString()));
   // A delay that is no whole number keeps the default.
   deck.SetGifDelay(c.Count() >= 2 ? StrToIntDef(c.Param(2), 1000) : 1000);
   if (c.Count() >= 3) {
@@ -80,8 +81,9 @@ void CheckSavePages(TDirectiveChecker& c) {
       c.Error(QString::fromUtf8(kMsgProfile) + c.Param(3));
     }
   }
-  c.Deck.NoteOutputLine(TDeck::OutputKey("SAVEPAGES", QString::number(c.Deck.SavePagesFiles.Count())), c.Line);
-  c.Deck.AddSavePages(file, cmyk, profile, c.Param(4), c.Param(5));
+  TOutputRequests& requests = c.Deck.OutputRequests();
+  c.NoteOutputLine(TOutputRequests::OutputKey("SAVEPAGES", QString::number(requests.SavePagesFiles.Count())));
+  requests.AddSavePages(file, cmyk, profile, c.Param(4), c.Param(5));
   if (c.SavePagesLine < 0) c.SavePagesLine = c.Line;
 }
 
@@ -118,16 +120,17 @@ void CheckSavePdf(TDirectiveChecker& c) {
       c.Error(QString::fromUtf8(kMsgProfile) + c.Param(3));
     }
   }
-  c.Deck.AddPdfOutput(c.Param(1), profile, pdfA, jpeg, scaled, cmyk, openAfter, level);
-  c.Deck.NoteOutputLine(TDeck::OutputKey("SAVEPDF", QString::number(c.Deck.PdfOutputCount() - 1)), c.Line);
+  TOutputRequests& requests = c.Deck.OutputRequests();
+  requests.AddPdfOutput(c.Param(1), profile, pdfA, jpeg, scaled, cmyk, openAfter, level);
+  c.NoteOutputLine(TOutputRequests::OutputKey("SAVEPDF", QString::number(requests.PdfOutputCount() - 1)));
 }
 
 void CheckMergePdf(TDirectiveChecker& c) {
   if (!c.CountIs({2, 3, 4})) return;
   const QString result = SubstituteInDeck(c, c.Param(1));
-  c.Deck.AddMergePdf(result, SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
-                     SubstituteInDeck(c, c.Param(4)));
-  c.Deck.NoteOutputLine(TDeck::OutputKey("MERGEPDF", result), c.Line);
+  c.Deck.OutputRequests().AddMergePdf(result, SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
+                                      SubstituteInDeck(c, c.Param(4)));
+  c.NoteOutputLine(TOutputRequests::OutputKey("MERGEPDF", result));
 }
 
 // A length of the deck's unit in screen pixels; a text that is no plain
@@ -174,8 +177,8 @@ void CheckModulePdf(TDirectiveChecker& c) {
   field.FontSize = deck.Run.LastFontSize;
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
-  deck.AddModulePdf(field);
-  deck.NoteOutputLine(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), c.Line);
+  deck.OutputRequests().AddModulePdf(field);
+  c.NoteOutputLine(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source));
 }
 
 // ---- DISPLAY ----
@@ -319,8 +322,9 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
   if (!valid) return;
   if (sheet.FirstCard == 0) sheet.FirstCard = 1;
   if (sheet.LastCard == 0) sheet.LastCard = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
-  deck.NoteOutputLine(TDeck::OutputKey("DISPLAY", QString::number(deck.DisplayItemCount())), c.Line);
-  deck.AddDisplayItem(file, sheet);
+  TOutputRequests& requests = deck.OutputRequests();
+  c.NoteOutputLine(TOutputRequests::OutputKey("DISPLAY", QString::number(requests.DisplayItemCount())));
+  requests.AddDisplayItem(file, sheet);
 }
 
 void CheckDisplay(TDirectiveChecker& c) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
@@ -247,7 +248,9 @@ bool TEngine::ValidateSections(TValidation& run) {
         oFlag = flags.contains(QLatin1Char('O'));
         deck.SetSectionAuto(flags.contains(QLatin1Char('A')));
         // The cycle's merged PDF file is said of the last SECTION line with A.
-        if (deck.Run.SectionAuto) deck.NoteOutputLine(TDeck::OutputKey("SECTION", QStringLiteral("A")), k);
+        if (deck.Run.SectionAuto)
+          deck.OutputRequests().NoteOutputLine(TOutputRequests::OutputKey("SECTION", QStringLiteral("A")),
+                                               deck.LineOrigin(k));
       }
       state += on ? QLatin1Char('Y') : QLatin1Char('N');
       openLines.append(k);

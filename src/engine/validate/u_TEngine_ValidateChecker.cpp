@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -297,8 +298,9 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
 void SizeDisplaySheets(TDeck& deck) {
-  for (int i = 0; i < deck.DisplayItemCount(); ++i) {
-    TDisplayData* item = deck.DisplayItem(i);
+  const TOutputRequests& requests = deck.OutputRequests();
+  for (int i = 0; i < requests.DisplayItemCount(); ++i) {
+    TDisplayData* item = requests.DisplayItem(i);
     if (!item) continue;
     if (item->LastCard == 0) item->LastCard = deck.Run.CardsCount;
     // Cut bleed (PAGE flag C): the whole card is laid at its trim size.
@@ -528,6 +530,10 @@ void TDirectiveChecker::Error(const QString& message) {
 
 void TDirectiveChecker::Warning(const QString& message) {
   Run.ValidationWarning(message, Line);
+}
+
+void TDirectiveChecker::NoteOutputLine(const QString& key) {
+  Deck.OutputRequests().NoteOutputLine(key, Deck.LineOrigin(Line));
 }
 
 void TDirectiveChecker::ParamError(const QString& prefix, const QString& value) {

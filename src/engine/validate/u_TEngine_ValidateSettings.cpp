@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckSchema.h"
 #include "engine/validate/u_DirectiveChecker.h"
@@ -309,8 +310,9 @@ void CheckStoreLoad(TDirectiveChecker& c) {
 
 void CheckStoreSave(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
-  c.Deck.NoteOutputLine(TDeck::OutputKey("STORESAVE", QString::number(c.Deck.StoreSaveFileCount())), c.Line);
-  c.Deck.AddStoreSaveFile(Trim(c.Param(1)));
+  TOutputRequests& requests = c.Deck.OutputRequests();
+  c.NoteOutputLine(TOutputRequests::OutputKey("STORESAVE", QString::number(requests.StoreSaveFileCount())));
+  requests.AddStoreSaveFile(Trim(c.Param(1)));
 }
 
 }  // namespace

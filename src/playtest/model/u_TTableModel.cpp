@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "deck/u_DMData.h"
+#include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -226,7 +227,7 @@ QString TTableModel::GetBackOffsets() const {
       isInt = backs.Count() > 0 && TryStrToInt(backs[0], b);
     }
     if (!isInt || !deck_) continue;
-    const TStringList sheet = ExpandRange(deck_->DisplayItemByFile(d.Name), false);
+    const TStringList sheet = ExpandRange(deck_->OutputRequests().DisplayItemByFile(d.Name), false);
     for (int p = 0; p < sheet.Count(); ++p) {
       int v = 0;
       if (TryStrToInt(sheet[p], v) && v == b) {

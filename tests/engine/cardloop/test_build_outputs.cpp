@@ -4,6 +4,7 @@
 
 #include "BuildFixture.h"
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -23,9 +24,15 @@ class TRecordingOutputs : public TNullBuildOutputs {
     pdfs.append(file + QLatin1Char('|') + title);
     return true;
   }
+  void RunMergePdf(TDeck&, const TOutputRequests& requests) override {
+    for (int i = 0; i < requests.MergeKeys.Count(); ++i)
+      merges.append(requests.MergeKeys[i] + u' ' +
+                    requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[i])));
+  }
   QStringList sheets;
   QList<QImage> canvases;
   QStringList pdfs;
+  QStringList merges;
 };
 
 class BuildOutputsTest : public BuildTest {
@@ -78,7 +85,7 @@ TEST_F(BuildOutputsTest, DisplayPlacesCardsOnTheGridValidationComputed) {
     // of the second row with four.
     const int column = 5 % c.columns;
     EXPECT_EQ(sheet.pixel(column * 39 + 20, 59 + 30) & 0xFFFFFF, 0x00FF00u) << "factorize " << c.factorize;
-    EXPECT_EQ(deck->DisplayItem(0)->GridColumns, c.columns);
+    EXPECT_EQ(deck->OutputRequests().DisplayItem(0)->GridColumns, c.columns);
   }
 }
 
@@ -104,8 +111,8 @@ TEST_F(BuildOutputsTest, DisplaySheetSaveLines) {
   for (const Case& c : cases) {
     engine.ValidateDeck(*deck, SmallDeck(4, c.lines).join('\n'));
     ASSERT_TRUE(deck->Validated) << c.lines.join(' ').toStdString();
-    ASSERT_EQ(deck->DisplayItemCount(), 1);
-    EXPECT_EQ(SheetSaveLine(*deck, "s.png", *deck->DisplayItem(0), c.flags), c.expected)
+    ASSERT_EQ(deck->OutputRequests().DisplayItemCount(), 1);
+    EXPECT_EQ(SheetSaveLine(*deck, "s.png", *deck->OutputRequests().DisplayItem(0), c.flags), c.expected)
         << c.lines.join(' ').toStdString();
   }
 }
@@ -151,6 +158,20 @@ TEST_F(BuildOutputsTest, BatchFilesRunAtTheStartAfterEachCardAndAtTheEnd) {
   QString calls;
   ASSERT_TRUE(ReadTextFile(deck->WorkFolder + "/calls.txt", calls));
   EXPECT_EQ(calls, "0 2\n1 2\n2 2\n2 2\n");
+}
+
+// A merge a line's function asks for while the cards are drawn goes to the
+// build's own requests, after those of validation, each with the line that
+// asked for it; the deck keeps what validation found, so that a build of
+// the same validation again writes the same merges.
+TEST_F(BuildOutputsTest, MergesAskedWhileDrawingBelongToTheBuild) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"[M]=PDFMERGE(m.pdf,a.pdf)", "LINE=1-3,PDFMERGE(n.pdf,b.pdf),0,1,1,#000000"})));
+  const QStringList merges = {"m.pdf|a.pdf|| 4", "n.pdf|b.pdf|| 5"};
+  EXPECT_EQ(outputs.merges, merges);
+  EXPECT_EQ(deck->OutputRequests().MergeKeys.ToQStringList(), QStringList({"m.pdf|a.pdf||"}));
+  outputs.merges.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(outputs.merges, merges);
 }
 
 }  // namespace

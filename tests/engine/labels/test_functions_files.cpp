@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ValueFunctionFixture.h"
+#include "deck/u_OutputRequests.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
 #include "linkdata/u_DMExcelOEX.h"
@@ -203,12 +204,12 @@ TEST_F(FileFunctions, PdfMergesAndFieldsAreQueued) {
       {"PDFMERGE(all.pdf,a\\44\\b.pdf,1-2,\\44\\)", "all.pdf"},
       {"PDFMERGE(all.pdf,a\\44\\b.pdf,1-2,\\44\\)", "all.pdf"},
   });
-  EXPECT_EQ(deck.MergeKeys.Count(), 1);
-  EXPECT_EQ(deck.MergeSources[0], "a,b.pdf");
-  EXPECT_EQ(deck.MergeRotations[0], "\\44\\");
+  EXPECT_EQ(deck.OutputRequests().MergeKeys.Count(), 1);
+  EXPECT_EQ(deck.OutputRequests().MergeSources[0], "a,b.pdf");
+  EXPECT_EQ(deck.OutputRequests().MergeRotations[0], "\\44\\");
   EXPECT_EQ(Call("PDFMODULE(f.pdf,s.pdf,2,1,2,3,4,hello,right,on,off,checkbox)"), "f.pdf");
-  ASSERT_EQ(deck.ModulePdfCount(), 1);
-  const TModulePDF* field = deck.ModulePdfField(0);
+  ASSERT_EQ(deck.OutputRequests().ModulePdfCount(), 1);
+  const TModulePDF* field = deck.OutputRequests().ModulePdfField(0);
   EXPECT_EQ(field->Alignment, "RIGHT");
   EXPECT_EQ(field->Page, 2);
   EXPECT_EQ(field->Type, 1);
@@ -222,9 +223,9 @@ TEST_F(FileFunctions, PdfMergesAndFieldsAreQueued) {
   EXPECT_EQ(Call("PDFMODULE(g.pdf,s.pdf,x,1,1,1,1,,MIDDLE)"), "g.pdf");
   EXPECT_TRUE(engine.Valid());
   EXPECT_EQ(Log(), QStringList({"3: Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted"}));
-  ASSERT_EQ(deck.ModulePdfCount(), 2);
-  EXPECT_EQ(deck.ModulePdfField(1)->Alignment, "LEFT");
-  EXPECT_EQ(deck.ModulePdfField(1)->Page, 1);
+  ASSERT_EQ(deck.OutputRequests().ModulePdfCount(), 2);
+  EXPECT_EQ(deck.OutputRequests().ModulePdfField(1)->Alignment, "LEFT");
+  EXPECT_EQ(deck.OutputRequests().ModulePdfField(1)->Page, 1);
 }
 
 TEST_F(FileFunctions, PdfPagesCountsThePages) {

@@ -1,6 +1,7 @@
 #include "ChecksFixture.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_DeckRecords.h"
+#include "deck/u_OutputRequests.h"
 
 using plyvane::test::ChecksTest;
 
@@ -20,25 +21,27 @@ TEST_F(ChecksTest, SavePdfFlagsQueueTheirSettings) {
       {{"SAVEPDF=cards.pdf,ajscoNM", "SAVEPDF=plain.pdf"},
        {},
        [](const TDeck& d) {
-         ASSERT_EQ(d.PdfOutputCount(), 2);
-         EXPECT_EQ(d.PdfOutputName(0), "cards.pdf");
-         const TPDFData* pdf = d.PdfOutput(0);
+         ASSERT_EQ(d.OutputRequests().PdfOutputCount(), 2);
+         EXPECT_EQ(d.OutputRequests().PdfOutputName(0), "cards.pdf");
+         const TPDFData* pdf = d.OutputRequests().PdfOutput(0);
          EXPECT_TRUE(pdf->PdfA && pdf->JpegCompression && pdf->ScaledImages && pdf->Cmyk && pdf->OpenPdf);
          EXPECT_EQ(pdf->Compression, 3);  // of N and M the later in N, L, D, M wins
-         const TPDFData* plain = d.PdfOutput(1);
+         const TPDFData* plain = d.OutputRequests().PdfOutput(1);
          EXPECT_FALSE(plain->PdfA || plain->JpegCompression || plain->Cmyk);
          EXPECT_EQ(plain->Compression, 2);
        }},
-      {{"SAVEPDF=a.pdf,LD"}, {}, [](const TDeck& d) { EXPECT_EQ(d.PdfOutput(0)->Compression, 2); }},
+      {{"SAVEPDF=a.pdf,LD"}, {}, [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().PdfOutput(0)->Compression, 2); }},
       {{"SAVEPDF=a.pdf,AQ"},
        {"1: Invalid SAVEPDF flags <AQ>, only A/J/S/N/L/D/M/C/O are accepted"},
        [](const TDeck& d) {
-         ASSERT_EQ(d.PdfOutputCount(), 1);  // queued with the defaults
-         EXPECT_FALSE(d.PdfOutput(0)->PdfA);
-         EXPECT_EQ(d.PdfOutput(0)->Compression, 2);
+         ASSERT_EQ(d.OutputRequests().PdfOutputCount(), 1);  // queued with the defaults
+         EXPECT_FALSE(d.OutputRequests().PdfOutput(0)->PdfA);
+         EXPECT_EQ(d.OutputRequests().PdfOutput(0)->Compression, 2);
        }},
       {{"SAVEPDF=a.pdf,C,"}, {"1: ICC profile not found: "}},
-      {{"SAVEPDF=a.pdf,C,print.icc"}, {}, [](const TDeck& d) { EXPECT_EQ(d.PdfOutput(0)->IccProfile, "print.icc"); }},
+      {{"SAVEPDF=a.pdf,C,print.icc"},
+       {},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().PdfOutput(0)->IccProfile, "print.icc"); }},
   });
 }
 
@@ -61,22 +64,22 @@ TEST_F(ChecksTest, GifPagesAndMergeRequests) {
       {{"SAVEPAGES=page.png,maybe,none.icc,#FFFFFF,mask.png"},
        {"1: Invalid CMYK value <maybe>, only ON/OFF are accepted", "1: ICC profile not found: none.icc"},
        [](const TDeck& d) {
-         ASSERT_EQ(d.SavePagesFiles.Count(), 1);
-         EXPECT_EQ(d.SavePagesCmyk[0], "OFF");
-         EXPECT_EQ(d.SavePagesProfiles[0], "");
-         EXPECT_EQ(d.SavePagesMasks[0], "mask.png");
+         ASSERT_EQ(d.OutputRequests().SavePagesFiles.Count(), 1);
+         EXPECT_EQ(d.OutputRequests().SavePagesCmyk[0], "OFF");
+         EXPECT_EQ(d.OutputRequests().SavePagesProfiles[0], "");
+         EXPECT_EQ(d.OutputRequests().SavePagesMasks[0], "mask.png");
        }},
       {{"SAVEPAGES=\"page.png\",on,"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.SavePagesFiles[0], "page.png");
-         EXPECT_EQ(d.SavePagesCmyk[0], "ON");
+         EXPECT_EQ(d.OutputRequests().SavePagesFiles[0], "page.png");
+         EXPECT_EQ(d.OutputRequests().SavePagesCmyk[0], "ON");
        }},
       {{"MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,c.pdf"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.MergeResults.Count(), 2);
-         EXPECT_EQ(d.MergeSources[1], "c.pdf");
+         EXPECT_EQ(d.OutputRequests().MergeResults.Count(), 2);
+         EXPECT_EQ(d.OutputRequests().MergeSources[1], "c.pdf");
        }},
   });
 }
@@ -86,9 +89,9 @@ TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
       {{"FONT=DejaVu Sans,14,,#FF0000,#FFFF00", "MODULEPDF=out.pdf,in.pdf,x,1%,2,{3},4,hello"},
        {},
        [](const TDeck& d) {
-         ASSERT_EQ(d.ModuleFields.Count(), 1);
-         EXPECT_EQ(d.ModuleFields[0], "out.pdf|in.pdf");
-         const auto* f = d.ModulePdfField(0);
+         ASSERT_EQ(d.OutputRequests().ModuleFields.Count(), 1);
+         EXPECT_EQ(d.OutputRequests().ModuleFields[0], "out.pdf|in.pdf");
+         const auto* f = d.OutputRequests().ModulePdfField(0);
          ASSERT_NE(f, nullptr);
          EXPECT_EQ(f->Page, 1);
          EXPECT_EQ(f->X, 0);  // not a plain number
@@ -105,7 +108,7 @@ TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
       {{"UNIT=INCH", "MODULEPDF=out.pdf,in.pdf,2,1,1,1,1,,right,on,off,checkbox"},
        {},
        [](const TDeck& d) {
-         const auto* f = d.ModulePdfField(0);
+         const auto* f = d.OutputRequests().ModulePdfField(0);
          ASSERT_NE(f, nullptr);
          EXPECT_EQ(f->Page, 2);
          EXPECT_DOUBLE_EQ(f->X, 96);
@@ -119,7 +122,7 @@ TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
         "1: Invalid MODULEPDF switch value <YES>, only ON/OFF are accepted",
         "1: Invalid MODULEPDF switch value <NO>, only ON/OFF are accepted",
         "1: Invalid type <RADIO>, only TEXT/CHECKBOX are accepted"},
-       [](const TDeck& d) { EXPECT_EQ(d.ModuleFields.Count(), 1); }},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().ModuleFields.Count(), 1); }},
       {{"MODULEPDF=out.pdf,in.pdf,1,0,0,1"}, {WrongDirective("MODULEPDF", "MODULEPDF=out.pdf,in.pdf,1,0,0,1")}},
   });
 }
@@ -129,24 +132,24 @@ TEST_F(ChecksTest, DisplayQueuesOneSheetPerFile) {
       {{"DISPLAY="},
        {},
        [](const TDeck& d) {
-         ASSERT_EQ(d.DisplayItemCount(), 1);
-         EXPECT_EQ(d.DisplayItemName(0), "");
-         EXPECT_EQ(d.DisplayItem(0)->FirstCard, 1);
+         ASSERT_EQ(d.OutputRequests().DisplayItemCount(), 1);
+         EXPECT_EQ(d.OutputRequests().DisplayItemName(0), "");
+         EXPECT_EQ(d.OutputRequests().DisplayItem(0)->FirstCard, 1);
        }},
       {{"RECTANGLE=1-20,0,0,1,1,#000000", "DISPLAY=a.png|b.png|c.png,1|10,9|18"},
        {},
        [](const TDeck& d) {
-         ASSERT_EQ(d.DisplayItemCount(), 3);
-         EXPECT_EQ(d.DisplayItemName(2), "c.png");
-         EXPECT_EQ(d.DisplayItem(1)->FirstCard, 10);
-         EXPECT_EQ(d.DisplayItem(1)->LastCard, 18);
-         EXPECT_EQ(d.DisplayItem(2)->FirstCard, 1);
-         EXPECT_EQ(d.DisplayItem(2)->LastCard, 9);
+         ASSERT_EQ(d.OutputRequests().DisplayItemCount(), 3);
+         EXPECT_EQ(d.OutputRequests().DisplayItemName(2), "c.png");
+         EXPECT_EQ(d.OutputRequests().DisplayItem(1)->FirstCard, 10);
+         EXPECT_EQ(d.OutputRequests().DisplayItem(1)->LastCard, 18);
+         EXPECT_EQ(d.OutputRequests().DisplayItem(2)->FirstCard, 1);
+         EXPECT_EQ(d.OutputRequests().DisplayItem(2)->LastCard, 9);
        }},
       {{"DISPLAY=s.png,1,4,3x3/2,\"2-5\",#FFFFFF,m.png,8,0,0,50%,50%,>=800,<=600"},
        {},
        [](const TDeck& d) {
-         const TDisplayData* s = d.DisplayItem(0);
+         const TDisplayData* s = d.OutputRequests().DisplayItem(0);
          ASSERT_NE(s, nullptr);
          EXPECT_EQ(s->Columns, 3);
          EXPECT_EQ(s->Rows, 3);
@@ -165,13 +168,15 @@ TEST_F(ChecksTest, DisplayQueuesOneSheetPerFile) {
       {{"DISPLAY=s.png,1,9,4"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.DisplayItem(0)->Columns, 4);
-         EXPECT_EQ(d.DisplayItem(0)->Rows, 0);
+         EXPECT_EQ(d.OutputRequests().DisplayItem(0)->Columns, 4);
+         EXPECT_EQ(d.OutputRequests().DisplayItem(0)->Rows, 0);
        }},
       {{"DISPLAY=a.png|b.png,one,2"},
        {"1: Wrong number <one>", "1: Wrong number <one>"},
-       [](const TDeck& d) { EXPECT_EQ(d.DisplayItemCount(), 0); }},
-      {{"DISPLAY=a.png,1,2,3,x-"}, {"1: Wrong range <x->"}, [](const TDeck& d) { EXPECT_EQ(d.DisplayItemCount(), 1); }},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().DisplayItemCount(), 0); }},
+      {{"DISPLAY=a.png,1,2,3,x-"},
+       {"1: Wrong range <x->"},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().DisplayItemCount(), 1); }},
       {{"DISPLAY=a.png,1"}, {WrongDirective("DISPLAY", "DISPLAY=a.png,1")}},
   });
 }
@@ -235,7 +240,7 @@ TEST_F(ChecksTest, HandAndShowcasePicturesAreQueued) {
   const auto pictures = [](std::initializer_list<const char*> expected) {
     return [=](const TDeck& d) {
       QStringList got;
-      for (const TDeckPictureRequest& r : DeckExtras(d).DeckPictures)
+      for (const TDeckPictureRequest& r : d.OutputRequests().DeckPictures)
         got << QStringLiteral("%1 %2 [%3] %4 %5")
                    .arg(r.Showcase ? "showcase" : "hand", r.File, r.Range)
                    .arg(r.Angle)

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "ValidateFixture.h"
+#include "deck/u_OutputRequests.h"
 #include "foundation/u_LengthUnits.h"
 
 using plyvane::test::ValidateTest;
@@ -139,35 +140,46 @@ TEST_F(ValidateTest, ResolutionZoomOversampleAndDepth) {
 
 TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
   const SettingCase cases[] = {
-      {{"EXPRESSION=<<,>>"}, {}, [](const TDeck& d) {
+      {{"EXPRESSION=<<,>>"},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.ExprHtmlStart, "<<");
          EXPECT_EQ(d.Run.ExprHtmlEnd, ">>");
          EXPECT_EQ(d.Run.ExprRtfStart, "{{");
        }},
-      {{"EXPRESSION=,x,<,>"}, {}, [](const TDeck& d) {
+      {{"EXPRESSION=,x,<,>"},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.ExprHtmlStart, "");
          EXPECT_EQ(d.Run.ExprRtfEnd, ">");
        }},
-      {{"SPECIAL=,,,|"}, {}, [](const TDeck&) {
+      {{"SPECIAL=,,,|"},
+       {},
+       [](const TDeck&) {
          EXPECT_EQ(DMBase().LineSplitMark, QChar('|'));
          EXPECT_EQ(DMBase().CardNumberMark, QChar(167));
        }},
       // The pilcrow written as the fourth marker is the marker it was.
-      {{"SPECIAL=~,,,\xC2\xB6"}, {}, [](const TDeck&) {
+      {{"SPECIAL=~,,,\xC2\xB6"},
+       {},
+       [](const TDeck&) {
          EXPECT_EQ(DMBase().CardNumberMark, QChar('~'));
          EXPECT_EQ(DMBase().LineSplitMark, QChar(0xB6));
        }},
-      {{"FACTORS=0.5,x,-1"}, {}, [](const TDeck& d) {
+      {{"FACTORS=0.5,x,-1"},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.HtmlBFactor, 0.5);
          EXPECT_EQ(d.Run.HtmlFontFactor, 1);
          EXPECT_EQ(d.Run.HtmlMarginsFactor, -1);
        }},
       {{"THREADS=-3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, -3); }},
-      {{"THREADS=4.5"}, {"1: THREADS must be a whole number, not <4.5>"},
+      {{"THREADS=4.5"},
+       {"1: THREADS must be a whole number, not <4.5>"},
        [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, 1); }},
-      {{"STORESAVE= out.vur "}, {}, [](const TDeck& d) {
-         EXPECT_EQ(d.StoreSaveFiles.ToQStringList(), QStringList{"out.vur"});
-       }},
+      {{"STORESAVE= out.vur "},
+       {},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().StoreSaveFiles.ToQStringList(), QStringList{"out.vur"}); }},
   };
   for (const SettingCase& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
