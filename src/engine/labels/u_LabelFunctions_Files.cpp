@@ -178,7 +178,7 @@ bool WriteTextRows(const QStringList& rows, const QString& file) {
 // The output requests a label function adds to: the build's own while a
 // build runs, else those of the deck's validation.
 TOutputRequests& LabelOutputRequests(TEngine& engine, TDeck& deck) {
-  TOutputRequests* building = deck.Run.Building ? engine.BuildRun().Requests.get() : nullptr;
+  TOutputRequests* building = deck.Status().Building() ? engine.BuildRun().Requests.get() : nullptr;
   return building ? *building : deck.OutputRequests();
 }
 
