@@ -454,6 +454,9 @@ void TDeck::ResetDrawState() {
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
   for (TStringList& list : HtmlComposeLists) list.Clear();
+  // What FLAGS added on the last card drawn (of a build, or of the visual
+  // editor) does not reach the copy plan, read before the first card.
+  DirectiveFlags.Clear();
 }
 
 void TDeck::ResetCard() {

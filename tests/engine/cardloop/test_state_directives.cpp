@@ -97,8 +97,12 @@ TEST_F(BuildTest, FolderChangesTheDecksWorkingFolderNotTheProcesss) {
 }
 
 TEST_F(BuildTest, FlagsAddLettersToLaterLinesOfTheirCards) {
-  ASSERT_TRUE(Build(SmallDeck(2, {"FLAGS=1,COPYCARD,F", "RECTANGLE=1,0,0,1,1,#FF0000", "COPYCARD=2,1"})));
-  // Copy plans read the table at the start of the build, where it is empty.
+  ASSERT_TRUE(Build(SmallDeck(2, {"FLAGS=,COPYCARD,F", "RECTANGLE=1,0,0,1,1,#FF0000", "COPYCARD=2,1"})));
+  // Copy plans read the table at the start of the build, where it is empty,
+  // also in a second build of the same validation after the last card left
+  // an entry.
+  EXPECT_EQ(Pixel(2, 5, 5), 0xFF0000u);
+  engine.BuildDeck(*deck);
   EXPECT_EQ(Pixel(2, 5, 5), 0xFF0000u);
   // A later line of the same directive replaces the entry; "-" takes a letter away.
   EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,DICE,X", 1, true, 0));
