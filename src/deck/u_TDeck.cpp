@@ -30,7 +30,7 @@
              }},
 #define PV_ROW_Geometry(type, name, def, scopes) PV_DECK_FIELD_ROW(Geometry, type, name, def, scopes)
 #define PV_ROW_Page(type, name, def, scopes) PV_DECK_FIELD_ROW(Page, type, name, def, scopes)
-#define PV_ROW_Run(type, name, def, scopes) PV_DECK_FIELD_ROW(Run, type, name, def, scopes)
+#define PV_ROW_Script(type, name, def, scopes) PV_DECK_FIELD_ROW(Script, type, name, def, scopes)
 #define PV_ROW_Output(type, name, def, scopes) PV_DECK_FIELD_ROW(Output, type, name, def, scopes)
 #define PV_ROW_Link(type, name, def, scopes) PV_DECK_FIELD_ROW(Link, type, name, def, scopes)
 #define PV_ROW_Font(type, name, def, scopes) PV_DECK_FIELD_ROW(Font, type, name, def, scopes)
@@ -116,7 +116,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   const TDeckSettings settings = ReadSettings();
   for (const TDeckField& f : DeckFields())
     if (!(f.Scopes & kResetP)) ResetDeckField(*this, f, settings);
-  Run.AutoRangeExpr.clear();
+  Script.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
   InitPolygonTable();
@@ -357,24 +357,24 @@ void TDeck::ResetForValidation() {
   SetValidBuilt(false, false);
   if (host_) host_->ValidationStarting(*this);
 
-  Run.CardsCount = 0;
-  Run.BorderLimit = 0;
+  Script.CardsCount = 0;
+  Script.BorderLimit = 0;
   // Copies kept for later cards belong to the script as it was.
   ClearCopyEntries();
   ClearLabels();
   LoadLabelOverrides(ProgramRunState().LabelOverrideNames, ProgramRunState().LabelOverrideValues);
   ClearMissingLabels();
   ClearMissingFonts();
-  Run.AutoRangeLast = 0;
-  Run.AutoRangeExpr = QStringLiteral("0");
+  Script.AutoRangeLast = 0;
+  Script.AutoRangeExpr = QStringLiteral("0");
 
   if (store_) store_->SetFilterRange(QString());
   Page.HasDuplex = false;
   Page.HasFold = false;
-  Run.CanvasRange.clear();
-  Run.CanvasWorkRange.clear();
-  Run.CanvasCenterH = false;
-  Run.CanvasCenterV = false;
+  Script.CanvasRange.clear();
+  Script.CanvasWorkRange.clear();
+  Script.CanvasCenterH = false;
+  Script.CanvasCenterV = false;
   if (preview_) preview_->ClearHeaderFooter();
   ClearHeaderLabels();
   ClearFooterLabels();

@@ -72,7 +72,7 @@ private:
 // directives change card by card, and the lists and tables the engine fills.
 // The engine holds no deck; every operation receives the deck to work on.
 //
-// Settings are grouped by concern in plain structures (Geometry, Page, Run,
+// Settings are grouped by concern in plain structures (Geometry, Page, Script,
 // Output, Link, Font, Draw, Layer, Gradient; see u_TDeckState.h) that
 // directive handlers read directly; each field has a one-line setter named
 // Set plus the field's name. Lengths of card, canvas, page, margins and gaps
@@ -107,7 +107,7 @@ public:
   // Geometry.CardWidth, SetEdgeCap stores Draw.EdgeCap, and so on.
 #define PV_DECK_GEOMETRY_SETTER(type, name, def, scopes) void Set##name(const type& v) { Geometry.name = v; }
 #define PV_DECK_PAGE_SETTER(type, name, def, scopes) void Set##name(const type& v) { Page.name = v; }
-#define PV_DECK_RUN_SETTER(type, name, def, scopes) void Set##name(const type& v) { Run.name = v; }
+#define PV_DECK_SCRIPT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Script.name = v; }
 #define PV_DECK_OUTPUT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Output.name = v; }
 #define PV_DECK_LINK_SETTER(type, name, def, scopes) void Set##name(const type& v) { Link.name = v; }
 #define PV_DECK_FONT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Font.name = v; }
@@ -116,7 +116,7 @@ public:
 #define PV_DECK_GRADIENT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Gradient.name = v; }
   PV_DECK_GEOMETRY_FIELDS(PV_DECK_GEOMETRY_SETTER)
   PV_DECK_PAGE_FIELDS(PV_DECK_PAGE_SETTER)
-  PV_DECK_RUN_FIELDS(PV_DECK_RUN_SETTER)
+  PV_DECK_SCRIPT_FIELDS(PV_DECK_SCRIPT_SETTER)
   PV_DECK_OUTPUT_FIELDS(PV_DECK_OUTPUT_SETTER)
   PV_DECK_LINK_FIELDS(PV_DECK_LINK_SETTER)
   PV_DECK_FONT_FIELDS(PV_DECK_FONT_SETTER)
@@ -125,7 +125,7 @@ public:
   PV_DECK_GRADIENT_FIELDS(PV_DECK_GRADIENT_SETTER)
 #undef PV_DECK_GEOMETRY_SETTER
 #undef PV_DECK_PAGE_SETTER
-#undef PV_DECK_RUN_SETTER
+#undef PV_DECK_SCRIPT_SETTER
 #undef PV_DECK_OUTPUT_SETTER
 #undef PV_DECK_LINK_SETTER
 #undef PV_DECK_FONT_SETTER

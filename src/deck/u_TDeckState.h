@@ -138,9 +138,9 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, PrintCompare, false, kResetV)                             \
   X(QString, CompareFile, "", kResetV)
 
-// Card counts and numbering, ranges and the deck-wide switches that
-// validation finds.
-#define PV_DECK_RUN_FIELDS(X)                                       \
+// What validation finds in the script: card counts and numbering, ranges
+// and the deck-wide switches (the card loop's ranges and depth change a few).
+#define PV_DECK_SCRIPT_FIELDS(X)                                    \
   X(int, AutoRangeLast, 0, kResetV | kResetC)                       \
   X(QString, AutoRangeExpr, "0", kResetV | kResetC)                 \
   X(int, CardsCount, 0, kResetV)                                    \
@@ -321,7 +321,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
 #define PV_DECK_FIELD_GROUPS(X)                          \
   X(TDeckGeometry, Geometry, PV_DECK_GEOMETRY_FIELDS)    \
   X(TDeckPage, Page, PV_DECK_PAGE_FIELDS)                \
-  X(TDeckRun, Run, PV_DECK_RUN_FIELDS)                   \
+  X(TDeckScript, Script, PV_DECK_SCRIPT_FIELDS)          \
   X(TDeckOutput, Output, PV_DECK_OUTPUT_FIELDS)          \
   X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)         \
   X(TDeckFontState, Font, PV_DECK_FONT_FIELDS)           \

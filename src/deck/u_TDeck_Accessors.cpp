@@ -50,7 +50,7 @@ void TDeck::DeleteHtmlImage(const QString& key) {
 
 int TDeck::AddRenderEntry(const QString& name) {
   return RenderList.Add(name + QLatin1Char('|') + QString::number(FirstCard) + QLatin1Char('|') +
-                        QString::number(LastCard) + QLatin1Char('|') + Run.RenderRange);
+                        QString::number(LastCard) + QLatin1Char('|') + Script.RenderRange);
 }
 
 QString TDeck::RenderEntryName(int index) const {
@@ -304,7 +304,7 @@ int TDeck::RunBatchCommand(const QString& command, int card) {
   // on the search path.
   const QString local = FindExistingFile(WorkFolder, command);
   const QString program = local.isEmpty() ? command : local;
-  QStringList args = {QString::number(card), QString::number(Run.CardsCount), FileName};
+  QStringList args = {QString::number(card), QString::number(Script.CardsCount), FileName};
   // A batch file that is not marked executable is a list of shell commands.
   if (!local.isEmpty() && !QFileInfo(local).isExecutable()) {
     args.prepend(local);

@@ -36,7 +36,7 @@ TRect TDeck::CanvasTileRect(int card) const {
   auto py = [&](double cm) { return UnitsToPixelY(true, FromCentimeters(DeckUnit(), cm)); };
   const int w = px(g.CanvasWidth);
   const int h = py(g.CanvasHeight);
-  const int k = CardPositionInRange(Run.CanvasRange, card);
+  const int k = CardPositionInRange(Script.CanvasRange, card);
   double x = 0, y = 0;
   // Tiles of card size fill the canvas row by row and start again at the top.
   for (int step = 1; step < k; ++step) {

@@ -29,7 +29,7 @@ int TDeck::PageOfCard(int card) const {
 int TDeck::PageCount() const {
   const qint64 perPage = qint64(PageRows) * PageColumns;
   if (perPage <= 0) return 1;
-  return RoundUpInt(double(Run.CardsCount) / double(perPage));
+  return RoundUpInt(double(Script.CardsCount) / double(perPage));
 }
 
 void TDeck::DeletePlaceholderFiles() {

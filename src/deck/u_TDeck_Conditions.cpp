@@ -230,7 +230,7 @@ bool TDeck::CompareTerm(const QString& text, TarCounters& counters) {
     side = ApplyLabels(side, counters);
     if (side.contains(QLatin1Char('|'))) {
       side = StripGroupMarkers(side);
-      const int n = Run.CardsCount != 0 ? Run.CardsCount : CountSequenceItems(side);
+      const int n = Script.CardsCount != 0 ? Script.CardsCount : CountSequenceItems(side);
       side = PickSequenceItem(RangeText(1, n), StripQuotes(side), counters.CardNumber, false);
     }
     side = StripQuotes(side);

@@ -214,7 +214,7 @@ qint64 TDeck::CardByteSize() const {
 }
 
 qint64 TDeck::DeckByteSize() const {
-  return SaturatingMul(CardByteSize(), Run.CardsCount);
+  return SaturatingMul(CardByteSize(), Script.CardsCount);
 }
 
 QString TDeck::DeckSizeText() const {

@@ -11,12 +11,12 @@
 
 QString TDeck::ApplyRangeOffset(const QString& range) {
   const QString text = ApplyLabels(range, Counters);
-  if (Run.RangeOffset == 0) return text;
+  if (Script.RangeOffset == 0) return text;
   QStringList shifted;
   const TStringList cards = ExpandRange(text, false);
   for (int i = 0; i < cards.Count(); ++i) {
     int n = 0;
-    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Run.RangeOffset));
+    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Script.RangeOffset));
   }
   return shifted.join(QLatin1Char(','));
 }
@@ -28,12 +28,12 @@ TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range) {
   // so the text is most often the very same string and the comparison ends
   // at once.
   const auto kept = lineRanges_.constFind(lineIndex);
-  if (kept != lineRanges_.cend() && kept->Offset == Run.RangeOffset && kept->Given == range) return kept->Range;
+  if (kept != lineRanges_.cend() && kept->Offset == Script.RangeOffset && kept->Given == range) return kept->Range;
   ++lineRangeReadings_;
   TLineRange read;
   read.Text = ApplyRangeOffset(range);
   read.Cards = std::make_shared<const TCardRange>(read.Text);
-  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Run.RangeOffset, read});
+  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Script.RangeOffset, read});
   return read;
 }
 
@@ -92,8 +92,8 @@ void TDeck::PairRanges(const QString& fronts, const QString& backs, const QStrin
 }
 
 bool TDeck::SequenceByDeck(int lineIndex) const {
-  if (Run.BaseRange == 1) return true;
-  if (Run.BaseRange == 2) return false;
+  if (Script.BaseRange == 1) return true;
+  if (Script.BaseRange == 2) return false;
   return LineUsesLabelRange(lineIndex);
 }
 
@@ -122,6 +122,6 @@ QString TDeck::GetLabelValue(const QString& name) const {
 }
 
 bool TDeck::InRenderRange(int card) const {
-  return Run.RenderRange.isEmpty() || IsCardInRange(Run.RenderRange, card, Run.DeckSize);
+  return Script.RenderRange.isEmpty() || IsCardInRange(Script.RenderRange, card, Script.DeckSize);
 }
 

@@ -177,7 +177,7 @@ void TDeck::DumpPass(int pass) {
 }
 
 void TDeck::WriteThreadScript() {
-  if (Run.ThreadCount == 1) {
+  if (Script.ThreadCount == 1) {
     ThreadScriptFile.clear();
     return;
   }
@@ -206,11 +206,11 @@ bool TDeck::LoadStore(const QString& file, QString* error) {
     return false;
   }
   if (!store_->LoadFromFile(path, error)) return false;
-  Run.CardsCount = store_->CardCount();
-  Run.CardsGiven = true;
-  Run.LinkedCount = 0;
-  Run.LinkedSize = Run.CardsCount;
-  Run.StoreLoaded = true;
+  Script.CardsCount = store_->CardCount();
+  Script.CardsGiven = true;
+  Script.LinkedCount = 0;
+  Script.LinkedSize = Script.CardsCount;
+  Script.StoreLoaded = true;
   return true;
 }
 

@@ -120,7 +120,7 @@ void TDeck::ClearTags() {
 QString TDeck::CardListText() const {
   QStringList lines;
   if (TagValues.IsEmpty()) {
-    for (int card = 1; card <= Run.CardsCount; ++card) lines.append(QStringLiteral("CARD ") + QString::number(card));
+    for (int card = 1; card <= Script.CardsCount; ++card) lines.append(QStringLiteral("CARD ") + QString::number(card));
     return lines.join(QStringLiteral("\r\n"));
   }
   int widest = 0;

@@ -368,7 +368,7 @@ QMap<int, QString> ExportTgcCardImages(TDeck& deck, const TTgcExportOptions& opt
   const TTgcCardType& type = types[std::clamp(options.CardType, 0, int(types.size()) - 1)];
   const int border = int(Round64(options.BorderInches * 300));
   TDMData* store = deck.Store();
-  const int count = deck.Run.CardsCount;
+  const int count = deck.Script.CardsCount;
   for (int n = 1; n <= count; ++n) {
     if (!store || !store->LocateCard(n)) continue;
     const QImage card = store->CardImage();

@@ -70,7 +70,7 @@ bool TLinkPass::Run(TDeck& deck, ILinkValidation& validation, int step, bool res
                                  : QStringLiteral("Validating links (step 2)..."));
   if (reset) {
     deck.ResetLinkOptions();
-    deck.Run.LabelMerge = false;
+    deck.Script.LabelMerge = false;
     deck.ClearFileStamps();
     Host().SetLinkTimer(false);
   }
@@ -320,7 +320,7 @@ TLinkRowsSettings TLinkPassRun::RowsSettings(QChar separator) const {
   s.MultiFields = deck_.LinkMultiFields.ToQStringList();
   s.MulDisFields = deck_.LinkMulDisFields.ToQStringList();
   s.MulCopy = link.LinkMulCopy;
-  s.UsesSaveOrLabelMerge = deck_.Run.UsesSaveOrLabelMerge;
+  s.UsesSaveOrLabelMerge = deck_.Script.UsesSaveOrLabelMerge;
   s.Filters = deck_.LinkFilters.ToQStringList();
   for (int k = 0; k < 4; ++k) s.ColorLists[size_t(k)] = deck_.LinkLists[size_t(k)].ToQStringList();
   s.ExecCommands = deck_.LinkExecCommands.ToQStringList();

@@ -212,7 +212,7 @@ void TMainActions::DeckShown(const TDeck& deck) {
                       : deck.Built      ? QStringLiteral("Built")
                       : deck.Validated  ? QStringLiteral("Valid")
                                         : QStringLiteral("Not valid"));
-  const int cards = deck.Run.CardsCount;
+  const int cards = deck.Script.CardsCount;
   fields_[1]->setText(deck.Validated || deck.Built
                           ? (cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards))
                           : QString());

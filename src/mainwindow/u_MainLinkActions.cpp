@@ -646,7 +646,7 @@ QList<TDeckTGC> TMainLinkActions::GameCrafterDecks() const {
     TDeckTGC d;
     d.Name = QStringLiteral("Default");
     const TDeck* deck = main_->CurrentDeck();
-    d.Cards = QStringLiteral("1-") + QString::number(deck ? deck->Run.CardsCount : 0);
+    d.Cards = QStringLiteral("1-") + QString::number(deck ? deck->Script.CardsCount : 0);
     d.BackCard = -1;
     d.Color = QStringLiteral("#FFFFFF");
     decks.append(d);

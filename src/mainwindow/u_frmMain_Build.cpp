@@ -61,7 +61,7 @@ void TfrmMain::ValidateScript(const QString& text) {
   }
   // A last SECTION line with the A flag builds the cycle at once; the
   // validations of the cycle itself start none.
-  if (sections_ && sections_->isVisible() && d->Run.SectionAuto && !sections_->CycleRunning()) sections_->CycleBuild();
+  if (sections_ && sections_->isVisible() && d->Script.SectionAuto && !sections_->CycleRunning()) sections_->CycleBuild();
 }
 
 void TfrmMain::Build() {
@@ -96,7 +96,7 @@ void TfrmMain::BuildValidatedDeck() {
   if (!d || !CanStartBuild() || !d->Validated) return;
   TDMData* store = d->Store();
   const int card = CurrentCard();
-  const int count = std::max(1, d->Run.CardsCount);
+  const int count = std::max(1, d->Script.CardsCount);
   d->FirstCard = std::clamp(GetRangeStart(), 1, count);
   d->LastCard = std::clamp(GetRangeEnd(), 1, count);
 
@@ -176,7 +176,7 @@ int TfrmMain::GetRangeEnd() const {
   bool ok = false;
   const int n = edEnd_->text().trimmed().toInt(&ok);
   const TDeck* d = CurrentDeck();
-  return ok ? n : (d ? d->Run.CardsCount : 1);
+  return ok ? n : (d ? d->Script.CardsCount : 1);
 }
 
 void TfrmMain::SetRangeStart(const QString& text) {
@@ -189,9 +189,9 @@ void TfrmMain::SetRangeEnd(const QString& text) {
 
 void TfrmMain::RangeAll() {
   TDeck* d = CurrentDeck();
-  if (!d || d->Run.CardsCount <= 0) return;
+  if (!d || d->Script.CardsCount <= 0) return;
   d->SetFirstCard(1);
-  d->SetLastCard(d->Run.CardsCount);
+  d->SetLastCard(d->Script.CardsCount);
 }
 
 // ---------------------------------------------------------------------------

@@ -111,7 +111,7 @@ void TfrmMain::NoteSourceEdited() {
 }
 
 void TfrmMain::NoteCardsBuilt(const TDeck& deck, int first, int last) {
-  const int count = std::max(deck.Run.CardsCount, 0);
+  const int count = std::max(deck.Script.CardsCount, 0);
   if (freshDeck_ != &deck || freshEdits_ != sourceEdits_ || freshCards_.size() != size_t(count)) {
     freshDeck_ = &deck;
     freshEdits_ = sourceEdits_;
@@ -135,7 +135,7 @@ bool TfrmMain::CardIsCurrent(int card) const {
 void TfrmMain::StartBuildingAhead(const TDeck& deck) {
   aheadCards_.clear();
   const TDMData* store = deck.Store();
-  const int count = deck.Run.CardsCount;
+  const int count = deck.Script.CardsCount;
   // A store on the disk is for decks too big for the memory: nothing more
   // is written there than the user asked for; a partial build draws only
   // part of each card; batch commands run outside programs.

@@ -171,7 +171,7 @@ void TfrmMain::ShowGotoCard() {
   if (!store || store->IsEmpty() || busy_) return;
   const int before = CurrentCard();
   TfrmGotoCard dialog(this);
-  dialog.SetLimits(1, std::max(1, d->Run.CardsCount));
+  dialog.SetLimits(1, std::max(1, d->Script.CardsCount));
   dialog.SetPosition(before);
   // The card store follows the bar at once.
   dialog.OnMove = [this, store](int card) {

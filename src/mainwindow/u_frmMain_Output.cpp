@@ -247,7 +247,7 @@ void TfrmMain::SaveImagesByCopies() {
   request.Folder = QDir(dialog.Path()).absolutePath();
   request.Script = QFileInfo(d->FileName).absoluteFilePath();
   QDir().mkpath(request.Folder);
-  saveCopies_->Start(request, d->Run.CardsCount, dialog.Copies());
+  saveCopies_->Start(request, d->Script.CardsCount, dialog.Copies());
 }
 
 TOutputDialogServices TfrmMain::OutputDialogServices() {

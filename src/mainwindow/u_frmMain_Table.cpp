@@ -31,7 +31,7 @@ void AddVirtualTableAction(TfrmMain& main) {
 }
 
 void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck) {
-  if (deck.Run.HasTable) {
+  if (deck.Script.HasTable) {
     OpenTable(main);
   } else if (TfrmTable* window = ExistingVirtualTableWindow(); window && window->isVisible()) {
     window->RefreshCardImages();

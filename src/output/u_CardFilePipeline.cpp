@@ -86,7 +86,7 @@ void TCardFilePipeline::Take(TDeck& deck, int card, const QImage& picture, bool 
   TDMData* store = deck.Store();
   if (!store) return;
   const QString& filter = store->FilterRange();
-  if (!filter.isEmpty() && !IsCardInRange(filter, card, deck.Run.DeckSize)) return;
+  if (!filter.isEmpty() && !IsCardInRange(filter, card, deck.Script.DeckSize)) return;
   TCardFileDone file;
   file.Stored = stored;
   if (stored) file.Fingerprint = StoredPictureFingerprint(store->CardImageBytes());

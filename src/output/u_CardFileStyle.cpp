@@ -302,7 +302,7 @@ void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log) {
   if (requests.DeckPictures.isEmpty()) return;
   const QList<int> rows = StoreRowCards(deck);
   const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-  const int deckSize = std::max(deck.Run.DeckSize, deck.Run.CardsCount);
+  const int deckSize = std::max(deck.Script.DeckSize, deck.Script.CardsCount);
   for (const TDeckPictureRequest& r : requests.DeckPictures) {
     const QString file = DeckPictureFile(deck, r.File);
     const auto say = [&](const QString& message) {

@@ -205,7 +205,7 @@ QList<int> StoredCardsInRange(TDeck& deck) {
   QList<int> cards;
   TDMData* store = deck.Store();
   if (!store || !store->IsOpen()) return cards;
-  const int count = deck.Run.CardsCount;
+  const int count = deck.Script.CardsCount;
   const int first = qBound(1, deck.FirstCard, qMax(count, 1));
   const int last = qBound(1, deck.LastCard, qMax(count, 1));
   store->First();
@@ -219,16 +219,16 @@ QList<int> StoredCardsInRange(TDeck& deck) {
 }
 
 QString NoCardsCause(const TDeck& deck) {
-  const int count = deck.Run.CardsCount;
+  const int count = deck.Script.CardsCount;
   if (count <= 0)
     return QStringLiteral("The deck counts %1 cards%2.")
         .arg(count)
-        .arg(deck.Run.CardsGiven ? QStringLiteral(", as CARDS says") : QString());
+        .arg(deck.Script.CardsGiven ? QStringLiteral(", as CARDS says") : QString());
   const int first = qMax(deck.FirstCard, 1), last = qMin(deck.LastCard, count);
   QString asked = QString::number(deck.FirstCard) + u'-' + QString::number(deck.LastCard);
   bool any = false;
-  if (!deck.Run.RenderRange.isEmpty()) {
-    asked = deck.Run.RenderRange;
+  if (!deck.Script.RenderRange.isEmpty()) {
+    asked = deck.Script.RenderRange;
     for (int card = first; card <= last && !any; ++card) any = deck.InRenderRange(card);
   } else {
     any = first <= last;
@@ -256,7 +256,7 @@ QImage CardPictureForFile(TDeck& deck, int card) {
 }
 
 bool TImageFileNames::Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error) {
-  width_ = DigitsOf(deck.Run.CardsCount);
+  width_ = DigitsOf(deck.Script.CardsCount);
   extension_ = ImageFormatExtension(request.Format);
   // The name label's sequence names the files when the label exists.
   nameSequence_.clear();

@@ -64,7 +64,7 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
   copyFolder_ = PdfPartsFolder();
   if (copy_ && copyFolder_.isEmpty()) return;
   if (!layoutOk || request_.PdfA || !store ||
-      (!copy_ && (!store->FilterRange().isEmpty() || !deck.Run.RenderRange.isEmpty())) || compare ||
+      (!copy_ && (!store->FilterRange().isEmpty() || !deck.Script.RenderRange.isEmpty())) || compare ||
       !layout.Setup().Header.IsEmpty() || !layout.Setup().Footer.IsEmpty() || deck.FirstCard != 1 ||
       deck.LastCard < 1)
     return;

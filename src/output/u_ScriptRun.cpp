@@ -103,8 +103,8 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   run.Engine->SetOutsideResolution(options.Dpi, options.Oversample);
   DeckExtras(deck).BoxHints = options.BoxHints;
   // The build range a RENDER line set limits the build, as in the window.
-  const int count = qMax(deck.Run.CardsCount, 1);
-  if (deck.Run.RangeFromScript) {
+  const int count = qMax(deck.Script.CardsCount, 1);
+  if (deck.Script.RangeFromScript) {
     const int first = deck.FirstCard, last = deck.LastCard;
     deck.SetFirstCard(first >= 1 && first <= count ? first : 1);
     deck.SetLastCard(last >= 1 && last <= count ? last : count);

@@ -165,7 +165,7 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
   const QList<TSectionItem> sections = CollectSections(*run.Engine, deck, text);
   const bool anyInCycle =
       std::any_of(sections.begin(), sections.end(), [](const TSectionItem& s) { return !s.Data.NotInCycle; });
-  if (!deck.Validated || !(cycle || deck.Run.SectionAuto) || !anyInCycle)
+  if (!deck.Validated || !(cycle || deck.Script.SectionAuto) || !anyInCycle)
     return BuildValidatedRun(script, options, log, run);
 
   // Each pass builds the deck again: the files of the last one are written after it.
@@ -190,7 +190,7 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
       // command line's "/CYCLEBUILD" belongs to no line.
       const QString asked =
           deck.OutputRequests().OutputOrigin(TOutputRequests::OutputKey("SECTION", QStringLiteral("A")));
-      const TOutputOrigin line(&log, deck.Run.SectionAuto && !asked.isEmpty() ? asked : kNoLineOrigin);
+      const TOutputOrigin line(&log, deck.Script.SectionAuto && !asked.isEmpty() ? asked : kNoLineOrigin);
       log.Add(message);
       mergeFailed = true;
     }

@@ -97,7 +97,7 @@ TStringListD SplitParams(const QString& params) {
 // The directive's range test: range offset, then the card against the deck size.
 bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange) {
   if (ignoreRange) return true;
-  return IsCardInRange(deck.ApplyRangeOffset(range), card, qMax(deck.Run.DeckSize, deck.Run.CardsCount));
+  return IsCardInRange(deck.ApplyRangeOffset(range), card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
 }
 
 // Writes `image` to the pixel format of `bits` and back, so that a file
@@ -215,7 +215,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   }
 
   static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
-  int depth = onCanvas && deck.Run.DeckDepth >= 0 && deck.Run.DeckDepth <= 3 ? kBitsOfDepth[deck.Run.DeckDepth] : 24;
+  int depth = onCanvas && deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
   int asked = 0;
   if (TryStrToInt(Param(p, 12).trimmed(), asked) && (asked == 4 || asked == 8 || asked == 16 || asked == 24))
     depth = asked;

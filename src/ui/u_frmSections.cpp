@@ -231,7 +231,7 @@ void TfrmSections::CycleBuild() {
     const qsizetype before = savedFiles().size();
     if (host_.ValidateAndBuildText) host_.ValidateAndBuildText(text);
     TDeck* built = host_.Deck ? host_.Deck() : nullptr;
-    report.AddPass(cycled.value(section), loop, built && built->Built ? built->Run.CardsCount : -1,
+    report.AddPass(cycled.value(section), loop, built && built->Built ? built->Script.CardsCount : -1,
                    savedFiles().mid(before));
   });
   if (host_.SetCycleRepeat) host_.SetCycleRepeat(1);

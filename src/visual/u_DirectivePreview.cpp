@@ -129,7 +129,7 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
     unit_ = deck->DeckUnit();
     labelNames_ = deck->LabelNames.ToQStringList();
     labelValues_ = deck->LabelValues.ToQStringList();
-    cardsCount_ = deck->Validated ? deck->Run.CardsCount : 0;
+    cardsCount_ = deck->Validated ? deck->Script.CardsCount : 0;
   }
   lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
   card_image_ = QImage();

@@ -316,7 +316,7 @@ QString RangeMask(TDeck* deck, const QString& range, int cardCount) {
 
 TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double canvasHeight) {
   TVisualContext c;
-  c.CardCount = std::max(1, deck.Run.CardsCount);
+  c.CardCount = std::max(1, deck.Script.CardsCount);
   c.CardWidthPx = canvasWidth;
   c.CardHeightPx = canvasHeight;
   c.CardWidthCm = deck.Geometry.CardWidth > 0 ? deck.Geometry.CardWidth : 6;

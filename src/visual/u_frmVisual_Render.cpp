@@ -219,7 +219,7 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
   SetCardHeight(deck.Geometry.CardHeight);
   SetCardPixelWidth(deck.CardPixelWidth());
   SetCardPixelHeight(deck.CardPixelHeight());
-  SetCardCount(std::max(1, deck.Run.CardsCount));
+  SetCardCount(std::max(1, deck.Script.CardsCount));
   SetCurrentCard(1);
   const TVisualContext c = VisualContextFromDeck(deck, 1, 1);
   context_.CommentPrefix = c.CommentPrefix;

@@ -255,11 +255,11 @@ TEST_F(DeckFiles, ZippedStoreLoadsBackAsTheDecksCards) {
   loaded->SetLinkedCount(7);
   EXPECT_TRUE(loaded->StoreIsEmpty());
   ASSERT_TRUE(loaded->LoadStore("cards.vur", &error)) << error.toStdString();
-  EXPECT_EQ(loaded->Run.CardsCount, 3);
-  EXPECT_TRUE(loaded->Run.CardsGiven);
-  EXPECT_EQ(loaded->Run.LinkedCount, 0);
-  EXPECT_EQ(loaded->Run.LinkedSize, 3);
-  EXPECT_TRUE(loaded->Run.StoreLoaded);
+  EXPECT_EQ(loaded->Script.CardsCount, 3);
+  EXPECT_TRUE(loaded->Script.CardsGiven);
+  EXPECT_EQ(loaded->Script.LinkedCount, 0);
+  EXPECT_EQ(loaded->Script.LinkedSize, 3);
+  EXPECT_TRUE(loaded->Script.StoreLoaded);
   EXPECT_FALSE(loaded->StoreIsEmpty());
   ASSERT_TRUE(loaded->Store()->LocateCard(2));
   EXPECT_EQ(loaded->Store()->CardImage().convertToFormat(QImage::Format_RGB32), Card(qRgb(0, 200, 0)));
@@ -276,8 +276,8 @@ TEST_F(DeckFiles, MissingOrDamagedStoreFilesLeaveTheDeckAsItWas) {
   WriteBytes(Path("damaged.vur"), "PK\x03\x04 not really a zip");
   EXPECT_FALSE(d->LoadStore("damaged.vur", &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(d->Run.CardsCount, 5);
-  EXPECT_FALSE(d->Run.StoreLoaded);
+  EXPECT_EQ(d->Script.CardsCount, 5);
+  EXPECT_FALSE(d->Script.StoreLoaded);
   EXPECT_EQ(d->Store()->CardCount(), 1);
 
   // A failed save keeps the old store file.

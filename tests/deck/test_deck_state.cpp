@@ -98,17 +98,17 @@ TEST(DeckResets, DefaultsFollowTheSettings) {
   auto deck = NewDeck();
   deck->SetSettingsReader([&] { return single; });
   deck->ResetForValidation();
-  EXPECT_EQ(deck->Run.ExprHtmlStart, "{");
-  EXPECT_EQ(deck->Run.ExprHtmlEnd, "}");
-  EXPECT_EQ(deck->Run.BaseRange, 0);
+  EXPECT_EQ(deck->Script.ExprHtmlStart, "{");
+  EXPECT_EQ(deck->Script.ExprHtmlEnd, "}");
+  EXPECT_EQ(deck->Script.BaseRange, 0);
   EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
 
   deck->SetSettingsReader([&] { return dbl; });
   deck->ResetForValidation();
-  EXPECT_EQ(deck->Run.ExprHtmlStart, "{{");
-  EXPECT_EQ(deck->Run.ExprHtmlEnd, "}}");
-  EXPECT_EQ(deck->Run.ExprRtfStart, "{{");
-  EXPECT_EQ(deck->Run.BaseRange, 1);
+  EXPECT_EQ(deck->Script.ExprHtmlStart, "{{");
+  EXPECT_EQ(deck->Script.ExprHtmlEnd, "}}");
+  EXPECT_EQ(deck->Script.ExprRtfStart, "{{");
+  EXPECT_EQ(deck->Script.BaseRange, 1);
 }
 
 TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
@@ -127,7 +127,7 @@ TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
   EXPECT_EQ(deck->Geometry.CardWidthPx, 709);
   EXPECT_EQ(deck->Geometry.CardHeightPx, 1063);
   EXPECT_EQ(deck->Page.MarginLeft, -1);
-  EXPECT_EQ(deck->Run.AutoRangeExpr, QString());
+  EXPECT_EQ(deck->Script.AutoRangeExpr, QString());
   EXPECT_FALSE(deck->HasTransform());
   EXPECT_EQ(deck->InlineTags.size(), 12);
   EXPECT_EQ(deck->InlineTags.first(), "<b>");
@@ -158,14 +158,14 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
 
   EXPECT_EQ(deck->Geometry.CardWidth, 6);
   EXPECT_EQ(deck->Geometry.Dpi, 300);
-  EXPECT_EQ(deck->Run.ThreadCount, 1);
+  EXPECT_EQ(deck->Script.ThreadCount, 1);
   EXPECT_TRUE(deck->LabelNames.IsEmpty());
   EXPECT_TRUE(deck->MissingFonts.IsEmpty());
   EXPECT_TRUE(deck->IfStack.isEmpty());
   EXPECT_TRUE(deck->Traces.CounterTrace.IsEmpty());
   EXPECT_EQ(deck->TagNameCount(), 0);
   EXPECT_EQ(deck->InlineTags[0], "<b>");
-  EXPECT_EQ(deck->Run.AutoRangeExpr, "0");
+  EXPECT_EQ(deck->Script.AutoRangeExpr, "0");
   EXPECT_EQ(deck->VisualBlockCount(), 1);
   EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");
   // Kept from one validation to the next.

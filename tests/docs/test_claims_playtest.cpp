@@ -101,7 +101,7 @@ class PlaytestClaims : public ::testing::Test {
 TEST_F(PlaytestClaims, TableSetsTheDrawCountAndTheOptionsOfItsFlags) {
   TTableOptions& options = ProgramTable().Options;
   ASSERT_TRUE(Run(ClaimPageExample(QStringLiteral("TABLE"), 1))) << Log();
-  EXPECT_TRUE(deck->Run.HasTable);
+  EXPECT_TRUE(deck->Script.HasTable);
   EXPECT_EQ(options.DrawCount, 2);
   EXPECT_EQ(options.Position, TTablePosition::Right);
   EXPECT_TRUE(options.ShowTags);

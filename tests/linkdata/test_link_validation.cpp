@@ -12,8 +12,8 @@ TEST_F(ValidateTest, LinkedRowsGiveTheDeckItsCards) {
   QFile::copy(DataPath(QStringLiteral("linkdata/deck.ods")), folder + QStringLiteral("/deck.ods"));
   EXPECT_TRUE(Validate(QStringLiteral("LINK=deck.ods\nRECTANGLE=1-{(Name)},0,0,1,1,#000000")).isEmpty());
   EXPECT_TRUE(DeckValid());
-  EXPECT_EQ(deck->Run.LinkedCount, 3);
-  EXPECT_EQ(deck->Run.DeckSize, 3);
+  EXPECT_EQ(deck->Script.LinkedCount, 3);
+  EXPECT_EQ(deck->Script.DeckSize, 3);
 }
 
 // A missing linked workbook ends validation; it is then offered for creation

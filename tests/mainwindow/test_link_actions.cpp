@@ -184,7 +184,7 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   EXPECT_TRUE(text.contains(QStringLiteral("\nVISUAL=")) && text.contains(QStringLiteral("TEXT=\"1-{(NAME)}\",[NAME]")) &&
               text.contains(QStringLiteral("[COST]")))
       << text.toStdString();
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 3);
   EXPECT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
 }
 
@@ -689,13 +689,13 @@ TEST_F(LinkActionsTest, LinkAutoRebuildsWhenTheLinkedFileChanges) {
   w->Action(QStringLiteral("actBuild"))->trigger();
   ASSERT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
   EXPECT_TRUE(w->LinkActions().LinkTimerActive());
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 2);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 2);
 
   // Nothing changed: the tick builds nothing (the card's file stays away).
   ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/card1.png")));
   w->LinkActions().LinkTimerTick();
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/card1.png")));
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 2);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 2);
 
   // The file saved with a third row, newer than when it was read.
   WriteText(data, "name\nAxe\nBow\nCup\n");
@@ -706,7 +706,7 @@ TEST_F(LinkActionsTest, LinkAutoRebuildsWhenTheLinkedFileChanges) {
   }
   w->LinkActions().LinkTimerTick();
   EXPECT_TRUE(w->CurrentDeck()->Built);
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 3);
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/card3.png")))
       << QDir(folder).entryList().join(' ').toStdString();
   EXPECT_TRUE(w->LinkActions().LinkTimerActive());

@@ -100,7 +100,7 @@ TEST_F(NewDeckTest, TheWizardsScriptIsValidAtOnce) {
   EXPECT_TRUE(w->CurrentEditor()->Text().startsWith(QLatin1String("CARDS=3\nBORDER=RECTANGLE\n")));
   w->Validate();
   EXPECT_TRUE(w->CurrentDeck()->Validated);
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 3);
 }
 
 TEST_F(NewDeckTest, AutoLayoutAppendsTheBlockAndValidatesAgain) {

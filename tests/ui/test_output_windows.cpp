@@ -601,7 +601,7 @@ TEST_F(OutputWindowsTest, TwoVersionsOfALinkedCsvAreKeptAndTheirDifferenceMade) 
   versions->item(0)->setCheckState(Qt::Checked);
   Write(QStringLiteral("cards.csv"), QStringLiteral("Name,Cost\nTroll,9\n"));
   w->Validate();
-  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_EQ(w->CurrentDeck()->Script.CardsCount, 3);
 
   // The export asks before overwriting and names the file after the script and the version.
   w->SetSelectedDataVersion(0);

@@ -40,14 +40,14 @@ bool TDirectiveParams::BeginDrawing(bool ignoreRange) {
 void TDirectiveParams::ReadWholeDeck() {
   Split();
   // No labels are read here: item 1 is not a range.
-  range_ = QStringLiteral("1-") + QString::number(deck_.Run.CardsCount);
+  range_ = QStringLiteral("1-") + QString::number(deck_.Script.CardsCount);
   rangeCards_.reset();
   byDeck_ = deck_.SequenceByDeck(lineIndex_);
 }
 
 bool TDirectiveParams::InRange() const {
-  return rangeCards_ ? rangeCards_->Contains(card_, deck_.Run.DeckSize)
-                     : IsCardInRange(range_, card_, deck_.Run.DeckSize);
+  return rangeCards_ ? rangeCards_->Contains(card_, deck_.Script.DeckSize)
+                     : IsCardInRange(range_, card_, deck_.Script.DeckSize);
 }
 
 QString TDirectiveParams::Item(int item) const {

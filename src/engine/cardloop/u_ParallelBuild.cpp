@@ -388,7 +388,7 @@ TThreadsFacts::TWeighed WeighFirstCards(TDeck& deck, const TCardSpan& own,
     // cards tell.
     const TEncodedPictureCounts pictures = EncodedPictureCounts();
     const quint64 encoded = pictures.Encoded - picturesFirst.Encoded, taken = pictures.Taken - picturesFirst.Taken;
-    const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), deck.Run.CardsCount);
+    const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), deck.Script.CardsCount);
     weighed.CardSeconds =
         weighed.DrawSeconds + (share < 1 ? ExpectedEncoderSeconds(encoders, encoded, taken, share) : encoders);
   }
@@ -589,8 +589,8 @@ QStringList ThreadCopyArguments(const TEngine& engine, const TDeck& deck, const 
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
                            const std::function<void(const TCardSpan&)>& buildHere) {
   TThreadsFacts facts;
-  facts.Requested = deck.Run.ThreadCount;
-  facts.Cards = deck.Run.CardsCount;
+  facts.Requested = deck.Script.ThreadCount;
+  facts.Cards = deck.Script.CardsCount;
   facts.IsCopy = !CurrentInstanceId().isEmpty();
   if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy)) return TParallelResult::NotRun;
   const int cards = facts.Cards;
@@ -601,7 +601,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const QString script = QFileInfo(deck.FileName).absoluteFilePath();
   facts.ScriptSaved = !deck.FileName.isEmpty() && QFileInfo(script).isFile() && !deck.Modified();
   facts.CanBuildHere = bool(buildHere);
-  facts.CanvasDrawnAgain = !deck.Run.CanvasWorkRange.isEmpty();
+  facts.CanvasDrawnAgain = !deck.Script.CanvasWorkRange.isEmpty();
   facts.FreeCoresGiven = EnvironmentWholeNumber("PLYVANE_FREE_CORES");
   facts.CopyStartMsGiven = EnvironmentWholeNumber("PLYVANE_COPY_START_MS");
   // The outputs and the processors are asked for where the plan comes to them.
@@ -725,7 +725,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   bool cancelled = false;
   // Bitmaps are read and encoded on a few threads; this one only posts them.
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
-  const int depth = deck.Run.CardDepth;
+  const int depth = deck.Script.CardDepth;
   std::deque<TPendingResult> pending;
   for (;;) {
     bool running = false;

@@ -89,8 +89,8 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
     fronts = deck.ApplyRangeOffset(fronts);
     backs = deck.ApplyRangeOffset(backs);
   }
-  run.DuplexBase = deck.Run.DeckSize;
-  int position = deck.Run.DeckSize;
+  run.DuplexBase = deck.Script.DeckSize;
+  int position = deck.Script.DeckSize;
   QString added;
   const QString message = PlanDuplex(lineNumber, fronts, backs, run.DuplexSheet, added, run.Plan, position, copies,
                                      DeckPageColumns(deck), DeckPageRows(deck));
@@ -114,7 +114,7 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
   const int columns = DeckPageColumns(deck);
   const int rows = DeckPageRows(deck);
   int row = 1, column = 1;
-  int position = deck.Run.DeckSize;
+  int position = deck.Script.DeckSize;
   QString added;
   const QString message =
       PlanFold(horizontal, lineNumber, fronts, backs, row, column, added, run.Plan, 1, position, columns, rows);
@@ -137,7 +137,7 @@ qint64 EstimatedDeckBytes(const TDeck& deck) {
   // Huge sizes and resolutions saturate instead of overflowing: the estimate
   // only has to say that the deck does not fit.
   const qint64 pixels = SaturatingFromDouble(std::round(wInch * dpi * hInch * dpi));
-  return SaturatingMul(SaturatingMul(deck.Run.CardsCount, pixels), 4);
+  return SaturatingMul(SaturatingMul(deck.Script.CardsCount, pixels), 4);
 }
 
 bool IsFlowKeyword(const QString& keyword) {
@@ -230,7 +230,7 @@ void LogCopyCircle(TEngine& engine, const TDeck& deck, const TCopyPlan& plan, in
 void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
-  const int count = std::min(deck.Run.CardsCount, run.Plan.Count());
+  const int count = std::min(deck.Script.CardsCount, run.Plan.Count());
   // First the source images, each decoded once however many cards copy it.
   for (int k = 0; k < count; ++k) {
     if (run.Plan.Source[k] == 0) continue;
@@ -316,7 +316,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
         turn = QLatin1Char(t.letter);
       }
     }
-    const int last = item->LastCard > 0 ? item->LastCard : deck.Run.CardsCount;
+    const int last = item->LastCard > 0 ? item->LastCard : deck.Script.CardsCount;
     QList<int> cards;
     if (!item->RangeText.isEmpty()) {
       const TStringList expanded = ExpandRange(item->RangeText, false);
@@ -325,7 +325,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (TryStrToInt(Trim(expanded[i]), n) && n >= item->FirstCard && n <= last) cards.append(n);
       }
     } else {
-      for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Run.CardsCount); ++n) cards.append(n);
+      for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Script.CardsCount); ++n) cards.append(n);
     }
     // The grid validation computed and sized the canvas for.
     const int columns = std::max(item->GridColumns, 1);
@@ -399,7 +399,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
         saveSheet();
         placed = 0;
       }
-      ReportStepProgress(run, n, deck.Run.CardsCount);
+      ReportStepProgress(run, n, deck.Script.CardsCount);
       UiHost().ProcessMessages();
     }
     if (placed > 0) saveSheet();
@@ -412,8 +412,8 @@ void ApplyStoreFilter(TDeck& deck) {
   if (!store) return;
   const QString range = store->FilterRange();
   if (!range.isEmpty()) {
-    for (int n = 1; n <= deck.Run.CardsCount; ++n) {
-      if (IsCardInRange(range, n, deck.Run.DeckSize) || !store->LocateCard(n)) continue;
+    for (int n = 1; n <= deck.Script.CardsCount; ++n) {
+      if (IsCardInRange(range, n, deck.Script.DeckSize) || !store->LocateCard(n)) continue;
       store->EditCard();
       store->ClearCardImage();
       store->PostCard();
@@ -496,7 +496,7 @@ void ShowStepMeter(const TBuildRun& run, bool show, int count) {
 
 void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn) {
   static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
-  const int canvasDepth = deck.Run.DeckDepth >= 0 && deck.Run.DeckDepth <= 3 ? kBitsOfDepth[deck.Run.DeckDepth] : 24;
+  const int canvasDepth = deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
   run.Bitmap(kTargetCard).Recreate(deck.CardPixelWidth(), deck.CardPixelHeight());
   // The canvas (card 0, CANVAS tiles, sheets) costs as much as a card: its
   // pixels are made when a line first draws on or reads them.
@@ -559,7 +559,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   deck.ResetSelectStack();
 
   // Build range, brought into 1 .. card count.
-  const int count = deck.Run.CardsCount;
+  const int count = deck.Script.CardsCount;
   auto clampCard = [count](int n) { return std::clamp(n, 1, std::max(count, 1)); };
   run.FirstCard = clampCard(deck.FirstCard);
   run.LastCard = clampCard(deck.LastCard);
@@ -572,7 +572,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
   // Box hints: asked on the command line or set in the window.
   DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
-  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Run.StoreLoaded;
+  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
   if (store && !run.StoreFilled) {
     if (store->Rebuild()) {
       store->CloseStore();
@@ -627,9 +627,9 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.RunBatch(QLatin1Char('S'), 0);
 
     // Copy plan: the linked-data copy map first, then the script's lines.
-    run.Plan.Reset(deck.Run.CardsCount);
+    run.Plan.Reset(deck.Script.CardsCount);
     TOutputRequests& requests = *run.Requests;
-    if (requests.CopySources.Count() == deck.Run.CardsCount) {
+    if (requests.CopySources.Count() == deck.Script.CardsCount) {
       for (int k = 0; k < requests.CopySources.Count(); ++k) {
         const int source = StrToIntDef(requests.CopySources[k], -1);
         if (source == -1) continue;
@@ -647,11 +647,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
+        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
     TParallelResult parallel = TParallelResult::NotRun;
     // A range that goes on from the one before finds the canvas drawn.
     bool canvasDrawn = false;
-    if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
+    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard)
       parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
         // The rows of every card are in place: the loop finds them.
         const bool filled = std::exchange(run.StoreFilled, true);
@@ -730,7 +730,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
-  deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
+  deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);

@@ -43,7 +43,7 @@ void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card) {
   if (deck.Geometry.Target == kTargetCanvas) return;
   const QString& noBorder = deck.Page.NoBorderRange;
   if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
-  if (card > deck.Run.BorderLimit) return;
+  if (card > deck.Script.BorderLimit) return;
   const int type = deck.Page.BorderType;
   if (type < 0 || type > 2) return;
   GdiCanvas& canvas = target.Canvas();
@@ -108,7 +108,7 @@ QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
   if (!store) return QImage();
   const QImage& drawn = run.Bitmap(kTargetCard).Image();
   const double f = deck.Geometry.Oversample;
-  const int depth = deck.Run.CardDepth;
+  const int depth = deck.Script.CardDepth;
   QImage image;
   if (f != 1 && f > 0 && !drawn.isNull()) {
     const int w = Round(drawn.width() / f);

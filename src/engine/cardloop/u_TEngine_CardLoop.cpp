@@ -251,7 +251,7 @@ int PartialLineCount(const TDeck& deck) {
 // One item of a FOR line, its value for this card, rounded.
 int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
   QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Counters) : item;
-  text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Run.CardsCount), text, card, false);
+  text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Script.CardsCount), text, card, false);
   return Round(EvalBracedExpression(text, deck.Counters));
 }
 
@@ -471,7 +471,7 @@ void FillPageColor(TDeck& deck, TBuildRun& run, int card) {
 // A card of a store loaded with STORELOAD starts from its stored image.
 void DrawStoredBackground(TDeck& deck, TBuildRun& run, int card) {
   TDMData* store = deck.Store();
-  if (!deck.Run.StoreLoaded || !store || !store->LocateCard(card)) return;
+  if (!deck.Script.StoreLoaded || !store || !store->LocateCard(card)) return;
   const QImage stored = store->CardImage();
   if (stored.isNull()) return;
   TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
@@ -482,14 +482,14 @@ void DrawStoredBackground(TDeck& deck, TBuildRun& run, int card) {
 
 // CANVAS: the card takes its tile of the canvas bitmap.
 void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
-  if (deck.Run.CanvasRange.isEmpty() ||
-      !IsCardInRange(deck.Run.CanvasRange, card, std::numeric_limits<int>::max()))
+  if (deck.Script.CanvasRange.isEmpty() ||
+      !IsCardInRange(deck.Script.CanvasRange, card, std::numeric_limits<int>::max()))
     return;
   TRect tile = deck.CanvasTileRect(card);
-  if (deck.Run.CanvasCenterH || deck.Run.CanvasCenterV) {
+  if (deck.Script.CanvasCenterH || deck.Script.CanvasCenterV) {
     const QPoint offset = deck.CanvasTileOffsets();
-    if (deck.Run.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
-    if (deck.Run.CanvasCenterV) tile = tile.Offset(0, -offset.y());
+    if (deck.Script.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
+    if (deck.Script.CanvasCenterV) tile = tile.Offset(0, -offset.y());
   }
   // Tile and card are both at the drawing resolution, OVERSAMPLE included.
   const TRect area(0, 0, deck.CardPixelWidth(), deck.CardPixelHeight());
@@ -521,7 +521,7 @@ constexpr qint64 kIdleEventsMs = 10;
 
 // Whether loop position i draws its card or the canvas.
 bool PositionDraws(const TDeck& deck, const TBuildRun& run, int i) {
-  const QString& canvasWork = deck.Run.CanvasWorkRange;
+  const QString& canvasWork = deck.Script.CanvasWorkRange;
   if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty() && !run.CanvasDrawn) return true;
   return !canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max());
 }
@@ -571,8 +571,8 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
 }
 
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
-  const int count = deck.Run.CardsCount;
-  const QString& canvasWork = deck.Run.CanvasWorkRange;
+  const int count = deck.Script.CardsCount;
+  const QString& canvasWork = deck.Script.CanvasWorkRange;
   QElapsedTimer sinceEvents;
   sinceEvents.start();
   for (int i = 0; i <= count; ++i) {

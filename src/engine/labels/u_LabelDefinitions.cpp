@@ -480,7 +480,7 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
   }
 
   const int index = deck_.LabelNames.IndexOf(name);
-  const bool merge = deck_.Run.LabelMerge;
+  const bool merge = deck_.Script.LabelMerge;
   const quint64 versionBefore = LabelsVersion();
   if (index < 0) {
     if (!merge || step_ == 1) {

@@ -248,10 +248,10 @@ QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
         out += QString::number(deck.Counters.CardNumber);
         break;
       case 'N':
-        out += QString::number(deck.Run.CardsCount);
+        out += QString::number(deck.Script.CardsCount);
         break;
       case 'R':
-        out += QStringLiteral("1-") + QString::number(deck.Run.CardsCount);
+        out += QStringLiteral("1-") + QString::number(deck.Script.CardsCount);
         break;
       case 'W':
         out += FloatToStrG(FromCentimeters(deck.DeckUnit(), deck.Geometry.CardWidth));
@@ -470,10 +470,10 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   field.Multiline = choice(9, switches, switchHead, QStringLiteral("ON/OFF")) == 1;
   field.Transparent = choice(10, switches, switchHead, QStringLiteral("ON/OFF")) == 1;
   field.Type = choice(11, {"TEXT", "CHECKBOX"}, QStringLiteral("Invalid type <"), QStringLiteral("TEXT/CHECKBOX"));
-  field.FontName = deck.Run.LastFontName;
-  field.FontSize = deck.Run.LastFontSize;
-  field.FontColor = deck.Run.LastFontColor;
-  field.BackColor = deck.Run.LastFontBackColor;
+  field.FontName = deck.Script.LastFontName;
+  field.FontSize = deck.Script.LastFontSize;
+  field.FontColor = deck.Script.LastFontColor;
+  field.BackColor = deck.Script.LastFontBackColor;
   TOutputRequests& requests = LabelOutputRequests(engine, deck);
   requests.AddModulePdf(field);
   requests.NoteOutputOrigin(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source),

@@ -119,7 +119,7 @@ QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   const QString text = Arg(args, 0);
   int n = 0;
   if (text.isEmpty()) {
-    n = deck.Run.LinkedCount;
+    n = deck.Script.LinkedCount;
   } else if (TryStrToInt(text, n)) {
     if (n == 0) return QStringLiteral("0");
     if (n < 0) {
@@ -129,15 +129,15 @@ QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   } else if (IsBraced(text)) {
     // The expression cursor starts at "0", also in a deck no label pass has
     // prepared yet.
-    const QString e = deck.Run.AutoRangeExpr.isEmpty() ? QStringLiteral("0") : deck.Run.AutoRangeExpr;
+    const QString e = deck.Script.AutoRangeExpr.isEmpty() ? QStringLiteral("0") : deck.Script.AutoRangeExpr;
     const QString x = StripBraces(text);
     deck.SetAutoRangeExpr(e + QLatin1Char('+') + x);
     return QLatin1Char('{') + e + QStringLiteral("+1}-{") + e + QLatin1Char('+') + x + QLatin1Char('}');
   } else {
     return text;
   }
-  const qint64 first = qint64(deck.Run.AutoRangeLast) + 1;
-  const qint64 last = qint64(deck.Run.AutoRangeLast) + n;
+  const qint64 first = qint64(deck.Script.AutoRangeLast) + 1;
+  const qint64 last = qint64(deck.Script.AutoRangeLast) + n;
   // The cursor becomes part of the deck's size: a count no deck can hold is
   // refused here rather than making the deck that large.
   if (last > MaxRangeCards) return TooLarge(engine, "AUTORANGE", args);
@@ -149,7 +149,7 @@ QString FunctionLabelRange(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   const QString sequence = Arg(args, 0);
   const QString value = HasArg(args, 1) ? Arg(args, 1) : QStringLiteral("1");
   const int offset = IntArg(args, 2, 0);
-  int scanCount = deck.Run.BorderLimit;
+  int scanCount = deck.Script.BorderLimit;
   if (scanCount <= 0) scanCount = CountSequenceItems(sequence);
   const QString result = SequenceToRange(sequence, value, offset, scanCount);
   deck.AddLabelRangeTrace(args.Text + QStringLiteral(" ==> ") + result);

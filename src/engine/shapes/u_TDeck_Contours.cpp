@@ -53,7 +53,7 @@ void TDeck::PasteCopies(QImage& bitmap, int card) {
     if (entry.Count() != 7) continue;
     QString cards = entry[0];
     cards.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(','));
-    if (!IsCardInRange(cards, card, Run.DeckSize)) continue;
+    if (!IsCardInRange(cards, card, Script.DeckSize)) continue;
     int v[6];
     bool ok = true;
     for (int k = 0; k < 6; ++k) ok = ok && TryStrToInt(entry[k + 1], v[k]);

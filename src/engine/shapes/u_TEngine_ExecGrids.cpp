@@ -152,7 +152,7 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
   double bx = x, ty = y - (s - half);
   int n = 1, m = 1;
   bool odd = false;
-  const TGdiTextStyle textStyle = CanvasTextStyle(canvas, deck.Run.LastFontColor, GetFontSmoothing());
+  const TGdiTextStyle textStyle = CanvasTextStyle(canvas, deck.Script.LastFontColor, GetFontSmoothing());
   for (int k = 1;; ++k) {
     if (k > kMaxHexCells) {
       LogLine(QStringLiteral("Warning - HEXGRID stopped after ") + QString::number(kMaxHexCells) +

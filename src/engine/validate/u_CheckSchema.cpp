@@ -370,7 +370,7 @@ bool CheckFontName(TDirectiveChecker& c, const QString& name) {
 }
 
 bool ChecksImageFiles(const TDirectiveChecker& c) {
-  return !c.Deck.Run.HasSave;
+  return !c.Deck.Script.HasSave;
 }
 
 bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QString&)) {

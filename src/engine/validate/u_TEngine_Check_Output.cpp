@@ -173,10 +173,10 @@ void CheckModulePdf(TDirectiveChecker& c) {
     }
   }
   // The field's font is the last FONT line's above this one.
-  field.FontName = deck.Run.LastFontName;
-  field.FontSize = deck.Run.LastFontSize;
-  field.FontColor = deck.Run.LastFontColor;
-  field.BackColor = deck.Run.LastFontBackColor;
+  field.FontName = deck.Script.LastFontName;
+  field.FontSize = deck.Script.LastFontSize;
+  field.FontColor = deck.Script.LastFontColor;
+  field.BackColor = deck.Script.LastFontBackColor;
   deck.OutputRequests().AddModulePdf(field);
   c.NoteOutputLine(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source));
 }
@@ -321,7 +321,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
   if (c.Count() >= 14) sheet.ResizeHeight = ResizeValue(c, c.Param(14), sheet.HeightMode);
   if (!valid) return;
   if (sheet.FirstCard == 0) sheet.FirstCard = 1;
-  if (sheet.LastCard == 0) sheet.LastCard = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
+  if (sheet.LastCard == 0) sheet.LastCard = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
   TOutputRequests& requests = deck.OutputRequests();
   c.NoteOutputLine(TOutputRequests::OutputKey("DISPLAY", QString::number(requests.DisplayItemCount())));
   requests.AddDisplayItem(file, sheet);

@@ -103,7 +103,7 @@ void CheckPageImage(TDirectiveChecker& c) {
   deck.SetPageImageFile(c.Param(1));
   // A script that saves images may make the watermark itself before the
   // pages are printed.
-  if (!deck.Run.HasSave && !ValidationCheckImageFiles(c.Run, c.Param(1), c.Line))
+  if (!deck.Script.HasSave && !ValidationCheckImageFiles(c.Run, c.Param(1), c.Line))
     c.Warning(QStringLiteral("Invalid image <") + c.Param(1) + u'>');
   if (c.Count() < 2) return;
   if (!CharsAllowed(c.Param(2), QStringLiteral("PEO"), false)) {

@@ -157,7 +157,7 @@ bool RunValidationPasses(TEngine& engine, TValidation& run) {
   if (!engine.ExpandIncludes(run, 2)) return false;
   stage(kStageFinal);
   if (!engine.LinkPass().Run(run, 2, false, run.LinkCounts[2])) return false;
-  const int repeats = std::min(deck.Run.FrameInception - 1, kMaxLabelRepeats);
+  const int repeats = std::min(deck.Script.FrameInception - 1, kMaxLabelRepeats);
   for (int i = 0; i < repeats; ++i) {
     stage(kStageFinal);
     if (!engine.ValidateLabels(run, 2)) return false;
@@ -234,7 +234,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
     deck.SetLinkedCount(linked);
     deck.SetLinkedSize(linked);
   } else {
-    deck.SetLinkedCount(deck.Run.LinkedSize);
+    deck.SetLinkedCount(deck.Script.LinkedSize);
   }
   OfferMissingLinkFiles(*this, run);
 

@@ -248,7 +248,7 @@ bool TEngine::ValidateSections(TValidation& run) {
         oFlag = flags.contains(QLatin1Char('O'));
         deck.SetSectionAuto(flags.contains(QLatin1Char('A')));
         // The cycle's merged PDF file is said of the last SECTION line with A.
-        if (deck.Run.SectionAuto)
+        if (deck.Script.SectionAuto)
           deck.OutputRequests().NoteOutputLine(TOutputRequests::OutputKey("SECTION", QStringLiteral("A")),
                                                deck.LineOrigin(k));
       }

@@ -220,11 +220,11 @@ void AugmentFoldGap(TDeck& deck) {
 void FixCardCount(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   if (c.DuplexFronts || c.DuplexBacks || c.FoldFronts || c.FoldBacks) deck.SetCardsGiven(false);
-  if (deck.Run.CardsGiven) {
-    deck.SetDeckSize(std::max(deck.Run.CardsCount, c.HighestCard));
+  if (deck.Script.CardsGiven) {
+    deck.SetDeckSize(std::max(deck.Script.CardsCount, c.HighestCard));
     // The deck grows to the highest card a range names; the cards built
     // stay the CARDS count.
-    const int count = deck.Run.CardsCount;
+    const int count = deck.Script.CardsCount;
     if (c.HighestCard > count) {
       const QString named = c.HighestCard == count + 1
                                 ? QStringLiteral("card ") + QString::number(c.HighestCard) + QStringLiteral(" is")
@@ -236,7 +236,7 @@ void FixCardCount(TDirectiveChecker& c) {
     }
     return;
   }
-  const int size = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
+  const int size = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
   deck.SetDeckSize(size);
   const int rows = ValidationPageRows(deck);
   const int columns = ValidationPageColumns(deck);
@@ -302,7 +302,7 @@ void SizeDisplaySheets(TDeck& deck) {
   for (int i = 0; i < requests.DisplayItemCount(); ++i) {
     TDisplayData* item = requests.DisplayItem(i);
     if (!item) continue;
-    if (item->LastCard == 0) item->LastCard = deck.Run.CardsCount;
+    if (item->LastCard == 0) item->LastCard = deck.Script.CardsCount;
     // Cut bleed (PAGE flag C): the whole card is laid at its trim size.
     const double trim = DeckExtras(deck).PageTrim;
     const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trim;
@@ -330,10 +330,10 @@ void FinishChecks(TDirectiveChecker& c) {
   if (!c.FoldDirectionGiven) deck.SetFoldHorizontal(deck.Page.PagePortrait == 0);
   if (deck.Page.FoldAugmentGap) AugmentFoldGap(deck);
   FixCardCount(c);
-  deck.SetBorderLimit(deck.Run.DeckSize);
+  deck.SetBorderLimit(deck.Script.DeckSize);
   if (!c.RenderGiven) {
     deck.SetFirstCard(1);
-    deck.SetLastCard(deck.Run.CardsCount);
+    deck.SetLastCard(deck.Script.CardsCount);
   }
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);

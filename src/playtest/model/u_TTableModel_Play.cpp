@@ -362,7 +362,7 @@ void TTableModel::RemoveCardFromDeckRange(int originDeck, int card) {
     if (d->Kind != TTableKind::Deck || d->Id != originDeck) continue;
     QStringList kept;
     if (d->Text.isEmpty()) {
-      const int count = deck_ ? std::min(deck_->Run.CardsCount, MaxRangeCards) : 0;
+      const int count = deck_ ? std::min(deck_->Script.CardsCount, MaxRangeCards) : 0;
       for (int n = 1; n <= count; ++n)
         if (n != card) kept.append(QString::number(n));
     } else {

@@ -301,7 +301,7 @@ TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int
     const TStringList items = ExpandRange(range, false);
     for (int i = 0; i < items.Count(); ++i) keys.append(PadKey8(items[i]));
   } else if (deck_) {
-    const int count = std::min(deck_->Run.CardsCount, MaxRangeCards);
+    const int count = std::min(deck_->Script.CardsCount, MaxRangeCards);
     for (int n = 1; n <= count; ++n) keys.append(CardKey(n));
   }
   const int total = int(keys.size());
@@ -504,7 +504,7 @@ void TTableModel::ResetTable() {
   auto widthFor = [&](int h) { return Round(double(pw) * h / ph); };
 
   if (DeckInfos.isEmpty()) {
-    if (deck_ && deck_->Run.CardsCount > 0) {
+    if (deck_ && deck_->Script.CardsCount > 0) {
       const QSize size = WithinTableBound(widthFor(H / 3), H / 3);
       const int h = size.height(), width = size.width();
       int x = (V - width) / 2, y = (H - h) / 2;

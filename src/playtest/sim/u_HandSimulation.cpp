@@ -153,7 +153,7 @@ QString LocaleGeneral(double value) {
 
 TSimInput SimInputFromDeck(const TDeck& deck) {
   TSimInput in;
-  in.CardCount = std::max(0, deck.Run.CardsCount);
+  in.CardCount = std::max(0, deck.Script.CardsCount);
   for (int i = 0; i < deck.TagNames.Count(); ++i) in.TagNames.append(UpperCase(deck.TagNames[i]));
   in.TagNames.removeDuplicates();
   std::sort(in.TagNames.begin(), in.TagNames.end());

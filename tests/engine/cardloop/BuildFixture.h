@@ -53,7 +53,7 @@ class BuildTest : public ::testing::Test {
     });
     table.Register(QStringLiteral("DEPTH"), [](TEngine&, const TExecCall& c) {
       const QStringList items = SplitDelimited(c.Params);
-      if (!IsCardInRange(items.value(0), c.Card, c.Deck->Run.DeckSize)) return false;
+      if (!IsCardInRange(items.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
       static const QStringList kBits = {"4", "8", "16", "24"};
       const int code = int(kBits.indexOf(items.value(1).trimmed()));
       if (code >= 0) c.Deck->SetCardDepth(code);
@@ -69,7 +69,7 @@ class BuildTest : public ::testing::Test {
     TDeck& d = *c.Deck;
     const QStringList p = SplitDelimited(c.Params);
     const QString range = d.ApplyRangeOffset(p.value(0));
-    if (!IsCardInRange(range, c.Card, d.Run.DeckSize)) return false;
+    if (!IsCardInRange(range, c.Card, d.Script.DeckSize)) return false;
     rectangles.append({c.Card, d.Counters.CardNumber, d.Counters.FrameNumber, d.Counters.IntCounters[0].Value,
                        c.Params});
     const TRect r = d.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);

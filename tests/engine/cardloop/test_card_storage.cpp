@@ -81,7 +81,7 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
   // A stand-in for EDGE: NULL or DASH on the cards of its range.
   table.Register(QStringLiteral("EDGE"), [](TEngine&, const TExecCall& c) {
     const QStringList p = SplitDelimited(c.Params);
-    if (!IsCardInRange(p.value(0), c.Card, c.Deck->Run.DeckSize)) return false;
+    if (!IsCardInRange(p.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
     if (p.value(1).compare("null", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeNull(true);
     if (p.value(1).compare("dash", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeStyle(1);
     return true;
@@ -240,7 +240,7 @@ TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
   // (card 2) on the next sheet, mirrored in the row.
   ASSERT_TRUE(Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
                      "DUPLEX=1|3,2"}));
-  ASSERT_GE(deck->Run.CardsCount, 15) << Messages().join('\n').toStdString();
+  ASSERT_GE(deck->Script.CardsCount, 15) << Messages().join('\n').toStdString();
   EXPECT_EQ(Pixel(4, 3, 3), kStoredRed);  // card 1 again, first front
   EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
 }

@@ -82,7 +82,7 @@ TEST_F(FileFunctions, FileReadJoinsTheLinesWithTheirSeparatorsAsCodes) {
 
 TEST_F(FileFunctions, InfoReportsTheDeck) {
   deck.SetFileName(Path("cards.voz"));
-  deck.Run.CardsCount = 54;
+  deck.Script.CardsCount = 54;
   deck.Geometry.CardWidth = 6;
   deck.Geometry.CardHeight = 9;
   deck.Geometry.Dpi = 300;

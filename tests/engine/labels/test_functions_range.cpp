@@ -89,7 +89,7 @@ TEST_F(RangeFunctions, LabelRangeScansTheDeckOnceItsSizeIsKnown) {
 
 TEST_F(RangeFunctions, AutoRangeHandsOutSuccessiveSpans) {
   EXPECT_EQ(Calls({"AUTORANGE(10)", "AUTORANGE(5)", "AUTORANGE(8)"}), QStringList({"1-10", "11-15", "16-23"}));
-  EXPECT_EQ(deck.Run.AutoRangeLast, 23);
+  EXPECT_EQ(deck.Script.AutoRangeLast, 23);
   ResetCursors();
   EXPECT_EQ(Calls({"AUTORANGE(10)", "AUTORANGE(-5)", "AUTORANGE(8)"}), QStringList({"1-10", "1-5", "6-13"}));
   ResetCursors();
@@ -115,8 +115,8 @@ TEST_F(RangeFunctions, AutoRangeCarriesABracedCountAsAnExpression) {
   deck.SetAutoRangeLast(3);
   EXPECT_EQ(call("{x}"), "{0+1}-{0+x}");
   EXPECT_EQ(call("{2*y}"), "{0+x+1}-{0+x+2*y}");
-  EXPECT_EQ(deck.Run.AutoRangeExpr, "0+x+2*y");
-  EXPECT_EQ(deck.Run.AutoRangeLast, 3);  // the numeric cursor stays
+  EXPECT_EQ(deck.Script.AutoRangeExpr, "0+x+2*y");
+  EXPECT_EQ(deck.Script.AutoRangeLast, 3);  // the numeric cursor stays
 }
 
 TEST_F(RangeFunctions, RangeSubHandsOutSuccessiveBlocks) {
@@ -133,7 +133,7 @@ TEST_F(RangeFunctions, CountsNoDeckCanHoldAreRefused) {
   for (const char* call : {"AUTORANGE(2000000000)", "RANGEMUL(1-2,2000000000)", "RANGEINS(1-99999,1,1-99999)",
                            "RANGEMERGE(1-99999,1,2,3)"})
     ExpectFailure(call, "", "9: Wrong function <");
-  EXPECT_EQ(deck.Run.AutoRangeLast, 0);
+  EXPECT_EQ(deck.Script.AutoRangeLast, 0);
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(LabelPass, SizesAndSettingsTakeEffectAtOnce) {
   EXPECT_DOUBLE_EQ(deck.Geometry.CardHeight, 9);
   EXPECT_DOUBLE_EQ(deck.Geometry.CanvasWidth, 10);
   EXPECT_DOUBLE_EQ(deck.Geometry.CanvasHeight, 20);
-  EXPECT_EQ(deck.Run.FrameInception, 5);
+  EXPECT_EQ(deck.Script.FrameInception, 5);
 
   Validate("CARDSIZE=7");  // one value: nothing changes here
   EXPECT_DOUBLE_EQ(deck.Geometry.CardWidth, 6);

@@ -10,27 +10,27 @@ TEST_F(ChecksTest, DuplexAddsFrontsAndBacks) {
       {{"DUPLEX=1-10,21"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.DeckSize, 21);
-         EXPECT_EQ(d.Run.BorderLimit, 21);
+         EXPECT_EQ(d.Script.DeckSize, 21);
+         EXPECT_EQ(d.Script.BorderLimit, 21);
        }},
-      {{"DUPLEX=1-10,0", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.CardsCount, 20); }},
-      {{"DUPLEX=1-10,21,2", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.CardsCount, 61); }},
-      {{"DUPLEX=1-10,21,x"}, {"1: Invalid expression <x>"}, [](const TDeck& d) { EXPECT_EQ(d.Run.CardsCount, 21); }},
-      {{"DUPLEX=,2"}, {"1: Invalid empty range"}, [](const TDeck& d) { EXPECT_EQ(d.Run.CardsCount, 2); }},
-      {{"DUPLEX=a-,2"}, {"1: Wrong range <a->"}, [](const TDeck& d) { EXPECT_EQ(d.Run.CardsCount, 2); }},
+      {{"DUPLEX=1-10,0", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 20); }},
+      {{"DUPLEX=1-10,21,2", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 61); }},
+      {{"DUPLEX=1-10,21,x"}, {"1: Invalid expression <x>"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 21); }},
+      {{"DUPLEX=,2"}, {"1: Invalid empty range"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 2); }},
+      {{"DUPLEX=a-,2"}, {"1: Wrong range <a->"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 2); }},
       {{"DUPLEX=1,2,3,4"}, {WrongDirective("DUPLEX", "DUPLEX=1,2,3,4")}},
       // Quoted ranges joined by "|" are one parameter; the pairs give the cards.
       {{"DUPLEX=\"1-2\"|\"3-4\",5|6", "PAGE=0.1,0.1,PORTRAIT,HV"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.DeckSize, 6);
-         EXPECT_EQ(d.Run.CardsCount, 6 + 4 + 4);
+         EXPECT_EQ(d.Script.DeckSize, 6);
+         EXPECT_EQ(d.Script.CardsCount, 6 + 4 + 4);
        }},
       {{"CARDS=5", "DUPLEX=1-5,6", "PAGE=0.1,0.1,PORTRAIT,HV"},
        {},
        [](const TDeck& d) {
-         EXPECT_FALSE(d.Run.CardsGiven);
-         EXPECT_EQ(d.Run.CardsCount, 6 + 5 + 5);
+         EXPECT_FALSE(d.Script.CardsGiven);
+         EXPECT_EQ(d.Script.CardsCount, 6 + 5 + 5);
        }},
   });
 }
@@ -39,8 +39,8 @@ TEST_F(ChecksTest, DuplexOnAThreeByThreePageFillsWholePagesAndRows) {
   // A4 portrait holds 3 x 3 cards of 6 x 9 cm: 10 fronts become 18, 10
   // backs become 12.
   RunCases({{{"DUPLEX=1-10,21"}, {}, [](const TDeck& d) {
-               EXPECT_EQ(d.Run.DeckSize, 21);
-               EXPECT_EQ(d.Run.CardsCount, 21 + 18 + 12);
+               EXPECT_EQ(d.Script.DeckSize, 21);
+               EXPECT_EQ(d.Script.CardsCount, 21 + 18 + 12);
              }}});
 }
 
@@ -51,8 +51,8 @@ TEST_F(ChecksTest, FoldLinesAreCollectedAndCountedAfterTheLastLine) {
        [](const TDeck& d) {
          EXPECT_EQ(d.Page.FoldCopies, "1|1");
          EXPECT_TRUE(d.Page.FoldFront.startsWith("1,2,3"));
-         EXPECT_EQ(d.Run.DeckSize, 22);
-         EXPECT_EQ(d.Run.CardsCount, 22 + 20 + 20);
+         EXPECT_EQ(d.Script.DeckSize, 22);
+         EXPECT_EQ(d.Script.CardsCount, 22 + 20 + 20);
        }},
       {{"FOLD=1-4,0,2,hv"},
        {},
@@ -70,10 +70,10 @@ TEST_F(ChecksTest, CopyCardAndPrint) {
   deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings()));
   deck->SetFileName(folder + QStringLiteral("/deck.voz"));
   RunCases({
-      {{"COPYCARD=,3"}, {"1: Invalid empty range"}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"COPYCARD=,3"}, {"1: Invalid empty range"}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"COPYCARD=7,1-2,q"},
        {"1: Invalid COPYCARD flags <q>, only F are accepted"},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 7); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 7); }},
       {{"COPYCARD=7,1-2,f"}, {}},
       {{"PRINT= duplex "}, {}, [](const TDeck& d) { EXPECT_TRUE(d.Page.HasDuplex); }},
       {{"PRINT=Fold"}, {}, [](const TDeck& d) { EXPECT_TRUE(d.Page.HasFold); }},
@@ -83,7 +83,7 @@ TEST_F(ChecksTest, CopyCardAndPrint) {
        [](const TDeck& d) {
          ASSERT_NE(d.Store(), nullptr);
          EXPECT_EQ(d.Store()->FilterRange(), "1-3,8");
-         EXPECT_EQ(d.Run.DeckSize, 0);  // printed cards are not deck cards
+         EXPECT_EQ(d.Script.DeckSize, 0);  // printed cards are not deck cards
        }},
       {{"PRINT=abc"}, {"1: Wrong range <abc>"}},
   });

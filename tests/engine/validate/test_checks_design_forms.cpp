@@ -14,10 +14,10 @@ const char* const kStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A
 TEST_F(ChecksTest, FontTakesASizeAndAColourPerCard) {
   RunCases({
       // A "|" sequence of sizes; the first stands for the line.
-      {{"FONT=Arial,5|7|8,B,#000000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontSize, 5); }},
+      {{"FONT=Arial,5|7|8,B,#000000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontSize, 5); }},
       {{"FONT=Arial,10%|12 + 2|(3*4),,red|navy|#00FF00"}, {}},
       // Today's forms unchanged.
-      {{"FONT=Arial,14,B,#000000|#FF0000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontSize, 14); }},
+      {{"FONT=Arial,14,B,#000000|#FF0000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontSize, 14); }},
       {{"FONT=Arial,{12},,#000000"}, {}},
       // Nonsense refused with its line.
       {{"CARDS=2", "FONT=Arial,5||8,,#000000"}, {"2: Invalid size <5||8>"}},
@@ -38,18 +38,18 @@ TEST_F(ChecksTest, FontFamilyListsFallBackToTheFirstInstalledFamily) {
       {{"FONT=Cinzel;Arial;serif,12,,#000000"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.LastFontName, "Arial");
+         EXPECT_EQ(d.Script.LastFontName, "Arial");
          EXPECT_TRUE(d.MissingFonts.ToQStringList().isEmpty());
        }},
       {{"FONT=Cinzel; DejaVu Sans ;Arial,12,,#000000"},
        {},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "DejaVu Sans"); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontName, "DejaVu Sans"); }},
       // FONTCHANGE maps each family of the list.
       {{"FONTCHANGE=Cinzel,DejaVu Sans", "FONT=Cinzel;Papyrus,12,,#000000"},
        {},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "DejaVu Sans"); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontName, "DejaVu Sans"); }},
       // Today's forms unchanged: one family, the warning for an unknown one.
-      {{"FONT=Arial,12,,#000000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "Arial"); }},
+      {{"FONT=Arial,12,,#000000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontName, "Arial"); }},
       {{"FONT=Cinzel,12,,#000000"}, {fontWarning("1", "Cinzel", "Cinzel")}},
       // FONTRANGE and HTMLFONT follow FONT: a warning, the line kept, and lists.
       {{"FONTRANGE=1,Arial|Papyrus,10,B,#000000"}, {fontWarning("1", "Arial|Papyrus", "Papyrus")}},

@@ -34,13 +34,13 @@ TEST_F(ChecksTest, DrawingDirectivesRefuseCountsOutsideTheirList) {
     const QString text = QString::fromUtf8(line);
     const QString keyword = text.section(QLatin1Char('='), 0, 0);
     EXPECT_EQ(Validate({text}), QStringList{WrongDirective(keyword.toUtf8().constData(), text)}) << line;
-    EXPECT_EQ(deck->Run.DeckSize, 0) << line;  // no range counted
+    EXPECT_EQ(deck->Script.DeckSize, 0) << line;  // no range counted
   }
 }
 
 TEST_F(ChecksTest, DrawingDirectivesAcceptGoodLines) {
   RunCases({
-      {{"GRID=1-3,0,0,5,5,#FF0000,1,{2+1},3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"GRID=1-3,0,0,5,5,#FF0000,1,{2+1},3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"GRID=1,0,0,5,5,#FF0000#0000FF,1,2,2,ods"}, {}},
       {{"HEXGRID=1,0,0,5,5,1,NC.,#000000,EMPTY,1"}, {}},
       {{"FILL=1,1,1,#FF0000,#000000"}, {}},

@@ -27,7 +27,7 @@ TEST_F(ChecksTest, HtmlAndRtfCounts) {
   }
   // A line refused by its count sets no text-renderer mark.
   Validate(QStringList{"RTFFILE=1,a.rtf,0,0,1"});
-  EXPECT_FALSE(deck->Run.UsesTextRenderer);
+  EXPECT_FALSE(deck->Script.UsesTextRenderer);
 }
 
 TEST_F(ChecksTest, HtmlAndRtfParameters) {
@@ -36,8 +36,8 @@ TEST_F(ChecksTest, HtmlAndRtfParameters) {
       {{"HTMLFILE=1-4,missing.html,0,0,100%,100%,#FFFFFF,0,thvaei248rbwocn,100"},
        {},
        [](const TDeck& d) {
-         EXPECT_TRUE(d.Run.UsesTextRenderer);
-         EXPECT_EQ(d.Run.DeckSize, 4);
+         EXPECT_TRUE(d.Script.UsesTextRenderer);
+         EXPECT_EQ(d.Script.DeckSize, 4);
        }},
       {{"HTMLFILE=1,a.html,0,0,1,1,#FFFFFF,0,K"},
        {"1: Invalid HTMLFILE flags <K>, only T/H/V/A/E/I/2/4/8/R/B/W/O/C/N are accepted"}},
@@ -81,10 +81,10 @@ TEST_F(ChecksTest, HtmlStyleParameters) {
        {"1: Invalid alignment <middle>, only TOP/CENTER/BOTTOM are accepted", "1: Invalid line spacing <x>",
         "1: Invalid cell width <y>", "1: Invalid cell height <z>", "1: Invalid expression <xa>",
         "1: Invalid expression <xb>", "1: Invalid expression <xc>"}},
-      {{"HTMLFONTSTEP=1-3,0.5,x"}, {"1: Invalid expression <x>"}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"HTMLFONTSTEP=1-3,0.5,x"}, {"1: Invalid expression <x>"}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"HTMLKEY=1,a,b,,{f}"}, {}},
       {{"HTMLKEY=1,a,b,,X"}, {"1: Invalid HTMLKEY flags (C/R/F/Z/D) <X>"}},
-      {{"HTMLLANG=\"fr\""}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.HtmlLanguage, QStringLiteral("fr")); }},
+      {{"HTMLLANG=\"fr\""}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.HtmlLanguage, QStringLiteral("fr")); }},
   });
 }
 

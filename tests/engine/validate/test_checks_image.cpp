@@ -12,7 +12,7 @@ TEST_F(ChecksTest, MissingImageIsAWarningAndTheLineIsKept) {
        [](const TDeck& d) {
          EXPECT_EQ(d.Lines[0], "IMAGE=1-2,gone.png,0,0,1,1");
          EXPECT_TRUE(d.Validated);
-         EXPECT_EQ(d.Run.DeckSize, 2);
+         EXPECT_EQ(d.Script.DeckSize, 2);
        }},
       {{"IMAGE=1,here.png,0,0,1,1"}, {}},
       {{"IMAGE=1,HERE.PNG,0,0,1,1"}, {}},  // one file matches when case is ignored
@@ -83,7 +83,7 @@ TEST_F(ChecksTest, ImageParameters) {
       {{"COPY=1|3-4,0,0,1,1,0,0"}, {WrongDirective("COPY", "COPY=1|3-4,0,0,1,1,0,0")}},
       {{"COPY=1|3-4,0,0,1,1,0,0,0,1"},
        {"1: Warning - element's width equal to zero"},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 4); }},
       {{"CMYK=1,on,,ycck,80"}, {}},
       {{"CMYK=1,yes,none.icc,lab,x"},
        {"1: Invalid CMYK value <yes>, only ON/OFF are accepted", "1: ICC profile not found: none.icc",

@@ -8,7 +8,7 @@ using plyvane::test::ChecksTest;
 TEST_F(ChecksTest, SaveIsOnlyChecked) {
   RunCases({
       {{"SAVE=1,out.png,0,0"}, {WrongDirective("SAVE", "SAVE=1,out.png,0,0")}},
-      {{"SAVE=1-3,out.png"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"SAVE=1-3,out.png"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"SAVE=1,out.png,0,0,0,1,#FF0000|#00FF00,z.zip,m.png,{w},,,AQ,x"},
        {"1: Warning - element's width equal to zero", "1: Invalid color <#FF0000|#00FF00>",
         "1: Invalid SAVE flags <AQ>, only A/S/K/F/C/R/T/L/W/E/B/N are accepted", "1: Invalid expression <x>"}},
@@ -163,7 +163,7 @@ TEST_F(ChecksTest, DisplayQueuesOneSheetPerFile) {
          EXPECT_EQ(s->WidthMode, 1);
          EXPECT_EQ(s->ResizeWidth, 800);
          EXPECT_EQ(s->HeightMode, -1);
-         EXPECT_EQ(d.Run.DeckSize, 5);
+         EXPECT_EQ(d.Script.DeckSize, 5);
        }},
       {{"DISPLAY=s.png,1,9,4"},
        {},
@@ -188,17 +188,17 @@ TEST_F(ChecksTest, RenderSetsTheBuildRange) {
        [this](const TDeck& d) {
          EXPECT_EQ(d.FirstCard, 2);
          EXPECT_EQ(d.LastCard, 4);
-         EXPECT_TRUE(d.Run.RangeFromScript);
+         EXPECT_TRUE(d.Script.RangeFromScript);
          EXPECT_EQ(ui.renderings, QStringList{"fronts (2, 4)"});  // the name as written
        }},
       {{"RENDER=1,3,backs,\"7-12\""},
        {},
        [this](const TDeck& d) {
-         EXPECT_EQ(d.Run.RenderRange, "7-12");
-         EXPECT_EQ(d.Run.DeckSize, 12);
+         EXPECT_EQ(d.Script.RenderRange, "7-12");
+         EXPECT_EQ(d.Script.DeckSize, 12);
          EXPECT_EQ(ui.renderings, QStringList{"backs (1, 3) 7-12"});
        }},
-      {{"RENDER=1,3,,q-"}, {"1: Wrong range <q->"}, [](const TDeck& d) { EXPECT_EQ(d.Run.RenderRange, ""); }},
+      {{"RENDER=1,3,,q-"}, {"1: Wrong range <q->"}, [](const TDeck& d) { EXPECT_EQ(d.Script.RenderRange, ""); }},
   });
 }
 

@@ -46,7 +46,7 @@ TEST_F(ChecksTest, PageIsStoredForTheLayout) {
        [](const TDeck& d) {
          EXPECT_EQ(d.Page.PaperColor, "#FFFFFF");
          EXPECT_EQ(d.Page.NoBorderRange, "3-5");
-         EXPECT_EQ(d.Run.DeckSize, 0);  // the no-border range names no card
+         EXPECT_EQ(d.Script.DeckSize, 0);  // the no-border range names no card
          EXPECT_FALSE(d.Page.PageEdgeEnabled);
          EXPECT_DOUBLE_EQ(d.Page.PageEdgeLeft, 1);
          EXPECT_DOUBLE_EQ(d.Page.PageEdgeRight, 0);

@@ -31,13 +31,13 @@ class PlaytestChecks : public ChecksTest {
 TEST_F(PlaytestChecks, CountersAndDiceNameTheirCountersAndExpressions) {
   const QString counters = QStringLiteral(">, valid counters are ABCDEFGHIJ");
   RunCases({
-      {{"COUNTER=1-3,AB,5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"COUNTER=1-3,AB,5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"DICE=1,AB,1-6"}, {"1: Invalid counter <AB" + counters}},
       {{"COUNTER=1,K,1"}, {"1: Invalid counter <K" + counters}},
       {{"COUNTER=1,A"}, {WrongDirective("COUNTER", "COUNTER=1,A")}},
       {{"COUNTER=1,A,x,1,y"}, {"1: Invalid expression <x>", "1: Invalid expression <y>"}},
       // With three parameters only the range and the counter are looked at.
-      {{"DICE=1-2,b,anything"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 2); }},
+      {{"DICE=1-2,b,anything"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 2); }},
       {{"DICE=1,A,1-6,x"}, {"1: Invalid expression <x>"}},
       {{"DICE=1,A,1-6,{1},+|#"}, {}},
       {{"DICE=1,A,1-6,{1},+Q"}, {"1: Invalid DICE flags <+Q>, only +/*/-/#/\u00A3/^ are accepted"}},
@@ -56,7 +56,7 @@ TEST_F(PlaytestChecks, TagFiltersAndSchemasAreStoredOnTheDeck) {
          EXPECT_EQ(d.TagSchemaPart(0, 3), "5");  // the schema name defaults to the schema
        }},
       {{"TAGF=power,1"}, {WrongDirective("TAGF", "TAGF=power,1")}},
-      {{"TAG=1-4,power"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
+      {{"TAG=1-4,power"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 4); }},
   });
 }
 
@@ -220,7 +220,7 @@ TEST_F(PlaytestChecks, DrawAndTableLinesSetTheTable) {
       {{"TABLE=3,RLM"},
        {},
        [](const TDeck& d) {
-         EXPECT_TRUE(d.Run.HasTable);
+         EXPECT_TRUE(d.Script.HasTable);
          EXPECT_EQ(table().Options.DrawCount, 3);
          EXPECT_EQ(table().Options.Position, TTablePosition::Left);  // the last of R, B, L, U present
          EXPECT_TRUE(table().Options.MoveStacks);
@@ -241,5 +241,5 @@ TEST_F(PlaytestChecks, ATableOnShowChangesNothing) {
   EXPECT_TRUE(table().TokenInfos.isEmpty());
   EXPECT_TRUE(table().DrawInfos.isEmpty());
   EXPECT_EQ(table().Options.DrawCount, 7);
-  EXPECT_FALSE(deck->Run.HasTable);
+  EXPECT_FALSE(deck->Script.HasTable);
 }

@@ -121,14 +121,14 @@ TEST_F(ProcessChecks, BookmarksButtonsLogsAndSets) {
       {{"BOOKMARK=4,x"}, {}, [this](const TDeck&) { EXPECT_EQ(ui.bookmarks.value(4), QPoint(1, 1)); }},
       {{"BUTTON=1,0,0,1,1,0"}, {WrongDirective("BUTTON", "BUTTON=1,0,0,1,1,0")}},
       {{"BUTTON=1,0,0,1,1,0,I,x"}, {WrongDirective("BUTTON", "BUTTON=1,0,0,1,1,0,I,x")}},
-      {{"BUTTON=1-4,0,0,1,1,0,I|O"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
+      {{"BUTTON=1-4,0,0,1,1,0,I|O"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 4); }},
       {{"BUTTON=1,0,0,1,q,0,IX"},
        {"1: Invalid expression <q>", "1: Invalid BUTTON flags <IX>, only I/O/G are accepted"}},
       {{"LOG=1"}, {WrongDirective("LOG", "LOG=1")}},
       {{"LOG=1,a.txt,b,c"}, {WrongDirective("LOG", "LOG=1,a.txt,b,c")}},
-      {{"LOG=1-6,a.txt"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 6); }},
+      {{"LOG=1-6,a.txt"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 6); }},
       {{"SET=1,X"}, {WrongDirective("SET", "SET=1,X")}},
-      {{"SET=2-7,X,1"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 7); }},
+      {{"SET=2-7,X,1"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 7); }},
   });
 }
 

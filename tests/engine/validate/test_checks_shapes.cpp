@@ -13,13 +13,13 @@ TEST_F(ChecksTest, ShapeWithWrongCountGivesOnlyTheWrongDirectiveMessage) {
   RunCases({
       {{"RECTANGLE=1-4,0,0,0,1"},
        {WrongDirective("RECTANGLE", "RECTANGLE=1-4,0,0,0,1")},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 0); }},  // no range counted, no zero warning
+       [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 0); }},  // no range counted, no zero warning
       {{"ELLIPSE=1,0,0,1,1,#000000,,1,9,,,"}, {WrongDirective("ELLIPSE", "ELLIPSE=1,0,0,1,1,#000000,,1,9,,,")}},
       {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2"}, {WrongDirective("POLYGON", "POLYGON=1,0,0,1,1,6,0,#000000,,1,2")}},
       {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,4,5"},
        {WrongDirective("POLYGON", "POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,4,5")}},
       {{"BEZIERS=1,0,0,1"}, {WrongDirective("BEZIERS", "BEZIERS=1,0,0,1")}},
-      {{"BEZIERS=1-7"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 7); }},
+      {{"BEZIERS=1-7"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 7); }},
   });
 }
 
@@ -28,7 +28,7 @@ TEST_F(ChecksTest, ZeroSizeIsAWarningBeforeTheParameterErrors) {
       {{"RECTANGLE=1-3,0,0,0,1,#FF0000"},
        {kShapeWidthZero},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.DeckSize, 3);
+         EXPECT_EQ(d.Script.DeckSize, 3);
          EXPECT_EQ(d.Lines[0], "RECTANGLE=1-3,0,0,0,1,#FF0000");  // the line stays
        }},
       {{"CIRCLE=1,0,0,0.0,00,#FF0000"}, {kShapeWidthZero, kShapeHeightZero}},

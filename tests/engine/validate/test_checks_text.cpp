@@ -12,7 +12,7 @@ TEST_F(ChecksTest, TextParametersAndCounts) {
       {{"TEXTLIMIT=1,ON,ON,ON"}, {WrongDirective("TEXTLIMIT", "TEXTLIMIT=1,ON,ON,ON")}},
       {{"TEXT=1-5,Hello,0,0,1,1,,center,"},
        {"1: Invalid alignment <>, only LEFT/CENTER/RIGHT are accepted"},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 5); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 5); }},
       {{"TEXT=1,a,0,0,1,1,left|RIGHT,wwTop|Center"}, {}},
       {{"TEXT=1,a,0,0,1,1,middle,up"},
        {"1: Invalid alignment <middle>, only LEFT/CENTER/RIGHT are accepted",
@@ -38,7 +38,7 @@ TEST_F(ChecksTest, TypographyTakesOnOffSwitchesForTextAndHtml) {
   RunCases({
       {{"TYPOGRAPHY=1,ON"}, {}},
       {{"TYPOGRAPHY=,on,OFF"}, {}},
-      {{"TYPOGRAPHY=2-5,OFF,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 5); }},
+      {{"TYPOGRAPHY=2-5,OFF,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 5); }},
       {{"TYPOGRAPHY=1,curly"}, {"1: Invalid typography flag for text <CURLY>, only ON/OFF are accepted"}},
       {{"TYPOGRAPHY=1,ON,"}, {"1: Invalid typography flag for HTML <>, only ON/OFF are accepted"}},
       {{"TYPOGRAPHY=1"}, {WrongDirective("TYPOGRAPHY", "TYPOGRAPHY=1")}},
@@ -52,28 +52,28 @@ TEST_F(ChecksTest, FontStoresTheLastFontOfTheScript) {
       {{"FONT=Arial,14,B,#FF0000,#00FF00"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.LastFontName, "Arial");  // installed through its metric alias
-         EXPECT_EQ(d.Run.LastFontSize, 14);
-         EXPECT_EQ(d.Run.LastFontColor, RGBColor(255, 0, 0));
-         EXPECT_EQ(d.Run.LastFontBackColor, RGBColor(0, 255, 0));
+         EXPECT_EQ(d.Script.LastFontName, "Arial");  // installed through its metric alias
+         EXPECT_EQ(d.Script.LastFontSize, 14);
+         EXPECT_EQ(d.Script.LastFontColor, RGBColor(255, 0, 0));
+         EXPECT_EQ(d.Script.LastFontBackColor, RGBColor(0, 255, 0));
        }},
       {{"FONT=DejaVu Sans,12.5,,#000000"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.LastFontName, "DejaVu Sans");
-         EXPECT_EQ(d.Run.LastFontSize, 10);
+         EXPECT_EQ(d.Script.LastFontName, "DejaVu Sans");
+         EXPECT_EQ(d.Script.LastFontSize, 10);
        }},
       {{"FONT={f},{12},{b},#000000"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.LastFontName, "{f}");
-         EXPECT_EQ(d.Run.LastFontSize, 10);
+         EXPECT_EQ(d.Script.LastFontName, "{f}");
+         EXPECT_EQ(d.Script.LastFontSize, 10);
        }},
       {{"FONT=Arial,20,,#000000", "FONT=Arial,1x,|,#0000FF"},
        {"2: Invalid size <1x>", "2: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <|>"},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.LastFontSize, 20);
-         EXPECT_EQ(d.Run.LastFontColor, RGBColor(0, 0, 255));
+         EXPECT_EQ(d.Script.LastFontSize, 20);
+         EXPECT_EQ(d.Script.LastFontColor, RGBColor(0, 0, 255));
        }},
       {{"FONT=Arial,10,,#000000,#FFFFFF,1"}, {WrongDirective("FONT", "FONT=Arial,10,,#000000,#FFFFFF,1")}},
       {{"FONT=Arial,10,,#000000,#FFFFFF,1,1,1"}, {WrongDirective("FONT", "FONT=Arial,10,,#000000,#FFFFFF,1,1,1")}},
@@ -93,9 +93,9 @@ TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
        {fontWarning("2", "Wingdings Pro", "Wingdings Pro"), fontWarning("3", "wingdings pro", "wingdings pro")},
        [](const TDeck& d) {
          EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Wingdings Pro"});
-         EXPECT_EQ(d.Run.LastFontName, "Arial");  // a missing font leaves the name
-         EXPECT_EQ(d.Run.LastFontSize, 16);       // but not the size
-         EXPECT_EQ(d.Run.LastFontColor, RGBColor(255, 0, 0));  // nor the colour
+         EXPECT_EQ(d.Script.LastFontName, "Arial");  // a missing font leaves the name
+         EXPECT_EQ(d.Script.LastFontSize, 16);       // but not the size
+         EXPECT_EQ(d.Script.LastFontColor, RGBColor(255, 0, 0));  // nor the colour
          EXPECT_EQ(d.Lines[1].left(1), "F");                   // the line stays
        }},
       {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Comic"},
@@ -103,7 +103,7 @@ TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
       // FONTCHANGE maps only the lines below it.
       {{"FONT=Comic,10,,#000000", "FONTCHANGE=Comic,DejaVu Sans", "FONT=Comic,10,,#000000"},
        {fontWarning("1", "Comic", "Comic")},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "Comic"); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontName, "Comic"); }},
       {{"FONTCHANGE=Comic,Papyrus", "FONT=Comic,10,,#000000"},
        {"1: Unknown font <Papyrus>", fontWarning("2", "Comic", "Comic")},
        [](const TDeck& d) {

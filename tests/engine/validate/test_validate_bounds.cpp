@@ -77,7 +77,7 @@ TEST_F(ValidateTest, ValuesPastTheBoundsAreTooLargeOnTheirLine) {
     }
     // A refused count leaves nothing that a build would size by.
     if (!c.valid) {
-      EXPECT_LE(deck->Run.CardsCount, MaxCardCount);
+      EXPECT_LE(deck->Script.CardsCount, MaxCardCount);
     }
   }
 }

@@ -82,7 +82,7 @@ TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
   for (const Case& c : cases) {
     const QStringList log = Validate(c.line);
     EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.line.toStdString();
-    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line.toStdString();
+    EXPECT_EQ(deck->Script.DeckSize, c.highest) << c.line.toStdString();
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(ValidateTest, BranchesNotTakenAreCheckedOnlyWithValidateIf) {
 
   DMBase().SetValidateIf(false);
   EXPECT_TRUE(Validate(script).isEmpty());
-  EXPECT_TRUE(deck->Run.UsesTextRenderer);  // still marked, though not checked
+  EXPECT_TRUE(deck->Script.UsesTextRenderer);  // still marked, though not checked
 
   EXPECT_EQ(Validate({"IF=1=1", "OVERSAMPLE=0", "ENDIF"}),
             QStringList{"2: Invalid oversample value (only positive numbers allowed): 0"});
@@ -233,7 +233,7 @@ TEST_F(ValidateTest, LinesCallingLabelFunctionsOnlyCountTheirRange) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Validate(QString::fromUtf8(c.line)).isEmpty()) << c.line;
-    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line;
+    EXPECT_EQ(deck->Script.DeckSize, c.highest) << c.line;
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(ValidationMessagesTest, WarningsListTheLineButLeaveItInPlace) {
   EXPECT_EQ(deck->ErrorLines.Count(), 2);
   EXPECT_TRUE(run.Valid());
   EXPECT_EQ(run.FirstErrorLine, 1);
-  EXPECT_TRUE(deck->Run.HasErrors);
+  EXPECT_TRUE(deck->Script.HasErrors);
 }
 
 TEST_F(ValidationMessagesTest, OriginsThatAreNoLineNumberOrOutOfRangeLeaveNoJump) {

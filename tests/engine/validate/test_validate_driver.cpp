@@ -11,7 +11,7 @@ TEST_F(ValidateTest, EmptyScriptEndsDeckValid) {
   EXPECT_TRUE(Validate(QString()).isEmpty());
   EXPECT_EQ(Status(), "Deck valid");
   EXPECT_TRUE(DeckValid());
-  EXPECT_FALSE(deck->Run.HasErrors);
+  EXPECT_FALSE(deck->Script.HasErrors);
 }
 
 TEST_F(ValidateTest, DeckSizeIsTheHighestCardNamedOrTheCardsCount) {
@@ -29,9 +29,9 @@ TEST_F(ValidateTest, DeckSizeIsTheHighestCardNamedOrTheCardsCount) {
   for (const Case& c : cases) {
     Validate(QString::fromUtf8(c.script));
     EXPECT_TRUE(DeckValid()) << c.script;
-    EXPECT_EQ(deck->Run.DeckSize, c.deckSize) << c.script;
-    EXPECT_EQ(deck->Run.CardsCount, c.cardsCount) << c.script;
-    EXPECT_EQ(deck->Run.BorderLimit, c.deckSize) << c.script;
+    EXPECT_EQ(deck->Script.DeckSize, c.deckSize) << c.script;
+    EXPECT_EQ(deck->Script.CardsCount, c.cardsCount) << c.script;
+    EXPECT_EQ(deck->Script.BorderLimit, c.deckSize) << c.script;
   }
 }
 
@@ -42,7 +42,7 @@ TEST_F(ValidateTest, LineErrorIsLoggedCommentedOutAndValidationGoesOn) {
   EXPECT_EQ(deck->Geometry.Oversample, 2.0);  // the line after it was still checked
   EXPECT_TRUE(DeckValid());
   EXPECT_EQ(Status(), "Deck valid");
-  EXPECT_TRUE(deck->Run.HasErrors);
+  EXPECT_TRUE(deck->Script.HasErrors);
   EXPECT_GE(deck->ErrorLines.IndexOf("CANVASSIZE=6,x"), 0);
 }
 
@@ -241,8 +241,8 @@ TEST_F(ValidateTest, MissingLinkedCsvFileIsCreatedOnRequestAndAFailureIsLogged) 
     } else {
       EXPECT_TRUE(lines.contains("Unable to create CSV file <" + file + ">")) << lines.join('\n').toStdString();
     }
-    EXPECT_EQ(deck->Run.LinkedCount, 7);
-    EXPECT_EQ(deck->Run.DeckSize, 7);
+    EXPECT_EQ(deck->Script.LinkedCount, 7);
+    EXPECT_EQ(deck->Script.DeckSize, 7);
   }
 }
 

@@ -70,29 +70,29 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
       {{"CARDS=x"},
        {"1: CARDS must be a whole number, not <x>"},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.CardsCount, 0);
-         EXPECT_FALSE(d.Run.CardsGiven);
+         EXPECT_EQ(d.Script.CardsCount, 0);
+         EXPECT_FALSE(d.Script.CardsGiven);
        }},
       {{"CANVAS=1-6,HV"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.CanvasRange, "1-6");
-         EXPECT_TRUE(d.Run.CanvasCenterH);
-         EXPECT_TRUE(d.Run.CanvasCenterV);
-         EXPECT_EQ(d.Run.DeckSize, 6);
+         EXPECT_EQ(d.Script.CanvasRange, "1-6");
+         EXPECT_TRUE(d.Script.CanvasCenterH);
+         EXPECT_TRUE(d.Script.CanvasCenterV);
+         EXPECT_EQ(d.Script.DeckSize, 6);
        }},
       {{"CANVAS=\"1,3\",X"},
        {"1: Invalid CANVAS flags <X>, only H/V are accepted"},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.CanvasRange, "1,3");
-         EXPECT_FALSE(d.Run.CanvasCenterH);
+         EXPECT_EQ(d.Script.CanvasRange, "1,3");
+         EXPECT_FALSE(d.Script.CanvasCenterH);
        }},
       {{"CANVAS=a-b"}, {"1: CANVAS: wrong range <a-b>"}, nullptr},
       {{"CANVASWORK=\"2-5\""},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.CanvasWorkRange, "2-5");
-         EXPECT_EQ(d.Run.DeckSize, 5);
+         EXPECT_EQ(d.Script.CanvasWorkRange, "2-5");
+         EXPECT_EQ(d.Script.DeckSize, 5);
        }},
       {{"CANVASWORK=x"}, {"1: CANVASWORK: wrong range <x>"}, nullptr},
   };
@@ -127,9 +127,9 @@ TEST_F(ValidateTest, ResolutionZoomOversampleAndDepth) {
       {{"OVERSAMPLE=word"}, {"1: Invalid oversample value (only positive numbers allowed): word"},
        [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 1); }},
       {{"OVERSAMPLE=2.5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 2.5); }},
-      {{"DEPTH=0-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckDepth, 1); }},
-      {{"DEPTH=1-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckDepth, 3); }},
-      {{"DEPTH=0,12"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckDepth, 3); }},
+      {{"DEPTH=0-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckDepth, 1); }},
+      {{"DEPTH=1-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckDepth, 3); }},
+      {{"DEPTH=0,12"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckDepth, 3); }},
       {{"DEPTH=x,y?"}, {"1: Wrong range <x>", "1: Invalid expression <y?>"}, nullptr},
   };
   for (const SettingCase& c : cases) {
@@ -143,15 +143,15 @@ TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
       {{"EXPRESSION=<<,>>"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.ExprHtmlStart, "<<");
-         EXPECT_EQ(d.Run.ExprHtmlEnd, ">>");
-         EXPECT_EQ(d.Run.ExprRtfStart, "{{");
+         EXPECT_EQ(d.Script.ExprHtmlStart, "<<");
+         EXPECT_EQ(d.Script.ExprHtmlEnd, ">>");
+         EXPECT_EQ(d.Script.ExprRtfStart, "{{");
        }},
       {{"EXPRESSION=,x,<,>"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.ExprHtmlStart, "");
-         EXPECT_EQ(d.Run.ExprRtfEnd, ">");
+         EXPECT_EQ(d.Script.ExprHtmlStart, "");
+         EXPECT_EQ(d.Script.ExprRtfEnd, ">");
        }},
       {{"SPECIAL=,,,|"},
        {},
@@ -169,14 +169,14 @@ TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
       {{"FACTORS=0.5,x,-1"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.Run.HtmlBFactor, 0.5);
-         EXPECT_EQ(d.Run.HtmlFontFactor, 1);
-         EXPECT_EQ(d.Run.HtmlMarginsFactor, -1);
+         EXPECT_EQ(d.Script.HtmlBFactor, 0.5);
+         EXPECT_EQ(d.Script.HtmlFontFactor, 1);
+         EXPECT_EQ(d.Script.HtmlMarginsFactor, -1);
        }},
-      {{"THREADS=-3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, -3); }},
+      {{"THREADS=-3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.ThreadCount, -3); }},
       {{"THREADS=4.5"},
        {"1: THREADS must be a whole number, not <4.5>"},
-       [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, 1); }},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.ThreadCount, 1); }},
       {{"STORESAVE= out.vur "},
        {},
        [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().StoreSaveFiles.ToQStringList(), QStringList{"out.vur"}); }},
@@ -189,15 +189,15 @@ TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
 
 TEST_F(ValidateTest, CheckingDirectivesReportButStoreNothing) {
   const SettingCase cases[] = {
-      {{"RANGE=2", "CORRECTION=1-2,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
-      {{"RANGE=2", "CANVAS=1-2"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 2); }},
+      {{"RANGE=2", "CORRECTION=1-2,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 4); }},
+      {{"RANGE=2", "CANVAS=1-2"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 2); }},
       {{"RANGE=1,2"}, {"1: Wrong directive <" + SettingSyntaxOf("RANGE") + "> : RANGE=1,2"}, nullptr},
       {{"RANGE=x"}, {"1: Invalid expression <x>"}, nullptr},
       {{"CORRECTION=1,MAYBE"}, {"1: Invalid correction value <MAYBE>, only ON/OFF are accepted"}, nullptr},
       {{"BASERANGE=1,X"}, {"1: Invalid BASERANGE  value <X>, only ON/OFF are accepted"}, nullptr},
-      {{"STORE=1-3,off"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"STORE=1-3,off"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"SEEDRANGE=1,{3}"}, {"1: Invalid integer value <{3}>"}, nullptr},
-      {{"FLAGS=1-4,TEXT,X"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
+      {{"FLAGS=1-4,TEXT,X"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 4); }},
       {{"ORIGIN=1,10%,x,100,100,1,y"}, {"1: Invalid expression <x>", "1: Invalid expression <y>"}, nullptr},
       {{"COMPARE=nothing.voz"}, {"1: Plyvane script not found: nothing.voz"}, nullptr},
       {{"STORELOAD=missing/x.vur"}, {"1: Missing store file <x.vur>"}, nullptr},

@@ -453,9 +453,9 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   if (anyUl) out = ListItemsFromBreaks(out, QStringLiteral("ul"));
   if (anyOl) out = ListItemsFromBreaks(out, QStringLiteral("ol"));
   if (!wrappers) out.remove(QStringLiteral("position: absolute; "));
-  if (!Run.HtmlLanguage.isEmpty())
+  if (!Script.HtmlLanguage.isEmpty())
     out =
-        QStringLiteral("<html lang=") + kQ + Run.HtmlLanguage + kQ + QLatin1Char('>') + out + QStringLiteral("</html>");
+        QStringLiteral("<html lang=") + kQ + Script.HtmlLanguage + kQ + QLatin1Char('>') + out + QStringLiteral("</html>");
   return out;
 }
 
@@ -502,7 +502,7 @@ QString TDeck::TableTagStyles(double shrink) const {
 
 QString TDeck::PageFontStyle(const TDrawBitmap& target) const {
   const GdiFont& f = target.Font;
-  const int n = Round(f.Size() * Run.HtmlFontFactor / 2.26);
+  const int n = Round(f.Size() * Script.HtmlFontFactor / 2.26);
   QString s = QStringLiteral("<style type=") + kQ + QStringLiteral("text/css") + kQ + QStringLiteral(">p {font:") +
               QString::number(n) + QStringLiteral("px ") + QuoteIfNeeded(f.Name) + QStringLiteral("; color: ") +
               Font.FontColor + QStringLiteral("; ");

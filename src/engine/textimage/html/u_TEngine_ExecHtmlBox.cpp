@@ -137,7 +137,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
            FloatToDotStr(deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(line.Pick(13))) / kCssPixel) +
            QStringLiteral("px; ");
   // 8. The room border and gaps take across, in card pixels.
-  const double width = (2 * thickness + gapLeft + gapRight) * deck.Run.HtmlMarginsFactor;
+  const double width = (2 * thickness + gapLeft + gapRight) * deck.Script.HtmlMarginsFactor;
   deck.SetHtmlFontBorder(tag, css, FloatToDotStr(width));
 }
 
@@ -149,7 +149,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   const int row = deck.IndexOfHtmlFont(tag);
   const bool table = deck.HtmlFontIsTableCell(row);
   const QString highlight = deck.HtmlFontHighlight(row), extraCss = deck.HtmlFontCss(row);
-  const double factor = deck.Run.HtmlMarginsFactor;
+  const double factor = deck.Script.HtmlMarginsFactor;
 
   QString margins = QStringLiteral(" ");
   QString wrapper, wrapperAligned, wrapperTop, lineCss, transform;

@@ -62,7 +62,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   QString s = QStringLiteral("style=") + kFontQuote;
 
   // 1. Size.
-  const double px = deck.ParseFontSize(line.Item(3)) * deck.Run.HtmlFontFactor / 2.26;
+  const double px = deck.ParseFontSize(line.Item(3)) * deck.Script.HtmlFontFactor / 2.26;
   double size = px;
   QString sizeText;
   if (flag('D')) {
@@ -203,7 +203,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
       const double v = deck.ParsePosX(line.Pick(13)) / std::max(deck.Geometry.Oversample, 1e-9);
       if (v != 0) {
         const QString p = PercentText(deck.CardPixelWidth(), true, false,
-                                      deck.UnitsToPixelXF(onCanvas, std::fabs(v)) * deck.Run.HtmlMarginsFactor);
+                                      deck.UnitsToPixelXF(onCanvas, std::fabs(v)) * deck.Script.HtmlMarginsFactor);
         if (v > 0)
           s += QStringLiteral("text-indent: ") + p + QStringLiteral("; ");
         else

@@ -30,7 +30,7 @@ namespace {
 
 // Some values are picked over every card rather than over the range.
 QString PickOverDeck(const TDeck& deck, const QString& text, int card, int lineIndex) {
-  return PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Run.CardsCount), text, card,
+  return PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Script.CardsCount), text, card,
                           deck.SequenceByDeck(lineIndex));
 }
 
@@ -131,7 +131,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     if (DMBase().HtmlImgMarOld) {
       const int total = vertical ? deck.CardPixelHeight() : deck.CardPixelWidth();
       const double over = std::max(deck.Geometry.Oversample, 1e-9);
-      return total > 0 ? QString::number(Round(px * deck.Run.HtmlMarginsFactor / over * 100 / total))
+      return total > 0 ? QString::number(Round(px * deck.Script.HtmlMarginsFactor / over * 100 / total))
                        : QStringLiteral("0");
     }
     return FloatToDotStr(px / cssPixel);

@@ -98,7 +98,7 @@ bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiv
   if (!MakeHtmlBackgroundImage(image, box, deck, file, corners, flags.MirrorV, flags.MirrorH, fill, divisor,
                                360 - angle))
     return false;
-  HtmlBackgroundSize(flags.Engine, box.Width(), box.Height(), angle, deck.Run.HtmlBFactor, width, height);
+  HtmlBackgroundSize(flags.Engine, box.Width(), box.Height(), angle, deck.Script.HtmlBFactor, width, height);
   if (flags.Engine == heRichText) FitHtmlBackgroundToCss(file, width, height);
   WriteBmpDpi(file, deck.Geometry.Dpi);
   if (!keep) deck.TempFiles.Add(file);
@@ -175,9 +175,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   QString text = line.Item(2);
   if (text.startsWith(QChar(171)) && text.endsWith(QChar(187))) text = line.Substitute(text);
   text = DecodeHtmlCharCodes(PickSequenceItem(line.Range(), text, card, deck.SequenceByDeck(lineIndex)));
-  if (text.contains(deck.Run.ExprHtmlStart) && text.contains(deck.Run.ExprHtmlEnd))
-    text = SubstituteLabelsInMarkup(text, card, variant, &deck.Labels(), deck.Counters, deck.Run.ExprHtmlStart,
-                                    deck.Run.ExprHtmlEnd);
+  if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
+    text = SubstituteLabelsInMarkup(text, card, variant, &deck.Labels(), deck.Counters, deck.Script.ExprHtmlStart,
+                                    deck.Script.ExprHtmlEnd);
   text = LeadingBlanksToNbsp(text);
 
   // 2. Flags.

@@ -50,9 +50,9 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
     }
   } else {
     text = line.Pick(2);
-    if (text.contains(deck.Run.ExprHtmlStart) && text.contains(deck.Run.ExprHtmlEnd))
-      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Counters, deck.Run.ExprHtmlStart,
-                                      deck.Run.ExprHtmlEnd);
+    if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
+      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Counters, deck.Script.ExprHtmlStart,
+                                      deck.Script.ExprHtmlEnd);
     // A comma cannot be written in a parameter: its code stands for it.
     text.replace(QStringLiteral("\\44\\"), QStringLiteral(","));
   }

@@ -22,7 +22,7 @@
 
 bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range) {
   range = deck.ApplyRangeOffset(rangeText);
-  return ignoreRange || IsCardInRange(range, card, deck.Run.DeckSize);
+  return ignoreRange || IsCardInRange(range, card, deck.Script.DeckSize);
 }
 
 QString ParamAt(const QStringList& items, int index) {
@@ -135,7 +135,7 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   const QString writtenSize = ParamAt(f.items, o + 1);
   for (int i = o; i <= o + 2 && i < count; ++i) f.items[i] = SubstituteIfBraced(deck, f.items[i]);
   auto pick = [&](const QString& s) { return f.ranged ? PickSequenceItem(f.range, s, card, byDeck) : s; };
-  const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);
+  const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Script.CardsCount);
 
   GdiFont& font = target.Font;
   SetFontFace(engine, deck, font, pick(ParamAt(f.items, o)), lineIndex);

@@ -700,7 +700,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     if (!Trim(face).isEmpty()) SetFontFace(engine, deck, target.Font, face, lineIndex);
     const QString size = SubstituteIfBraced(deck, ParamAt(items, 11));
     if (!Trim(size).isEmpty()) target.Font.SetSize(Round(deck.ParseFontSize(size)));
-    const QString deckRange = RangeText(1, deck.Run.CardsCount);
+    const QString deckRange = RangeText(1, deck.Script.CardsCount);
     if (items.size() > 13)
       deck.SetFontColor(PickFontColor(deck, items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
     if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
