@@ -43,16 +43,8 @@ TOutputRequests::TOutputRequests(const TOutputRequests& other)
     : DisplayItems(other.DisplayItems),
       StoreSaveFiles(other.StoreSaveFiles),
       PdfOutputs(other.PdfOutputs),
-      MergeResults(other.MergeResults),
-      MergeSources(other.MergeSources),
-      MergeRanges(other.MergeRanges),
-      MergeRotations(other.MergeRotations),
-      MergeKeys(other.MergeKeys),
-      SavePagesFiles(other.SavePagesFiles),
-      SavePagesCmyk(other.SavePagesCmyk),
-      SavePagesProfiles(other.SavePagesProfiles),
-      SavePagesTransparent(other.SavePagesTransparent),
-      SavePagesMasks(other.SavePagesMasks),
+      MergeRequests(other.MergeRequests),
+      SavePagesRequests(other.SavePagesRequests),
       ModuleFields(other.ModuleFields),
       ModuleFieldKeys(other.ModuleFieldKeys),
       DeckPictures(other.DeckPictures),
@@ -110,30 +102,12 @@ TPDFData* TOutputRequests::PdfOutput(int index) const {
   return static_cast<TPDFData*>(PdfOutputs.Objects(index));
 }
 
-void TOutputRequests::AddMergeJob(const QString& result, const QString& sources, const QString& ranges,
-                                  const QString& rotations, const QString& key) {
-  MergeResults.Add(result);
-  MergeSources.Add(sources);
-  MergeRanges.Add(ranges);
-  MergeRotations.Add(rotations);
-  MergeKeys.Add(key);
-}
-
 void TOutputRequests::AddMergePdf(const QString& result, const QString& sources, const QString& ranges,
                                   const QString& rotations) {
   const QString key = QStringList{result, sources, ranges, rotations}.join(QLatin1Char('|'));
-  for (int i = 0; i < MergeKeys.Count(); ++i)
-    if (MergeKeys[i] == key) return;
-  AddMergeJob(result, sources, ranges, rotations, key);
-}
-
-void TOutputRequests::AddSavePages(const QString& file, const QString& cmyk, const QString& profile,
-                                   const QString& transparent, const QString& mask) {
-  SavePagesFiles.Add(file);
-  SavePagesCmyk.Add(cmyk);
-  SavePagesProfiles.Add(profile);
-  SavePagesTransparent.Add(transparent);
-  SavePagesMasks.Add(mask);
+  for (const TMergeRequest& queued : MergeRequests)
+    if (queued.Key == key) return;
+  MergeRequests.append({result, sources, ranges, rotations, key});
 }
 
 // A PDFMODULE call runs in each of validation's label steps: a field equal in

@@ -27,6 +27,24 @@ struct TDeckPictureRequest {
   QString Origin;  // the line's reference, for messages
 };
 
+// One MERGEPDF request, its texts as the line gave them (labels substituted).
+struct TMergeRequest {
+  QString Result;     // the PDF written
+  QString Sources;    // the PDF files read, in order
+  QString Ranges;     // the pages taken from each source
+  QString Rotations;  // the turn of each source's pages, degrees
+  QString Key;        // the four texts joined with "|": equal keys are one request
+};
+
+// The options of one SAVEPAGES request, as validation queued them.
+struct TSavePagesEntry {
+  QString File;         // a name without folder goes to the deck's folder
+  QString Cmyk;         // "ON": JPEG pages stored as CMYK
+  QString Profile;      // ICC profile file for JPEG pages, or empty
+  QString Transparent;  // PNG: colour rules as SAVE's parameter 7
+  QString Mask;         // PNG: a PNG whose alpha the pages take
+};
+
 // What validation finds the script asks for beyond its cards' pictures: the
 // files written after the build (DISPLAY sheets, STORESAVE, SAVEPDF,
 // MERGEPDF, SAVEPAGES, MODULEPDF, SAVEHAND, SAVESHOWCASE), the script line
@@ -45,8 +63,8 @@ struct TOutputRequests {
   TStringList DisplayItems;  // by output file; owns TDisplayData
   TStringList StoreSaveFiles;
   TStringList PdfOutputs;  // owns TPDFData
-  TStringList MergeResults, MergeSources, MergeRanges, MergeRotations, MergeKeys;
-  TStringList SavePagesFiles, SavePagesCmyk, SavePagesProfiles, SavePagesTransparent, SavePagesMasks;
+  QList<TMergeRequest> MergeRequests;       // in script order
+  QList<TSavePagesEntry> SavePagesRequests;  // in script order
   TStringList ModuleFields;       // "result|source"; owns TModulePDF
   QSet<QString> ModuleFieldKeys;  // every MODULEPDF field queued, by its members
   QList<TDeckPictureRequest> DeckPictures;  // SAVEHAND and SAVESHOWCASE, in script order
@@ -91,15 +109,9 @@ struct TOutputRequests {
   QString PdfOutputName(int index) const;
   TPDFData* PdfOutput(int index) const;
 
-  void AddMergeJob(const QString& result, const QString& sources, const QString& ranges, const QString& rotations,
-                   const QString& key);
   // A MERGEPDF request; one equal in all four texts to a queued one is not
   // queued again.
   void AddMergePdf(const QString& result, const QString& sources, const QString& ranges, const QString& rotations);
-
-  // SAVEPAGES requests, one entry in each of the five lists.
-  void AddSavePages(const QString& file, const QString& cmyk, const QString& profile, const QString& transparent,
-                    const QString& mask);
 
   // MODULEPDF fields, each kept under "result|source"; a field equal in
   // everything to one already queued is queued once.

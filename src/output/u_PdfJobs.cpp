@@ -73,10 +73,10 @@ bool PagesOfRange(const QString& rangeText, int count, QList<int>& pages, QStrin
 }
 
 // One merge job; false with the reason.
-bool MergeJob(const TDeck& deck, const TOutputRequests& requests, const QString& result, int job, QString& error) {
-  const QStringList sources = Items(requests.MergeSources[job]);
-  const QStringList ranges = Items(requests.MergeRanges[job]);
-  const QStringList rotations = Items(requests.MergeRotations[job]);
+bool MergeJob(const TDeck& deck, const TMergeRequest& job, const QString& result, QString& error) {
+  const QStringList sources = Items(job.Sources);
+  const QStringList ranges = Items(job.Ranges);
+  const QStringList rotations = Items(job.Rotations);
   if (sources.isEmpty()) {
     error = QStringLiteral("No source PDF file");
     return false;
@@ -127,16 +127,15 @@ int QuarterTurnsOfAngle(double degrees) {
 }
 
 void RunMergePdfJobs(TDeck& deck, const TOutputRequests& requests, TLog* log) {
-  for (int job = 0; job < requests.MergeResults.Count(); ++job) {
-    const TOutputOrigin line(log,
-                             requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[job])));
-    const QString result = ResultFile(deck, requests.MergeResults[job]);
+  for (const TMergeRequest& job : requests.MergeRequests) {
+    const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", job.Result)));
+    const QString result = ResultFile(deck, job.Result);
     QString error;
     if (result.isEmpty()) {
-      LogTo(log, NotSaved(requests.MergeResults[job]));
+      LogTo(log, NotSaved(job.Result));
       continue;
     }
-    if (!MergeJob(deck, requests, result, job, error)) {
+    if (!MergeJob(deck, job, result, error)) {
       LogTo(log, error);
       LogTo(log, NotSaved(result));
       continue;

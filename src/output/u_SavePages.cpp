@@ -110,13 +110,8 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
 }
 
 void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log) {
-  for (int i = 0; i < requests.SavePagesFiles.Count(); ++i) {
-    TSavePagesEntry entry;
-    entry.File = requests.SavePagesFiles[i];
-    entry.Cmyk = requests.SavePagesCmyk[i];
-    entry.Profile = requests.SavePagesProfiles[i];
-    entry.Transparent = requests.SavePagesTransparent[i];
-    entry.Mask = requests.SavePagesMasks[i];
+  for (int i = 0; i < requests.SavePagesRequests.size(); ++i) {
+    const TSavePagesEntry& entry = requests.SavePagesRequests[i];
     if (entry.File.trimmed().isEmpty()) continue;
     const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
     SavePages(deck, entry, log);

@@ -6,21 +6,13 @@
 class TDeck;
 class TLog;
 struct TOutputRequests;
+struct TSavePagesEntry;
 
 // SAVEPAGES: the printed pages of the deck as image files, one file per
 // page, named after the request with "_" and the page number: BMP, JPEG
 // (RGB or CMYK, optionally with a colour profile) or PNG (optionally with
 // transparent colours or a mask), at the deck's DPI. Pages are rendered from
 // the stored cards as the PDF gets them; no card is drawn again.
-
-// The options of one request, as validation queued them.
-struct TSavePagesEntry {
-  QString File;         // a name without folder goes to the deck's folder
-  QString Cmyk;         // "ON": JPEG pages stored as CMYK
-  QString Profile;      // ICC profile file for JPEG pages, or empty
-  QString Transparent;  // PNG: colour rules as SAVE's parameter 7
-  QString Mask;         // PNG: a PNG whose alpha the pages take
-};
 
 // Writes every page of one request; the files written. A folder that cannot
 // be made skips the request, a page that cannot be rendered or written is

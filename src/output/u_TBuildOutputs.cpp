@@ -229,7 +229,7 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
   return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||
-         requests.SavePagesFiles.Count() > 0 || !requests.DeckPictures.isEmpty() ||
+         !requests.SavePagesRequests.isEmpty() || !requests.DeckPictures.isEmpty() ||
          !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 

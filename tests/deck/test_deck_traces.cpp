@@ -167,14 +167,13 @@ TEST(DeckQueues, DisplayStoreSavePdfAndMerge) {
   EXPECT_EQ(requests.PdfOutput(0)->Compression, 3);
   EXPECT_EQ(requests.PdfOutput(1), nullptr);
 
-  requests.AddMergeJob(QStringLiteral("r.pdf"), QStringLiteral("a.pdf"), QStringLiteral("1-2"), QStringLiteral("0"),
-                       QStringLiteral("k"));
-  EXPECT_EQ(requests.MergeKeys.Count(), 1);
+  requests.AddMergePdf(QStringLiteral("r.pdf"), QStringLiteral("a.pdf"), QStringLiteral("1-2"), QStringLiteral("0"));
+  EXPECT_EQ(requests.MergeRequests.size(), 1);
   deck->ResetForValidation();
   EXPECT_EQ(deck->OutputRequests().DisplayItemCount(), 0);
   EXPECT_EQ(deck->OutputRequests().StoreSaveFileCount(), 0);
   EXPECT_EQ(deck->OutputRequests().PdfOutputCount(), 0);
-  EXPECT_EQ(deck->OutputRequests().MergeKeys.Count(), 0);
+  EXPECT_TRUE(deck->OutputRequests().MergeRequests.isEmpty());
 }
 
 // A build's copy of the requests holds requests of its own: changing or

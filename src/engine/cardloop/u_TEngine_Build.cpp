@@ -715,7 +715,7 @@ void TEngine::BuildDeck(TDeck& deck) {
         BuildOutputs().RunSavePages(deck, run);
         WritePdfOutputs(*this, deck, requests);
         WriteAnimatedGif(*this, deck, requests);
-        if (!requests.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck, requests);
+        if (!requests.MergeRequests.isEmpty()) BuildOutputs().RunMergePdf(deck, requests);
         if (requests.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, requests);
       }
     } else {

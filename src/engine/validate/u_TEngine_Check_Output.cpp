@@ -82,8 +82,8 @@ void CheckSavePages(TDirectiveChecker& c) {
     }
   }
   TOutputRequests& requests = c.Deck.OutputRequests();
-  c.NoteOutputLine(TOutputRequests::OutputKey("SAVEPAGES", QString::number(requests.SavePagesFiles.Count())));
-  requests.AddSavePages(file, cmyk, profile, c.Param(4), c.Param(5));
+  c.NoteOutputLine(TOutputRequests::OutputKey("SAVEPAGES", QString::number(requests.SavePagesRequests.size())));
+  requests.SavePagesRequests.append({file, cmyk, profile, c.Param(4), c.Param(5)});
   if (c.SavePagesLine < 0) c.SavePagesLine = c.Line;
 }
 

@@ -25,9 +25,8 @@ class TRecordingOutputs : public TNullBuildOutputs {
     return true;
   }
   void RunMergePdf(TDeck&, const TOutputRequests& requests) override {
-    for (int i = 0; i < requests.MergeKeys.Count(); ++i)
-      merges.append(requests.MergeKeys[i] + u' ' +
-                    requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", requests.MergeResults[i])));
+    for (const TMergeRequest& job : requests.MergeRequests)
+      merges.append(job.Key + u' ' + requests.OutputOrigin(TOutputRequests::OutputKey("MERGEPDF", job.Result)));
   }
   QStringList sheets;
   QList<QImage> canvases;
@@ -168,7 +167,8 @@ TEST_F(BuildOutputsTest, MergesAskedWhileDrawingBelongToTheBuild) {
   ASSERT_TRUE(Build(SmallDeck(3, {"[M]=PDFMERGE(m.pdf,a.pdf)", "LINE=1-3,PDFMERGE(n.pdf,b.pdf),0,1,1,#000000"})));
   const QStringList merges = {"m.pdf|a.pdf|| 4", "n.pdf|b.pdf|| 5"};
   EXPECT_EQ(outputs.merges, merges);
-  EXPECT_EQ(deck->OutputRequests().MergeKeys.ToQStringList(), QStringList({"m.pdf|a.pdf||"}));
+  ASSERT_EQ(deck->OutputRequests().MergeRequests.size(), 1);
+  EXPECT_EQ(deck->OutputRequests().MergeRequests[0].Key, "m.pdf|a.pdf||");
   outputs.merges.clear();
   engine.BuildDeck(*deck);
   EXPECT_EQ(outputs.merges, merges);

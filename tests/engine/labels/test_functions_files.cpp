@@ -204,9 +204,9 @@ TEST_F(FileFunctions, PdfMergesAndFieldsAreQueued) {
       {"PDFMERGE(all.pdf,a\\44\\b.pdf,1-2,\\44\\)", "all.pdf"},
       {"PDFMERGE(all.pdf,a\\44\\b.pdf,1-2,\\44\\)", "all.pdf"},
   });
-  EXPECT_EQ(deck.OutputRequests().MergeKeys.Count(), 1);
-  EXPECT_EQ(deck.OutputRequests().MergeSources[0], "a,b.pdf");
-  EXPECT_EQ(deck.OutputRequests().MergeRotations[0], "\\44\\");
+  ASSERT_EQ(deck.OutputRequests().MergeRequests.size(), 1);
+  EXPECT_EQ(deck.OutputRequests().MergeRequests[0].Sources, "a,b.pdf");
+  EXPECT_EQ(deck.OutputRequests().MergeRequests[0].Rotations, "\\44\\");
   EXPECT_EQ(Call("PDFMODULE(f.pdf,s.pdf,2,1,2,3,4,hello,right,on,off,checkbox)"), "f.pdf");
   ASSERT_EQ(deck.OutputRequests().ModulePdfCount(), 1);
   const TModulePDF* field = deck.OutputRequests().ModulePdfField(0);

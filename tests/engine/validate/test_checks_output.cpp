@@ -64,22 +64,22 @@ TEST_F(ChecksTest, GifPagesAndMergeRequests) {
       {{"SAVEPAGES=page.png,maybe,none.icc,#FFFFFF,mask.png"},
        {"1: Invalid CMYK value <maybe>, only ON/OFF are accepted", "1: ICC profile not found: none.icc"},
        [](const TDeck& d) {
-         ASSERT_EQ(d.OutputRequests().SavePagesFiles.Count(), 1);
-         EXPECT_EQ(d.OutputRequests().SavePagesCmyk[0], "OFF");
-         EXPECT_EQ(d.OutputRequests().SavePagesProfiles[0], "");
-         EXPECT_EQ(d.OutputRequests().SavePagesMasks[0], "mask.png");
+         ASSERT_EQ(d.OutputRequests().SavePagesRequests.size(), 1);
+         EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Cmyk, "OFF");
+         EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Profile, "");
+         EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Mask, "mask.png");
        }},
       {{"SAVEPAGES=\"page.png\",on,"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.OutputRequests().SavePagesFiles[0], "page.png");
-         EXPECT_EQ(d.OutputRequests().SavePagesCmyk[0], "ON");
+         EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].File, "page.png");
+         EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Cmyk, "ON");
        }},
       {{"MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,c.pdf"},
        {},
        [](const TDeck& d) {
-         EXPECT_EQ(d.OutputRequests().MergeResults.Count(), 2);
-         EXPECT_EQ(d.OutputRequests().MergeSources[1], "c.pdf");
+         EXPECT_EQ(d.OutputRequests().MergeRequests.size(), 2);
+         EXPECT_EQ(d.OutputRequests().MergeRequests[1].Sources, "c.pdf");
        }},
   });
 }
