@@ -61,7 +61,8 @@ void TfrmMain::ValidateScript(const QString& text) {
   }
   // A last SECTION line with the A flag builds the cycle at once; the
   // validations of the cycle itself start none.
-  if (sections_ && sections_->isVisible() && d->Script.SectionAuto && !sections_->CycleRunning()) sections_->CycleBuild();
+  if (sections_ && sections_->isVisible() && d->Script.SectionAuto && !sections_->CycleRunning())
+    sections_->CycleBuild();
 }
 
 void TfrmMain::Build() {

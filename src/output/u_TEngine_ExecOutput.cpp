@@ -215,7 +215,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   }
 
   static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
-  int depth = onCanvas && deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
+  int depth =
+      onCanvas && deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
   int asked = 0;
   if (TryStrToInt(Param(p, 12).trimmed(), asked) && (asked == 4 || asked == 8 || asked == 16 || asked == 24))
     depth = asked;

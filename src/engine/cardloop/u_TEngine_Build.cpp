@@ -496,7 +496,8 @@ void ShowStepMeter(const TBuildRun& run, bool show, int count) {
 
 void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn) {
   static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
-  const int canvasDepth = deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
+  const int canvasDepth =
+      deck.Script.DeckDepth >= 0 && deck.Script.DeckDepth <= 3 ? kBitsOfDepth[deck.Script.DeckDepth] : 24;
   run.Bitmap(kTargetCard).Recreate(deck.CardPixelWidth(), deck.CardPixelHeight());
   // The canvas (card 0, CANVAS tiles, sheets) costs as much as a card: its
   // pixels are made when a line first draws on or reads them.

@@ -321,7 +321,8 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
   if (c.Count() >= 14) sheet.ResizeHeight = ResizeValue(c, c.Param(14), sheet.HeightMode);
   if (!valid) return;
   if (sheet.FirstCard == 0) sheet.FirstCard = 1;
-  if (sheet.LastCard == 0) sheet.LastCard = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
+  if (sheet.LastCard == 0)
+    sheet.LastCard = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
   TOutputRequests& requests = deck.OutputRequests();
   c.NoteOutputLine(TOutputRequests::OutputKey("DISPLAY", QString::number(requests.DisplayItemCount())));
   requests.AddDisplayItem(file, sheet);

@@ -14,7 +14,9 @@ TEST_F(ChecksTest, DuplexAddsFrontsAndBacks) {
          EXPECT_EQ(d.Script.BorderLimit, 21);
        }},
       {{"DUPLEX=1-10,0", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 20); }},
-      {{"DUPLEX=1-10,21,2", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 61); }},
+      {{"DUPLEX=1-10,21,2", "PAGE=0.1,0.1,PORTRAIT,HV"},
+       {},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 61); }},
       {{"DUPLEX=1-10,21,x"}, {"1: Invalid expression <x>"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 21); }},
       {{"DUPLEX=,2"}, {"1: Invalid empty range"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 2); }},
       {{"DUPLEX=a-,2"}, {"1: Wrong range <a->"}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 2); }},

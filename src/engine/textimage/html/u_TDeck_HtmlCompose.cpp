@@ -454,8 +454,8 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   if (anyOl) out = ListItemsFromBreaks(out, QStringLiteral("ol"));
   if (!wrappers) out.remove(QStringLiteral("position: absolute; "));
   if (!Script.HtmlLanguage.isEmpty())
-    out =
-        QStringLiteral("<html lang=") + kQ + Script.HtmlLanguage + kQ + QLatin1Char('>') + out + QStringLiteral("</html>");
+    out = QStringLiteral("<html lang=") + kQ + Script.HtmlLanguage + kQ + QLatin1Char('>') + out +
+          QStringLiteral("</html>");
   return out;
 }
 
