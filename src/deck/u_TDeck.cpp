@@ -94,7 +94,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
     : store_(std::move(store)), outputRequests_(std::make_unique<TOutputRequests>()) {
   using TLists = std::initializer_list<TStringList*>;
   for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
-                                    &CardValues, &DirectiveFlags, &ShapeEntries,
+                                    &CardValues, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters, &ExtraColors,
                                     &MissingImages})
@@ -107,7 +107,6 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
     sorted->SetSorted(true);
     sorted->SetDuplicates(TDuplicates::Ignore);
   }
-  DirectiveFlags.SetSorted(true);
   TagValues.SetSorted(true);
 
   InitAlphaSpec(LayerAlpha);
@@ -454,9 +453,6 @@ void TDeck::ResetDrawState() {
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
   for (TStringList& list : HtmlComposeLists) list.Clear();
-  // What FLAGS added on the last card drawn (of a build, or of the visual
-  // editor) does not reach the copy plan, read before the first card.
-  DirectiveFlags.Clear();
 }
 
 void TDeck::ResetCard() {
@@ -468,7 +464,6 @@ void TDeck::ResetCard() {
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;
-  DirectiveFlags.Clear();
   ClearGradientColors();
 }
 

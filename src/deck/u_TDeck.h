@@ -249,7 +249,6 @@ public:
   QList<TEditorHighlight> Highlights;
   TStringList BackupSources;
   TStringList BackupCopies;
-  TStringList DirectiveFlags;  // sorted, owns its entries
   TStringList FontChangeNames;
   TStringList FontChangeTargets;
   TStringList ShapeEntries;  // owns TObjShape

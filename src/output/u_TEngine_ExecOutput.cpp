@@ -221,7 +221,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (TryStrToInt(Param(p, 12).trimmed(), asked) && (asked == 4 || asked == 8 || asked == 16 || asked == 24))
     depth = asked;
 
-  const TSaveFlags flags = ParseSaveFlags(ApplyDirectiveFlags(deck, QStringLiteral("SAVE"), UpperCase(item(13))));
+  const TSaveFlags flags = ParseSaveFlags(ApplyDirectiveFlags(BuildRun(), QStringLiteral("SAVE"), UpperCase(item(13))));
   if (flags.Turn) resize = true;
 
   if (flags.Shrink || flags.ShrinkKeep) {

@@ -13,6 +13,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -156,7 +157,7 @@ TEST(SaveDirective, NamesFlagsAndDirectiveFlags) {
 
   // FLAGS letters for SAVE count as the line's own: F makes the file temporary.
   DeckFixture f(QStringLiteral("flags"));
-  SetDirectiveFlags(*f.deck, QStringLiteral("SAVE"), QStringLiteral("F"));
+  SetDirectiveFlags(f.engine.BuildRun(), QStringLiteral("SAVE"), QStringLiteral("F"));
   f.engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,temp.png"), 1, false, 0);
   EXPECT_EQ(f.engine.BuildRun().TemporaryFiles, QStringList{f.folder + QStringLiteral("/temp.png")});
   f.engine.BuildRun().DeleteTemporaryFiles();

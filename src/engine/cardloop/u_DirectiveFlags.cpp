@@ -1,23 +1,16 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 
-#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/u_ValueClasses.h"
 
-void SetDirectiveFlags(TDeck& deck, const QString& directive, const QString& flags) {
-  const QString name = UpperCase(directive);
-  const int i = deck.DirectiveFlags.IndexOf(name);
-  if (i >= 0) {
-    static_cast<TObjString*>(deck.DirectiveFlags.Objects(i))->SetValue(UpperCase(flags));
-    return;
-  }
-  deck.DirectiveFlags.AddObject(name, new TObjString(UpperCase(flags)));
+void SetDirectiveFlags(TBuildRun& run, const QString& directive, const QString& flags) {
+  run.DirectiveFlags.insert(UpperCase(directive), UpperCase(flags));
 }
 
-QString ApplyDirectiveFlags(const TDeck& deck, const QString& directive, const QString& flags) {
-  const int i = deck.DirectiveFlags.IndexOf(UpperCase(directive));
-  if (i < 0) return flags;
-  const QString added = static_cast<const TObjString*>(deck.DirectiveFlags.Objects(i))->Value();
+QString ApplyDirectiveFlags(const TBuildRun& run, const QString& directive, const QString& flags) {
+  const auto entry = run.DirectiveFlags.constFind(UpperCase(directive));
+  if (entry == run.DirectiveFlags.constEnd()) return flags;
+  const QString& added = entry.value();
   QString result = flags;
   for (int k = 0; k < added.size(); ++k) {
     if (added[k] == QLatin1Char('-')) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -94,6 +95,7 @@ struct TBuildRun {
     ElementRects.clear();
     LoopCount = 0;
     Highlights.clear();
+    DirectiveFlags.clear();
     IconKeys.Clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
@@ -168,4 +170,9 @@ struct TBuildRun {
   // of its card loop add theirs to it, and the outputs after the loop read
   // it. Null before a build starts.
   std::unique_ptr<TOutputRequests> Requests;
+
+  // The FLAGS table of the card being drawn: directive name (upper case) to
+  // the letters FLAGS adds to its lines; emptied at the start of every card,
+  // so the copy plan, read before the first card, sees it empty.
+  QHash<QString, QString> DirectiveFlags;
 };

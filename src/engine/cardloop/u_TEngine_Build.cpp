@@ -188,7 +188,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     if (keyword == QLatin1String("COPYCARD")) {
       const QStringList items = SplitDelimited(params);
       const QString flags =
-          ApplyDirectiveFlags(deck, QStringLiteral("COPYCARD"), UpperCase(items.value(2)));
+          ApplyDirectiveFlags(run, QStringLiteral("COPYCARD"), UpperCase(items.value(2)));
       const QString message = PlanCopyCard(m + 1, deck.ApplyRangeOffset(items.value(0)),
                                            deck.ApplyRangeOffset(items.value(1)), flags.contains(QLatin1Char('F')),
                                            run.Plan);

@@ -85,7 +85,7 @@ bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignore
   c.DiceRange = line.Item(3);
   c.DiceNumber = line.Has(4) ? line.Item(4) : QStringLiteral("1");
   c.Defined = true;
-  if (line.Has(5)) c.DiceFlags = ApplyDirectiveFlags(deck, QStringLiteral("DICE"), UpperCase(line.Pick(5)));
+  if (line.Has(5)) c.DiceFlags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("DICE"), UpperCase(line.Pick(5)));
   if (line.Has(6)) c.DiceDefault1 = StrToIntDef(Trim(line.Item(6)), 1);
   if (line.Has(7)) c.DiceDefault2 = StrToIntDef(Trim(line.Item(7)), 1);
   if (line.Has(8)) c.DiceReroll = StrToIntDef(Trim(line.Item(8)), 0);
@@ -172,7 +172,7 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
     if (!line.InRange()) return false;
   }
   deck.SetLayerUsed(true);
-  SetDirectiveFlags(deck, UpperCase(Trim(line.Pick(2))), UpperCase(Trim(line.Pick(3))));
+  SetDirectiveFlags(BuildRun(), UpperCase(Trim(line.Pick(2))), UpperCase(Trim(line.Pick(3))));
   return true;
 }
 

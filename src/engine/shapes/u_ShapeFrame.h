@@ -41,6 +41,7 @@ class TShapeFrame : public TDirectiveParams {
   bool BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem, int lastPositionItem);
 
   TDrawBitmap& Target() const { return target_; }
+  TEngine& Engine() const { return engine_; }
   // The canvas to draw with (it makes the target's waiting pixels).
   GdiCanvas& Canvas() const;
 

@@ -440,7 +440,7 @@ TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
   s.w = f.SizeX(4);
   s.h = f.SizeY(5);
   s.frames = UpperCase(f.Item(6).trimmed());
-  s.flags = ApplyDirectiveFlags(deck, keyword, f.Has(7) ? UpperCase(f.Pick(7)) : QString());
+  s.flags = ApplyDirectiveFlags(f.Engine().BuildRun(), keyword, f.Has(7) ? UpperCase(f.Pick(7)) : QString());
   const int c = deck.Draw.Correction ? 1 : 0;
   s.box = PaintBox(f.Target().Image(), s.x, s.y, s.w + c, s.h + c);
   return s;

@@ -103,7 +103,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
   bool area = false;
   if (f.Has(6))
-    area = ApplyDirectiveFlags(deck, QStringLiteral("FILL"), UpperCase(f.Pick(6))).contains(QLatin1Char('A'));
+    area = ApplyDirectiveFlags(BuildRun(), QStringLiteral("FILL"), UpperCase(f.Pick(6))).contains(QLatin1Char('A'));
   canvas.FloodFill(x, y, deck.ParseColor(boundary), area ? TFloodFillType::Surface : TFloodFillType::Border);
 
   if (gradient) {
@@ -200,7 +200,7 @@ bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params
   SubstituteItems(f, 2, 6);
   const int x = f.PosX(2), y = f.PosY(3), w = f.SizeX(4), h = f.SizeY(5), depth = f.SizeX(6);
   if (depth != 0) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("BUTTON"), UpperCase(f.Pick(7)));
+    const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("BUTTON"), UpperCase(f.Pick(7)));
     const bool graded = flags.contains(QLatin1Char('G'));
     if (flags.contains(QLatin1Char('I')))
       DrawBevel(target.Image(), x, y, w, h, depth, true, graded);

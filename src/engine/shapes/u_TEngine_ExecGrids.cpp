@@ -123,7 +123,7 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("HEXGRID"), UpperCase(f.Pick(7)));
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("HEXGRID"), UpperCase(f.Pick(7)));
   f.SetupBorder(8, 10);
   GdiCanvas& canvas = f.Canvas();
   if (f.Count() < 9)

@@ -237,7 +237,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
   const TLineStyle style(f, 8, 9, 12, 13, 14);
   QString flags = QStringLiteral("D");
   if (f.Count() >= 11) {
-    flags = ApplyDirectiveFlags(deck, QStringLiteral("LINERECT"), UpperCase(f.Pick(11)));
+    flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("LINERECT"), UpperCase(f.Pick(11)));
     if (flags.isEmpty()) flags = QStringLiteral("D");
   }
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
@@ -317,7 +317,7 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
     // its start; the outline stays the open curve. Flag U of item 17 draws
     // the outline under the fill.
     f.SetupFill(16);
-    const bool strokeUnder = f.Has(17) && ApplyDirectiveFlags(deck, QStringLiteral("BEZIER"), UpperCase(f.Pick(17)))
+    const bool strokeUnder = f.Has(17) && ApplyDirectiveFlags(BuildRun(), QStringLiteral("BEZIER"), UpperCase(f.Pick(17)))
                                               .contains(QLatin1Char('U'));
     if (strokeUnder) DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
     canvas.BeginPath();

@@ -87,7 +87,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   deck.SetBrushTransparent(false);
   deck.SetBrushProportional(false);
   if (p.Count() >= 6) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("BRUSH"), UpperCase(p.Pick(6)));
+    const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("BRUSH"), UpperCase(p.Pick(6)));
     if (!flags.contains(QLatin1Char('A')) && flags.contains(QLatin1Char('R'))) deck.SetBrushRelative(true);
     if (flags.contains(QLatin1Char('T'))) deck.SetBrushTransparent(true);
     if (flags.contains(QLatin1Char('P'))) deck.SetBrushProportional(true);
@@ -186,7 +186,7 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
   }
   int mode = 0;
   if (p.Has(4)) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("GRADIENTS"), UpperCase(p.Pick(4)));
+    const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("GRADIENTS"), UpperCase(p.Pick(4)));
     const char letters[] = {'N', 'F', 'M', 'A', 'P'};
     for (int m = 0; m < 5; ++m)
       if (flags.contains(QLatin1Char(letters[m]))) mode = m;

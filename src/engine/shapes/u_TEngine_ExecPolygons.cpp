@@ -331,7 +331,7 @@ bool TEngine::ExecPIE(TDrawBitmap& target, TDeck& deck, const QString& params, i
   const double a1 = f.Evaluate(6), a2 = f.Evaluate(7);
   // Flags: C closes the arc by its chord, U draws the outline under the fill.
   const QString flags =
-      f.Has(11) ? ApplyDirectiveFlags(deck, QStringLiteral("PIE"), UpperCase(f.Pick(11))) : QString();
+      f.Has(11) ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("PIE"), UpperCase(f.Pick(11))) : QString();
   const bool chord = flags.contains(QLatin1Char('C'));
   DrawPaintOrder(f.Canvas(), flags.contains(QLatin1Char('U')), [&](GdiCanvas& canvas) {
     DrawPie(canvas, box.Left, box.Top, box.Width(), box.Height(), a1, a2, chord);

@@ -83,7 +83,7 @@ void DrawBoxTurned(TShapeFrame& f, const TRect& box, double angle, int gradientW
 // directive; empty when the line has no such item.
 QString ShapeFlags(TShapeFrame& f, const char* directive, int item) {
   if (!f.Has(item)) return QString();
-  return ApplyDirectiveFlags(f.Deck(), QString::fromLatin1(directive), UpperCase(f.Pick(item)));
+  return ApplyDirectiveFlags(f.Engine().BuildRun(), QString::fromLatin1(directive), UpperCase(f.Pick(item)));
 }
 
 // RECTANGLE and ELLIPSE: the frame with one boxed drawing call, turned by

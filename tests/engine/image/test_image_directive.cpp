@@ -280,10 +280,10 @@ TEST_F(ImageDirective, ZeroWidthRectangleStillDrawsOneColumn) {
 // Flags come from the line and from the FLAGS table.
 TEST_F(ImageDirective, FlagsTableLettersJoinTheLine) {
   SaveBmp(Columns({kRed, kGreen, kBlue, kYellow}, 2), QStringLiteral("cols.bmp"));
-  SetDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("H"));
+  SetDirectiveFlags(engine.BuildRun(), QStringLiteral("IMAGE"), QStringLiteral("H"));
   ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(15, 40), kYellow);
-  SetDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("-H"));
+  SetDirectiveFlags(engine.BuildRun(), QStringLiteral("IMAGE"), QStringLiteral("-H"));
   ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,H")));
   EXPECT_EQ(At(15, 40), kRed);
 }

@@ -1,6 +1,7 @@
 // FONT, FONTRANGE and TEXTLIMIT: the font state a line leaves for the next.
 #include "TextFixture.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 
 using namespace texttest;
@@ -46,13 +47,13 @@ TEST_F(FontDirective, StyleLettersSetTheFontAndTheDeckState) {
 }
 
 TEST_F(FontDirective, FlagsOfTheScriptJoinTheStyle) {
-  SetDirectiveFlags(*deck, QStringLiteral("font"), QStringLiteral("B-T"));
+  SetDirectiveFlags(engine.BuildRun(), QStringLiteral("font"), QStringLiteral("B-T"));
   Font(QStringLiteral("Arial,12,TI,#000000"));
   EXPECT_TRUE(Target().Font.Bold);
   EXPECT_TRUE(Target().Font.Italic);
   EXPECT_FALSE(deck->Font.FontTransparentBack);
   // Other directives are not touched.
-  EXPECT_EQ(ApplyDirectiveFlags(*deck, QStringLiteral("TEXTFONT"), QStringLiteral("T")), QStringLiteral("T"));
+  EXPECT_EQ(ApplyDirectiveFlags(engine.BuildRun(), QStringLiteral("TEXTFONT"), QStringLiteral("T")), QStringLiteral("T"));
 }
 
 TEST_F(FontDirective, SizeInPointsOrPercentOfTheCard) {

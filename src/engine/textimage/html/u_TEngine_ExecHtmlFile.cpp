@@ -194,7 +194,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 2. Flags.
   const QString letters =
-      line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9))) : QString();
+      line.Count() >= 9 ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {
     if (!Draft()) logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));

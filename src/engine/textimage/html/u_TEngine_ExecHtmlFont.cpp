@@ -54,7 +54,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
     if (line.Has(i) && HasBraces(line.Item(i))) line.SetItem(i, line.Substitute(line.Item(i)));
   const bool onCanvas = card == 0;
   const QString tag = line.Item(1);
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLFONT"), UpperCase(line.Item(4)));
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLFONT"), UpperCase(line.Item(4)));
   auto flag = [&](char c) { return flags.contains(QLatin1Char(c)); };
   const bool shadowOld = DMBase().HtmlShadowOld;
   auto cssPx = [&](double pixels) { return shadowOld ? pixels : pixels / kFontCssPixel; };

@@ -88,7 +88,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   if (line.Has(6)) {
     QString f = UpperCase(line.Item(6));
     if (HasBraces(f)) f = UpperCase(line.Substitute(f));
-    flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLIMAGE"),
+    flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLIMAGE"),
                                 PickSequenceItem(line.Range(), f, card, deck.SequenceByDeck(lineIndex)));
   }
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
@@ -229,7 +229,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   QString flags;
   if (line.Has(5))
     flags = ApplyDirectiveFlags(
-        deck, QStringLiteral("HTMLKEY"),
+        BuildRun(), QStringLiteral("HTMLKEY"),
         PickSequenceItem(line.Range(), UpperCase(line.Item(5)), card, deck.SequenceByDeck(lineIndex)));
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   // 5. Match mark and lists.

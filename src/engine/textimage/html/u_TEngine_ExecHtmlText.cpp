@@ -182,7 +182,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 2. Flags.
   const QString letters =
-      line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
+      line.Count() >= 9 ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if (flags.Vertical) text = VerticalText(text, true);
   if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {

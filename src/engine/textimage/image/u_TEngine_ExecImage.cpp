@@ -158,7 +158,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     if (flagText.contains(QLatin1Char('|'))) flagText = p.PickText(flagText);
     if (flagText.contains(QLatin1Char('{'))) flagText = UpperCase(p.Substitute(flagText));
   }
-  const TImageFlags flags(ApplyDirectiveFlags(deck, QStringLiteral("IMAGE"), flagText));
+  const TImageFlags flags(ApplyDirectiveFlags(BuildRun(), QStringLiteral("IMAGE"), flagText));
   bool cropPercent = flags.Has('O');
 
   // Empty width and height: the picture at its own size, each of its pixels

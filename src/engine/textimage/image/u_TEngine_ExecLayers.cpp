@@ -119,7 +119,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   if (count > 4) deck.SetLayerName(UpperCase(items[4].trimmed()));
   if (count > 5) deck.SetLayerWidthPercent(PercentOr100(items[5]));
   if (count > 6) deck.SetLayerHeightPercent(PercentOr100(items[6]));
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
   const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
   deck.SetLayerKind(kind);
   deck.SetTarget(kind);
@@ -221,7 +221,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const bool onCanvas = card == 0;
 
   const QString flags =
-      ApplyDirectiveFlags(deck, QStringLiteral("COPY"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
+      ApplyDirectiveFlags(BuildRun(), QStringLiteral("COPY"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   p.SubstituteIfBraced(2, 9);
   const auto area = [&](int first) {
     const double x = deck.ParsePosX(p.Pick(first));

@@ -116,7 +116,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
                         : 100;
   bool external = false;
   QString flags;
-  if (p.Has(9)) flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(9))));
+  if (p.Has(9)) flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(9))));
   TSvgPart part;
   part.ElementId = elementId;
   part.MirrorH = flags.contains(QLatin1Char('H'));
@@ -262,7 +262,7 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
   bool external = false;
   const QString gs = ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
   if (p.Has(10)) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("LOADPDF"), p.PickText(UpperCase(p.Item(10))));
+    const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("LOADPDF"), p.PickText(UpperCase(p.Item(10))));
     if (flags.contains(QLatin1Char('E'))) {
       external = QFileInfo(gs).isFile();
       if (!external)

@@ -69,9 +69,10 @@ void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, b
   deck.SetFontCircleArc(ArcFromLetters(letters));
 }
 
-QString ApplyFontStyle(TDeck& deck, GdiFont& font, const QString& directive, const QString& style, bool textFont) {
+QString ApplyFontStyle(TDeck& deck, const TBuildRun& run, GdiFont& font, const QString& directive,
+                       const QString& style, bool textFont) {
   const TFontStyleText s = SplitFontStyle(style);
-  const QString letters = ApplyDirectiveFlags(deck, directive, s.Letters);
+  const QString letters = ApplyDirectiveFlags(run, directive, s.Letters);
   ApplyFontStyleLetters(deck, font, letters, textFont);
   font.Weight = s.Weight;
   return letters;
@@ -146,7 +147,7 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     size = PickSequenceItem(colorRange, writtenSize, card, byDeck);
   font.SetSize(Round(deck.ParseFontSize(size)));
 
-  ApplyFontStyle(deck, font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))), false);
+  ApplyFontStyle(deck, engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))), false);
 
   deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
                                   QStringLiteral("#000000")));

@@ -676,7 +676,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
     const QString letters =
-        ApplyFontStyle(deck, target.Font, QStringLiteral("TEXTFONT"),
+        ApplyFontStyle(deck, engine.BuildRun(), target.Font, QStringLiteral("TEXTFONT"),
                        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck), true);
     t.arc = ArcFromLetters(letters);
   }

@@ -5,6 +5,7 @@
 
 class TDeck;
 class TEngine;
+struct TBuildRun;
 struct GdiFont;
 
 // Pieces the font and text directives share: the range test of a handler,
@@ -31,7 +32,8 @@ void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, b
 // FLAGS letters of `directive` and applied as ApplyFontStyleLetters does,
 // and the weight after the ":" set on the font (none: 0, which leaves the
 // weight to B). Returns the merged letters.
-QString ApplyFontStyle(TDeck& deck, GdiFont& font, const QString& directive, const QString& style, bool textFont);
+QString ApplyFontStyle(TDeck& deck, const TBuildRun& run, GdiFont& font, const QString& directive,
+                       const QString& style, bool textFont);
 // The ellipse arc the letters choose: H half, Q quarter, E three quarters,
 // tested in that order so the last present wins; 0 the whole ellipse.
 int ArcFromLetters(const QString& letters);
