@@ -109,7 +109,6 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   }
   TagValues.SetSorted(true);
 
-  InitAlphaSpec(LayerAlpha);
   // Everything but the page settings starts at its default; those stay empty
   // until the creator calls ResetPageSettings.
   const TDeckSettings settings = ReadSettings();

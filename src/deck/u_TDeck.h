@@ -138,7 +138,6 @@ public:
   // the third point first, then the first, the second and the fourth.
   void SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   void SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-  void SetLayerAlpha(const TAlphaSpec& alpha) { LayerAlpha = alpha; }
   void SetElementBounds(const TRect& r) { ElementBounds = r; }
   void SetTextBounds(const TRect& r) { TextBounds = r; }
 
@@ -293,7 +292,6 @@ public:
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
   QStringList InlineTags;
-  TAlphaSpec LayerAlpha;
   TRect ElementBounds;
   TRect TextBounds;
   int FirstCard = 1;

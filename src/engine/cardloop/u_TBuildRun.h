@@ -17,11 +17,11 @@
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
+#include "platform/Compositor.h"
 #include "platform/DrawBitmap.h"
 
 class IBuildProgress;
 class TObjLayer;
-struct TAlphaSpec;
 struct TDeckLayerState;
 struct TOutputRequests;
 
@@ -175,4 +175,8 @@ struct TBuildRun {
   // the letters FLAGS adds to its lines; emptied at the start of every card,
   // so the copy plan, read before the first card, sees it empty.
   QHash<QString, QString> DirectiveFlags;
+
+  // The alpha of the last LAYER line, which ENDLAYER composites the layer
+  // with and keeps with a named layer; it lasts from card to card.
+  TAlphaSpec LayerAlpha;
 };

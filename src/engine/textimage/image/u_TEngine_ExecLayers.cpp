@@ -119,7 +119,8 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   if (count > 4) deck.SetLayerName(UpperCase(items[4].trimmed()));
   if (count > 5) deck.SetLayerWidthPercent(PercentOr100(items[5]));
   if (count > 6) deck.SetLayerHeightPercent(PercentOr100(items[6]));
-  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
+  const QString flags =
+      ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
   const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
   deck.SetLayerKind(kind);
   deck.SetTarget(kind);
@@ -129,7 +130,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   layer.Canvas().SetPen(TGdiPen::Cosmetic(page, 1));
   layer.Canvas().SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
   layer.Canvas().FillRect(0, 0, layer.Width(), layer.Height());
-  deck.SetLayerAlpha(alpha);
+  BuildRun().LayerAlpha = alpha;
 }
 
 void TEngine::ExecENDLAYER(TDeck& deck, int card) {
@@ -152,10 +153,10 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
   QString name = deck.Layer.LayerName;
   if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
   if (!name.isEmpty()) {
-    BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, deck.LayerAlpha);
+    BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, BuildRun().LayerAlpha);
     return;
   }
-  CompositeLayer(deck, BuildRun(), layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
+  CompositeLayer(deck, BuildRun(), layer, source, dest, deck.Layer.LayerAngle, BuildRun().LayerAlpha);
 }
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
