@@ -317,8 +317,9 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
     // its start; the outline stays the open curve. Flag U of item 17 draws
     // the outline under the fill.
     f.SetupFill(16);
-    const bool strokeUnder = f.Has(17) && ApplyDirectiveFlags(BuildRun(), QStringLiteral("BEZIER"), UpperCase(f.Pick(17)))
-                                              .contains(QLatin1Char('U'));
+    const bool strokeUnder =
+        f.Has(17) &&
+        ApplyDirectiveFlags(BuildRun(), QStringLiteral("BEZIER"), UpperCase(f.Pick(17))).contains(QLatin1Char('U'));
     if (strokeUnder) DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
     canvas.BeginPath();
     canvas.PolyBezier({p0, h1, h2, p3});

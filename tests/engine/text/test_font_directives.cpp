@@ -53,7 +53,8 @@ TEST_F(FontDirective, FlagsOfTheScriptJoinTheStyle) {
   EXPECT_TRUE(Target().Font.Italic);
   EXPECT_FALSE(deck->Font.FontTransparentBack);
   // Other directives are not touched.
-  EXPECT_EQ(ApplyDirectiveFlags(engine.BuildRun(), QStringLiteral("TEXTFONT"), QStringLiteral("T")), QStringLiteral("T"));
+  EXPECT_EQ(ApplyDirectiveFlags(engine.BuildRun(), QStringLiteral("TEXTFONT"), QStringLiteral("T")),
+            QStringLiteral("T"));
 }
 
 TEST_F(FontDirective, SizeInPointsOrPercentOfTheCard) {

@@ -193,8 +193,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   NoteRunInput(file);
 
   // 2. Flags.
-  const QString letters =
-      line.Count() >= 9 ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9))) : QString();
+  const QString letters = line.Count() >= 9
+                              ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9)))
+                              : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {
     if (!Draft()) logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));

@@ -181,8 +181,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   text = LeadingBlanksToNbsp(text);
 
   // 2. Flags.
-  const QString letters =
-      line.Count() >= 9 ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
+  const QString letters = line.Count() >= 9
+                              ? ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9)))
+                              : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if (flags.Vertical) text = VerticalText(text, true);
   if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {

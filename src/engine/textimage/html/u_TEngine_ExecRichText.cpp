@@ -59,7 +59,8 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   const bool nothing = fromFile ? document.isEmpty() : text.isEmpty();
 
   // 4, 5. Flags and alpha.
-  const QString letters = line.Count() >= 9 ? ApplyDirectiveFlags(engine.BuildRun(), directive, UpperCase(line.Pick(9))) : QString();
+  const QString letters =
+      line.Count() >= 9 ? ApplyDirectiveFlags(engine.BuildRun(), directive, UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags;
   flags.Transparent = letters.contains(QLatin1Char('T'));
   flags.MirrorH = letters.contains(QLatin1Char('H'));

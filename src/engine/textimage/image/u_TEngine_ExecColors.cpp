@@ -76,8 +76,8 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   const bool onCanvas = card == 0;
   p.SubstituteIfBraced(2, 5);
 
-  const QString flags =
-      ApplyDirectiveFlags(BuildRun(), QStringLiteral("COLORCHANGE"), p.Has(9) ? p.PickText(UpperCase(p.Item(9))) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("COLORCHANGE"),
+                                            p.Has(9) ? p.PickText(UpperCase(p.Item(9))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   // A later letter of the table wins: H over V over S, L over R.
   const int mode = has('H') ? 2 : has('V') ? 1 : 0;

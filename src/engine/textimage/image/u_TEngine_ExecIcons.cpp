@@ -138,8 +138,8 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
   p.SubstituteIfBraced(3, 8);
   const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
-  const QString flags =
-      ApplyDirectiveFlags(BuildRun(), QStringLiteral("ICONS"), p.Has(10) ? p.PickText(UpperCase(p.Item(10))) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("ICONS"),
+                                            p.Has(10) ? p.PickText(UpperCase(p.Item(10))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   const QString hAlign =
       p.Has(11) && !p.Item(11).trimmed().isEmpty() ? UpperCase(p.Item(11).trimmed()) : QStringLiteral("CENTER");

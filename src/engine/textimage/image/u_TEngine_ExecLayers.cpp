@@ -221,8 +221,8 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   deck.SetLayerUsed(true);
   const bool onCanvas = card == 0;
 
-  const QString flags =
-      ApplyDirectiveFlags(BuildRun(), QStringLiteral("COPY"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("COPY"),
+                                            p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   p.SubstituteIfBraced(2, 9);
   const auto area = [&](int first) {
     const double x = deck.ParsePosX(p.Pick(first));

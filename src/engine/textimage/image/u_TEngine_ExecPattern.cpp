@@ -61,8 +61,8 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
                   picture);
 
   const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
-  const QString flags =
-      ApplyDirectiveFlags(BuildRun(), QStringLiteral("PATTERN"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("PATTERN"),
+                                            p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   const QString hAlign = p.Has(12) ? UpperCase(p.Item(12)) : QStringLiteral("CENTER");
   const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
@@ -146,8 +146,8 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
     return HasBraces(t) ? p.Substitute(t) : t;
   };
   const int page = p.Has(7) ? StrToIntDef(braced(7).trimmed(), 1) : 1;
-  const QString flags =
-      ApplyDirectiveFlags(BuildRun(), QStringLiteral("MOSAIC"), p.Has(8) ? p.PickText(UpperCase(p.Item(8))) : QString());
+  const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("MOSAIC"),
+                                            p.Has(8) ? p.PickText(UpperCase(p.Item(8))) : QString());
   const int zoom = p.Has(9) ? StrToIntDef(braced(9).trimmed(), 100) : 100;
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;

@@ -147,7 +147,8 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     size = PickSequenceItem(colorRange, writtenSize, card, byDeck);
   font.SetSize(Round(deck.ParseFontSize(size)));
 
-  ApplyFontStyle(deck, engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))), false);
+  ApplyFontStyle(deck, engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))),
+                 false);
 
   deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
                                   QStringLiteral("#000000")));
