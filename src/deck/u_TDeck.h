@@ -67,9 +67,11 @@ private:
   const TStringList& values_;
 };
 
-// All state of one open script: its file, its working lines, labels and
-// counters, the deck-wide settings validation finds, the drawing state that
-// directives change card by card, and the lists and tables the engine fills.
+// One open script: its file, its working lines, labels and counters, what
+// validation finds in it (the Script group, the output requests), the drawing
+// state that directives change card by card, and what the last build handed
+// over for the deck's windows (the drawn bitmaps, the last card's element
+// boxes and marks). The state of a build itself is the engine's TBuildRun.
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
