@@ -294,14 +294,16 @@ int RunNext(TDeck& deck, TBuildRun& run, int m) {
 }
 
 // The ";" groups of a line picked for this card: item 1 (the range) kept,
-// every further item replaced by its value for the card with ";" read as ",".
+// in quotes again when it holds a comma or a quote, every further item
+// replaced by its value for the card with ";" read as ",".
 QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   if (items.isEmpty()) return params;
   const QString range = deck.ApplyRangeOffset(items[0]);
   if (!IsCardInRange(range, card, std::numeric_limits<int>::max())) return params;
   const bool byDeck = deck.SequenceByDeck(lineIndex);
-  QString out = items[0];
+  const bool quoted = items[0].contains(QLatin1Char(',')) || items[0].contains(QLatin1Char('"'));
+  QString out = quoted ? JoinDelimited({items[0]}) : items[0];
   for (int i = 1; i < items.size(); ++i) {
     const QString picked = PickSequenceItem(range, items[i], card, byDeck);
     out += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(

@@ -171,6 +171,11 @@ TEST_F(BuildTest, SemicolonGroupsArePickedPerCard) {
   ASSERT_EQ(rectangles.size(), 2);
   EXPECT_EQ(rectangles[0].params, "1-2,0,1,0,1,1,#FF0000");
   EXPECT_EQ(rectangles[1].params, "1-2,0.5,1,0,1,1,#FF0000");
+  // A range written in quotes stays one item: each card of it picks its group.
+  ASSERT_TRUE(Build(SmallDeck(3, {"RECTANGLE=\"1,2\",0;1|0.5;1,0,1,1,#FF0000"})));
+  ASSERT_EQ(rectangles.size(), 2);
+  EXPECT_EQ(rectangles[0].params, "\"1,2\",0,1,0,1,1,#FF0000");
+  EXPECT_EQ(rectangles[1].params, "\"1,2\",0.5,1,0,1,1,#FF0000");
 }
 
 TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
