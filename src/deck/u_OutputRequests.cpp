@@ -44,6 +44,7 @@ TOutputRequests::TOutputRequests(const TOutputRequests& other)
       StoreSaveFiles(other.StoreSaveFiles),
       PdfOutputs(other.PdfOutputs),
       MergeRequests(other.MergeRequests),
+      MergeKeys(other.MergeKeys),
       SavePagesRequests(other.SavePagesRequests),
       ModuleFields(other.ModuleFields),
       ModuleFieldKeys(other.ModuleFieldKeys),
@@ -105,8 +106,8 @@ TPDFData* TOutputRequests::PdfOutput(int index) const {
 void TOutputRequests::AddMergePdf(const QString& result, const QString& sources, const QString& ranges,
                                   const QString& rotations) {
   const QString key = QStringList{result, sources, ranges, rotations}.join(QLatin1Char('|'));
-  for (const TMergeRequest& queued : MergeRequests)
-    if (queued.Key == key) return;
+  if (MergeKeys.contains(key)) return;
+  MergeKeys.insert(key);
   MergeRequests.append({result, sources, ranges, rotations, key});
 }
 

@@ -64,6 +64,7 @@ struct TOutputRequests {
   TStringList StoreSaveFiles;
   TStringList PdfOutputs;  // owns TPDFData
   QList<TMergeRequest> MergeRequests;       // in script order
+  QSet<QString> MergeKeys;                  // the key of every merge queued
   QList<TSavePagesEntry> SavePagesRequests;  // in script order
   TStringList ModuleFields;       // "result|source"; owns TModulePDF
   QSet<QString> ModuleFieldKeys;  // every MODULEPDF field queued, by its members

@@ -174,17 +174,17 @@ void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
   if (!host || run.ElementRects.isEmpty()) return;
   const TRect r = run.ElementRects.last();
+  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
   if (host->HighlightAll() && run.Highlights.size() < kMaxHighlights && isNumber) {
     const THighlightColors& colors = kHighlightColors[run.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
     run.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
-    TintElement(run.Bitmap(deck.Geometry.Target), r, colors.back);
+    TintElement(target, r, colors.back);
   }
   const QString current = host->HighlightLineText();
-  if (!current.isEmpty() && current == StripBlanksUpper(text))
-    TintElement(run.Bitmap(deck.Geometry.Target), r, host->HighlightLineColor());
+  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(target, r, host->HighlightLineColor());
 }
 
 // Box hints: text boxes magenta, picture boxes blue, at most this many a card.
@@ -294,16 +294,16 @@ int RunNext(TDeck& deck, TBuildRun& run, int m) {
 }
 
 // The ";" groups of a line picked for this card: item 1 (the range) kept,
-// in quotes again when it holds a comma or a quote, every further item
-// replaced by its value for the card with ";" read as ",".
+// written back as the list writer writes an item (in quotes when it holds a
+// comma), every further item replaced by its value for the card with ";"
+// read as ",".
 QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   if (items.isEmpty()) return params;
   const QString range = deck.ApplyRangeOffset(items[0]);
   if (!IsCardInRange(range, card, std::numeric_limits<int>::max())) return params;
   const bool byDeck = deck.SequenceByDeck(lineIndex);
-  const bool quoted = items[0].contains(QLatin1Char(',')) || items[0].contains(QLatin1Char('"'));
-  QString out = quoted ? JoinDelimited({items[0]}) : items[0];
+  QString out = items[0].isEmpty() ? QString() : JoinDelimited({items[0]});
   for (int i = 1; i < items.size(); ++i) {
     const QString picked = PickSequenceItem(range, items[i], card, byDeck);
     out += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(
@@ -318,7 +318,7 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
 QStringList FrameVariants(TDeck& deck, const QString& line) {
   QStringList variants;
   const QChar nameMark = DMBase().FrameNameMark;
-  const QList<TFrameVariant> all = deck.Frames.Variants();
+  const QList<TFrameVariant>& all = deck.Frames.Variants();
   for (const int i : deck.Frames.VariantsInLine(line)) {
     const TFrameVariant& v = all[i];
     if (!v.Condition.isEmpty()) {
@@ -544,8 +544,9 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
-  DrawCardBorder(deck, run.Bitmap(deck.Geometry.Target), n);
-  if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, run.Bitmap(deck.Geometry.Target), true);
+  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  DrawCardBorder(deck, target, n);
+  if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, target, true);
   if (!run.BrushImage.isNull()) {
     run.BrushImage = QImage();
     deck.SetBrushRelative(false);
