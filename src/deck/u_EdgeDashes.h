@@ -15,6 +15,6 @@ inline constexpr int MaxEdgeDashes = 16;
 bool IsEdgeLengthPattern(const QString& pattern);
 QStringList EdgeLengthItems(const QString& pattern);
 
-// The dash array of the deck's CUSTOM edge for a pen `width` pixels wide,
-// in pixels.
-QVector<quint32> EdgeDashes(TDeck& deck, int width, bool onCanvas);
+// The dash array of a CUSTOM edge pattern for a pen `width` pixels wide, in
+// pixels; lengths are read in the deck's unit.
+QVector<quint32> EdgeDashes(TDeck& deck, const QString& pattern, int width, bool onCanvas);

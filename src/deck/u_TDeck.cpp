@@ -33,10 +33,7 @@
 #define PV_ROW_Script(type, name, def, scopes) PV_DECK_FIELD_ROW(Script, type, name, def, scopes)
 #define PV_ROW_Output(type, name, def, scopes) PV_DECK_FIELD_ROW(Output, type, name, def, scopes)
 #define PV_ROW_Link(type, name, def, scopes) PV_DECK_FIELD_ROW(Link, type, name, def, scopes)
-#define PV_ROW_Font(type, name, def, scopes) PV_DECK_FIELD_ROW(Font, type, name, def, scopes)
-#define PV_ROW_Draw(type, name, def, scopes) PV_DECK_FIELD_ROW(Draw, type, name, def, scopes)
-#define PV_ROW_Layer(type, name, def, scopes) PV_DECK_FIELD_ROW(Layer, type, name, def, scopes)
-#define PV_ROW_Gradient(type, name, def, scopes) PV_DECK_FIELD_ROW(Gradient, type, name, def, scopes)
+#define PV_ROW_Colors(type, name, def, scopes) PV_DECK_FIELD_ROW(Colors, type, name, def, scopes)
 #define PV_DECK_GROUP_ROWS(Struct, member, FIELDS) FIELDS(PV_ROW_##member)
 
 namespace {
@@ -56,26 +53,6 @@ const TDeckField* FindDeckField(const char* name) {
   for (const TDeckField& f : kDeckFields)
     if (qstrcmp(f.Name, name) == 0) return &f;
   return nullptr;
-}
-
-void ResetDeckField(TDeck& deck, const TDeckField& field, const TDeckSettings& settings) {
-  const TDeckFieldValue value = field.Default(settings);
-  std::visit(
-      [&](auto* p) {
-        using T = std::remove_pointer_t<decltype(p)>;
-        *p = std::get<T>(value);
-      },
-      field.Ref(deck));
-}
-
-bool DeckFieldIsDefault(TDeck& deck, const TDeckField& field, const TDeckSettings& settings) {
-  const TDeckFieldValue value = field.Default(settings);
-  return std::visit(
-      [&](auto* p) {
-        using T = std::remove_pointer_t<decltype(p)>;
-        return *p == std::get<T>(value);
-      },
-      field.Ref(deck));
 }
 
 // ---------------------------------------------------------------------------
@@ -113,7 +90,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   // until the creator calls ResetPageSettings.
   const TDeckSettings settings = ReadSettings();
   for (const TDeckField& f : DeckFields())
-    if (!(f.Scopes & kResetP)) ResetDeckField(*this, f, settings);
+    if (!(f.Scopes & kResetP)) ResetStateField(*this, f, settings);
   Script.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
@@ -329,8 +306,7 @@ void TDeck::ResetFields(unsigned scopes) {
 }
 
 void TDeck::ResetFields(unsigned scopes, const TDeckSettings& settings) {
-  for (const TDeckField& f : DeckFields())
-    if (f.Scopes & scopes) ResetDeckField(*this, f, settings);
+  ResetStateFields(*this, DeckFields(), scopes, settings);
 }
 
 void TDeck::ResetPageSettings() {
@@ -450,7 +426,6 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 
 void TDeck::ResetDrawState() {
   buildSettings_ = ReadSettings();
-  ResetFields(kResetB, buildSettings_);
   for (TStringList& list : HtmlComposeLists) list.Clear();
 }
 
@@ -467,19 +442,7 @@ void TDeck::ResetCard() {
 }
 
 // ---------------------------------------------------------------------------
-// Setters of another shape
-
-void TDeck::SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-  Draw.LastBezier = {x3, y3, x1, y1, x2, y2, x4, y4};
-}
-
-void TDeck::SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-  Draw.Transform = {x1, y1, x2, y2, x3, y3, x4, y4};
-}
-
-bool TDeck::EdgeIsDefault() const {
-  return Draw.EdgeStyle == 0 && Draw.EdgeCap == 0 && Draw.EdgeJoin == 0;
-}
+// Tables
 
 void TDeck::InitPolygonTable() {
   for (int n = 1; n <= 52; ++n) {

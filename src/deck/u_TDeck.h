@@ -33,6 +33,7 @@ class TDMData;
 class TLog;
 struct TLengthUnit;
 struct TOutputRequests;
+struct TDrawGradientState;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -68,16 +69,17 @@ private:
 };
 
 // One open script: its file, its working lines, labels and counters, what
-// validation finds in it (the Script group, the output requests), the drawing
-// state that directives change card by card, and what the last build handed
-// over for the deck's windows (the drawn bitmaps, the last card's element
-// boxes and marks). The state of a build itself is the engine's TBuildRun.
+// validation finds in it (the Script group, the output requests), the colour
+// registers, and what the last build handed over for the deck's windows (the
+// drawn bitmaps, the last card's element boxes and marks). The state of a
+// build itself, with the drawing state that directives change card by card,
+// is the engine's TBuildRun.
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
-// Output, Link, Font, Draw, Layer, Gradient; see u_TDeckState.h) that
-// directive handlers read directly; each field has a one-line setter named
-// Set plus the field's name. Lengths of card, canvas, page, margins and gaps
+// Output, Link, Colors; see u_TDeckState.h) that directive handlers read
+// directly; each field but the colour registers (SetColorRegister) has a
+// one-line setter named Set plus the field's name. Lengths of card, canvas, page, margins and gaps
 // are centimetres; positions within a card become pixels of the drawing
 // bitmap (at Dpi times Oversample) only when drawn.
 class TDeck {
@@ -106,40 +108,24 @@ public:
 #undef PV_DECK_GROUP_MEMBER
 
   // One setter per field, named Set plus the field: SetCardWidth stores
-  // Geometry.CardWidth, SetEdgeCap stores Draw.EdgeCap, and so on.
+  // Geometry.CardWidth, SetPageWidth stores Page.PageWidth, and so on.
 #define PV_DECK_GEOMETRY_SETTER(type, name, def, scopes) void Set##name(const type& v) { Geometry.name = v; }
 #define PV_DECK_PAGE_SETTER(type, name, def, scopes) void Set##name(const type& v) { Page.name = v; }
 #define PV_DECK_SCRIPT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Script.name = v; }
 #define PV_DECK_OUTPUT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Output.name = v; }
 #define PV_DECK_LINK_SETTER(type, name, def, scopes) void Set##name(const type& v) { Link.name = v; }
-#define PV_DECK_FONT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Font.name = v; }
-#define PV_DECK_DRAW_SETTER(type, name, def, scopes) void Set##name(const type& v) { Draw.name = v; }
-#define PV_DECK_LAYER_SETTER(type, name, def, scopes) void Set##name(const type& v) { Layer.name = v; }
-#define PV_DECK_GRADIENT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Gradient.name = v; }
   PV_DECK_GEOMETRY_FIELDS(PV_DECK_GEOMETRY_SETTER)
   PV_DECK_PAGE_FIELDS(PV_DECK_PAGE_SETTER)
   PV_DECK_SCRIPT_FIELDS(PV_DECK_SCRIPT_SETTER)
   PV_DECK_OUTPUT_FIELDS(PV_DECK_OUTPUT_SETTER)
   PV_DECK_LINK_FIELDS(PV_DECK_LINK_SETTER)
-  PV_DECK_FONT_FIELDS(PV_DECK_FONT_SETTER)
-  PV_DECK_DRAW_FIELDS(PV_DECK_DRAW_SETTER)
-  PV_DECK_LAYER_FIELDS(PV_DECK_LAYER_SETTER)
-  PV_DECK_GRADIENT_FIELDS(PV_DECK_GRADIENT_SETTER)
 #undef PV_DECK_GEOMETRY_SETTER
 #undef PV_DECK_PAGE_SETTER
 #undef PV_DECK_SCRIPT_SETTER
 #undef PV_DECK_OUTPUT_SETTER
 #undef PV_DECK_LINK_SETTER
-#undef PV_DECK_FONT_SETTER
-#undef PV_DECK_DRAW_SETTER
-#undef PV_DECK_LAYER_SETTER
-#undef PV_DECK_GRADIENT_SETTER
 
   // Setters whose arguments take another shape than their field.
-  // The four points in the order of the BEZIER parameters; the field keeps
-  // the third point first, then the first, the second and the fourth.
-  void SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-  void SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   void SetElementBounds(const TRect& r) { ElementBounds = r; }
   void SetTextBounds(const TRect& r) { TextBounds = r; }
 
@@ -295,6 +281,9 @@ public:
   // subscript, each opening then closing.
   QStringList InlineTags;
   TRect ElementBounds;
+  // RecordElementBounds sets it; the visual editor clears it to learn
+  // whether a line drew an element.
+  bool ElementBoundsSet = false;
   TRect TextBounds;
   int FirstCard = 1;
   int LastCard = 1;
@@ -333,8 +322,9 @@ public:
   void ShowTraces(const QString& usedFilesText);
   bool CanvasShownBeforeValidation = false;
   // The reset at the start of every build. The settings it reads serve every
-  // card of the build.
+  // card of the build (BuildSettings).
   void ResetDrawState();
+  const TDeckSettings& BuildSettings() const { return buildSettings_; }
   // The reset at the start of every card (after the card's tracks are freed).
   void ResetCard();
   // The options the first link pass of a validation starts from.
@@ -475,7 +465,7 @@ public:
   void SetCardValue(int card, double value);
   double CardValue(int card) const;
 
-  TAlphaSpec ParseAlphaSpec(const QString& text);
+  TAlphaSpec ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient);
 
   bool CanExpandNow(const QString& text) const;
   QPoint PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
@@ -508,9 +498,9 @@ public:
                     const QString& gradientMap, double compression, double rotation, int sectorMode, QPoint point,
                     double factor, double twist, double scatter, bool onlyMarker, TColor markerColor,
                     const TStringList& bands);
-  // The same with the deck's GRADIENTS settings.
+  // The same with the GRADIENTS settings given.
   void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                    bool onlyMarker, TColor markerColor);
+                    const TDrawGradientState& settings, bool onlyMarker, TColor markerColor);
   void AddGradientBand(const QString& color, QPoint point, double angle, double rotation, double compression);
   void ClearGradientColors() { ExtraColors.Clear(); }
 
@@ -538,14 +528,11 @@ public:
   QString GetLabelValue(const QString& name) const;
   bool InRenderRange(int card) const;
 
-  // ---- Element bounds, transform, canvas tiles (u_TDeck_Bounds.cpp) ----
-  // The bounds of the last element drawn, and the limit counters with a
-  // global LIMIT; TEngine::RecordElementBounds also lists the box in the
-  // build run.
+  // ---- Element bounds, canvas tiles (u_TDeck_Bounds.cpp) ----
+  // The bounds of the last element drawn; TEngine::RecordElementBounds also
+  // lists the box in the build run and, with a global LIMIT, sets the limit
+  // counters.
   void RecordElementBounds(int left, int top, int right, int bottom);
-  void ResetTransform() { Draw.Transform = kIdentityTransform; }
-  bool HasTransform() const { return Draw.Transform != kIdentityTransform; }
-  TQuad GetTransform() const { return Draw.Transform; }
   QPoint CanvasTileOffsets() const;
   TRect CanvasTileRect(int card) const;
   TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
@@ -630,20 +617,15 @@ public:
   void ClearFooterLabels() { FooterLabels.clear(); }
 
   // ---- State setters with more to them ----
-  bool EdgeIsDefault() const;
-  // The geometric outline pen of the EDGE state: solid brush in the colour,
-  // style by the edge style (CUSTOM: the dash array), the edge cap and join.
-  TGdiPen CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const;
-  TPenCap EdgeCapFlags() const;
-  TPenJoin EdgeJoinFlags() const;
   // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
   // width x height pixels (height 0 or proportional: the picture's
   // proportions), on the fill colour when that is not white; transparent
-  // replaces the CHROMAKEY colour of the picture (with CHROMAKEY's colours,
-  // the first of keyColors) by the fill colour. Null when the file does not
+  // replaces the key colour of the picture (the pixel the CHROMAKEY mode
+  // names; with mode 0, the first of keyColors) by the fill colour. Null when the file does not
   // load (loaded false) or the size is empty.
   QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
-                        const QList<TColor>& keyColors, int height, bool* loaded = nullptr) const;
+                        int chromaKeyMode, const QList<TColor>& keyColors, int height,
+                        bool* loaded = nullptr) const;
   void InitPolygonTable();
 
   // ---- Work files ----
@@ -873,11 +855,13 @@ public:
   // entry applied in list order; an invalid expression key is logged to
   // `log` (when given) and skipped.
   QString ApplyHtmlKeys(const QString& text, int card, TLog* log = nullptr, int lineIndex = -1);
+  // fitFontSize is the size marked text keeps from one pass to the next (0
+  // before the first marks are read).
   QString ApplyHtmlFonts(const QString& text, const QString& mainFont, bool& fontFloor, double& ratio, double shrink,
-                         int layoutWidth, bool wrappers);
+                         int layoutWidth, bool wrappers, double& fitFontSize);
   QString ApplyCellFonts(const QString& text, double& ratio, double shrink) const;
   QString TableTagStyles(double shrink) const;
-  QString PageFontStyle(const TDrawBitmap& target) const;
+  QString PageFontStyle(const TDrawBitmap& target, const QString& fontColor) const;
   // Inline pictures of HTMLIMAGE (u_THImage.cpp).
   QString ApplyHtmlImages(const QString& text, bool inTagsToo, bool& fontUsed, double scale) const;
 

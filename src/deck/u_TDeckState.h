@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <span>
+#include <type_traits>
 #include <variant>
 
 #include "foundation/u_TColor.h"
@@ -19,7 +20,7 @@ enum TResetScope : unsigned {
   kResetNone = 0,       // only when the deck is created
   kResetV = 1u << 0,    // the start of every validation
   kResetP = 1u << 1,    // ResetPageSettings (part of every validation, and right after creation)
-  kResetB = 1u << 2,    // the start of every build (ResetDrawState)
+  kResetB = 1u << 2,    // the start of every build
   kResetC = 1u << 3,    // the start of every card of a build
   kResetLink = 1u << 4, // the first link pass of a validation (ResetLinkOptions)
   kResetFold = 1u << 5, // ResetFold
@@ -221,101 +222,16 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, LinkEncodeChars, "\",;[]{}", kResetV)                  \
   X(QString, LinkEncodeCsv, "", kResetV)
 
-// FONT state of the card being built.
-#define PV_DECK_FONT_FIELDS(X)                                      \
-  X(QString, FontColor, "#000000", kResetV | kResetC)               \
-  X(QString, FontBackColor, "#FFFFFF", kResetV | kResetC)           \
-  X(bool, FontTransparentBack, false, kResetV | kResetC)            \
-  X(bool, FontNoClip, false, kResetV | kResetC)                     \
-  X(bool, FontFit, false, kResetV | kResetC)                        \
-  X(bool, FontVertical, false, kResetV | kResetC)                   \
-  X(bool, FontCircular, false, kResetV | kResetC)                   \
-  X(bool, FontCircularReversed, false, kResetV | kResetC)           \
-  X(bool, FontNoClipRect, false, kResetV | kResetC)                 \
-  X(bool, FontTransparentText, false, kResetV | kResetC)            \
-  X(bool, FontDiagonalDown, false, kResetV | kResetC)               \
-  X(bool, FontDiagonalUp, false, kResetV | kResetC)                 \
-  X(bool, FontFollowBezier, false, kResetV | kResetC)               \
-  X(bool, FontGradientFromText, false, kResetV | kResetC)           \
-  X(bool, FontShrinkToFit, false, kResetV | kResetC)                \
-  X(bool, FontStretchToFit, false, kResetV | kResetC)               \
-  X(bool, FontAlphaEdges, false, kResetV | kResetC)                 \
-  X(bool, FontEllipsis, false, kResetV | kResetC)                   \
-  X(bool, FontKeepGradientColor, false, kResetV | kResetC)          \
-  X(int, FontCircleArc, 0, kResetV | kResetC)                       \
-  X(bool, FontCircleJustify, true, kResetV | kResetC)               \
-  X(double, FontCharSpace, 0, kResetV | kResetC)                    \
-  X(int, FontOutlineX, 0, kResetV | kResetC)                        \
-  X(int, FontOutlineY, 0, kResetV | kResetC)                        \
-  X(int, FontStepX, 3, kResetV | kResetC)                           \
-  X(int, FontStepY, 3, kResetV | kResetC)                           \
-  X(int, MinHtmlFontSize, 2147483647, kResetV | kResetC)            \
-  X(double, HtmlFitFontSize, 0, kResetV | kResetC)                  \
-  X(double, HtmlFontStep, 1, kResetV | kResetC)                     \
-  X(int, HtmlFontStepAdjust, s.FontMultiStep, kResetV | kResetC)    \
-  X(int, HtmlFontStepMinWidth, 0, kResetV | kResetC)
-
-// Colour, edge, brush, image, limit, transform and Bezier state.
-#define PV_DECK_DRAW_FIELDS(X)                                      \
+// The colour registers V to Z and the last colour read, which colour texts
+// name by letter: every colour the deck reads, in validation or in a build,
+// resolves its letters against them.
+#define PV_DECK_COLOR_FIELDS(X)                                     \
   X(QString, ColorRegisterV, "#000000", kResetNone)                 \
   X(QString, ColorRegisterW, "#000000", kResetNone)                 \
   X(QString, ColorRegisterX, "#000000", kResetNone)                 \
   X(QString, ColorRegisterY, "#000000", kResetNone)                 \
   X(QString, ColorRegisterZ, "#000000", kResetNone)                 \
-  X(QString, LastColor, "#000000", kResetNone)                      \
-  X(QString, ColorAdjust, "", kResetV | kResetC)                    \
-  X(QString, ColorTint, "", kResetV | kResetC)                      \
-  X(int, ChromaKeyMode, 1, kResetB | kResetC)                       \
-  X(bool, Correction, true, kResetV | kResetC)                      \
-  X(int, EdgeStyle, 0, kResetB)                                     \
-  X(int, EdgeCap, 0, kResetB)                                       \
-  X(int, EdgeJoin, 0, kResetB)                                      \
-  X(QString, EdgePattern, "", kResetB)                              \
-  X(bool, EdgeNull, false, kResetB)                                 \
-  X(int, BrushStyle, 0, kResetB)                                    \
-  X(bool, BrushRelative, false, kResetC)                            \
-  X(bool, BrushTransparent, false, kResetC)                         \
-  X(bool, BrushProportional, false, kResetC)                        \
-  X(int, ImageFilter, 2, kResetC)                                   \
-  X(int, ImageBlend, 0, kResetC)                                    \
-  X(QString, ImageMask, "", kResetC)                                \
-  X(bool, ElementBoundsSet, false, kResetNone)                      \
-  X(bool, LimitGlobal, false, kResetC)                              \
-  X(bool, TextLimit, false, kResetC)                                \
-  X(bool, HtmlLimit, false, kResetC)                                \
-  X(bool, TypographyText, false, kResetC)                           \
-  X(bool, TypographyHtml, false, kResetC)                           \
-  X(TQuad, Transform, kIdentityTransform, kResetV | kResetC)        \
-  X(TQuad, LastBezier, (TQuad{}), kResetV | kResetC)                \
-  X(bool, BezierChainNew, true, kResetC)                            \
-  X(int, BezierChainX, 0, kResetC)                                  \
-  X(int, BezierChainY, 0, kResetC)                                  \
-  X(int, BezierChainHandleX, 0, kResetC)                            \
-  X(int, BezierChainHandleY, 0, kResetC)
-
-// LAYER settings (the alpha record is kept beside them in TDeck).
-#define PV_DECK_LAYER_FIELDS(X)                                     \
-  X(int, LayerOffsetX, 0, kResetV)                                  \
-  X(int, LayerOffsetY, 0, kResetV)                                  \
-  X(bool, LayerUsed, false, kResetNone)                             \
-  X(double, LayerAngle, 0, kResetV)                                 \
-  X(QString, LayerName, "", kResetV)                                \
-  X(double, LayerWidthPercent, 100, kResetV)                        \
-  X(double, LayerHeightPercent, 100, kResetV)                       \
-  X(int, LayerKind, 2, kResetC)
-
-// GRADIENTS settings.
-#define PV_DECK_GRADIENT_FIELDS(X)                                  \
-  X(QString, GradientMap, "", kResetV | kResetC)                    \
-  X(double, GradientCompression, 1, kResetV | kResetC)              \
-  X(double, GradientRotation, 0, kResetV | kResetC)                 \
-  X(int, GradientSectorMode, 0, kResetV | kResetC)                  \
-  X(QPoint, GradientPoint, (QPoint(0, 0)), kResetV | kResetC)       \
-  X(double, GradientFactor, 1, kResetV | kResetC)                   \
-  X(double, GradientTwist, 0, kResetV | kResetC)                    \
-  X(double, GradientScatter, 0, kResetV | kResetC)                  \
-  X(double, GradientPointFracX, 0.5, kResetV | kResetC)             \
-  X(double, GradientPointFracY, 0.5, kResetV | kResetC)
+  X(QString, LastColor, "#000000", kResetNone)
 
 // Every group: X(structure type, member name of TDeck, field list).
 #define PV_DECK_FIELD_GROUPS(X)                          \
@@ -324,10 +240,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(TDeckScript, Script, PV_DECK_SCRIPT_FIELDS)          \
   X(TDeckOutput, Output, PV_DECK_OUTPUT_FIELDS)          \
   X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)         \
-  X(TDeckFontState, Font, PV_DECK_FONT_FIELDS)           \
-  X(TDeckDrawState, Draw, PV_DECK_DRAW_FIELDS)           \
-  X(TDeckLayerState, Layer, PV_DECK_LAYER_FIELDS)        \
-  X(TDeckGradientState, Gradient, PV_DECK_GRADIENT_FIELDS)
+  X(TDeckColorMemory, Colors, PV_DECK_COLOR_FIELDS)
 
 #define PV_DECK_DECLARE_FIELD(type, name, def, scopes) type name{};
 #define PV_DECK_DECLARE_GROUP(Struct, member, FIELDS) \
@@ -340,26 +253,55 @@ PV_DECK_FIELD_GROUPS(PV_DECK_DECLARE_GROUP)
 
 class TDeck;
 
-// One row of the reset table: a field of the deck, when it is reset and to
-// what. Ref gives the field of a given deck, Default its default under the
-// given settings.
+// One row of a reset table: a field of its owner (the deck, or a build's
+// drawing state), when it is reset and to what. Ref gives the field of a given
+// owner, Default its default under the given settings.
 using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad>;
 using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*>;
 
-struct TDeckField {
+template <class Owner>
+struct TStateField {
   const char* Name;
   const char* Group;
   unsigned Scopes;
-  TDeckFieldRef (*Ref)(TDeck& deck);
+  TDeckFieldRef (*Ref)(Owner& owner);
   TDeckFieldValue (*Default)(const TDeckSettings& s);
 };
+using TDeckField = TStateField<TDeck>;
 
 // Every settings field of a deck, group by group in declaration order.
 std::span<const TDeckField> DeckFields();
 // The row of a field by name (case-sensitive), or null.
 const TDeckField* FindDeckField(const char* name);
 
-// Stores the field's default in the deck.
-void ResetDeckField(TDeck& deck, const TDeckField& field, const TDeckSettings& settings);
-// True when the deck holds the field's default.
-bool DeckFieldIsDefault(TDeck& deck, const TDeckField& field, const TDeckSettings& settings);
+// Stores the field's default in its owner.
+template <class Owner>
+void ResetStateField(Owner& owner, const TStateField<Owner>& field, const TDeckSettings& settings) {
+  const TDeckFieldValue value = field.Default(settings);
+  std::visit(
+      [&](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        *p = std::get<T>(value);
+      },
+      field.Ref(owner));
+}
+
+// True when the owner holds the field's default.
+template <class Owner>
+bool StateFieldIsDefault(Owner& owner, const TStateField<Owner>& field, const TDeckSettings& settings) {
+  const TDeckFieldValue value = field.Default(settings);
+  return std::visit(
+      [&](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        return *p == std::get<T>(value);
+      },
+      field.Ref(owner));
+}
+
+// Stores the default of every field whose scopes meet the given ones.
+template <class Owner>
+void ResetStateFields(Owner& owner, std::span<const TStateField<Owner>> fields, unsigned scopes,
+                      const TDeckSettings& settings) {
+  for (const TStateField<Owner>& field : fields)
+    if (field.Scopes & scopes) ResetStateField(owner, field, settings);
+}

@@ -4,6 +4,8 @@
 // per-card numbers, alpha texts and layers.
 #include "deck/u_TDeck.h"
 
+#include "deck/u_DrawState.h"
+
 #include <QFileInfo>
 
 #include "foundation/u_AppServices.h"
@@ -382,7 +384,7 @@ double TDeck::CardValue(int card) const {
 // ---------------------------------------------------------------------------
 // Alpha texts
 
-TAlphaSpec TDeck::ParseAlphaSpec(const QString& text) {
+TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient) {
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   QString t = text;
@@ -392,12 +394,12 @@ TAlphaSpec TDeck::ParseAlphaSpec(const QString& text) {
   t.remove(QLatin1Char('!'));
   t.remove(QLatin1Char('$'));
   t.remove(QLatin1Char('%'));
-  alpha.CenterX = Gradient.GradientPointFracX;
-  alpha.CenterY = Gradient.GradientPointFracY;
-  alpha.Rotation = Gradient.GradientRotation;
-  alpha.StarFactor = Gradient.GradientFactor;
-  alpha.StarTwist = Gradient.GradientTwist;
-  alpha.Scatter = Gradient.GradientScatter;
+  alpha.CenterX = gradient.GradientPointFracX;
+  alpha.CenterY = gradient.GradientPointFracY;
+  alpha.Rotation = gradient.GradientRotation;
+  alpha.StarFactor = gradient.GradientFactor;
+  alpha.StarTwist = gradient.GradientTwist;
+  alpha.Scatter = gradient.GradientScatter;
 
   int percent = 100;
   const int amp = t.indexOf(QLatin1Char('&'));

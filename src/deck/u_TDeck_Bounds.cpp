@@ -17,8 +17,7 @@
 
 void TDeck::RecordElementBounds(int left, int top, int right, int bottom) {
   ElementBounds = TRect(left, top, right, bottom);
-  Draw.ElementBoundsSet = true;
-  if (Draw.LimitGlobal) SetLimitCounters();
+  ElementBoundsSet = true;
 }
 
 QPoint TDeck::CanvasTileOffsets() const {

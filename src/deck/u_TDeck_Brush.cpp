@@ -13,7 +13,7 @@ constexpr qint64 kMaxBrushPixels = 64LL * 1024 * 1024;
 }  // namespace
 
 QImage TDeck::LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
-                             const QList<TColor>& keyColors, int height, bool* loaded) const {
+                             int chromaKeyMode, const QList<TColor>& keyColors, int height, bool* loaded) const {
   QImage source = LoadPicture(file);
   if (loaded) *loaded = !source.isNull();
   if (source.isNull()) return QImage();
@@ -27,7 +27,7 @@ QImage TDeck::LoadBrushImage(const QString& file, int width, TColor fillColor, b
   if (transparent) {
     const int w = source.width(), h = source.height();
     QPoint at(0, 0);
-    switch (Draw.ChromaKeyMode) {
+    switch (chromaKeyMode) {
       case 2: at = QPoint(w - 1, 0); break;
       case 3: at = QPoint(0, h - 1); break;
       case 4: at = QPoint(w - 1, h - 1); break;
@@ -35,7 +35,7 @@ QImage TDeck::LoadBrushImage(const QString& file, int width, TColor fillColor, b
       default: break;
     }
     QRgb key = source.pixel(at) | 0xFF000000u;
-    if (Draw.ChromaKeyMode == 0 && !keyColors.isEmpty()) key = ColorToQRgb(keyColors.first());
+    if (chromaKeyMode == 0 && !keyColors.isEmpty()) key = ColorToQRgb(keyColors.first());
     // The key colour takes the brush's background before the stretch, so
     // the stretched copy shows the background wherever the key was.
     for (int y = 0; y < h; ++y) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "deck/u_GradientPaint.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_ColorForms.h"
 #include "foundation/u_Float.h"
@@ -105,12 +106,12 @@ QPoint RotatePoint(QPoint p, double angle) {
 QString TDeck::ResolveColorLetters(const QString& text) const {
   if (text.size() < kColorTextLength) return text;
   QString t = text;
-  const QString* registers[] = {&Draw.ColorRegisterZ, &Draw.ColorRegisterY, &Draw.ColorRegisterX,
-                                &Draw.ColorRegisterW, &Draw.ColorRegisterV};
+  const QString* registers[] = {&Colors.ColorRegisterZ, &Colors.ColorRegisterY, &Colors.ColorRegisterX,
+                                &Colors.ColorRegisterW, &Colors.ColorRegisterV};
   const QString letters = QStringLiteral("ZYXWV");
   for (int i = 1; i < kColorTextLength; ++i) {
     const QChar c = t[i];
-    const QString& last = Draw.LastColor;
+    const QString& last = Colors.LastColor;
     if (c == QLatin1Char('L')) {
       if (last.size() > i) t[i] = last[i];
     } else if (c == QLatin1Char('I')) {
@@ -139,7 +140,7 @@ TColor TDeck::ParseColor(const QString& written) {
   const QString text = ExpandColorText(written);
   if (text.size() < kColorTextLength) return clBlack;
   const QString resolved = ResolveColorLetters(text);
-  Draw.LastColor = resolved;
+  Colors.LastColor = resolved;
   return HtmlToColor(resolved);
 }
 
@@ -154,11 +155,11 @@ QString TDeck::ResolveColorsInText(const QString& text) const {
 
 void TDeck::SetColorRegister(QChar letter, const QString& text) {
   switch (letter.unicode()) {
-    case u'Z': Draw.ColorRegisterZ = text; break;
-    case u'Y': Draw.ColorRegisterY = text; break;
-    case u'X': Draw.ColorRegisterX = text; break;
-    case u'W': Draw.ColorRegisterW = text; break;
-    case u'V': Draw.ColorRegisterV = text; break;
+    case u'Z': Colors.ColorRegisterZ = text; break;
+    case u'Y': Colors.ColorRegisterY = text; break;
+    case u'X': Colors.ColorRegisterX = text; break;
+    case u'W': Colors.ColorRegisterW = text; break;
+    case u'V': Colors.ColorRegisterV = text; break;
     default: break;
   }
 }
@@ -443,8 +444,7 @@ void FillStopGradient(TDeck& deck, QImage& bitmap, const TRect& box, const QStri
 }  // namespace
 
 void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                         bool onlyMarker, TColor markerColor) {
-  const TDeckGradientState& g = Gradient;
+                         const TDrawGradientState& g, bool onlyMarker, TColor markerColor) {
   FillGradient(bitmap, left, top, width, height, gradient, g.GradientMap, g.GradientCompression,
                g.GradientRotation, g.GradientSectorMode, g.GradientPoint, g.GradientFactor, g.GradientTwist,
                g.GradientScatter, onlyMarker, markerColor, ExtraColors);

@@ -35,8 +35,7 @@ QStringList EdgeLengthItems(const QString& pattern) {
   return pattern.split(separators, Qt::SkipEmptyParts);
 }
 
-QVector<quint32> EdgeDashes(TDeck& deck, int width, bool onCanvas) {
-  const QString& pattern = deck.Draw.EdgePattern;
+QVector<quint32> EdgeDashes(TDeck& deck, const QString& pattern, int width, bool onCanvas) {
   if (!IsEdgeLengthPattern(pattern)) return ParseEdgePattern(pattern, width);
   QVector<quint32> dashes;
   for (const QString& item : EdgeLengthItems(pattern)) {
@@ -44,35 +43,4 @@ QVector<quint32> EdgeDashes(TDeck& deck, int width, bool onCanvas) {
     dashes.append(quint32(std::clamp(deck.SizeTextToPixelX(item, onCanvas), 0, MaxPixelReach)));
   }
   return dashes;
-}
-
-TPenCap TDeck::EdgeCapFlags() const {
-  switch (Draw.EdgeCap) {
-    case 1: return TPenCap::Square;
-    case 2: return TPenCap::Flat;
-    default: return TPenCap::Round;
-  }
-}
-
-TPenJoin TDeck::EdgeJoinFlags() const {
-  switch (Draw.EdgeJoin) {
-    case 1: return TPenJoin::Bevel;
-    case 2: return TPenJoin::Miter;
-    default: return TPenJoin::Round;
-  }
-}
-
-TGdiPen TDeck::CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const {
-  TPenStyle style = TPenStyle::Solid;
-  switch (Draw.EdgeStyle) {
-    case 1: style = TPenStyle::Dash; break;
-    case 2: style = TPenStyle::Dot; break;
-    case 3: style = TPenStyle::DashDot; break;
-    case 4: style = TPenStyle::DashDotDot; break;
-    case 5: style = TPenStyle::UserStyle; break;
-    case 6: style = TPenStyle::InsideFrame; break;
-    default: break;
-  }
-  return TGdiPen::Geometric(color, width, style, EdgeCapFlags(), EdgeJoinFlags(),
-                            style == TPenStyle::UserStyle ? dashes : QVector<quint32>());
 }

@@ -270,11 +270,11 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     QImage work(outW, outH, QImage::Format_RGB32);
     work.fill(Qt::white);
     TDrawOptions options;
-    options.Filter = TStretchFilter(qBound(0, deck.Draw.ImageFilter, StretchFilterCount - 1));
-    options.Blend = TBlendMode(deck.Draw.ImageBlend);
-    options.MaskFile = deck.Draw.ImageMask;
-    if (QFileInfo(deck.Draw.ImageMask).isRelative() && !deck.Draw.ImageMask.isEmpty())
-      options.MaskFile = QDir(deck.WorkFolder).filePath(deck.Draw.ImageMask);
+    options.Filter = TStretchFilter(qBound(0, Style().Draw.ImageFilter, StretchFilterCount - 1));
+    options.Blend = TBlendMode(Style().Draw.ImageBlend);
+    options.MaskFile = Style().Draw.ImageMask;
+    if (QFileInfo(Style().Draw.ImageMask).isRelative() && !Style().Draw.ImageMask.isEmpty())
+      options.MaskFile = QDir(deck.WorkFolder).filePath(Style().Draw.ImageMask);
     DrawGraphic(work, target.Image(), area, TRect::FromSize(work.width(), work.height()), options);
     if (flags.Turn) {
       RotateBitmap(work, picture, false, flags.Turn);

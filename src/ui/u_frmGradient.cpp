@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Color.h"
@@ -373,6 +374,6 @@ void TfrmGradient::Redraw() {
   }
   QImage picture(preview_->width(), preview_->height(), QImage::Format_RGB32);
   picture.fill(Qt::white);
-  painter->FillGradient(picture, 0, 0, picture.width(), picture.height(), text, false, clNone);
+  painter->FillGradient(picture, 0, 0, picture.width(), picture.height(), text, TDrawState().Gradient, false, clNone);
   preview_->setPixmap(QPixmap::fromImage(picture));
 }

@@ -404,7 +404,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   deck_.ResetCard();
   // A picture drawn here ends the marks the last build gave the editor's lines.
   deck_.Highlights.clear();
-  engine_.BuildRun().ResetCard();
+  engine_.BuildRun().ResetCard(deck_.BuildSettings());
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;
   deck_.Counters.FrameNumber = 1;
@@ -413,8 +413,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
     ApplyState(state.Type, RenderLine(state, block, context), target, card);
   }
   deck_.RecordElementBounds(0, 0, 0, 0);
-  deck_.Draw.ElementBoundsSet = false;
-  if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.Draw.ElementBoundsSet) {
+  deck_.ElementBoundsSet = false;
+  if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.ElementBoundsSet) {
     const TRect r = deck_.ElementBounds;
     // A straight line across or down the card is one pixel thick, not empty.
     picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(1, std::abs(r.Right - r.Left)),
@@ -422,7 +422,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
                         .intersected(QRect(0, 0, width_, height_));
   }
   engine_.BuildRun().ElementRects.clear();
-  picture.TransparentBack = deck_.Font.FontTransparentBack;
+  picture.TransparentBack = engine_.Style().Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
   picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);
   return picture;

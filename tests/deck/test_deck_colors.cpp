@@ -5,6 +5,7 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_GradientPaint.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Random.h"
@@ -36,13 +37,13 @@ TEST(DeckColors, LettersBorrowFromTheLastColour) {
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#FF0000"))), "#FF0000");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#LLLLLL"))), "#FF0000");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#IIIIII"))), "#00FFFF");
-  EXPECT_EQ(deck->Draw.LastColor, "#00FFFF");
+  EXPECT_EQ(deck->Colors.LastColor, "#00FFFF");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#lL0000"))), "#000000");  // "l" is no letter
 
   EXPECT_EQ(deck->ParseColor(QStringLiteral("#FFFFF")), clBlack);  // too short
-  EXPECT_EQ(deck->Draw.LastColor, "#l00000");
+  EXPECT_EQ(deck->Colors.LastColor, "#l00000");
   deck->ParseColor(QStringLiteral("#00FF00abc"));
-  EXPECT_EQ(deck->Draw.LastColor, "#00FF00abc");
+  EXPECT_EQ(deck->Colors.LastColor, "#00FF00abc");
 }
 
 TEST(DeckColors, RegistersAndRandomDigits) {
@@ -65,7 +66,7 @@ TEST(DeckColors, RegistersAndRandomDigits) {
   deck->AddColorsTrace(3);
   ASSERT_EQ(deck->Traces.ColorsTrace.Count(), 5);
   EXPECT_EQ(deck->Traces.ColorsTrace[4], "3) #VVVVVV = #ABCDEF");
-  EXPECT_EQ(deck->Draw.LastColor, "#ABCDEF");
+  EXPECT_EQ(deck->Colors.LastColor, "#ABCDEF");
 }
 
 TEST(DeckColors, MarkerColours) {
@@ -169,8 +170,9 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   GradientCapture capture;
   auto deck = NewDeck();
   QImage bitmap(200, 200, QImage::Format_RGB32);
+  TDrawState style;
   auto fill = [&](const QString& text) {
-    deck->FillGradient(bitmap, 10, 20, 100, 60, text, false, clBlack);
+    deck->FillGradient(bitmap, 10, 20, 100, 60, text, style.Gradient, false, clBlack);
     return capture.requests.last();
   };
 
@@ -182,10 +184,10 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   EXPECT_EQ(r.ColorTexts, QStringList{"#FF0000#0000FF"});
   EXPECT_EQ(r.Angles, (QList<double>{90}));
 
-  deck->SetGradientRotation(90);
+  style.SetGradientRotation(90);
   r = fill(QStringLiteral("#FF0000#0000FF@90@0"));
   EXPECT_EQ(r.Points, (QList<QPoint>{QPoint(60, 50), QPoint(30, 50), QPoint(60, 100)}));
-  deck->SetGradientRotation(0);
+  style.SetGradientRotation(0);
 
   deck->AddGradientBand(QStringLiteral("#00FF00"), QPoint(5, 6), 0, 0, 1);
   r = fill(QStringLiteral("#FF0000#0000FF@90"));
@@ -219,7 +221,7 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   EXPECT_EQ(r.Colors.size(), 2);
 
   QImage argb(10, 10, QImage::Format_ARGB32);
-  deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), false, clBlack);
+  deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), style.Gradient, false, clBlack);
   EXPECT_EQ(argb.format(), QImage::Format_RGB32);
 }
 

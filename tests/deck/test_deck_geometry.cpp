@@ -2,6 +2,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 
 using decktest::NewDeck;
@@ -184,17 +185,16 @@ TEST(DeckCanvasTiles, OccupancyMatrixStaysInsideItsCells) {
   EXPECT_TRUE(deck->OccupancyMatrix(all, all, 0, 3).isEmpty());
 }
 
-TEST(DeckBounds, TransformIsResetWithTheCard) {
-  auto deck = NewDeck();
-  EXPECT_FALSE(deck->HasTransform());
-  deck->SetTransform(0, 0, 100, 0, 100, 100, 0, 100);
-  EXPECT_FALSE(deck->HasTransform());
-  deck->SetTransform(10, 0, 100, 0, 100, 100, 0, 100);
-  EXPECT_TRUE(deck->HasTransform());
-  EXPECT_EQ(deck->GetTransform()[0], 10);
-  deck->ResetDrawState();
-  deck->ResetCard();
-  EXPECT_FALSE(deck->HasTransform());
+TEST(DrawStateBounds, TransformIsResetWithTheCard) {
+  TDrawState style;
+  EXPECT_FALSE(style.HasTransform());
+  style.SetTransform(0, 0, 100, 0, 100, 100, 0, 100);
+  EXPECT_FALSE(style.HasTransform());
+  style.SetTransform(10, 0, 100, 0, 100, 100, 0, 100);
+  EXPECT_TRUE(style.HasTransform());
+  EXPECT_EQ(style.Draw.Transform[0], 10);
+  style.Reset(kResetC, TDeckSettings());
+  EXPECT_FALSE(style.HasTransform());
 }
 
 TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {

@@ -8,6 +8,7 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_OutputRequests.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 
 using decktest::FakeHost;
@@ -18,7 +19,8 @@ using decktest::ViewLog;
 namespace {
 
 // Changes a field to a value that is certainly not its default.
-void Disturb(TDeck& deck, const TDeckField& field) {
+template <class Owner>
+void Disturb(Owner& owner, const TStateField<Owner>& field) {
   std::visit(
       [](auto* p) {
         using T = std::remove_pointer_t<decltype(p)>;
@@ -39,7 +41,7 @@ void Disturb(TDeck& deck, const TDeckField& field) {
         else if constexpr (std::is_same_v<T, QStringList>)
           p->append(QStringLiteral("x"));
       },
-      field.Ref(deck));
+      field.Ref(owner));
 }
 
 struct ResetCase {
@@ -68,13 +70,24 @@ TEST(DeckResets, EachResetRestoresExactlyItsScopes) {
     for (const TDeckField& f : DeckFields()) Disturb(*deck, f);
     c.reset(*deck);
     for (const TDeckField& f : DeckFields()) {
-      // Validation records empty element bounds, which marks them as set.
-      if (c.scopes & kResetV && QLatin1String(f.Name) == QLatin1String("ElementBoundsSet")) continue;
       const bool expectDefault = (f.Scopes & c.scopes) != 0;
-      EXPECT_EQ(DeckFieldIsDefault(*deck, f, settings), expectDefault)
+      EXPECT_EQ(StateFieldIsDefault(*deck, f, settings), expectDefault)
           << c.name << " reset, field " << f.Group << "." << f.Name;
     }
   }
+}
+
+// The card reset of a build's drawing state puts back exactly the fields of
+// scope C; a new state holds every default under its settings.
+TEST(DrawStateResets, CardResetRestoresExactlyItsScope) {
+  TDeckSettings settings;
+  settings.FontMultiStep = 3;
+  TDrawState style(settings);
+  for (const TDrawStateField& f : DrawStateFields()) EXPECT_TRUE(StateFieldIsDefault(style, f, settings)) << f.Name;
+  for (const TDrawStateField& f : DrawStateFields()) Disturb(style, f);
+  style.Reset(kResetC, settings);
+  for (const TDrawStateField& f : DrawStateFields())
+    EXPECT_EQ(StateFieldIsDefault(style, f, settings), (f.Scopes & kResetC) != 0) << f.Group << "." << f.Name;
 }
 
 TEST(DeckResets, FieldTableNamesEveryFieldOnce) {
@@ -101,7 +114,7 @@ TEST(DeckResets, DefaultsFollowTheSettings) {
   EXPECT_EQ(deck->Script.ExprHtmlStart, "{");
   EXPECT_EQ(deck->Script.ExprHtmlEnd, "}");
   EXPECT_EQ(deck->Script.BaseRange, 0);
-  EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
+  EXPECT_EQ(TDrawState(single).Font.HtmlFontStepAdjust, 4);
 
   deck->SetSettingsReader([&] { return dbl; });
   deck->ResetForValidation();
@@ -128,7 +141,6 @@ TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
   EXPECT_EQ(deck->Geometry.CardHeightPx, 1063);
   EXPECT_EQ(deck->Page.MarginLeft, -1);
   EXPECT_EQ(deck->Script.AutoRangeExpr, QString());
-  EXPECT_FALSE(deck->HasTransform());
   EXPECT_EQ(deck->InlineTags.size(), 12);
   EXPECT_EQ(deck->InlineTags.first(), "<b>");
   EXPECT_EQ(deck->InlineTags.last(), "</sub>");
@@ -150,7 +162,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   deck->PushIf(QStringLiteral("1=2"), deck->Counters);
   deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
   deck->SetCardTag(1, QStringLiteral("power"), 2);
-  deck->SetColorRegisterZ(QStringLiteral("#FF0000"));
+  deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#FF0000"));
   deck->SetGapLine(true);
   deck->InlineTags[0] = QStringLiteral("<strong>");
 
@@ -169,7 +181,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->VisualBlockCount(), 1);
   EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");
   // Kept from one validation to the next.
-  EXPECT_EQ(deck->Draw.ColorRegisterZ, "#FF0000");
+  EXPECT_EQ(deck->Colors.ColorRegisterZ, "#FF0000");
   EXPECT_TRUE(deck->Page.GapLine);
   EXPECT_TRUE(host.calls.contains("validation starting"));
   EXPECT_TRUE(log.calls.contains("preview header cleared"));
@@ -320,29 +332,19 @@ TEST(DeckCounters, ResetLeavesOnlyTheDieSet) {
   EXPECT_TRUE(GlobalCounters().IntCounters[3].Read);
 }
 
-TEST(DeckCounters, LimitCountersFollowGlobalLimits) {
-  auto deck = NewDeck();
-  deck->RecordElementBounds(0, 0, 709, 1063);
-  EXPECT_EQ(deck->Counters.LimitRight, 0);
-  deck->SetLimitGlobal(true);
-  deck->RecordElementBounds(0, 0, 709, 1063);
-  EXPECT_EQ(deck->Counters.LimitRight, 6000);
-  EXPECT_EQ(deck->Counters.LimitBottom, 9000);
-  EXPECT_TRUE(deck->Draw.ElementBoundsSet);
-}
-
 TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   auto deck = NewDeck();
-  deck->SetLastBezier(1, 2, 3, 4, 5, 6, 7, 8);
-  EXPECT_EQ(deck->Draw.LastBezier, (TQuad{5, 6, 1, 2, 3, 4, 7, 8}));
+  TDrawState style;
+  style.SetLastBezier(1, 2, 3, 4, 5, 6, 7, 8);
+  EXPECT_EQ(style.Draw.LastBezier, (TQuad{5, 6, 1, 2, 3, 4, 7, 8}));
 
-  EXPECT_TRUE(deck->EdgeIsDefault());
-  deck->SetEdgeStyle(2);
-  EXPECT_FALSE(deck->EdgeIsDefault());
-  deck->ResetCard();  // the edge is a build-wide setting
-  EXPECT_FALSE(deck->EdgeIsDefault());
-  deck->ResetDrawState();
-  EXPECT_TRUE(deck->EdgeIsDefault());
+  EXPECT_TRUE(style.EdgeIsDefault());
+  style.SetEdgeStyle(2);
+  EXPECT_FALSE(style.EdgeIsDefault());
+  style.Reset(kResetC, TDeckSettings());  // the edge is a build-wide setting
+  EXPECT_FALSE(style.EdgeIsDefault());
+  style.Reset(kResetB, TDeckSettings());
+  EXPECT_TRUE(style.EdgeIsDefault());
 
   EXPECT_EQ(deck->PolygonTable[0].E, 5);
   EXPECT_EQ(deck->PolygonTable[13].C, 2);

@@ -5,6 +5,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_ValueClasses.h"
@@ -53,7 +54,7 @@ TEST(DeckIcons, KeysFilesAndPlacement) {
   EXPECT_EQ(icons.Count(), 2);
   EXPECT_EQ(icons.File(QStringLiteral("AB"), 0), "new.png");
   EXPECT_EQ(icons.Scale(QStringLiteral("AB")), QSizeF(10, 10));
-  run.ResetCard();
+  run.ResetCard(TDeckSettings());
   EXPECT_EQ(icons.Count(), 0);
   EXPECT_EQ(icons.File(QStringLiteral("XYZW"), 0), QString());
 }
@@ -166,8 +167,9 @@ TEST(DeckAlpha, AlphaTexts) {
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
-    deck->SetGradientRotation(12);
-    const TAlphaSpec a = deck->ParseAlphaSpec(QString::fromLatin1(c.text));
+    TDrawState style;
+    style.SetGradientRotation(12);
+    const TAlphaSpec a = deck->ParseAlphaSpec(QString::fromLatin1(c.text), style.Gradient);
     EXPECT_EQ(a.Level, c.level) << c.text;
     EXPECT_EQ(a.StartLevel, c.startLevel) << c.text;
     EXPECT_EQ(a.Angle, c.angle) << c.text;

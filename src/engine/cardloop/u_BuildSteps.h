@@ -55,7 +55,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
 void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn);
 // The deck's BORDER on the finished card, drawn into `target` (not the
 // canvas, not a layer).
-void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card);
+void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, int card);
 // The finished card (the run's card bitmap) reduced by the OVERSAMPLE factor
 // into the DEPTH format and, unless `rowOnly`, posted into its row of the
 // store (the current row). Returns that picture; null when the card is not
@@ -78,5 +78,5 @@ qint64 EstimatedDeckBytes(const TDeck& deck);
 QString ElapsedText(qint64 ms);
 
 // How a whole bitmap is composited onto a card by the build: no tiling, key
-// or alpha of its own, with the deck's IMAGEFILTER filter, blend mode and mask.
-TDrawOptions PlainDrawOptions(const TDeck& deck);
+// or alpha of its own, with the build's IMAGEFILTER filter, blend mode and mask.
+TDrawOptions PlainDrawOptions(const TDrawState& style);

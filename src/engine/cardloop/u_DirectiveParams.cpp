@@ -2,6 +2,7 @@
 // label substitution for every handler.
 #include "engine/cardloop/u_DirectiveParams.h"
 
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
@@ -31,9 +32,9 @@ bool TDirectiveParams::Begin(bool ignoreRange) {
   return ignoreRange || InRange();
 }
 
-bool TDirectiveParams::BeginDrawing(bool ignoreRange) {
+bool TDirectiveParams::BeginDrawing(bool ignoreRange, TDrawState& style) {
   if (!Begin(ignoreRange)) return false;
-  deck_.SetLayerUsed(true);
+  style.SetLayerUsed(true);
   return true;
 }
 

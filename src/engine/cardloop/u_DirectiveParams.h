@@ -7,6 +7,7 @@
 
 class TCardRange;
 class TDeck;
+struct TDrawState;
 
 // The parameter list of a directive line as every handler reads it, for one
 // card: items numbered from 1 (item 1 is the range), split once with the
@@ -27,9 +28,9 @@ class TDirectiveParams {
   // Read, then the range test unless ignoreRange; false when the card lies
   // outside the range.
   bool Begin(bool ignoreRange);
-  // Begin, and an open layer counts as drawn on: the start of every line
-  // that draws.
-  bool BeginDrawing(bool ignoreRange);
+  // Begin, and an open layer of the build's drawing state counts as drawn
+  // on: the start of every line that draws.
+  bool BeginDrawing(bool ignoreRange, TDrawState& style);
   // Read for a line without a range: item 1 is an ordinary item and the
   // sequences count over the whole deck.
   void ReadWholeDeck();

@@ -26,7 +26,7 @@ void TBuildRun::DeleteTemporaryFiles() {
 }
 
 void TBuildRun::StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
-                                const TDeckLayerState& settings, const TAlphaSpec& alpha) {
+                                const TDrawLayerState& settings, const TAlphaSpec& alpha) {
   const QString key = UpperCase(name);
   int i = 0;
   TObjLayer* kept = NamedLayers.Find(key, i) ? static_cast<TObjLayer*>(NamedLayers.Objects(i)) : nullptr;

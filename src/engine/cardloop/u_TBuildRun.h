@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_IconAreas.h"
 #include "deck/u_IconKeys.h"
@@ -22,7 +23,6 @@
 
 class IBuildProgress;
 class TObjLayer;
-struct TDeckLayerState;
 struct TOutputRequests;
 
 // The state of one build, which the engine owns and the deck does not:
@@ -87,9 +87,11 @@ struct TBuildRun {
   // card loop tints the last one and outlines the text and picture boxes.
   // The build hands the last card's to the deck when its card loop ends.
   QList<TRect> ElementRects;
-  // Empties what the run holds for the card being drawn, before its lines
-  // run (beside the deck's ResetCard).
-  void ResetCard() {
+  // Empties what the run holds for the card being drawn and returns the
+  // drawing state of scope C to its defaults under the build's settings,
+  // before the card's lines run (beside the deck's ResetCard).
+  void ResetCard(const TDeckSettings& settings) {
+    Style.Reset(kResetC, settings);
     PolyPoints.clear();
     ForStack.Clear();
     ElementRects.clear();
@@ -106,7 +108,7 @@ struct TBuildRun {
   // with the deck's current layer settings and alpha; a name kept before
   // keeps its bitmap's size and takes the new drawing and settings.
   void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
-                       const TDeckLayerState& settings, const TAlphaSpec& alpha);
+                       const TDrawLayerState& settings, const TAlphaSpec& alpha);
   // The layer kept under the name (any case), or null.
   TObjLayer* NamedLayer(const QString& name) const;
 
@@ -179,4 +181,10 @@ struct TBuildRun {
   // The alpha of the last LAYER line, which ENDLAYER composites the layer
   // with and keeps with a named layer; it lasts from card to card.
   TAlphaSpec LayerAlpha;
+
+  // The font, pen, brush, layer and gradient settings the directives change
+  // and the drawing directives read: at their defaults when the build
+  // starts (TEngine::BuildDeck gives them the build's settings), those of
+  // scope C again at the start of every card (ResetCard).
+  TDrawState Style;
 };

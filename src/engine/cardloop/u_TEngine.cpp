@@ -25,3 +25,7 @@ IBuildOutputs& TEngine::BuildOutputs() const {
 const TDispatchTable& TEngine::DispatchTable() const {
   return dispatchTable_ ? *dispatchTable_ : TDispatchTable::Standard();
 }
+
+TDrawState& TEngine::Style() const {
+  return buildRun_->Style;
+}

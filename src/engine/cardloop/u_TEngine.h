@@ -20,6 +20,7 @@ class IBuildProgress;
 class TDispatchTable;
 struct TFunctionCall;
 struct TBuildRun;
+struct TDrawState;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -170,9 +171,12 @@ class TEngine {
   const TDispatchTable& DispatchTable() const;
 
   // The box of an element a directive drew (pixels of the drawing bitmap):
-  // the deck's bounds of the last element (TDeck::RecordElementBounds), and
-  // one more of the build run's element boxes.
+  // the deck's bounds of the last element (TDeck::RecordElementBounds), the
+  // limit counters with a global LIMIT, and one more of the build run's
+  // element boxes.
   void RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom);
+  // The drawing state of the current build run (TBuildRun::Style).
+  TDrawState& Style() const;
 
   // ---- Directive handlers ----
   // One operation per directive with a handler, Exec followed by the

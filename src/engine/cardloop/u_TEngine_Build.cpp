@@ -19,6 +19,7 @@
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_ParallelBuild.h"
 #include "engine/cardloop/u_SheetSlots.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
@@ -625,6 +626,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.PageColumns = DeckPageColumns(deck);
     deck.PageRows = DeckPageRows(deck);
     deck.ResetDrawState();
+    run.Style = TDrawState(deck.BuildSettings());
     deck.RunBatch(QLatin1Char('S'), 0);
 
     // Copy plan: the linked-data copy map first, then the script's lines.

@@ -6,6 +6,7 @@
 #include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Math.h"
 #include "platform/Compositor.h"
@@ -23,23 +24,23 @@ const QList<QRgb>& SixteenColors() {
 }
 
 // The pen of the border: the border colour with the EDGE state in force.
-TGdiPen BorderPen(TDeck& deck, const TGdiPen& current, int width) {
+TGdiPen BorderPen(TDeck& deck, const TDrawState& style, const TGdiPen& current, int width) {
   const TColor color = deck.Page.BorderColor;
   // EDGE NULL hides outlines whatever style the edge had before it.
-  if (deck.Draw.EdgeNull) {
+  if (style.Draw.EdgeNull) {
     TGdiPen pen = current;
     pen.style = TPenStyle::Clear;
     return pen;
   }
-  if (deck.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
+  if (style.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
   const QVector<quint32> dashes =
-      deck.Draw.EdgeStyle == 5 ? EdgeDashes(deck, width, false) : QVector<quint32>();
-  return deck.CreateEdgePen(color, width, dashes);
+      style.Draw.EdgeStyle == 5 ? EdgeDashes(deck, style.Draw.EdgePattern, width, false) : QVector<quint32>();
+  return style.CreateEdgePen(color, width, dashes);
 }
 
 }  // namespace
 
-void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card) {
+void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, int card) {
   if (deck.Geometry.Target == kTargetCanvas) return;
   const QString& noBorder = deck.Page.NoBorderRange;
   if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
@@ -54,7 +55,7 @@ void DrawCardBorder(TDeck& deck, TDrawBitmap& target, int card) {
   const int H = deck.CardPixelHeight();
   const QString& thickness = deck.Page.BorderThickness;
   const int width = thickness.isEmpty() ? 1 : deck.PosTextToPixelX(thickness, false);
-  canvas.SetPen(BorderPen(deck, oldPen, width));
+  canvas.SetPen(BorderPen(deck, style, oldPen, width));
   switch (type) {
     case 0:
       canvas.SetBrush(TGdiBrush{clWhite, TBrushStyle::Clear, QImage()});
@@ -115,7 +116,7 @@ QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
     const int h = Round(drawn.height() / f);
     QImage reduced(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     reduced.fill(Qt::black);
-    TDrawOptions options = PlainDrawOptions(deck);
+    TDrawOptions options = PlainDrawOptions(run.Style);
     options.KeyColors = run.ChromaColors;
     options.KeyTolerances = run.ChromaLevels;
     DrawGraphic(reduced, drawn, TRect::FromSize(drawn.width(), drawn.height()),

@@ -17,6 +17,7 @@
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_PivotTurn.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
@@ -38,6 +39,7 @@
 
 void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom) {
   deck.RecordElementBounds(left, top, right, bottom);
+  if (buildRun_->Style.Draw.LimitGlobal) deck.SetLimitCounters();
   buildRun_->ElementRects.append(deck.ElementBounds);
 }
 
@@ -479,7 +481,7 @@ void DrawStoredBackground(TDeck& deck, TBuildRun& run, int card) {
   TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
   DrawGraphic(target.Image(), stored.convertToFormat(QImage::Format_RGB32),
               TRect::FromSize(stored.width(), stored.height()), TRect::FromSize(target.Width(), target.Height()),
-              PlainDrawOptions(deck));
+              PlainDrawOptions(run.Style));
 }
 
 // CANVAS: the card takes its tile of the canvas bitmap.
@@ -498,7 +500,7 @@ void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
   TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
   const QImage canvas = run.Bitmap(kTargetCanvas).Image();
   if (canvas.isNull() || tile.IsEmpty()) return;
-  DrawGraphic(target.Image(), canvas, tile, area, PlainDrawOptions(deck));
+  DrawGraphic(target.Image(), canvas, tile, area, PlainDrawOptions(run.Style));
 }
 
 // The store row of a card: located when the store keeps its rows (and
@@ -539,19 +541,19 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   FillPageColor(deck, run, n);
   if (n > 0) DrawStoredBackground(deck, run, n);
   deck.ResetCard();
-  run.ResetCard();
+  run.ResetCard(deck.BuildSettings());
   if (n > 0) CopyCanvasTile(deck, run, n);
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
   TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
-  DrawCardBorder(deck, target, n);
+  DrawCardBorder(deck, run.Style, target, n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, target, true);
   if (!run.BrushImage.isNull()) {
     run.BrushImage = QImage();
-    deck.SetBrushRelative(false);
-    deck.SetBrushTransparent(false);
-    deck.SetBrushProportional(false);
+    engine.Style().SetBrushRelative(false);
+    engine.Style().SetBrushTransparent(false);
+    engine.Style().SetBrushProportional(false);
   }
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
@@ -619,12 +621,12 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   }
 }
 
-TDrawOptions PlainDrawOptions(const TDeck& deck) {
+TDrawOptions PlainDrawOptions(const TDrawState& style) {
   TDrawOptions options;
   InitAlphaSpec(options.Alpha);
   InitTransformQuad(options.Quad);
-  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-  options.MaskFile = deck.Draw.ImageMask;
+  options.Filter = StretchFilterFromCode(style.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(style.Draw.ImageBlend);
+  options.MaskFile = style.Draw.ImageMask;
   return options;
 }

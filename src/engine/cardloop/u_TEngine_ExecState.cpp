@@ -10,6 +10,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
@@ -171,7 +172,7 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
     line.SetRange(deck.ApplyLabels(deck.ApplyRangeOffset(line.Item(1)), deck.Counters));
     if (!line.InRange()) return false;
   }
-  deck.SetLayerUsed(true);
+  Style().SetLayerUsed(true);
   SetDirectiveFlags(BuildRun(), UpperCase(Trim(line.Pick(2))), UpperCase(Trim(line.Pick(3))));
   return true;
 }

@@ -23,7 +23,7 @@ TShapeFrame::~TShapeFrame() { Release(); }
 
 bool TShapeFrame::BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem,
                              int lastPositionItem) {
-  if (!BeginDrawing(ignoreRange)) return false;
+  if (!BeginDrawing(ignoreRange, engine_.Style())) return false;
   SetupBorder(borderItem, thicknessItem);
   if (fillItem > 0) SetupFill(fillItem);
   SubstituteIfBraced(2, lastPositionItem);
@@ -64,23 +64,24 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
   fills_[1] = TFill();
   penColor_ = deck_.ParseColor(border.Color);
 
-  if (deck_.EdgeIsDefault()) {
+  if (engine_.Style().EdgeIsDefault()) {
     canvas.SetPen(TGdiPen::Cosmetic(penColor_, thickness_, TPenStyle::Solid));
-  } else if (deck_.Draw.EdgeNull) {
+  } else if (engine_.Style().Draw.EdgeNull) {
     canvas.SetPenStyle(TPenStyle::Clear);
   } else {
     QVector<quint32> dashes;
-    if (deck_.Draw.EdgeStyle == 5) dashes = EdgeDashes(deck_, thickness_, OnCanvas());
+    if (engine_.Style().Draw.EdgeStyle == 5)
+      dashes = EdgeDashes(deck_, engine_.Style().Draw.EdgePattern, thickness_, OnCanvas());
     savedPen_ = canvas.Pen();
     edgePen_ = true;
-    canvas.SetPen(deck_.CreateEdgePen(penColor_, thickness_, dashes));
+    canvas.SetPen(engine_.Style().CreateEdgePen(penColor_, thickness_, dashes));
   }
 }
 
 void TShapeFrame::SetupFill(int fillItem) {
   GdiCanvas& canvas = target_.State();
   auto applyBrushState = [&](TColor color, int alpha = 255) {
-    canvas.SetBrushStyle(TBrushStyle(deck_.Draw.BrushStyle));
+    canvas.SetBrushStyle(TBrushStyle(engine_.Style().Draw.BrushStyle));
     canvas.SetBrushColor(color, alpha);
     const QImage& brush = engine_.BuildRun().BrushImage;
     if (!brush.isNull()) canvas.SetBrushBitmap(brush);
@@ -118,7 +119,8 @@ void TShapeFrame::SetupFill(int fillItem) {
 }
 
 void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
-  if (!engine_.BuildRun().BrushImage.isNull() && deck_.Draw.BrushRelative) target_.State().SetBrushOrigin(left, top);
+  if (!engine_.BuildRun().BrushImage.isNull() && engine_.Style().Draw.BrushRelative)
+    target_.State().SetBrushOrigin(left, top);
 }
 
 void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
@@ -138,7 +140,8 @@ void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint6
   for (const TFill& f : fills_) {
     if (!f.Used || !f.Gradient) continue;
     InstallGradientFill();
-    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, true, deck_.ParseColor(f.Color));
+    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, engine_.Style().Gradient, true,
+                       deck_.ParseColor(f.Color));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TListFrame.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -441,7 +442,7 @@ TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
   s.h = f.SizeY(5);
   s.frames = UpperCase(f.Item(6).trimmed());
   s.flags = ApplyDirectiveFlags(f.Engine().BuildRun(), keyword, f.Has(7) ? UpperCase(f.Pick(7)) : QString());
-  const int c = deck.Draw.Correction ? 1 : 0;
+  const int c = f.Engine().Style().Draw.Correction ? 1 : 0;
   s.box = PaintBox(f.Target().Image(), s.x, s.y, s.w + c, s.h + c);
   return s;
 }
@@ -451,7 +452,7 @@ TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
 bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                              int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   const TPaintSetup s = ReadPaintSetup(f, QStringLiteral("BACKGROUND"));
   int distance = 0;
   if (f.Has(8)) {
@@ -485,7 +486,7 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
 bool TEngine::ExecVORONOI(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   const TPaintSetup s = ReadPaintSetup(f, QStringLiteral("VORONOI"));
   int separation = 0;
   if (f.Count() >= 8) {

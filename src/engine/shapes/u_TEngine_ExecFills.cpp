@@ -87,13 +87,13 @@ void DrawBevel(QImage& bitmap, int left, int top, int width, int height, int dep
 bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   GdiCanvas& canvas = f.Canvas();
   const QString fill = OrBlack(f.PickSubstitutedIfBraced(4));
   const QString boundary = OrBlack(f.PickSubstitutedIfBraced(5));
   const bool gradient = IsMultiColor(fill);
   const QString marker = gradient ? deck.NearColor(QString(), QString()) : fill;
-  canvas.SetBrushStyle(TBrushStyle(deck.Draw.BrushStyle));
+  canvas.SetBrushStyle(TBrushStyle(Style().Draw.BrushStyle));
   canvas.SetBrushColor(deck.ParseColor(marker));
   if (!BuildRun().BrushImage.isNull()) canvas.SetBrushBitmap(BuildRun().BrushImage);
 
@@ -111,8 +111,8 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
     TRect b;
     if (FindColorBounds(target.Image(), markerColor, b)) {
       InstallGradientFill();
-      deck.FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill, true,
-                        markerColor);
+      deck.FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill,
+                        Style().Gradient, true, markerColor);
     }
   }
   return true;
@@ -121,7 +121,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   const bool cv = f.OnCanvas();
   auto box = [&](int first, int& L, int& T, int& R, int& B) {
     SubstituteItems(f, first, first + 3);
@@ -165,7 +165,7 @@ bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params,
 bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   const bool cv = f.OnCanvas();
   const QString colors = OrBlack(f.PickSubstitutedIfBraced(6));
   for (int i = 7; i <= 11; ++i) f.SubstituteIfBlock(i);
@@ -181,7 +181,7 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
 
   const int left = deck.UnitsToPixelX(cv, deck.ParsePosX(f.Pick(2)));
   const int top = deck.UnitsToPixelY(cv, deck.ParsePosY(f.Pick(3)));
-  const int c = deck.Draw.Correction ? 1 : 0;
+  const int c = Style().Draw.Correction ? 1 : 0;
   const int width = deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(4))) + c;
   const int height = deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(5))) + c;
 
@@ -196,7 +196,7 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   SubstituteItems(f, 2, 6);
   const int x = f.PosX(2), y = f.PosY(3), w = f.SizeX(4), h = f.SizeY(5), depth = f.SizeX(6);
   if (depth != 0) {

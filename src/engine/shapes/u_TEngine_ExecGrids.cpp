@@ -29,7 +29,7 @@ int GridCount(double value) {
 bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   f.SetupBorder(6, 7);
   const int t = f.Thickness();
   QString pattern;
@@ -122,7 +122,7 @@ QString THexLabeler::Text(int k, int n, int m) const {
 bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("HEXGRID"), UpperCase(f.Pick(7)));
   f.SetupBorder(8, 10);
   GdiCanvas& canvas = f.Canvas();
@@ -177,7 +177,7 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
     odd = !odd;
     if (dots && shows) {
       const TGdiBrush saved = canvas.Brush();
-      canvas.SetBrushStyle(TBrushStyle(deck.Draw.BrushStyle));
+      canvas.SetBrushStyle(TBrushStyle(Style().Draw.BrushStyle));
       if (!BuildRun().BrushImage.isNull()) canvas.SetBrushBitmap(BuildRun().BrushImage);
       canvas.SetBrushColor(f.PenColor());
       canvas.Ellipse(cx - 1, cy - 1, cx + 1, cy + 1);

@@ -282,7 +282,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
 bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
@@ -335,16 +335,16 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
   DrawArrowHead(canvas, h2, p3, endArrow.size, endArrow.angle, endArrow.closed, t, QString());
   DrawArrowHead(canvas, h1, p0, startArrow.size, startArrow.angle, startArrow.closed, t, QString());
   FinishLine(f, PointsBounds({p0, h1, h2, p3}));
-  deck.SetLastBezier(p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
+  Style().SetLastBezier(p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
   return true;
 }
 
 bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   if (f.Count() <= 1) {
-    deck.SetBezierChainNew(true);
+    Style().SetBezierChainNew(true);
     return true;
   }
   f.SetupBorder(6, 7);
@@ -352,7 +352,7 @@ bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& param
   const TArrow startArrow = ReadArrow(f, 9, 11);
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const QPoint p = ReadPoint(f, 2), h = ReadPoint(f, 4);
-  TDeckDrawState& d = deck.Draw;
+  TDrawPenState& d = Style().Draw;
   GdiCanvas& canvas = f.Canvas();
   if (d.BezierChainNew) {
     d.BezierChainX = p.x();

@@ -41,25 +41,25 @@ bool TEngine::ExecEDGE(TDeck& deck, const QString& params, int card, bool ignore
   const int code = CodeOfWord(style, {{"SOLID", 0}, {"INSIDE", 6}, {"DOT", 2}, {"DASH", 1}, {"DASHDOT", 3},
                                       {"DASHDOTDOT", 4}});
   if (code >= 0) {
-    deck.SetEdgeStyle(code);
-    deck.SetEdgePattern(QString());
-    deck.SetEdgeNull(false);
+    Style().SetEdgeStyle(code);
+    Style().SetEdgePattern(QString());
+    Style().SetEdgeNull(false);
   } else if (style == QLatin1String("NULL")) {
-    deck.SetEdgeStyle(5);
-    deck.SetEdgePattern(QString());
-    deck.SetEdgeNull(true);
+    Style().SetEdgeStyle(5);
+    Style().SetEdgePattern(QString());
+    Style().SetEdgeNull(true);
   } else if (style == QLatin1String("CUSTOM")) {
-    deck.SetEdgeStyle(5);
-    deck.SetEdgePattern(UpperCase(p.Pick(3)));
-    deck.SetEdgeNull(false);
+    Style().SetEdgeStyle(5);
+    Style().SetEdgePattern(UpperCase(p.Pick(3)));
+    Style().SetEdgeNull(false);
   }
   if (p.Count() > 3) {
     const int cap = CodeOfWord(UpperCase(p.Pick(4)), {{"ROUND", 0}, {"SQUARE", 1}, {"FLAT", 2}});
-    if (cap >= 0) deck.SetEdgeCap(cap);
+    if (cap >= 0) Style().SetEdgeCap(cap);
   }
   if (p.Count() > 4) {
     const int join = CodeOfWord(UpperCase(p.Pick(5)), {{"ROUND", 0}, {"BEVEL", 1}, {"MITER", 2}});
-    if (join >= 0) deck.SetEdgeJoin(join);
+    if (join >= 0) Style().SetEdgeJoin(join);
   }
   return true;
 }
@@ -71,26 +71,26 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   const int style = CodeOfWord(type, {{"SOLID", 0}, {"DIAGLEFT", 5}, {"DIAGRIGHT", 4}, {"SQUARE", 6}, {"CROSS", 7},
                                       {"HORIZONTAL", 2}, {"VERTICAL", 3}});
   if (style >= 0) {
-    deck.SetBrushStyle(style);
+    Style().SetBrushStyle(style);
     BuildRun().BrushImage = QImage();
     return true;
   }
   if (type != QLatin1String("CUSTOM")) return true;
 
-  deck.SetBrushStyle(0);
+  Style().SetBrushStyle(0);
   QString file = p.PickSubstitutedIfOpenBrace(3);
   file = Trim(StripQuotes(Trim(file)));
   const int width = deck.SizeTextToPixelX(p.Pick(4), p.OnCanvas());
   const int height = p.Has(5) ? deck.SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;
   BuildRun().BrushImage = QImage();
-  deck.SetBrushRelative(false);
-  deck.SetBrushTransparent(false);
-  deck.SetBrushProportional(false);
+  Style().SetBrushRelative(false);
+  Style().SetBrushTransparent(false);
+  Style().SetBrushProportional(false);
   if (p.Count() >= 6) {
     const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("BRUSH"), UpperCase(p.Pick(6)));
-    if (!flags.contains(QLatin1Char('A')) && flags.contains(QLatin1Char('R'))) deck.SetBrushRelative(true);
-    if (flags.contains(QLatin1Char('T'))) deck.SetBrushTransparent(true);
-    if (flags.contains(QLatin1Char('P'))) deck.SetBrushProportional(true);
+    if (!flags.contains(QLatin1Char('A')) && flags.contains(QLatin1Char('R'))) Style().SetBrushRelative(true);
+    if (flags.contains(QLatin1Char('T'))) Style().SetBrushTransparent(true);
+    if (flags.contains(QLatin1Char('P'))) Style().SetBrushProportional(true);
   }
   if (file.isEmpty()) return true;
 
@@ -111,8 +111,9 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   for (int i = 0; i < places.size(); ++i) {
     if (places[i].isEmpty() || !QFileInfo(places[i]).isFile()) continue;
     bool loaded = false;
-    BuildRun().BrushImage = deck.LoadBrushImage(places[i], width, clNone, deck.Draw.BrushProportional,
-                                                deck.Draw.BrushTransparent, BuildRun().ChromaColors, height, &loaded);
+    BuildRun().BrushImage =
+        deck.LoadBrushImage(places[i], width, clNone, Style().Draw.BrushProportional, Style().Draw.BrushTransparent,
+                            Style().Draw.ChromaKeyMode, BuildRun().ChromaColors, height, &loaded);
     if (!loaded) {
       LogLine(QStringLiteral("Image corrupted <") + shown[i] + QLatin1Char('>'));
       return true;
@@ -127,7 +128,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
 bool TEngine::ExecCORRECTION(TDeck& deck, const QString& params, int card, bool ignoreRange) {
   TDirectiveParams p(deck, params, card, 0);
   if (!p.Begin(ignoreRange)) return false;
-  deck.SetCorrection(UpperCase(p.Item(2)) == QLatin1String("ON"));
+  Style().SetCorrection(UpperCase(p.Item(2)) == QLatin1String("ON"));
   return true;
 }
 
@@ -169,8 +170,8 @@ bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignor
   if (!p.Begin(ignoreRange)) return false;
   deck.SetLimitCounters();
   const QString sw = UpperCase(p.Item(2));
-  if (sw == QLatin1String("ON")) deck.SetLimitGlobal(true);
-  else if (sw == QLatin1String("OFF")) deck.SetLimitGlobal(false);
+  if (sw == QLatin1String("ON")) Style().SetLimitGlobal(true);
+  else if (sw == QLatin1String("OFF")) Style().SetLimitGlobal(false);
   return true;
 }
 
@@ -178,11 +179,11 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const double compression = EvaluateSubstituted(p, 2);
-  deck.SetGradientCompression(compression);
+  Style().SetGradientCompression(compression);
   double rotation = 0;
   if (p.Has(3)) {
     rotation = EvaluateSubstituted(p, 3);
-    deck.SetGradientRotation(rotation);
+    Style().SetGradientRotation(rotation);
   }
   int mode = 0;
   if (p.Has(4)) {
@@ -192,19 +193,19 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
       if (flags.contains(QLatin1Char(letters[m]))) mode = m;
     if (flags.contains(QLatin1Char('D'))) deck.ClearGradientColors();
   }
-  deck.SetGradientSectorMode(mode);
+  Style().SetGradientSectorMode(mode);
   QPoint point(0, 0);
   if (p.Count() >= 6) {
     p.SubstituteIfBraced(5);
     p.SubstituteIfBraced(6);
     point = QPoint(deck.PosTextToPixelX(p.Pick(5), p.OnCanvas()), deck.PosTextToPixelY(p.Pick(6), p.OnCanvas()));
-    deck.SetGradientPoint(point);
+    Style().SetGradientPoint(point);
     // The fractions are of the card at its resolution without oversampling,
     // as the point itself was converted.
     const int w = p.OnCanvas() ? deck.Geometry.CanvasWidthPx : deck.Geometry.CardWidthPx;
     const int h = p.OnCanvas() ? deck.Geometry.CanvasHeightPx : deck.Geometry.CardHeightPx;
-    deck.SetGradientPointFracX(w == 0 ? 0 : double(point.x()) / w);
-    deck.SetGradientPointFracY(h == 0 ? 0 : double(point.y()) / h);
+    Style().SetGradientPointFracX(w == 0 ? 0 : double(point.x()) / w);
+    Style().SetGradientPointFracY(h == 0 ? 0 : double(point.y()) / h);
   }
   // An empty colour list adds no band, as one left out.
   if (p.Has(7) && !p.Pick(7).trimmed().isEmpty()) {
@@ -229,10 +230,10 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
       }
     }
   }
-  if (p.Has(8)) deck.SetGradientFactor(EvaluateSubstituted(p, 8));
-  if (p.Has(9)) deck.SetGradientTwist(EvaluateSubstituted(p, 9));
-  if (p.Has(10)) deck.SetGradientScatter(EvaluateSubstituted(p, 10));
-  if (p.Has(11)) deck.SetGradientMap(p.Substitute(p.Pick(11)));
+  if (p.Has(8)) Style().SetGradientFactor(EvaluateSubstituted(p, 8));
+  if (p.Has(9)) Style().SetGradientTwist(EvaluateSubstituted(p, 9));
+  if (p.Has(10)) Style().SetGradientScatter(EvaluateSubstituted(p, 10));
+  if (p.Has(11)) Style().SetGradientMap(p.Substitute(p.Pick(11)));
   return true;
 }
 

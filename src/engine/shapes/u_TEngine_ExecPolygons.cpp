@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeDrawing.h"
@@ -245,7 +246,7 @@ bool ReadPlainNumber(TShapeFrame& f, int item, double& value) {
 TRect PolygonBox(TShapeFrame& f, int thicknessItem) {
   TDeck& deck = f.Deck();
   const bool cv = f.OnCanvas();
-  if (deck.Draw.EdgeStyle == 6) {
+  if (f.Engine().Style().Draw.EdgeStyle == 6) {
     const double tu = f.Has(thicknessItem) ? deck.ParsePosX(f.Pick(thicknessItem)) : 0;
     const double x = deck.ParsePosX(f.Pick(2)), y = deck.ParsePosY(f.Pick(3));
     const double w = deck.ParsePosX(f.Pick(4)), h = deck.ParsePosY(f.Pick(5));

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
@@ -16,7 +17,7 @@
 bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   f.SetItem(2, f.Substitute(f.Pick(2)));
   const QString text = f.Pick(2);
 
@@ -37,7 +38,7 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
   const QImage code = QrCodeBitmap(text, 0, deck.ParseColor(foreColor), deck.ParseColor(backColor));
   const int n = code.isNull() ? 0 : code.width();
   if (n > 0) {
-    const int c = deck.Draw.Correction ? 1 : 0;
+    const int c = Style().Draw.Correction ? 1 : 0;
     const int w = R - L + c, h = B - T + c;
     double scale;
     int dx = 0, dy = 0;
@@ -55,7 +56,8 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
   InstallGradientFill();
   for (const auto& [spec, marker] : {std::pair{fore, foreColor}, std::pair{back, backColor}}) {
     if (!IsMultiColor(spec)) continue;
-    deck.FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, true, deck.ParseColor(marker));
+    deck.FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, Style().Gradient, true,
+                      deck.ParseColor(marker));
   }
   f.Finish(L, T, R, B);
   return true;
@@ -231,7 +233,7 @@ void DrawSymbolCode(TSymbolDrawer& s, const QString& code) {
 bool TEngine::ExecSYMBOL(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   TSymbolDrawer s(*this, target, deck, card, lineIndex, f.Item(1));
   s.Color = f.Count() >= 7 ? f.PickSubstitutedIfBraced(7) : QString();
   if (s.Color.isEmpty()) s.Color = QStringLiteral("#000000");

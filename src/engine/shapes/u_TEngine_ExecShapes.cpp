@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -44,7 +45,7 @@ TShapeBox ReadBox(TShapeFrame& f) {
 
 // CORRECTION ON makes the shape cover its right and bottom pixels, which the
 // canvas otherwise leaves out.
-int CorrectionPixels(const TDeck& deck) { return deck.Draw.Correction ? 1 : 0; }
+int CorrectionPixels(const TDrawState& style) { return style.Draw.Correction ? 1 : 0; }
 
 // The gradient box of a closed shape: the box grown by the pen on every side.
 void PaintBoxGradients(TShapeFrame& f, int left, int top, int width, int height) {
@@ -99,7 +100,7 @@ bool DrawBoxedShape(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QSt
   const double angle = TurnAngle(f, 9);
   const bool strokeUnder = ShapeFlags(f, directive, 10).contains(QLatin1Char('U'));
   f.SetBrushOriginIfRelative(b.L, b.T);
-  const int c = CorrectionPixels(deck);
+  const int c = CorrectionPixels(engine.Style());
   if (covers && angle == 0 && target.RectangleWhenUsed(b.L, b.T, b.R + c, b.B + c)) {
     PaintBoxGradients(f, b.L, b.T, f.SizeX(4), f.SizeY(5));
     f.Finish(b.L, b.T, b.R, b.B);
@@ -148,7 +149,7 @@ bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params
   const int L = deck.UnitsToPixelX(cv, left), T = deck.UnitsToPixelY(cv, top);
   const int R = deck.UnitsToPixelX(cv, right), B = deck.UnitsToPixelY(cv, bottom);
   f.SetBrushOriginIfRelative(L, T);
-  const int c = CorrectionPixels(deck);
+  const int c = CorrectionPixels(Style());
   f.Canvas().Ellipse(L, T, R + c, B + c);
   PaintBoxGradients(f, L, T, R - L, B - T);
   f.Finish(b.L, b.T, b.R, b.B);
@@ -169,7 +170,7 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
   const int H = deck.SizeToPixelY(cv, b.h);
   const double angle = TurnAngle(f, 12);
   f.SetBrushOriginIfRelative(b.L, b.T);
-  const int c = CorrectionPixels(deck);
+  const int c = CorrectionPixels(Style());
   // The corner ellipse's width and height; no shape when either factor is 0.
   int ew = 0, eh = 0;
   bool drawn = true;
@@ -231,7 +232,7 @@ bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& param
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   TShapeBox b = ReadBox(f);
-  if (deck.Draw.EdgeStyle == 6) {
+  if (Style().Draw.EdgeStyle == 6) {
     // Polygon outlines are not kept inside their box by the pen, so the box
     // shrinks by the thickness itself.
     const double tu = f.Has(8) ? deck.ParsePosX(f.Pick(8)) : 0;
@@ -242,7 +243,7 @@ bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& param
     b.B = deck.UnitsToPixelY(cv, b.y + b.h - tu);
   }
   f.SetBrushOriginIfRelative(b.L, b.T);
-  const int c = CorrectionPixels(deck);
+  const int c = CorrectionPixels(Style());
   DrawRhombus(f.Canvas(), b.L, b.T, b.R + c, b.B + c);
   PaintBoxGradients(f, b.L, b.T, f.SizeX(4), f.SizeY(5));
   f.Finish(b.L, b.T, b.R, b.B);

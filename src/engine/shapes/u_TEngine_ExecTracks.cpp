@@ -180,7 +180,7 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
                bool boundsAsDrawn, int lineIndex, bool rect) {
   const QString keyword = rect ? QStringLiteral("TRACKRECT") : QStringLiteral("TRACK");
   TShapeFrame f(engine, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, engine.Style())) return false;
   const double width = f.SizeX(6);
   auto count = [&](int item, int most) {
     return f.Has(item) ? std::clamp(Round(EvalBracedExpression(f.Item(item), deck.Counters)), 1, most) : 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
@@ -150,7 +151,7 @@ void TMandala::DrawMirrored(const Glyph& g, const QPoint (&points)[4]) {
 bool TEngine::ExecMANDALA(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(*this, target, deck, params, card, lineIndex);
-  if (!f.BeginDrawing(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange, Style())) return false;
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const bool cv = f.OnCanvas();
   const int x = deck.UnitsToPixelX(cv, deck.ParsePosX(f.Pick(2)));
@@ -190,7 +191,7 @@ bool TEngine::ExecMANDALA(TDrawBitmap& target, TDeck& deck, const QString& param
   };
   const int redVar = variability(14), greenVar = variability(15), blueVar = variability(16);
 
-  const int c = deck.Draw.Correction ? 1 : 0;
+  const int c = Style().Draw.Correction ? 1 : 0;
   {
     TMandala mandala(f.Canvas(), ProgramRandom(), x, y, W + c, H + c);
     if (!mandala.Draw(glyphs, angles, colors, blueVar, greenVar, redVar, maxLength, minLength, maxWidth, minWidth,

@@ -99,8 +99,8 @@ TEST_F(BuildTest, TheBrushPictureAndItsFlagsEndWithTheCard) {
   ASSERT_TRUE(tile.save(scratch.path() + QStringLiteral("/tile.png")));
   ASSERT_TRUE(Build(SmallDeck(2, {"BRUSH=1-2,CUSTOM,tile.png,8,,PR"})));
   EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
-  EXPECT_FALSE(deck->Draw.BrushRelative);
-  EXPECT_FALSE(deck->Draw.BrushProportional);
+  EXPECT_FALSE(engine.Style().Draw.BrushRelative);
+  EXPECT_FALSE(engine.Style().Draw.BrushProportional);
 }
 
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {

@@ -79,11 +79,11 @@ TEST_F(BuildTest, StoreOffLeavesTheRowsWithoutImages) {
 
 TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
   // A stand-in for EDGE: NULL or DASH on the cards of its range.
-  table.Register(QStringLiteral("EDGE"), [](TEngine&, const TExecCall& c) {
+  table.Register(QStringLiteral("EDGE"), [](TEngine& e, const TExecCall& c) {
     const QStringList p = SplitDelimited(c.Params);
     if (!IsCardInRange(p.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
-    if (p.value(1).compare("null", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeNull(true);
-    if (p.value(1).compare("dash", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeStyle(1);
+    if (p.value(1).compare("null", Qt::CaseInsensitive) == 0) e.Style().SetEdgeNull(true);
+    if (p.value(1).compare("dash", Qt::CaseInsensitive) == 0) e.Style().SetEdgeStyle(1);
     return true;
   });
   struct TProbe {

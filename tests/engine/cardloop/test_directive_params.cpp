@@ -118,13 +118,13 @@ TEST_F(DirectiveParams, LinesWithoutARangeCountOverTheWholeDeck) {
 }
 
 TEST_F(DirectiveParams, BeginDrawingMarksTheLayerOnlyInRange) {
-  deck->SetLayerUsed(false);
+  engine.Style().SetLayerUsed(false);
   TDirectiveParams outside(*deck, "2,x", 1, 0);
-  EXPECT_FALSE(outside.BeginDrawing(false));
-  EXPECT_FALSE(deck->Layer.LayerUsed);
+  EXPECT_FALSE(outside.BeginDrawing(false, engine.Style()));
+  EXPECT_FALSE(engine.Style().Layer.LayerUsed);
   TDirectiveParams inside(*deck, "1,x", 1, 0);
-  EXPECT_TRUE(inside.BeginDrawing(false));
-  EXPECT_TRUE(deck->Layer.LayerUsed);
+  EXPECT_TRUE(inside.BeginDrawing(false, engine.Style()));
+  EXPECT_TRUE(engine.Style().Layer.LayerUsed);
 }
 
 TEST_F(DirectiveParams, PicksBySequencePositionOrByCardNumber) {

@@ -42,7 +42,7 @@ class HtmlCompose : public ::testing::Test {
   QString Fonts(const QString& text, double shrink = 0, bool wrappers = true) {
     floor = false;
     ratio = 0;
-    return deck->ApplyHtmlFonts(text, QString(), floor, ratio, shrink, 200, wrappers);
+    return deck->ApplyHtmlFonts(text, QString(), floor, ratio, shrink, 200, wrappers, fitFontSize);
   }
 
   TLog log;
@@ -50,6 +50,7 @@ class HtmlCompose : public ::testing::Test {
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   bool floor = false;
   double ratio = 0;
+  double fitFontSize = 0;
 };
 
 TEST(HtmlGolden, OutlinesMarginsSizesAndAlignment) {
@@ -222,7 +223,7 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
   EXPECT_EQ(deck->HtmlFontCell(deck->IndexOfHtmlFont("B1"), TDeck::hfBorderCss),
             QStringLiteral("border: 1px solid red; "));
   EXPECT_TRUE(deck->HtmlFontNoWrap(QStringLiteral(" J ")));
-  EXPECT_EQ(deck->Font.MinHtmlFontSize, 4);
+  EXPECT_EQ(engine.Style().Font.MinHtmlFontSize, 4);
 }
 
 TEST_F(HtmlCompose, FontTagsBecomeStyledElements) {
@@ -317,7 +318,8 @@ TEST_F(HtmlCompose, BackgroundPictureTakesTheBoxMirroredAndTurned) {
     SCOPED_TRACE(c.turn * 10 + c.mirrorH);
     QString file;
     THtmlBackgroundCorners corners;
-    ASSERT_TRUE(MakeHtmlBackgroundImage(card, box, *deck, file, corners, false, c.mirrorH, clWhite, c.divisor, c.turn));
+    ASSERT_TRUE(MakeHtmlBackgroundImage(card, box, *deck, engine.Style(), file, corners, false, c.mirrorH, clWhite,
+                                        c.divisor, c.turn));
     const QImage picture(file);
     QFile::remove(file);
     ASSERT_EQ(picture.size(), QSize(c.size, c.size));
@@ -335,10 +337,11 @@ TEST_F(HtmlCompose, BackgroundPictureTakesTheBoxMirroredAndTurned) {
   // A box far beyond any card is refused before anything is allocated.
   QString file = QStringLiteral("x");
   THtmlBackgroundCorners corners;
-  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(0, 0, 1000000, 1000000), *deck, file, corners, false, false, clWhite,
-                                       1, 360));
+  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(0, 0, 1000000, 1000000), *deck, engine.Style(), file, corners,
+                                       false, false, clWhite, 1, 360));
   EXPECT_TRUE(file.isEmpty());
-  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(5, 5, 5, 9), *deck, file, corners, false, false, clWhite, 1, 360));
+  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(5, 5, 5, 9), *deck, engine.Style(), file, corners, false, false,
+                                       clWhite, 1, 360));
 }
 
 }  // namespace

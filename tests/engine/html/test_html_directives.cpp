@@ -324,11 +324,11 @@ TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
 
   // HTMLFONTSTEP.
   EXPECT_FALSE(engine.ExecHTMLFONTSTEP(*deck, QStringLiteral("2,0.5,10,4"), 1, false, 1));
-  EXPECT_EQ(deck->Font.HtmlFontStep, 1);
+  EXPECT_EQ(engine.Style().Font.HtmlFontStep, 1);
   EXPECT_TRUE(engine.ExecHTMLFONTSTEP(*deck, QStringLiteral("1,0.5,10,4"), 1, false, 1));
-  EXPECT_EQ(deck->Font.HtmlFontStep, 0.5);
-  EXPECT_EQ(deck->Font.HtmlFontStepMinWidth, 10);
-  EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
+  EXPECT_EQ(engine.Style().Font.HtmlFontStep, 0.5);
+  EXPECT_EQ(engine.Style().Font.HtmlFontStepMinWidth, 10);
+  EXPECT_EQ(engine.Style().Font.HtmlFontStepAdjust, 4);
 }
 
 // F on the built-in engine settles on the largest font that fits the box,
@@ -381,7 +381,7 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   EXPECT_LT(top.Bottom, h / 2);
 
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,0,0,0,CENTER"), 1, 1);
-  deck->SetHtmlLimit(true);
+  engine.Style().SetHtmlLimit(true);
   ASSERT_TRUE(
       engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
   const TRect centred = deck->TextBounds;
@@ -403,7 +403,7 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString style = Cell(QStringLiteral("txt"), TDeck::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
-  const QString d = ComposeHtmlFile(*deck, engine.BuildRun().Bitmap(deck->Geometry.Target),
+  const QString d = ComposeHtmlFile(*deck, engine.Style(), engine.BuildRun().Bitmap(deck->Geometry.Target),
                                     QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();
   EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();

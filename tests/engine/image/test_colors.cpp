@@ -184,12 +184,12 @@ TEST_F(Colors, ChromaKeyChoosesTheTransparentColour) {
 
 TEST_F(Colors, ColorStoresTintAndKeepsTheAdjustmentWhenAbsent) {
   EXPECT_TRUE(engine.ExecCOLOR(*deck, QStringLiteral("1,#102030,&808080"), 1, false, 0));
-  EXPECT_EQ(deck->Draw.ColorTint, QStringLiteral("#102030"));
-  EXPECT_EQ(deck->Draw.ColorAdjust, QStringLiteral("&808080"));
+  EXPECT_EQ(engine.Style().Draw.ColorTint, QStringLiteral("#102030"));
+  EXPECT_EQ(engine.Style().Draw.ColorAdjust, QStringLiteral("&808080"));
   EXPECT_TRUE(engine.ExecCOLOR(*deck, QStringLiteral("1,#405060"), 1, false, 0));
-  EXPECT_EQ(deck->Draw.ColorAdjust, QStringLiteral("&808080"));
+  EXPECT_EQ(engine.Style().Draw.ColorAdjust, QStringLiteral("&808080"));
   EXPECT_FALSE(engine.ExecCOLOR(*deck, QStringLiteral("2,#000000"), 1, false, 0));
-  EXPECT_EQ(deck->Draw.ColorTint, QStringLiteral("#405060"));
+  EXPECT_EQ(engine.Style().Draw.ColorTint, QStringLiteral("#405060"));
 }
 
 }  // namespace

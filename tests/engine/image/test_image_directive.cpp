@@ -141,7 +141,7 @@ TEST_F(ImageDirective, StandardTableDispatchesTheImageDirectives) {
   EXPECT_EQ(Log().last(), "3: Missing image file <none.png>");
   call.Params = QStringLiteral("lanczos,screen");
   (*table.Handler(QStringLiteral("IMAGEFILTER")))(engine, call);
-  EXPECT_EQ(deck->Draw.ImageFilter, 5);
+  EXPECT_EQ(engine.Style().Draw.ImageFilter, 5);
 }
 
 // A clockwise quarter turn puts the left column on top; -90 equals 270.

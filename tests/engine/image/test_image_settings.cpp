@@ -27,9 +27,9 @@ TEST_F(ImageSettings, FilterBlendAndMask) {
   };
   for (const Case& c : cases) {
     engine.ExecIMAGEFILTER(*deck, QString::fromLatin1(c.params));
-    EXPECT_EQ(deck->Draw.ImageFilter, c.filter) << c.params;
-    EXPECT_EQ(deck->Draw.ImageBlend, c.blend) << c.params;
-    EXPECT_EQ(deck->Draw.ImageMask, *c.mask ? Path(c.mask) : QString()) << c.params;
+    EXPECT_EQ(engine.Style().Draw.ImageFilter, c.filter) << c.params;
+    EXPECT_EQ(engine.Style().Draw.ImageBlend, c.blend) << c.params;
+    EXPECT_EQ(engine.Style().Draw.ImageMask, *c.mask ? Path(c.mask) : QString()) << c.params;
   }
   EXPECT_TRUE(Log().isEmpty());
 }
@@ -47,13 +47,13 @@ TEST_F(ImageSettings, TransformNeedsAllEightCorners) {
       {"1,10,0,90", kIdentityTransform},                                   // so do some of the corners
   };
   for (const Case& c : cases) {
-    deck->SetTransform(1, 2, 3, 4, 5, 6, 7, 8);
+    engine.Style().SetTransform(1, 2, 3, 4, 5, 6, 7, 8);
     EXPECT_TRUE(engine.ExecTRANSFORM(*deck, QString::fromLatin1(c.params), 1, false, 0)) << c.params;
-    EXPECT_EQ(deck->GetTransform(), c.quad) << c.params;
+    EXPECT_EQ(engine.Style().Draw.Transform, c.quad) << c.params;
   }
-  deck->ResetTransform();
+  engine.Style().ResetTransform();
   EXPECT_FALSE(engine.ExecTRANSFORM(*deck, "2,10,0,90,5,100,100,0,100", 1, false, 0));
-  EXPECT_FALSE(deck->HasTransform());
+  EXPECT_FALSE(engine.Style().HasTransform());
 }
 
 // The transform maps the picture into a quadrilateral of the rectangle:

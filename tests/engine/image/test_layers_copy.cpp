@@ -128,7 +128,7 @@ TEST_F(Layers, CopyToASecondRangeIsPastedWhenThatCardRunsTheLine) {
 
 TEST(NamedLayers, KeepTheirFirstSize) {
   TBuildRun run;
-  TDeckLayerState settings;
+  TDrawLayerState settings;
   const TAlphaSpec alpha;
   QImage small(10, 10, QImage::Format_RGB32);
   small.fill(qRgb(255, 0, 0));
@@ -154,7 +154,7 @@ QStringList g_painterWarnings;
 
 TEST(NamedLayers, AnEmptyOnePaintsNothingAndWarnsNothing) {
   TBuildRun run;
-  const TDeckLayerState settings;
+  const TDrawLayerState settings;
   const TAlphaSpec alpha;
   g_painterWarnings.clear();
   const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {

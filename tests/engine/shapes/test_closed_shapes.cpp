@@ -26,7 +26,7 @@ TEST_F(ClosedShapes, RectangleCoversItsBoxAndCorrectionMovesRightAndBottomEdge) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Clear();
-    deck->SetCorrection(c.correction);
+    engine.Style().SetCorrection(c.correction);
     ASSERT_TRUE(Rect("1,2,3,10,6,#FF0000"));
     EXPECT_EQ(RowExtent(5), std::make_pair(2, c.lastX));
     EXPECT_EQ(ColumnExtent(5), std::make_pair(3, c.lastY));
@@ -38,9 +38,10 @@ TEST_F(ClosedShapes, RectangleCoversItsBoxAndCorrectionMovesRightAndBottomEdge) 
 
 TEST_F(ClosedShapes, CorrectionIsBackOnAtEveryCard) {
   engine.ExecCORRECTION(*deck, "1,OFF", 1, false);
-  EXPECT_FALSE(deck->Draw.Correction);
+  EXPECT_FALSE(engine.Style().Draw.Correction);
   deck->ResetCard();
-  EXPECT_TRUE(deck->Draw.Correction);
+  engine.BuildRun().ResetCard(deck->BuildSettings());
+  EXPECT_TRUE(engine.Style().Draw.Correction);
   ASSERT_TRUE(Rect("1,2,3,10,6,#FF0000"));
   EXPECT_EQ(RowExtent(5).second, 12);
 }
@@ -90,9 +91,9 @@ TEST_F(ClosedShapes, ThicknessBelowOnePixelDrawsOnePixel) {
 TEST_F(ClosedShapes, RangeSequencesAndIgnoreRange) {
   EXPECT_FALSE(Rect("2,2,2,10,10,#FF0000", 1));
   EXPECT_EQ(PaintedCount(), 0);
-  EXPECT_FALSE(deck->Layer.LayerUsed);
+  EXPECT_FALSE(engine.Style().Layer.LayerUsed);
   EXPECT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "2,2,2,10,10,#FF0000", 1, true, 0));
-  EXPECT_TRUE(deck->Layer.LayerUsed);
+  EXPECT_TRUE(engine.Style().Layer.LayerUsed);
   // An empty range is every card but the canvas.
   EXPECT_TRUE(Rect(",2,2,10,10,#FF0000", 2));
   EXPECT_FALSE(Rect(",2,2,10,10,#FF0000", 0));
@@ -161,7 +162,7 @@ TEST_F(ClosedShapes, RhombusAndTriangle) {
   EXPECT_FALSE(Painted(1, 1));
 
   Clear();
-  deck->SetCorrection(false);  // triangles ignore it
+  engine.Style().SetCorrection(false);  // triangles ignore it
   ASSERT_TRUE(engine.ExecTRIANGLE(Target(), *deck, "1,2,20,12,2,22,20,#FF0000", 1, false, 0));
   EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 22, 20));
   EXPECT_EQ(At(12, 15), kRed);

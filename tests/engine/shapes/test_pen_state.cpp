@@ -35,14 +35,14 @@ TEST_F(PenState, EdgeWordsSetStylePatternAndNull) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
     ASSERT_TRUE(engine.ExecEDGE(*deck, c.params, 1, false, 0));
-    EXPECT_EQ(deck->Draw.EdgeStyle, c.style);
-    EXPECT_EQ(deck->Draw.EdgePattern, QString(c.pattern));
-    EXPECT_EQ(deck->Draw.EdgeNull, c.null);
-    EXPECT_EQ(deck->Draw.EdgeCap, c.cap);
-    EXPECT_EQ(deck->Draw.EdgeJoin, c.join);
+    EXPECT_EQ(engine.Style().Draw.EdgeStyle, c.style);
+    EXPECT_EQ(engine.Style().Draw.EdgePattern, QString(c.pattern));
+    EXPECT_EQ(engine.Style().Draw.EdgeNull, c.null);
+    EXPECT_EQ(engine.Style().Draw.EdgeCap, c.cap);
+    EXPECT_EQ(engine.Style().Draw.EdgeJoin, c.join);
   }
   EXPECT_FALSE(engine.ExecEDGE(*deck, "2,DOT", 1, false, 0));
-  EXPECT_EQ(deck->Draw.EdgeStyle, 6);
+  EXPECT_EQ(engine.Style().Draw.EdgeStyle, 6);
 }
 
 TEST(EdgePattern, MarksAndSpacesAlternateFromAMark) {
@@ -78,18 +78,18 @@ TEST_F(PenState, CustomBrushLoadsAndLogsMissingFiles) {
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,\"tile.png\",8,,PR", 1, false, 0));
   ASSERT_FALSE(engine.BuildRun().BrushImage.isNull());
   EXPECT_EQ(engine.BuildRun().BrushImage.size(), QSize(8, 4));  // proportional height
-  EXPECT_TRUE(deck->Draw.BrushRelative);
-  EXPECT_TRUE(deck->Draw.BrushProportional);
+  EXPECT_TRUE(engine.Style().Draw.BrushRelative);
+  EXPECT_TRUE(engine.Style().Draw.BrushProportional);
   // A filled shape takes the picture as its brush.
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,2,10,10,#000000,#0000FF", 1, false, 0));
   EXPECT_EQ(At(6, 6), kRed);
 
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CROSS", 1, false, 0));
   EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
-  EXPECT_EQ(deck->Draw.BrushStyle, 7);
+  EXPECT_EQ(engine.Style().Draw.BrushStyle, 7);
 
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,gone.png,8,,AR", 1, false, 0));
-  EXPECT_FALSE(deck->Draw.BrushRelative);  // A is tested first
+  EXPECT_FALSE(engine.Style().Draw.BrushRelative);  // A is tested first
   ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,bad.png,8", 1, false, 0));
   EXPECT_TRUE(engine.BuildRun().BrushImage.isNull());
   ASSERT_EQ(log.Messages().size(), 2);
@@ -119,11 +119,11 @@ TEST_F(PenState, LimitTakesTheLastElementAndCanFollowEveryElement) {
 
 TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
   ASSERT_TRUE(engine.ExecGRADIENTS(*deck, "1,2,30,FP,10,5,#FF0000@10@20#00FF00@30", 1, false, 0));
-  EXPECT_EQ(deck->Gradient.GradientCompression, 2);
-  EXPECT_EQ(deck->Gradient.GradientRotation, 30);
-  EXPECT_EQ(deck->Gradient.GradientSectorMode, 4);  // the last letter present wins
-  EXPECT_EQ(deck->Gradient.GradientPoint, QPoint(10, 5));
-  EXPECT_DOUBLE_EQ(deck->Gradient.GradientPointFracX, 0.25);
+  EXPECT_EQ(engine.Style().Gradient.GradientCompression, 2);
+  EXPECT_EQ(engine.Style().Gradient.GradientRotation, 30);
+  EXPECT_EQ(engine.Style().Gradient.GradientSectorMode, 4);  // the last letter present wins
+  EXPECT_EQ(engine.Style().Gradient.GradientPoint, QPoint(10, 5));
+  EXPECT_DOUBLE_EQ(engine.Style().Gradient.GradientPointFracX, 0.25);
   ASSERT_EQ(deck->ExtraColors.Count(), 3);
   const QStringList colors{"#FF0000", "#FF0000", "#00FF00"};
   const double angles[] = {10, 20, 30};
@@ -140,10 +140,10 @@ TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
 }
 
 TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {
-  deck->SetColorRegisterZ("#123456");
+  deck->SetColorRegister(QLatin1Char('Z'), "#123456");
   ASSERT_TRUE(engine.ExecCOLORS(Target(), *deck, "1,,#00FF00", 1, false, 0));
-  EXPECT_EQ(deck->Draw.ColorRegisterZ, "#123456");
-  EXPECT_EQ(deck->Draw.ColorRegisterY, "#00FF00");
+  EXPECT_EQ(deck->Colors.ColorRegisterZ, "#123456");
+  EXPECT_EQ(deck->Colors.ColorRegisterY, "#00FF00");
 }
 
 TEST_F(PenState, DepthAcceptsOnlyBitplaneCounts) {

@@ -172,7 +172,7 @@ TEST_F(Figures, BezierStoresItsPointsForText) {
   ASSERT_TRUE(engine.ExecBEZIER(Target(), *deck, "1,2,20,10,2,20,2,30,20,#FF0000", 1, false, 0));
   EXPECT_TRUE(Painted(2, 20));
   EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 30, 20));
-  EXPECT_EQ(deck->Draw.LastBezier, (TQuad{20, 2, 2, 20, 10, 2, 30, 20}));
+  EXPECT_EQ(engine.Style().Draw.LastBezier, (TQuad{20, 2, 2, 20, 10, 2, 30, 20}));
 }
 
 TEST(BezierFlattening, EndsWithTheComputedAndTheExactEndPoint) {

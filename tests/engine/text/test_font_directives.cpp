@@ -10,39 +10,43 @@ namespace {
 
 class FontDirective : public TextTest {};
 
-TEST_F(FontDirective, StyleLettersSetTheFontAndTheDeckState) {
+TEST_F(FontDirective, StyleLettersSetTheFontAndTheFontState) {
   struct Case {
     const char* style;
-    std::function<bool(const TDeck&, const GdiFont&)> holds;
+    std::function<bool(const TDrawFontState&, const GdiFont&)> holds;
   } cases[] = {
-      {"BIUS", [](const TDeck&, const GdiFont& f) { return f.Bold && f.Italic && f.Underline && f.StrikeOut; }},
-      {"bt", [](const TDeck& d, const GdiFont& f) { return f.Bold && d.Font.FontTransparentBack; }},
+      {"BIUS",
+       [](const TDrawFontState&, const GdiFont& f) { return f.Bold && f.Italic && f.Underline && f.StrikeOut; }},
+      {"bt", [](const TDrawFontState& d, const GdiFont& f) { return f.Bold && d.FontTransparentBack; }},
       // Hollow text needs its background: O switches T off.
-      {"OT", [](const TDeck& d, const GdiFont&) { return d.Font.FontTransparentText && !d.Font.FontTransparentBack; }},
+      {"OT", [](const TDrawFontState& d, const GdiFont&) { return d.FontTransparentText && !d.FontTransparentBack; }},
       // E is tested last, Q after H.
-      {"HE", [](const TDeck& d, const GdiFont&) { return d.Font.FontCircleArc == 1; }},
-      {"HQ", [](const TDeck& d, const GdiFont&) { return d.Font.FontCircleArc == 3; }},
-      {"H", [](const TDeck& d, const GdiFont&) { return d.Font.FontCircleArc == 2; }},
-      {"CZFVP", [](const TDeck& d, const GdiFont&) {
-         const TDeckFontState& s = d.Font;
+      {"HE", [](const TDrawFontState& d, const GdiFont&) { return d.FontCircleArc == 1; }},
+      {"HQ", [](const TDrawFontState& d, const GdiFont&) { return d.FontCircleArc == 3; }},
+      {"H", [](const TDrawFontState& d, const GdiFont&) { return d.FontCircleArc == 2; }},
+      {"CZFVP",
+       [](const TDrawFontState& d, const GdiFont&) {
+         const TDrawFontState& s = d;
          return s.FontCircular && s.FontFollowBezier && s.FontFit && s.FontVertical && s.FontNoClipRect &&
                 !s.FontCircularReversed;
        }},
-      {"RNDGAXYL", [](const TDeck& d, const GdiFont& f) {
-         const TDeckFontState& s = d.Font;
+      {"RNDGAXYL",
+       [](const TDrawFontState& d, const GdiFont& f) {
+         const TDrawFontState& s = d;
          return s.FontCircularReversed && s.FontNoClip && s.FontDiagonalDown && s.FontDiagonalUp &&
                 s.FontGradientFromText && s.FontShrinkToFit && s.FontStretchToFit && s.FontAlphaEdges && !f.Bold;
        }},
       // A later FONT clears what an earlier one set.
-      {"", [](const TDeck& d, const GdiFont& f) {
-         return !f.Bold && !d.Font.FontTransparentBack && !d.Font.FontCircular && d.Font.FontCircleArc == 0;
+      {"",
+       [](const TDrawFontState& d, const GdiFont& f) {
+         return !f.Bold && !d.FontTransparentBack && !d.FontCircular && d.FontCircleArc == 0;
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     Font(QStringLiteral("Arial,12,BTCHQ,#000000"));
     Font(QStringLiteral("Arial,12,%1,#000000").arg(QLatin1String(c.style)));
-    EXPECT_TRUE(c.holds(*deck, Target().Font));
+    EXPECT_TRUE(c.holds(engine.Style().Font, Target().Font));
   }
 }
 
@@ -51,7 +55,7 @@ TEST_F(FontDirective, FlagsOfTheScriptJoinTheStyle) {
   Font(QStringLiteral("Arial,12,TI,#000000"));
   EXPECT_TRUE(Target().Font.Bold);
   EXPECT_TRUE(Target().Font.Italic);
-  EXPECT_FALSE(deck->Font.FontTransparentBack);
+  EXPECT_FALSE(engine.Style().Font.FontTransparentBack);
   // Other directives are not touched.
   EXPECT_EQ(ApplyDirectiveFlags(engine.BuildRun(), QStringLiteral("TEXTFONT"), QStringLiteral("T")),
             QStringLiteral("T"));
@@ -96,26 +100,26 @@ TEST_F(FontDirective, ColoursOutlinesStepsAndSpacing) {
   // Four parameters keep the background except on the script's first line.
   Font(QStringLiteral("Arial,12,,#112233,#445566"));
   Font(QStringLiteral("Arial,12,,#000000"), 5);
-  EXPECT_EQ(deck->Font.FontBackColor, QStringLiteral("#445566"));
+  EXPECT_EQ(engine.Style().Font.FontBackColor, QStringLiteral("#445566"));
   Font(QStringLiteral("Arial,12,,#000000"), 0);
-  EXPECT_EQ(deck->Font.FontBackColor, QStringLiteral("#FFFFFF"));
+  EXPECT_EQ(engine.Style().Font.FontBackColor, QStringLiteral("#FFFFFF"));
   // An empty colour is black; a sequence gives each card its item.
   Font(QStringLiteral("Arial,12,,,#FF0000|#00FF00|#0000FF"), 1, 2);
-  EXPECT_EQ(deck->Font.FontColor, QStringLiteral("#000000"));
-  EXPECT_EQ(deck->Font.FontBackColor, QStringLiteral("#00FF00"));
+  EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#000000"));
+  EXPECT_EQ(engine.Style().Font.FontBackColor, QStringLiteral("#00FF00"));
   // Steps below 2 become 2; missing outlines and steps reset.
   Font(QStringLiteral("Arial,12,,#000000,#FFFFFF,0.1,0.2,1,5"));
-  EXPECT_EQ(deck->Font.FontStepX, 2);
-  EXPECT_EQ(deck->Font.FontStepY, 5);
-  EXPECT_GT(deck->Font.FontOutlineY, deck->Font.FontOutlineX);
-  EXPECT_TRUE(deck->Font.FontCircleJustify);
+  EXPECT_EQ(engine.Style().Font.FontStepX, 2);
+  EXPECT_EQ(engine.Style().Font.FontStepY, 5);
+  EXPECT_GT(engine.Style().Font.FontOutlineY, engine.Style().Font.FontOutlineX);
+  EXPECT_TRUE(engine.Style().Font.FontCircleJustify);
   Font(QStringLiteral("Arial,12,,#000000,#FFFFFF,0,0,3,3,0.5"));
-  EXPECT_FALSE(deck->Font.FontCircleJustify);
-  EXPECT_DOUBLE_EQ(deck->Font.FontCharSpace, deck->PosTextToPixelX(QStringLiteral("0.5"), false));
+  EXPECT_FALSE(engine.Style().Font.FontCircleJustify);
+  EXPECT_DOUBLE_EQ(engine.Style().Font.FontCharSpace, deck->PosTextToPixelX(QStringLiteral("0.5"), false));
   Font(QStringLiteral("Arial,12,,#000000"));
-  EXPECT_EQ(deck->Font.FontOutlineX, 0);
-  EXPECT_EQ(deck->Font.FontStepX, 3);
-  EXPECT_TRUE(deck->Font.FontCircleJustify);
+  EXPECT_EQ(engine.Style().Font.FontOutlineX, 0);
+  EXPECT_EQ(engine.Style().Font.FontStepX, 3);
+  EXPECT_TRUE(engine.Style().Font.FontCircleJustify);
 }
 
 TEST_F(FontDirective, FontRangeActsOnlyOnItsCardsAndPicksPerCard) {
@@ -124,7 +128,7 @@ TEST_F(FontDirective, FontRangeActsOnlyOnItsCardsAndPicksPerCard) {
   Font(QStringLiteral("Arial,12,,#000000"));
   EXPECT_FALSE(engine.ExecFONTRANGE(Target(), *deck, QStringLiteral("2-3,Arial,30,B,#FF0000"), 1, false, 1));
   EXPECT_EQ(Target().Font.Size(), 12);
-  EXPECT_EQ(deck->Font.FontColor, QStringLiteral("#000000"));
+  EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#000000"));
   for (int card : {2, 3}) {
     SCOPED_TRACE(card);
     EXPECT_TRUE(engine.ExecFONTRANGE(Target(), *deck,
@@ -135,7 +139,7 @@ TEST_F(FontDirective, FontRangeActsOnlyOnItsCardsAndPicksPerCard) {
   EXPECT_EQ(Target().Font.Size(), 30);
   EXPECT_TRUE(Target().Font.Italic);
   EXPECT_FALSE(Target().Font.Bold);
-  EXPECT_EQ(deck->Font.FontColor, QStringLiteral("#00FF00"));
+  EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#00FF00"));
 }
 
 TEST_F(FontDirective, AFaceThatNothingStandsForIsLoggedOnceAndFallsBack) {
@@ -172,27 +176,28 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Second line\",1,4,4,1"), 2));
   expectVariables(first);
   ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,on"), 2, false));
-  EXPECT_TRUE(deck->Draw.TextLimit);
+  EXPECT_TRUE(engine.Style().Draw.TextLimit);
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Third\",1,6,3,1"), 2));
   expectVariables(deck->TextBounds);
   EXPECT_GT(deck->Counters.TextTop, 5500);
   // Another word leaves a switch as it was; outside the range nothing happens.
   EXPECT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,maybe,ON"), 2, false));
-  EXPECT_TRUE(deck->Draw.TextLimit);
-  EXPECT_TRUE(deck->Draw.HtmlLimit);
+  EXPECT_TRUE(engine.Style().Draw.TextLimit);
+  EXPECT_TRUE(engine.Style().Draw.HtmlLimit);
   EXPECT_FALSE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("3,OFF"), 2, false));
-  EXPECT_TRUE(deck->Draw.TextLimit);
+  EXPECT_TRUE(engine.Style().Draw.TextLimit);
 }
 
 TEST_F(FontDirective, CardResetRestoresTheStateButNotTheFace) {
   Font(QStringLiteral("Courier New,20,BTCL,#FF0000,#00FF00,0.1,0.1"));
   deck->ResetCard();
-  EXPECT_EQ(deck->Font.FontColor, QStringLiteral("#000000"));
-  EXPECT_EQ(deck->Font.FontBackColor, QStringLiteral("#FFFFFF"));
-  EXPECT_FALSE(deck->Font.FontTransparentBack);
-  EXPECT_FALSE(deck->Font.FontCircular);
-  EXPECT_FALSE(deck->Font.FontAlphaEdges);
-  EXPECT_EQ(deck->Font.FontOutlineX, 0);
+  engine.BuildRun().ResetCard(deck->BuildSettings());
+  EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#000000"));
+  EXPECT_EQ(engine.Style().Font.FontBackColor, QStringLiteral("#FFFFFF"));
+  EXPECT_FALSE(engine.Style().Font.FontTransparentBack);
+  EXPECT_FALSE(engine.Style().Font.FontCircular);
+  EXPECT_FALSE(engine.Style().Font.FontAlphaEdges);
+  EXPECT_EQ(engine.Style().Font.FontOutlineX, 0);
   EXPECT_EQ(Target().Font.Name, QStringLiteral("Courier New"));
   EXPECT_EQ(Target().Font.Size(), 20);
   EXPECT_TRUE(Target().Font.Bold);

@@ -258,7 +258,7 @@ TEST_F(TextDirective, TranslucentTextBlendsWithTheCard) {
 TEST_F(TextDirective, HollowTextShowsTheCardThroughTheLetters) {
   Image().fill(QColor(0, 0, 255));
   Font(QStringLiteral("Arial,28,OT,#000000,#FF0000"));
-  EXPECT_FALSE(deck->Font.FontTransparentBack);
+  EXPECT_FALSE(engine.Style().Font.FontTransparentBack);
   ASSERT_TRUE(Text(QStringLiteral("1,\"MMM\",0.5,1,5,2")));
   const QRect box = Box(0.5, 1, 5, 2);
   // No black ink: the letters are holes in the red box.
@@ -352,10 +352,10 @@ TEST_F(TextDirective, OutlineCopiesWidenTheInk) {
   Clear();
   // Outline distances of about 0.1 cm left, right, up and down.
   Font(QStringLiteral("Arial,20,T,#000000,#FFFFFF,0.1,0.1,3,3"));
-  EXPECT_EQ(deck->Font.FontOutlineX, deck->PosTextToPixelX(QStringLiteral("0.1"), false));
+  EXPECT_EQ(engine.Style().Font.FontOutlineX, deck->PosTextToPixelX(QStringLiteral("0.1"), false));
   ASSERT_TRUE(Text(QStringLiteral("1,\"I\",1,1,3,2")));
   const QRect spread = Bounds(Image(), IsDark);
-  const int d = deck->Font.FontOutlineX;
+  const int d = engine.Style().Font.FontOutlineX;
   EXPECT_EQ(spread.width(), single.width() + 2 * d);
   EXPECT_EQ(spread.left(), single.left() - d);
 }
@@ -417,10 +417,10 @@ TEST_F(TextDirective, TextFontSetsTheFontForLaterLines) {
   EXPECT_EQ(Target().Font.Name, QStringLiteral("Courier New"));
   EXPECT_EQ(Target().Font.Size(), 20);
   EXPECT_TRUE(Target().Font.Bold);
-  EXPECT_TRUE(deck->Font.FontTransparentBack);
-  EXPECT_EQ(deck->Font.FontColor, QStringLiteral("#0000FF"));
+  EXPECT_TRUE(engine.Style().Font.FontTransparentBack);
+  EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#0000FF"));
   // The arc letter serves the call only.
-  EXPECT_EQ(deck->Font.FontCircleArc, 0);
+  EXPECT_EQ(engine.Style().Font.FontCircleArc, 0);
   // The box joins the card's element list twice: once on its own, once as the bounds.
   EXPECT_EQ(engine.BuildRun().ElementRects.size(), 2);
   EXPECT_GT(Count(Image(), [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60; }), 10);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "foundation/u_AppServices.h"
@@ -17,9 +18,9 @@
 #include "platform/Compositor.h"
 #include "platform/GdiFont.h"
 
-bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck& deck, QString& fileName,
-                             THtmlBackgroundCorners& corners, bool mirrorV, bool mirrorH, TColor fill, double divisor,
-                             double turnAngle) {
+bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck& deck, const TDrawState& style,
+                             QString& fileName, THtmlBackgroundCorners& corners, bool mirrorV, bool mirrorH,
+                             TColor fill, double divisor, double turnAngle) {
   fileName.clear();
   if (divisor <= 0 || target.isNull()) return false;
   // Oversampled against the box (the page is drawn at the engine's zoom); a
@@ -33,7 +34,7 @@ bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck
   QImage first(w, h, QImage::Format_RGB32);
   if (first.isNull()) return false;
   first.fill(ColorToQRgb(fill));
-  TDrawOptions options = UnkeyedDrawOptions(deck);
+  TDrawOptions options = UnkeyedDrawOptions(deck, style);
   InitAlphaSpec(options.Alpha);
   options.UseKey = false;
   options.TintText.clear();

@@ -9,6 +9,7 @@ class QImage;
 class TDeck;
 class TDrawBitmap;
 class TLog;
+struct TDrawState;
 
 // The composition of the HTML document that HTMLTEXT and HTMLFILE hand to an
 // engine: the script's short HTML text, written in the deck's own vocabulary
@@ -51,8 +52,10 @@ struct THtmlPass {
   double Ratio = 0;           // new size / old size of the last font shrunk
   bool FontTagsUsed = false;  // some HTMLFONT tag was replaced
 };
-// Fonts, cells, pictures, table and page styles, and the engine's dialect.
-QString ComposeHtmlPass(TDeck& deck, const TDrawBitmap& target, const QString& text, THtmlPass& pass);
+// Fonts, cells, pictures, table and page styles, and the engine's dialect,
+// with the font colour and the kept fitted size of the build's font state.
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text,
+                        THtmlPass& pass);
 
 // The engine's forms of the CSS written in the forms of engine 2.
 QString ApplyEngineDialect(const QString& document, int engine, bool spansToDivs);
@@ -77,9 +80,9 @@ QString HtmlFileAtResolution(const QString& text, double dpi);
 
 // HTMLFILE's document: the file's text (its lengths at the deck's resolution) with the deck's font tags (at their
 // own sizes), table cells, pictures, table and page styles, in the engine's
-// dialect.
-QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,
-                        bool inTagsToo);
+// dialect, with the build's font state as ComposeHtmlPass takes it.
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text, int engine,
+                        int layoutWidth, bool inTagsToo);
 // HTMLFILE's page body: the background picture, else for engines 1 and 2
 // the background colour; no body element otherwise.
 QString WrapHtmlFileBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
@@ -94,9 +97,9 @@ struct THtmlBackgroundCorners {
   TColor TopLeft = clWhite, TopRight = clWhite, BottomLeft = clWhite, BottomRight = clWhite;
 };
 inline constexpr qint64 kMaxHtmlBackgroundPixels = 64LL * 1024 * 1024;
-bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck& deck, QString& fileName,
-                             THtmlBackgroundCorners& corners, bool mirrorV, bool mirrorH, TColor fill, double divisor,
-                             double turnAngle);
+bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck& deck, const TDrawState& style,
+                             QString& fileName, THtmlBackgroundCorners& corners, bool mirrorV, bool mirrorH,
+                             TColor fill, double divisor, double turnAngle);
 // The CSS size of that picture in the page body of `engine`: the box's pixel
 // size (exchanged for a near-vertical angle) at the engine's scale, times the
 // background factor, at 96 pixels per inch of a 300-dpi card.

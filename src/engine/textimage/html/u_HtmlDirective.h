@@ -11,6 +11,7 @@ class TDeck;
 class TDrawBitmap;
 class TLog;
 struct TBuildRun;
+struct TDrawState;
 
 // What HTMLTEXT and HTMLFILE share: their flag letters, the render settings
 // they hand every engine, and the call of the chosen engine.
@@ -45,8 +46,9 @@ THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const TBuildRu
 // background picture, written to a temporary file of the deck (kept when
 // `keep`), and its size in CSS pixels for the engine. False when it could
 // not be made.
-bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiveFlags& flags, const TRect& box,
-                           TColor backColor, double angle, bool keep, QString& file, double& width, double& height);
+bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const TDrawState& style, const THtmlDirectiveFlags& flags,
+                           const TRect& box, TColor backColor, double angle, bool keep, QString& file, double& width,
+                           double& height);
 
 // Lays out (and with r.Capture draws) a document with the engine: the text
 // for engine 1 and the memory modes of engine 2, else the file. The content

@@ -33,8 +33,8 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("b1"),
                                 QString(), 4, 4, 0, 100, 50, 50, 0, false, false, false, false, false, true, false));
   bool floor = false, used = false;
-  double ratio = 0;
-  QString composed = deck->ApplyHtmlFonts(text, QStringLiteral("b1"), floor, ratio, 1, 100, true);
+  double ratio = 0, fitFontSize = 0;
+  QString composed = deck->ApplyHtmlFonts(text, QStringLiteral("b1"), floor, ratio, 1, 100, true, fitFontSize);
   composed = deck->ApplyCellFonts(composed, ratio, 1);
   composed = deck->ApplyHtmlImages(composed, size % 2 == 0, used, 0.5);
   composed = ListItemsFromBreaks(composed, QStringLiteral("ul"));

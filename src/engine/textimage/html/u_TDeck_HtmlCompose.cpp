@@ -319,7 +319,7 @@ QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineI
 // ---- fonts ----
 
 QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool& fontFloor, double& ratio,
-                              double shrink, int layoutWidth, bool wrappers) {
+                              double shrink, int layoutWidth, bool wrappers, double& fitFontSize) {
   struct Hit {
     qsizetype pos;
     int row;
@@ -370,15 +370,15 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     qsizetype ss = 0, se = 0;
     if (SizeSpan(s, ss, se)) {
       if (s.contains(kOpenMark) && s.contains(kCloseMark)) {
-        if (Font.HtmlFitFontSize != 0) {
-          s = s.left(ss) + FloatToDotText(Font.HtmlFitFontSize) + s.mid(se);
+        if (fitFontSize != 0) {
+          s = s.left(ss) + FloatToDotText(fitFontSize) + s.mid(se);
         } else {
           s.remove(kOpenMark);
           s.remove(kCloseMark);
-          if (ReadSize(s, size)) Font.HtmlFitFontSize = size;
+          if (ReadSize(s, size)) fitFontSize = size;
         }
       } else if (ReadSize(s, size)) {
-        Font.HtmlFitFontSize = size;
+        fitFontSize = size;
       }
     }
 
@@ -500,12 +500,12 @@ QString TDeck::TableTagStyles(double shrink) const {
   return out;
 }
 
-QString TDeck::PageFontStyle(const TDrawBitmap& target) const {
+QString TDeck::PageFontStyle(const TDrawBitmap& target, const QString& fontColor) const {
   const GdiFont& f = target.Font;
   const int n = Round(f.Size() * Script.HtmlFontFactor / 2.26);
   QString s = QStringLiteral("<style type=") + kQ + QStringLiteral("text/css") + kQ + QStringLiteral(">p {font:") +
               QString::number(n) + QStringLiteral("px ") + QuoteIfNeeded(f.Name) + QStringLiteral("; color: ") +
-              Font.FontColor + QStringLiteral("; ");
+              fontColor + QStringLiteral("; ");
   if (f.Weight > 0)
     s += QStringLiteral("font-weight:") + QString::number(f.Weight) + QStringLiteral("; ");
   else
@@ -611,18 +611,21 @@ QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QS
   return t;
 }
 
-QString ComposeHtmlPass(TDeck& deck, const TDrawBitmap& target, const QString& text, THtmlPass& pass) {
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text,
+                        THtmlPass& pass) {
+  double& fitFontSize = style.Font.HtmlFitFontSize;
   QString d = deck.ApplyHtmlFonts(text, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
-                                  pass.Wrappers);
+                                  pass.Wrappers, fitFontSize);
   pass.FontTagsUsed = d != text;
   d = deck.ApplyCellFonts(d, pass.Ratio, pass.Shrink);
   bool fontUsed = false;
   const double scale = pass.ScalePictures && pass.Ratio != 0 ? pass.Ratio : 1.0;
   d = deck.ApplyHtmlImages(d, pass.InTagsToo, fontUsed, scale);
   d = deck.TableTagStyles(pass.Shrink) + d;
-  d = deck.PageFontStyle(target) + d;
+  d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   if (fontUsed)
-    d = deck.ApplyHtmlFonts(d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth, pass.Wrappers);
+    d = deck.ApplyHtmlFonts(d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth, pass.Wrappers,
+                            fitFontSize);
   return ApplyEngineDialect(d, pass.Engine, pass.SpansToDivs);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -127,8 +128,8 @@ QString HtmlFileAtResolution(const QString& text, double dpi) {
   return out + text.mid(done);
 }
 
-QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,
-                        bool inTagsToo) {
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text, int engine,
+                        int layoutWidth, bool inTagsToo) {
   bool fontFloor = false;
   double ratio = 0;
   // The file's own CSS lengths at the deck's resolution, as the deck's
@@ -136,12 +137,13 @@ QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& t
   const TDeckGeometry& g = deck.Geometry;
   const QString file = HtmlFileAtResolution(text, g.Dpi * g.ZoomX / 100 * g.Oversample);
   // The file's fonts are drawn at the sizes HTMLFONT gave them: no decrement.
-  QString d = deck.ApplyHtmlFonts(file, QString(), fontFloor, ratio, 0, layoutWidth, false);
+  QString d =
+      deck.ApplyHtmlFonts(file, QString(), fontFloor, ratio, 0, layoutWidth, false, style.Font.HtmlFitFontSize);
   d = deck.ApplyCellFonts(d, ratio, 0);
   bool fontUsed = false;
   d = deck.ApplyHtmlImages(d, inTagsToo, fontUsed, 1);
   d = deck.TableTagStyles(0) + d;
-  d = deck.PageFontStyle(target) + d;
+  d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   // The fragments are written for the browser engine; the one used gets its own forms.
   return ApplyEngineDialect(d, engine, false);
 }
@@ -166,7 +168,7 @@ QString WrapHtmlFileBody(const QString& document, int engine, const QString& bac
 bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
   TShapeFrame line(*this, target, deck, params, card, lineIndex);
-  if (!line.BeginDrawing(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange, Style())) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
@@ -206,10 +208,10 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
-    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10));
+    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
   QString back = line.Has(7) ? line.Pick(7) : QString();
   if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
-  deck.SetFontBackColor(back);
+  Style().SetFontBackColor(back);
   const bool gradient = IsMultiColor(back);
   const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
   const TColor backColor = deck.ParseColor(backColorText);
@@ -226,12 +228,12 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   if (flags.Vertical) text = VerticalText(text, true);
 
   // 5. Composition, background picture, body, document file.
-  QString document = ComposeHtmlFile(deck, target, text, flags.Engine, r - l, flags.InTagsToo);
+  QString document = ComposeHtmlFile(deck, Style(), target, text, flags.Engine, r - l, flags.InTagsToo);
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, flags, TRect(l, t, r, b), backColor, angle,
-                                                 false, backgroundFile, backgroundWidth, backgroundHeight))
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, Style(), flags, TRect(l, t, r, b), backColor,
+                                                 angle, false, backgroundFile, backgroundWidth, backgroundHeight))
     logLine(QStringLiteral("Cannot make the background picture of the box"));
   document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
                               backgroundHeight);
@@ -258,9 +260,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 7. Bounds.
   deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style().Gradient, true, backColor);
   RecordElementBounds(deck, l, t, r, b);
-  if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;
 }
 

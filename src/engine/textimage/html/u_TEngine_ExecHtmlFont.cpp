@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "deck/u_DeckViews.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
@@ -69,7 +70,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
     sizeText = FloatToDotText(px);
   } else {
     const int n = flag('L') ? int(std::floor(px)) : Round(px);
-    if (n < deck.Font.MinHtmlFontSize) deck.SetMinHtmlFontSize(n);
+    if (n < Style().Font.MinHtmlFontSize) Style().SetMinHtmlFontSize(n);
     size = n;
     sizeText = QString::number(n);
   }

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -61,9 +62,9 @@ bool TEngine::ExecHTMLFONTSTEP(TDeck& deck, const QString& params, int card, boo
   TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const double step = EvalBracedExpression(line.Pick(2), deck.Counters);
-  deck.SetHtmlFontStep(std::isfinite(step) ? step : 1);
-  if (line.Has(3)) deck.SetHtmlFontStepMinWidth(RoundedValue(line.Pick(3), deck, 0));
-  if (line.Has(4)) deck.SetHtmlFontStepAdjust(RoundedValue(line.Pick(4), deck, DMBase().FontMultiStep));
+  Style().SetHtmlFontStep(std::isfinite(step) ? step : 1);
+  if (line.Has(3)) Style().SetHtmlFontStepMinWidth(RoundedValue(line.Pick(3), deck, 0));
+  if (line.Has(4)) Style().SetHtmlFontStepAdjust(RoundedValue(line.Pick(4), deck, DMBase().FontMultiStep));
   return true;
 }
 

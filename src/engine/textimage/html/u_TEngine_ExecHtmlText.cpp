@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -90,12 +91,13 @@ THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters) {
   return f;
 }
 
-bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiveFlags& flags, const TRect& box,
-                           TColor backColor, double angle, bool keep, QString& file, double& width, double& height) {
+bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const TDrawState& style, const THtmlDirectiveFlags& flags,
+                           const TRect& box, TColor backColor, double angle, bool keep, QString& file, double& width,
+                           double& height) {
   const TColor fill = image.valid(box.Left, box.Top) ? QRgbToColor(image.pixel(box.Left, box.Top)) : backColor;
   THtmlBackgroundCorners corners;
   const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
-  if (!MakeHtmlBackgroundImage(image, box, deck, file, corners, flags.MirrorV, flags.MirrorH, fill, divisor,
+  if (!MakeHtmlBackgroundImage(image, box, deck, style, file, corners, flags.MirrorV, flags.MirrorH, fill, divisor,
                                360 - angle))
     return false;
   HtmlBackgroundSize(flags.Engine, box.Width(), box.Height(), angle, deck.Script.HtmlBFactor, width, height);
@@ -165,7 +167,7 @@ QString HtmlCommandFileName(const QString& document) {
 bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int variant, int lineIndex) {
   TShapeFrame line(*this, target, deck, params, card, lineIndex);
-  if (!line.BeginDrawing(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange, Style())) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
@@ -196,7 +198,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
-    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10));
+    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
 
   // 4, 5. Fonts, separator, stretch.
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
@@ -242,7 +244,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   line.SubstituteIfBraced(7);
   QString back = line.Has(7) ? line.Pick(7) : QString();
   if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
-  deck.SetFontBackColor(back);
+  Style().SetFontBackColor(back);
   const bool gradient = IsMultiColor(back);
   const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
   const TColor backColor = deck.ParseColor(backColorText);
@@ -259,9 +261,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   const int mh = vertical ? b - t : 1;
 
   // 11. Where the search starts.
-  const double step = deck.Font.HtmlFontStep;
+  const double step = Style().Font.HtmlFontStep;
   double decrement = 0;
-  int multiplier = deck.Font.HtmlFontStepAdjust;
+  int multiplier = Style().Font.HtmlFontStepAdjust;
   if (flags.KeepShrink) {
     decrement = deck.CardValue(lineIndex);
     multiplier = 1;
@@ -271,13 +273,13 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
   text = ApplyParagraphFonts(deck, text, card, f1, f2, separator, flags.FontSequence, Log(), lineIndex);
   // After the keys and separators are found, on the text between the tags.
-  if (deck.Draw.TypographyHtml) text = SmartTypography(text, true);
+  if (Style().Draw.TypographyHtml) text = SmartTypography(text, true);
 
   // B: the card under the box as the page's background picture.
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, flags, TRect(l, t, r, b), backColor, angle,
-                                                 flags.Keep, backgroundFile, backgroundWidth, backgroundHeight))
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, Style(), flags, TRect(l, t, r, b), backColor,
+                                                 angle, flags.Keep, backgroundFile, backgroundWidth, backgroundHeight))
     logLine(QStringLiteral("Cannot make the background picture of the box"));
 
   // 13. The fit cache.
@@ -296,7 +298,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
                             : flags.Shrink || flags.KeepShrink ? THtmlFitKind::Shrink
                             : flags.Grow                       ? THtmlFitKind::Grow
                                                                : THtmlFitKind::Narrow;
-  THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, deck.Font.HtmlFontStepMinWidth);
+  THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, Style().Font.HtmlFontStepMinWidth);
   const bool noWrap = !f1.isEmpty() && deck.HtmlFontNoWrap(f1);
   search.SetBox(
       noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
@@ -351,8 +353,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     pass.Wrappers = false;
     drawnPass.Wrappers = true;
     drawnShrink = pass.Shrink;
-    QString measureDoc = ComposeHtmlPass(deck, target, text, pass);
-    drawnDoc = ComposeHtmlPass(deck, target, text, drawnPass);
+    QString measureDoc = ComposeHtmlPass(deck, Style(), target, text, pass);
+    drawnDoc = ComposeHtmlPass(deck, Style(), target, text, drawnPass);
     if (fitting && !pass.FontTagsUsed) {
       logLine(QStringLiteral("To adjust font size, you must use a font tag defined by a HTMLFONT line"));
       fitting = false;
@@ -440,8 +442,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // A search that ended on a vanishing font draws an earlier decrement.
   if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
     THtmlPass pass = passAtDecrement();
-    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, target, text, pass), flags.Engine, backColorText, flags.Background,
-                            backgroundFile, backgroundWidth, backgroundHeight);
+    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, Style(), target, text, pass), flags.Engine, backColorText,
+                            flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
     drawnFile = saveDocument(drawnDoc, false);
     drawn = false;
   }
@@ -478,10 +480,10 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
     deck.SetTextBounds(bounds);
   }
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style().Gradient, true, backColor);
   RecordElementBounds(deck, l, t, r, b);
   // 18.
-  if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -28,7 +29,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
                   int variant, int lineIndex, bool fromFile) {
   TShapeFrame line(engine, target, deck, params, card, lineIndex);
   // 1, 2. Range and layer mark.
-  if (!line.BeginDrawing(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange, engine.Style())) return false;
   const bool onCanvas = card == 0;
   const QString directive = fromFile ? QStringLiteral("RTFFILE") : QStringLiteral("RTFTEXT");
   auto logLine = [&](const QString& message) {
@@ -69,7 +70,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   InitAlphaSpec(alpha);
   if (line.Count() >= 10) {
     const QString a = line.ItemSubstitutedIfOpenBrace(10);
-    if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a);
+    if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a, engine.Style().Gradient);
   }
 
   // 6, 7. The box: 0, 0, 100 %, 100 % unless given.
@@ -89,8 +90,8 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
 
   // 8. The paper: the background colour, or a marker repainted with the gradient.
   QString back = line.Has(7) && !line.Item(7).isEmpty() ? line.Pick(7) : QStringLiteral("#FFFFFF");
-  deck.SetFontBackColor(back);
-  back = deck.Font.FontBackColor;
+  engine.Style().SetFontBackColor(back);
+  back = engine.Style().Font.FontBackColor;
   const bool gradient = IsMultiColor(back);
   const QString paperText = gradient ? SpecialColorCode(1) : back;
   const TColor paper = deck.ParseColor(paperText);
@@ -122,7 +123,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   // 12, 13.
   if (gradient)
     deck.FillGradient(target.Image(), l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back,
-                      true, deck.ParseColor(SpecialColorCode(1)));
+                      engine.Style().Gradient, true, deck.ParseColor(SpecialColorCode(1)));
   engine.RecordElementBounds(deck, l, t, r, b);
   return true;
 }

@@ -7,8 +7,8 @@
 #include "foundation/u_DMBase.h"
 #include "platform/BitmapTransforms.h"
 
-TTransformQuad DeckQuad(const TDeck& deck) {
-  const TQuad q = deck.GetTransform();
+TTransformQuad DeckQuad(const TDrawState& style) {
+  const TQuad q = style.Draw.Transform;
   TTransformQuad quad;
   quad.X0 = q[0];
   quad.Y0 = q[1];
@@ -21,29 +21,29 @@ TTransformQuad DeckQuad(const TDeck& deck) {
   return quad;
 }
 
-TDrawOptions UnkeyedDrawOptions(const TDeck& deck) {
+TDrawOptions UnkeyedDrawOptions(const TDeck& deck, const TDrawState& style) {
   TDrawOptions options;
   InitAlphaSpec(options.Alpha);
   InitTransformQuad(options.Quad);
-  options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
-  options.TintText = deck.Draw.ColorTint;
-  options.AdjustText = deck.Draw.ColorAdjust;
-  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-  options.MaskFile = deck.Draw.ImageMask;
+  options.KeyMode = quint8(style.Draw.ChromaKeyMode);
+  options.TintText = style.Draw.ColorTint;
+  options.AdjustText = style.Draw.ColorAdjust;
+  options.Filter = StretchFilterFromCode(style.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(style.Draw.ImageBlend);
+  options.MaskFile = style.Draw.ImageMask;
   options.TileScale = deck.Geometry.Oversample;
   return options;
 }
 
 TDrawOptions DeckDrawOptions(const TDeck& deck, const TBuildRun& run) {
-  TDrawOptions options = UnkeyedDrawOptions(deck);
+  TDrawOptions options = UnkeyedDrawOptions(deck, run.Style);
   options.KeyColors = run.ChromaColors;
   options.KeyTolerances = run.ChromaLevels;
   return options;
 }
 
-TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
-  if (!text.trimmed().isEmpty()) return deck.ParseAlphaSpec(text);
+TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const TDrawState& style, const QString& text) {
+  if (!text.trimmed().isEmpty()) return deck.ParseAlphaSpec(text, style.Gradient);
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   return alpha;
@@ -51,7 +51,7 @@ TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
 
 QImage KeyColoredCanvas(const TDeck& deck, const TBuildRun& run, const QImage& picture, QSize size) {
   QImage canvas(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
-  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, deck.Draw.ChromaKeyMode, run.ChromaColors)));
+  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, run.Style.Draw.ChromaKeyMode, run.ChromaColors)));
   return canvas;
 }
 

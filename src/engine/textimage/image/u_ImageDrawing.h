@@ -6,9 +6,10 @@
 
 class TDeck;
 struct TBuildRun;
+struct TDrawState;
 
-// The deck's TRANSFORM quadrilateral in the compositor's form.
-TTransformQuad DeckQuad(const TDeck& deck);
+// The build's TRANSFORM quadrilateral in the compositor's form.
+TTransformQuad DeckQuad(const TDrawState& style);
 // The options every picture directive composites with: the COLOR tint and
 // adjustment, the CHROMAKEY mode, the build's key colours and tolerances,
 // the IMAGEFILTER filter, blend and mask, the oversampling as tile scale,
@@ -16,10 +17,10 @@ TTransformQuad DeckQuad(const TDeck& deck);
 // TRANSFORM set UseQuad and Quad themselves).
 TDrawOptions DeckDrawOptions(const TDeck& deck, const TBuildRun& run);
 // The same without key colours, for a picture drawn with the key off.
-TDrawOptions UnkeyedDrawOptions(const TDeck& deck);
-// An alpha text read by the deck; an empty text is the default (solid),
-// not a level of 0.
-TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text);
+TDrawOptions UnkeyedDrawOptions(const TDeck& deck, const TDrawState& style);
+// An alpha text read by the deck with the build's gradient settings; an
+// empty text is the default (solid), not a level of 0.
+TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const TDrawState& style, const QString& text);
 // An empty 24-bit picture of the size given, filled with the chroma-key
 // colour of `picture` by the deck's CHROMAKEY mode and the build's key
 // colours: the background a turned picture is drawn on, so that keying
@@ -32,4 +33,4 @@ QImage TurnOnKeyColor(const TDeck& deck, const TBuildRun& run, const QImage& pic
 // The picture's transparency as a mask filled with a colour, or with a
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one (IMAGE and VECTOR with flag M).
-Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill);
+Bitmap32 MaskFilled(TDeck& deck, const TDrawState& style, const Bitmap32& shape, const QString& fill);

@@ -44,8 +44,8 @@ QStringList ColorItems(const TDirectiveParams& p, int i, bool list) {
 bool TEngine::ExecCOLOR(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
-  deck.SetColorTint(p.PickSubstitutedIfBraced(2));
-  if (p.Has(3)) deck.SetColorAdjust(p.PickSubstitutedIfBraced(3));
+  Style().SetColorTint(p.PickSubstitutedIfBraced(2));
+  if (p.Has(3)) Style().SetColorAdjust(p.PickSubstitutedIfBraced(3));
   return true;
 }
 
@@ -57,7 +57,7 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
                                      QStringLiteral("BOTTOMLEFT"), QStringLiteral("BOTTOMRIGHT"),
                                      QStringLiteral("CENTER"),     QStringLiteral("NULL")};
   const int mode = int(kModes.indexOf(UpperCase(first))) + 1;
-  deck.SetChromaKeyMode(mode);
+  Style().SetChromaKeyMode(mode);
   TBuildRun& run = BuildRun();
   if (mode == 0) {
     run.ChromaColors.clear();
@@ -71,7 +71,7 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
 bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                               int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
   p.SubstituteIfBraced(2, 5);
@@ -118,7 +118,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   area.Top = ClampPixels(deck.UnitsToPixelY(onCanvas, y));
   area.Right = ClampPixels(deck.UnitsToPixelX(onCanvas, x + w));
   area.Bottom = ClampPixels(deck.UnitsToPixelY(onCanvas, y + h));
-  if (deck.Draw.Correction) {
+  if (Style().Draw.Correction) {
     ++area.Right;
     ++area.Bottom;
   }
@@ -156,11 +156,11 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
       deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, markers, mode,
                         mask);
       InstallGradientFill();
-      const int c = deck.Draw.Correction ? 1 : 0;
+      const int c = Style().Draw.Correction ? 1 : 0;
       const int width = deck.UnitsToPixelX(onCanvas, x + w) - deck.UnitsToPixelX(onCanvas, x) + c;
       const int height = deck.UnitsToPixelY(onCanvas, y + h) - deck.UnitsToPixelY(onCanvas, y) + c;
       for (int i = 0; i < destinations.size(); ++i)
-        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], true,
+        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], Style().Gradient, true,
                           deck.ParseColor(markers[i]));
     }
     RecordElementBounds(deck, area.Left, area.Top, area.Right, area.Bottom);

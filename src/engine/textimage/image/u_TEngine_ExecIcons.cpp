@@ -116,7 +116,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   const bool alphaGiven = p.Has(8) && !p.Item(8).trimmed().isEmpty();
-  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)));
+  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)), Style().Gradient);
   const double angle = number(9, 0);
   if (!file.isEmpty()) {
     BuildRun().IconKeys.Set(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
@@ -128,7 +128,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
 bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
@@ -147,7 +147,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       p.Has(12) && !p.Item(12).trimmed().isEmpty() ? UpperCase(p.Item(12).trimmed()) : QStringLiteral("CENTER");
   TAlphaSpec lineAlpha;
   InitAlphaSpec(lineAlpha);
-  if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(deck, UpperCase(p.PickSubstitutedIfOpenBrace(13)));
+  if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(deck, Style(), UpperCase(p.PickSubstitutedIfOpenBrace(13)));
   const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), deck.Counters) : 1;
   int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
   const double widthFactor = p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), deck.Counters) : 100;

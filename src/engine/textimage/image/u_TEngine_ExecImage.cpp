@@ -80,14 +80,14 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one. A picture without transparency fills its
 // whole area.
-Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill) {
+Bitmap32 MaskFilled(TDeck& deck, const TDrawState& style, const Bitmap32& shape, const QString& fill) {
   const int w = shape.Width(), h = shape.Height();
   QImage paint(w, h, QImage::Format_RGB32);
   if (paint.isNull()) return Bitmap32();
   if (IsMultiColor(fill)) {
     paint.fill(Qt::black);
     InstallGradientFill();
-    deck.FillGradient(paint, 0, 0, w, h, fill, false, clBlack);
+    deck.FillGradient(paint, 0, 0, w, h, fill, style.Gradient, false, clBlack);
   } else {
     paint.fill(ColorToQRgb(deck.ParseColor(fill)));
   }
@@ -137,7 +137,7 @@ TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray,
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
@@ -278,7 +278,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     spec.cropTop = cropY;
     spec.cropRight = cropX + cropWidth;
     spec.cropBottom = cropY + cropHeight;
-    spec.filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+    spec.filter = StretchFilterFromCode(Style().Draw.ImageFilter);
     spec.copyY = copyY;
     spec.minusLocY = -locY;
     spec.copyX = copyX;
@@ -323,7 +323,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
           drawn.size() == picture.Image24.size())
         shape = Bitmap32(drawn);
     }
-    picture.Image32 = MaskFilled(deck, shape, maskFill);
+    picture.Image32 = MaskFilled(deck, Style(), shape, maskFill);
     picture.AlphaUsed = true;
   }
 
@@ -404,7 +404,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)));
+  if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)), Style().Gradient);
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
   // A PNG with transparency or a palette is drawn with its alpha, whole or
@@ -470,7 +470,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     TDrawOptions options = DeckDrawOptions(deck, BuildRun());
     options.UseKey = flags.Has('T');
     options.Tile = flags.Has('X');
-    options.UseQuad = deck.HasTransform();
+    options.UseQuad = Style().HasTransform();
     options.TileWidth = textureWidth;
     options.TileHeight = textureHeight;
     options.Alpha = alpha;
@@ -478,7 +478,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.FlipV = flipV;
     options.SkewX = skewX;
     options.SkewY = skewY;
-    options.Quad = DeckQuad(deck);
+    options.Quad = DeckQuad(Style());
     const TBitmapResult r = use32  ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
                             : rows ? DrawPictureRows(deck, picture.RowsFile, flags.Has('G'), withAlpha, target.Image(),
                                                      source, dest, options)

@@ -78,8 +78,8 @@ void CompositeLayer(TDeck& deck, TBuildRun& run, const QImage& layer, const TRec
   }
   TDrawOptions options = DeckDrawOptions(deck, run);
   options.UseKey = true;
-  options.UseQuad = deck.HasTransform();
-  options.Quad = DeckQuad(deck);
+  options.UseQuad = run.Style.HasTransform();
+  options.Quad = DeckQuad(run.Style);
   options.Alpha = alpha;
   DrawGraphic(run.Bitmap(deck.Geometry.Target).Image(), *picture, source, dest, options);
 }
@@ -96,33 +96,33 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   items.SetCommaText(params);
   const int count = items.Count();
   const bool onCanvas = card == 0;
-  deck.SetLayerOffsetX(0);
-  deck.SetLayerOffsetY(0);
-  deck.SetLayerUsed(false);
-  deck.SetLayerAngle(0);
-  deck.SetLayerName(QString());
-  deck.SetLayerWidthPercent(100);
-  deck.SetLayerHeightPercent(100);
+  Style().SetLayerOffsetX(0);
+  Style().SetLayerOffsetY(0);
+  Style().SetLayerUsed(false);
+  Style().SetLayerAngle(0);
+  Style().SetLayerName(QString());
+  Style().SetLayerWidthPercent(100);
+  Style().SetLayerHeightPercent(100);
 
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (count > 0) {
     QString text = items[0];
     if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Counters);
-    alpha = ParseAlphaOrDefault(deck, text);
+    alpha = ParseAlphaOrDefault(deck, Style(), text);
   }
   if (count > 2) {
-    deck.SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
-    deck.SetLayerOffsetY(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(items[2])));
+    Style().SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
+    Style().SetLayerOffsetY(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(items[2])));
   }
-  if (count > 3) deck.SetLayerAngle(EvalBracedExpression(items[3], deck.Counters));
-  if (count > 4) deck.SetLayerName(UpperCase(items[4].trimmed()));
-  if (count > 5) deck.SetLayerWidthPercent(PercentOr100(items[5]));
-  if (count > 6) deck.SetLayerHeightPercent(PercentOr100(items[6]));
+  if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], deck.Counters));
+  if (count > 4) Style().SetLayerName(UpperCase(items[4].trimmed()));
+  if (count > 5) Style().SetLayerWidthPercent(PercentOr100(items[5]));
+  if (count > 6) Style().SetLayerHeightPercent(PercentOr100(items[6]));
   const QString flags =
       ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
   const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
-  deck.SetLayerKind(kind);
+  Style().SetLayerKind(kind);
   deck.SetTarget(kind);
 
   TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, BuildRun(), kind);
@@ -134,35 +134,35 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
 }
 
 void TEngine::ExecENDLAYER(TDeck& deck, int card) {
-  if (!deck.Layer.LayerUsed) {
+  if (!Style().Layer.LayerUsed) {
     ResetTarget(deck, card);
     return;
   }
-  const int kind = deck.Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
+  const int kind = Style().Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
   const QImage layer = LayerBitmapMadeOnUse(deck, BuildRun(), kind).Image();
   const TDrawBitmap& under = BuildRun().Bitmap(kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard);
   const int w = under.Width();
   const int h = under.Height();
   const TRect source = TRect::FromSize(w, h);
-  TRect dest(deck.Layer.LayerOffsetX, deck.Layer.LayerOffsetY, deck.Layer.LayerOffsetX + w,
-             deck.Layer.LayerOffsetY + h);
-  if (deck.Layer.LayerWidthPercent != 100) ScaleSpan(dest.Left, dest.Right, deck.Layer.LayerWidthPercent);
-  if (deck.Layer.LayerHeightPercent != 100) ScaleSpan(dest.Top, dest.Bottom, deck.Layer.LayerHeightPercent);
+  TRect dest(Style().Layer.LayerOffsetX, Style().Layer.LayerOffsetY, Style().Layer.LayerOffsetX + w,
+             Style().Layer.LayerOffsetY + h);
+  if (Style().Layer.LayerWidthPercent != 100) ScaleSpan(dest.Left, dest.Right, Style().Layer.LayerWidthPercent);
+  if (Style().Layer.LayerHeightPercent != 100) ScaleSpan(dest.Top, dest.Bottom, Style().Layer.LayerHeightPercent);
   ResetTarget(deck, card);
 
-  QString name = deck.Layer.LayerName;
+  QString name = Style().Layer.LayerName;
   if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
   if (!name.isEmpty()) {
-    BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, BuildRun().LayerAlpha);
+    BuildRun().StoreNamedLayer(name, layer, source, dest, Style().Layer, BuildRun().LayerAlpha);
     return;
   }
-  CompositeLayer(deck, BuildRun(), layer, source, dest, deck.Layer.LayerAngle, BuildRun().LayerAlpha);
+  CompositeLayer(deck, BuildRun(), layer, source, dest, Style().Layer.LayerAngle, BuildRun().LayerAlpha);
 }
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
@@ -177,7 +177,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     }
     TAlphaSpec alpha;
     InitAlphaSpec(alpha);
-    if (p.Has(3)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(3));
+    if (p.Has(3)) alpha = ParseAlphaOrDefault(deck, Style(), p.ItemSubstitutedIfOpenBrace(3));
     // A kept layer is never drawn more opaque than it was kept.
     alpha.Level = std::min(alpha.Level, kept->Alpha.Level);
     if (alpha.Angle != kNoAlphaGradient && kept->Alpha.Angle != kNoAlphaGradient) alpha.Angle += kept->Alpha.Angle;
@@ -218,7 +218,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     return result;
   };
   if (!ignoreRange && !p.InRange()) return pasteAndReturn(false);
-  deck.SetLayerUsed(true);
+  Style().SetLayerUsed(true);
   const bool onCanvas = card == 0;
 
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("COPY"),

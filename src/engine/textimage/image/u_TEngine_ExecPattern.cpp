@@ -42,7 +42,7 @@ constexpr int kMaxPatternItems = 10000;
 bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
@@ -68,7 +68,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Has(14)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(14));
+  if (p.Has(14)) alpha = ParseAlphaOrDefault(deck, Style(), p.ItemSubstitutedIfOpenBrace(14));
 
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
@@ -129,7 +129,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -87,7 +88,7 @@ QString ResolveVectorFile(const TDeck& deck, const QString& name) {
 bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
@@ -226,7 +227,8 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     InitAlphaSpec(options.Alpha);
     options.Alpha.Level = AlphaPercentToLevel(alpha);
     options.Filter = TStretchFilter::Nearest;
-    const Bitmap32 drawn = maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Bitmap32(picture), maskFill);
+    const Bitmap32 drawn =
+        maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Style(), Bitmap32(picture), maskFill);
     DrawBitmap32Transformed(target.Image(), drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
   }
   if (!fitted.IsEmpty()) RecordElementBounds(deck, fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
@@ -237,7 +239,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
 bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
-  if (!p.BeginDrawing(ignoreRange)) return false;
+  if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -27,21 +28,21 @@ void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
   if (items.Count() == 0) return;
   // Unknown names leave the setting as it was.
   TStretchFilter filter;
-  if (StretchFilterFromName(UpperCase(items[0].trimmed()), filter)) deck.SetImageFilter(int(filter));
+  if (StretchFilterFromName(UpperCase(items[0].trimmed()), filter)) Style().SetImageFilter(int(filter));
   if (items.Count() > 1) {
     TBlendMode blend;
-    if (BlendModeFromName(UpperCase(items[1].trimmed()), blend)) deck.SetImageBlend(int(blend));
+    if (BlendModeFromName(UpperCase(items[1].trimmed()), blend)) Style().SetImageBlend(int(blend));
   }
   if (items.Count() > 2) {
     if (items[2].trimmed().isEmpty()) {
-      deck.SetImageMask(QString());
+      Style().SetImageMask(QString());
       return;
     }
     const QString name = SanitizePath(deck.ApplyLabels(items[2], deck.Counters));
     const QString found = FindExistingFile(deck.WorkFolder, name);
     // Only a PNG carries the alpha a mask is made of.
     if (!found.isEmpty() && QFileInfo(found).isFile() && LowerCase(found).endsWith(QLatin1String(".png")))
-      deck.SetImageMask(found);
+      Style().SetImageMask(found);
   }
 }
 
@@ -49,7 +50,7 @@ bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool i
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   if (!p.Has(9)) {
-    deck.ResetTransform();
+    Style().ResetTransform();
     return true;
   }
   // An empty corner value keeps the corner where the identity has it.
@@ -60,7 +61,7 @@ bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool i
     const QString value = p.Pick(i + 2);
     v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, deck.Counters));
   }
-  deck.SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  Style().SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return true;
 }
 
@@ -92,7 +93,7 @@ bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& pa
                              int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
-  deck.SetLayerUsed(true);
+  Style().SetLayerUsed(true);
   QString colorText = p.Has(6) ? p.Pick(6) : QStringLiteral("#000000");
   if (HasBraces(colorText)) colorText = p.Substitute(colorText);
   if (colorText.trimmed().isEmpty()) return true;
@@ -108,7 +109,7 @@ bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& pa
   TRect area(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
              deck.UnitsToPixelX(onCanvas, x + deck.ParsePosX(box[2])),
              deck.UnitsToPixelY(onCanvas, y + deck.ParsePosY(box[3])));
-  if (deck.Draw.Correction) {
+  if (Style().Draw.Correction) {
     ++area.Right;
     ++area.Bottom;
   }

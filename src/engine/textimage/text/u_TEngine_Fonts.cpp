@@ -3,6 +3,7 @@
 // variables and the typographic punctuation of later text lines.
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -41,39 +42,39 @@ int ArcFromLetters(const QString& letters) {
   return arc;
 }
 
-void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, bool textFont) {
+void ApplyFontStyleLetters(TDrawState& style, GdiFont& font, const QString& letters, bool textFont) {
   auto has = [&](char c) { return letters.contains(QLatin1Char(c)); };
   font.Bold = has('B');
   font.Italic = has('I');
   font.Underline = has('U');
   font.StrikeOut = has('S');
-  deck.SetFontTransparentBack(has('T'));
-  deck.SetFontTransparentText(has('O'));
-  deck.SetFontNoClip(has('N'));
-  deck.SetFontCircular(has('C'));
-  deck.SetFontCircularReversed(has('R'));
-  deck.SetFontFollowBezier(has('Z'));
-  deck.SetFontFit(has('F'));
-  deck.SetFontVertical(has('V'));
-  deck.SetFontNoClipRect(has('P'));
-  deck.SetFontDiagonalDown(has('D'));
-  deck.SetFontDiagonalUp(has('G'));
-  deck.SetFontGradientFromText(has('A'));
-  deck.SetFontEllipsis(has('M'));
+  style.SetFontTransparentBack(has('T'));
+  style.SetFontTransparentText(has('O'));
+  style.SetFontNoClip(has('N'));
+  style.SetFontCircular(has('C'));
+  style.SetFontCircularReversed(has('R'));
+  style.SetFontFollowBezier(has('Z'));
+  style.SetFontFit(has('F'));
+  style.SetFontVertical(has('V'));
+  style.SetFontNoClipRect(has('P'));
+  style.SetFontDiagonalDown(has('D'));
+  style.SetFontDiagonalUp(has('G'));
+  style.SetFontGradientFromText(has('A'));
+  style.SetFontEllipsis(has('M'));
   if (textFont) return;
-  deck.SetFontShrinkToFit(has('X'));
-  deck.SetFontStretchToFit(has('Y'));
-  deck.SetFontAlphaEdges(has('L'));
-  deck.SetFontCircleJustify(true);
-  deck.SetFontCharSpace(0);
-  deck.SetFontCircleArc(ArcFromLetters(letters));
+  style.SetFontShrinkToFit(has('X'));
+  style.SetFontStretchToFit(has('Y'));
+  style.SetFontAlphaEdges(has('L'));
+  style.SetFontCircleJustify(true);
+  style.SetFontCharSpace(0);
+  style.SetFontCircleArc(ArcFromLetters(letters));
 }
 
-QString ApplyFontStyle(TDeck& deck, const TBuildRun& run, GdiFont& font, const QString& directive,
+QString ApplyFontStyle(TBuildRun& run, GdiFont& font, const QString& directive,
                        const QString& style, bool textFont) {
   const TFontStyleText s = SplitFontStyle(style);
   const QString letters = ApplyDirectiveFlags(run, directive, s.Letters);
-  ApplyFontStyleLetters(deck, font, letters, textFont);
+  ApplyFontStyleLetters(run.Style, font, letters, textFont);
   font.Weight = s.Weight;
   return letters;
 }
@@ -147,38 +148,38 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     size = PickSequenceItem(colorRange, writtenSize, card, byDeck);
   font.SetSize(Round(deck.ParseFontSize(size)));
 
-  ApplyFontStyle(deck, engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))),
+  ApplyFontStyle(engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))),
                  false);
 
-  deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
+  engine.Style().SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
                                   QStringLiteral("#000000")));
-  if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
+  if (engine.Style().Font.FontTransparentText) engine.Style().SetFontTransparentBack(false);
   if (count > o + 4) {
-    deck.SetFontBackColor(PickFontColor(deck, ParamAt(f.items, o + 4), colorRange, card, byDeck,
+    engine.Style().SetFontBackColor(PickFontColor(deck, ParamAt(f.items, o + 4), colorRange, card, byDeck,
                                         QStringLiteral("#FFFFFF")));
   } else if (lineIndex == 0) {
-    deck.SetFontBackColor(QStringLiteral("#FFFFFF"));
+    engine.Style().SetFontBackColor(QStringLiteral("#FFFFFF"));
   }
 
   const bool onCanvas = card == 0;
   if (count < o + 7) {
-    deck.SetFontOutlineX(0);
-    deck.SetFontOutlineY(0);
+    engine.Style().SetFontOutlineX(0);
+    engine.Style().SetFontOutlineY(0);
   } else {
-    deck.SetFontOutlineX(deck.PosTextToPixelX(ParamAt(f.items, o + 5), onCanvas));
-    deck.SetFontOutlineY(deck.PosTextToPixelY(ParamAt(f.items, o + 6), onCanvas));
+    engine.Style().SetFontOutlineX(deck.PosTextToPixelX(ParamAt(f.items, o + 5), onCanvas));
+    engine.Style().SetFontOutlineY(deck.PosTextToPixelY(ParamAt(f.items, o + 6), onCanvas));
   }
   if (count < o + 9) {
-    deck.SetFontStepX(3);
-    deck.SetFontStepY(3);
+    engine.Style().SetFontStepX(3);
+    engine.Style().SetFontStepY(3);
   } else {
     // Both extremes of the outline are always drawn: at least two steps.
-    deck.SetFontStepX(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Counters))));
-    deck.SetFontStepY(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Counters))));
+    engine.Style().SetFontStepX(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Counters))));
+    engine.Style().SetFontStepY(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Counters))));
   }
   if (count > o + 9) {
-    deck.SetFontCircleJustify(false);
-    deck.SetFontCharSpace(deck.PosTextToPixelX(ParamAt(f.items, o + 9), onCanvas));
+    engine.Style().SetFontCircleJustify(false);
+    engine.Style().SetFontCharSpace(deck.PosTextToPixelX(ParamAt(f.items, o + 9), onCanvas));
   }
 }
 
@@ -220,14 +221,14 @@ bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool i
   if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
   // The rectangle of the text drawn before this line, on this card or earlier.
   SetTextLimitVariables(deck);
-  auto setSwitch = [&](int index, void (TDeck::*setter)(const bool&)) {
+  auto setSwitch = [&](int index, bool& field) {
     if (index >= items.size()) return;
     const QString value = UpperCase(Trim(items.at(index)));
-    if (value == QLatin1String("ON")) (deck.*setter)(true);
-    if (value == QLatin1String("OFF")) (deck.*setter)(false);
+    if (value == QLatin1String("ON")) field = true;
+    if (value == QLatin1String("OFF")) field = false;
   };
-  setSwitch(1, &TDeck::SetTextLimit);
-  setSwitch(2, &TDeck::SetHtmlLimit);
+  setSwitch(1, Style().Draw.TextLimit);
+  setSwitch(2, Style().Draw.HtmlLimit);
   return true;
 }
 
@@ -241,8 +242,8 @@ bool TEngine::ExecTYPOGRAPHY(TDeck& deck, const QString& params, int card, bool 
     if (index >= items.size()) continue;
     const QString value = UpperCase(Trim(items.at(index)));
     if (value != QLatin1String("ON") && value != QLatin1String("OFF")) continue;
-    if (index == 1) deck.SetTypographyText(value == QLatin1String("ON"));
-    if (index == 2) deck.SetTypographyHtml(value == QLatin1String("ON"));
+    if (index == 1) Style().SetTypographyText(value == QLatin1String("ON"));
+    if (index == 2) Style().SetTypographyHtml(value == QLatin1String("ON"));
   }
   return true;
 }

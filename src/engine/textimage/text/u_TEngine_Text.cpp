@@ -151,8 +151,8 @@ void ElideToBox(TTextCall& t, const GdiFont& font, int width, int height) {
   t.text = ElideGdiText(font, t.text, QRect(0, 0, width, height), t.format);
 }
 
-QVector<QPoint> LastBezierPoints(const TDeck& deck, QPoint shift) {
-  const TQuad& q = deck.Draw.LastBezier;
+QVector<QPoint> LastBezierPoints(const TDrawState& style, QPoint shift) {
+  const TQuad& q = style.Draw.LastBezier;
   return {QPoint(q[0], q[1]) + shift, QPoint(q[2], q[3]) + shift, QPoint(q[4], q[5]) + shift,
           QPoint(q[6], q[7]) + shift};
 }
@@ -160,10 +160,10 @@ QVector<QPoint> LastBezierPoints(const TDeck& deck, QPoint shift) {
 // Lays the text along its ellipse or curve; a null painter measures only.
 // The result is the spacing used, negative when the text is longer than the
 // path.
-double CurveText(QPainter* painter, const TTextCall& t, const TDeck& deck, const TTextPen& pen, const TRect& r,
+double CurveText(QPainter* painter, const TTextCall& t, const TDrawState& style, const TTextPen& pen, const TRect& r,
                  double outlineWidth, int offset, double circleAngle) {
   if (t.bezier && !t.circular && !t.reversed) {
-    const QVector<QPoint> p = LastBezierPoints(deck, t.curveShift);
+    const QVector<QPoint> p = LastBezierPoints(style, t.curveShift);
     return DrawTextOnCurve(painter, pen.font, pen.Style(), t.text, p[0], p[1], p[2], p[3], t.justify, outlineWidth,
                            circleAngle, t.charSpace, t.curveAlign);
   }
@@ -193,13 +193,13 @@ void BrushImageText(const GdiCanvas& canvas, const TTextCall& t, const TTextPen&
 // One copy of the text at `r` on the canvas (the colour and smoothing in
 // `pen`, the background left alone). Returns the curve's spacing, 0 for
 // plain text.
-double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDeck& deck, const TTextPen& pen,
+double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDrawState& style, const TTextPen& pen,
                     const TRect& r, double outlineWidth, int offset, double circleAngle, bool outlinedPlain,
                     bool useBrushImage) {
   if (t.OnCurve()) {
     QPainter painter;
     if (!BeginTextPainter(canvas, painter)) return 0;
-    return CurveText(&painter, t, deck, pen, r, outlineWidth, offset, circleAngle);
+    return CurveText(&painter, t, style, pen, r, outlineWidth, offset, circleAngle);
   }
   if (t.text.isEmpty()) return 0;
   if (outlinedPlain) {
@@ -226,9 +226,9 @@ double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const 
 
 // Every copy the call asks for: a grid of copies spanning the FONT outline
 // distances, or one copy, outlined when an outline width was given.
-double DrawTextCopies(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDeck& deck, const TTextPen& pen,
-                      const TRect& r) {
-  const TDeckFontState& f = deck.Font;
+double DrawTextCopies(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDrawState& style,
+                      const TTextPen& pen, const TRect& r) {
+  const TDrawFontState& f = style.Font;
   if (f.FontOutlineX != 0 || f.FontOutlineY != 0) {
     const int sx = std::max(f.FontStepX, 2), sy = std::max(f.FontStepY, 2);
     double result = 0;
@@ -236,14 +236,14 @@ double DrawTextCopies(QImage& image, GdiCanvas& canvas, const TTextCall& t, cons
       for (int j = 0; j < sy; ++j) {
         const int dx = Round(2.0 * i * f.FontOutlineX / (sx - 1)) - f.FontOutlineX;
         const int dy = Round(2.0 * j * f.FontOutlineY / (sy - 1)) - f.FontOutlineY;
-        result = DrawTextCopy(image, canvas, t, deck, pen, r.Offset(dx, dy), 0, 25, 0, false, true);
+        result = DrawTextCopy(image, canvas, t, style, pen, r.Offset(dx, dy), 0, 25, 0, false, true);
       }
     }
     return result;
   }
   if (t.outlineGiven)
-    return DrawTextCopy(image, canvas, t, deck, pen, r, t.outlineWidth, t.circleOffset, t.circleAngle, true, false);
-  return DrawTextCopy(image, canvas, t, deck, pen, r, 0, 25, 0, false, true);
+    return DrawTextCopy(image, canvas, t, style, pen, r, t.outlineWidth, t.circleOffset, t.circleAngle, true, false);
+  return DrawTextCopy(image, canvas, t, style, pen, r, 0, 25, 0, false, true);
 }
 
 // The brush of a box filled in one colour: solid unless a hatch was chosen,
@@ -318,8 +318,8 @@ double ReadFactor(TDeck& deck, const QStringList& items, int index, const QStrin
 }
 
 // Positions 1 to 9, shared by both directives.
-void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card, int lineIndex,
-                TTextCall& t) {
+void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const QString& range, int card,
+                int lineIndex, TTextCall& t) {
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   const bool onCanvas = card == 0;
   auto pick = [&](const QString& s) { return PickSequenceItem(range, s, card, byDeck); };
@@ -327,13 +327,13 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
   QString text = pick(ParamAt(items, 1));
   text = pick(deck.ApplyLabels(text, deck.Counters));
   // Before the entities are decoded, so that &quot; stays straight.
-  if (deck.Draw.TypographyText) text = SmartTypography(text, false);
+  if (style.Draw.TypographyText) text = SmartTypography(text, false);
   t.wide = HasHexEntity(text);
   if (t.wide) text = DecodeHexEntitiesWide(text);
   text = DecodeHtmlEntities(text);
   // The line-split marker inside a quoted text breaks the text's line.
   text.replace(QChar(0xB6), QLatin1Char('\n'));
-  if (deck.Font.FontVertical) text = VerticalText(text, false);
+  if (style.Font.FontVertical) text = VerticalText(text, false);
   t.text = text;
 
   for (int i = 2; i <= 5 && i < items.size(); ++i) {
@@ -357,7 +357,7 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
   const QString horizontal = items.size() > 6 ? UpperCase(pick(items.at(6))) : QStringLiteral("CENTER");
   const QString vertical = items.size() > 7 ? UpperCase(pick(items.at(7))) : QStringLiteral("CENTER");
   ReadAlignments(t, Trim(horizontal), Trim(vertical));
-  if (deck.Font.FontNoClip) t.format |= DT_NOCLIP;
+  if (style.Font.FontNoClip) t.format |= DT_NOCLIP;
 
   QString angle;
   if (items.size() > 8) {
@@ -366,9 +366,9 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
   }
   if (!Trim(angle).isEmpty()) {
     t.angle = EvalBracedExpression(angle, deck.Counters);
-  } else if (deck.Font.FontDiagonalDown) {
+  } else if (style.Font.FontDiagonalDown) {
     t.angle = AngleDegrees(t.width, t.height, true);
-  } else if (deck.Font.FontDiagonalUp) {
+  } else if (style.Font.FontDiagonalUp) {
     t.angle = AngleDegrees(t.width, t.height, false);
   }
 
@@ -377,7 +377,7 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
     QString alpha = items.at(9);
     if (alpha.contains(QLatin1Char('{'))) alpha = deck.ApplyLabels(alpha, deck.Counters);
     // An empty alpha stands for the default (solid), not for level 0.
-    if (!Trim(alpha).isEmpty()) t.alpha = deck.ParseAlphaSpec(alpha);
+    if (!Trim(alpha).isEmpty()) t.alpha = deck.ParseAlphaSpec(alpha, style.Gradient);
   }
 }
 
@@ -408,11 +408,12 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCa
   TRect r = TextRect(t, target.Font, t.box, shift);
   r = TRect(std::max(r.Left, t.box.Left), std::max(r.Top, t.box.Top), std::min(r.Right, t.box.Right),
             std::min(r.Bottom, t.box.Bottom));
-  if (draw) DrawTextCopies(target.Image(), canvas, t, deck, pen, r);
+  if (draw) DrawTextCopies(target.Image(), canvas, t, run.Style, pen, r);
 
   for (const TTextFill* slot : {&fore, &back}) {
     if (draw && slot->gradient)
-      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, true, deck.ParseColor(slot->color));
+      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, run.Style.Gradient, true,
+                        deck.ParseColor(slot->color));
   }
 
   const TRect moved = t.box.Offset(0, shift);
@@ -445,7 +446,7 @@ TColor ChromaSample(const QImage& target, const TDeck& deck, const TBuildRun& ru
                     int height, TColor fontColor) {
   QStringList colors;
   for (TColor c : run.ChromaColors) colors << ColorToHtml(c);
-  return PickCornerColor(target, t.x, t.y, width, height, fontColor, deck.Draw.ChromaKeyMode, colors);
+  return PickCornerColor(target, t.x, t.y, width, height, fontColor, run.Style.Draw.ChromaKeyMode, colors);
 }
 
 // The largest size from `start` down that fits the measuring box (plain
@@ -456,8 +457,8 @@ TColor ChromaSample(const QImage& target, const TDeck& deck, const TBuildRun& ru
 // a size that fits next to one that does not (a text grows with its size;
 // wrapped lines grow faster than in proportion, so no stride is guessed from
 // the ratio of the sizes).
-int FitSize(const TTextCall& t, const TDeck& deck, const GdiFont& font, const TRect& area, const TRect& measureBox,
-            int start) {
+int FitSize(const TTextCall& t, const TDrawState& style, const GdiFont& font, const TRect& area,
+            const TRect& measureBox, int start) {
   // Fonts stop growing at the largest em height; a larger size would only
   // make the search longer.
   constexpr int kLargestSize = 12288;
@@ -465,7 +466,7 @@ int FitSize(const TTextCall& t, const TDeck& deck, const GdiFont& font, const TR
     TTextPen pen;
     pen.font = font;
     pen.font.SetSize(s);
-    if (t.OnCurve()) return CurveText(nullptr, t, deck, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0;
+    if (t.OnCurve()) return CurveText(nullptr, t, style, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0;
     if (t.text.isEmpty()) return true;
     return RectFitsInRect(MeasureText(t, pen.font, measureBox, true), measureBox);
   };
@@ -534,7 +535,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     t.curveShift = QPoint(area.Left - t.x, area.Top - t.y);
 
     if (t.fit) {
-      size = FitSize(t, deck, target.Font, area, measureBox, startSize);
+      size = FitSize(t, engine.Style(), target.Font, area, measureBox, startSize);
       deck.Counters.FitFontSize = deck.DeckToScreenPixels(size);
       deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
       size = std::max(size, 1);
@@ -577,7 +578,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     }
 
     const TRect r = TextRect(t, pen.font, area, shift);
-    DrawTextCopies(w, wc, t, deck, pen, r);
+    DrawTextCopies(w, wc, t, engine.Style(), pen, r);
     RotateBitmap(w, v, true, t.angle);
 
     const TRect aPrime(m / 2 - width / 2, m / 2 - height / 2, m / 2 + width / 2, m / 2 + height / 2);
@@ -585,20 +586,22 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       const TColor marker = deck.ParseColor(fore.color);
       RecolorExcept(v, 0, 0, v.width(), v.height(), TColor(QRgbToColor(v.pixel(0, 0))), marker);
       const TRect g = t.gradientFromText ? ColorPixelBounds(v, marker) : aPrime;
-      if (!g.IsEmpty()) deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, true, marker);
+      if (!g.IsEmpty())
+        deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, engine.Style().Gradient, true, marker);
     }
     if (back.gradient)
-      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, true, backColor);
+      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, engine.Style().Gradient,
+                        true, backColor);
 
     TDrawOptions o;
     o.Alpha = t.alpha;
     o.FlipH = t.flipH;
     o.FlipV = t.flipV;
-    o.Filter = TStretchFilter(std::clamp(deck.Draw.ImageFilter, 0, StretchFilterCount - 1));
-    o.Blend = TBlendMode(std::clamp(deck.Draw.ImageBlend, 0, BlendModeCount - 1));
-    o.MaskFile = deck.Draw.ImageMask;
-    o.TintText = deck.Draw.ColorTint;
-    o.AdjustText = deck.Draw.ColorAdjust;
+    o.Filter = TStretchFilter(std::clamp(engine.Style().Draw.ImageFilter, 0, StretchFilterCount - 1));
+    o.Blend = TBlendMode(std::clamp(engine.Style().Draw.ImageBlend, 0, BlendModeCount - 1));
+    o.MaskFile = engine.Style().Draw.ImageMask;
+    o.TintText = engine.Style().Draw.ColorTint;
+    o.AdjustText = engine.Style().Draw.ColorAdjust;
     o.KeyTolerances = {0};
     o.EdgeAlpha = edge;
     TRect src = aPrime, dest = t.box;
@@ -668,7 +671,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   QStringList items = SplitDelimited(params);
   QString range;
   if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
-  deck.SetLayerUsed(true);
+  engine.Style().SetLayerUsed(true);
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   const bool onCanvas = card == 0;
 
@@ -676,12 +679,12 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
     const QString letters =
-        ApplyFontStyle(deck, engine.BuildRun(), target.Font, QStringLiteral("TEXTFONT"),
+        ApplyFontStyle(engine.BuildRun(), target.Font, QStringLiteral("TEXTFONT"),
                        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck), true);
     t.arc = ArcFromLetters(letters);
   }
 
-  ReadCommon(deck, items, range, card, lineIndex, t);
+  ReadCommon(deck, engine.Style(), items, range, card, lineIndex, t);
   // A linked value can hold megabytes: more than any card shows is not laid
   // out, whatever the fitting asks.
   if (t.text.size() > MaxTextChars || t.text.count(u'\n') >= MaxTextLines) {
@@ -702,12 +705,13 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     if (!Trim(size).isEmpty()) target.Font.SetSize(Round(deck.ParseFontSize(size)));
     const QString deckRange = RangeText(1, deck.Script.CardsCount);
     if (items.size() > 13)
-      deck.SetFontColor(PickFontColor(deck, items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
-    if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
+      engine.Style().SetFontColor(
+          PickFontColor(deck, items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
+    if (engine.Style().Font.FontTransparentText) engine.Style().SetFontTransparentBack(false);
     if (items.size() > 14) {
-      deck.SetFontBackColor(PickFontColor(deck, items.at(14), deckRange, card, byDeck, QStringLiteral("#FFFFFF")));
+      engine.Style().SetFontBackColor(PickFontColor(deck, items.at(14), deckRange, card, byDeck, QStringLiteral("#FFFFFF")));
     } else if (lineIndex == 0) {
-      deck.SetFontBackColor(QStringLiteral("#FFFFFF"));
+      engine.Style().SetFontBackColor(QStringLiteral("#FFFFFF"));
     }
     t.outlineGiven = items.size() > 15 && !Trim(items.at(15)).isEmpty();
     if (t.outlineGiven) t.outlineWidth = deck.SizeTextToPixelX(items.at(15), onCanvas);
@@ -720,9 +724,9 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     t.widthFactor = ReadFactor(deck, items, 19, range, card, byDeck);
     t.heightFactor = ReadFactor(deck, items, 20, range, card, byDeck);
   } else {
-    t.arc = deck.Font.FontCircleArc;
-    t.charSpace = deck.Font.FontCharSpace;
-    t.justify = deck.Font.FontCircleJustify;
+    t.arc = engine.Style().Font.FontCircleArc;
+    t.charSpace = engine.Style().Font.FontCharSpace;
+    t.justify = engine.Style().Font.FontCircleJustify;
     t.outlineGiven = items.size() > 10 && !Trim(items.at(10)).isEmpty();
     if (t.outlineGiven) {
       t.outlineWidth = deck.SizeTextToPixelX(items.at(10), onCanvas);
@@ -735,7 +739,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     t.heightFactor = ReadFactor(deck, items, 14, range, card, byDeck);
   }
 
-  const TDeckFontState& f = deck.Font;
+  const TDrawFontState& f = engine.Style().Font;
   t.circular = f.FontCircular;
   t.reversed = f.FontCircularReversed;
   t.bezier = f.FontFollowBezier;
@@ -770,7 +774,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   } else {
     engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
   }
-  if (deck.Draw.TextLimit) SetTextLimitVariables(deck);
+  if (engine.Style().Draw.TextLimit) SetTextLimitVariables(deck);
   return true;
 }
 

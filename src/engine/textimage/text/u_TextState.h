@@ -6,6 +6,7 @@
 class TDeck;
 class TEngine;
 struct TBuildRun;
+struct TDrawState;
 struct GdiFont;
 
 // Pieces the font and text directives share: the range test of a handler,
@@ -24,15 +25,15 @@ QString SubstituteIfBraced(TDeck& deck, const QString& text);
 
 // The style letters, upper case and merged with the FLAGS letters of the
 // directive. B, I, U and S set the font's styles (which are cleared first);
-// the other letters set the deck's font state. With `textFont` the ellipse
+// the other letters set the build's font state. With `textFont` the ellipse
 // arc letters and X, Y, L are left to the caller (TEXTFONT reads the arc for
 // its own call and ignores the others).
-void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, bool textFont);
+void ApplyFontStyleLetters(TDrawState& style, GdiFont& font, const QString& letters, bool textFont);
 // The style text of a font line: the letters before its ":" merged with the
 // FLAGS letters of `directive` and applied as ApplyFontStyleLetters does,
 // and the weight after the ":" set on the font (none: 0, which leaves the
 // weight to B). Returns the merged letters.
-QString ApplyFontStyle(TDeck& deck, const TBuildRun& run, GdiFont& font, const QString& directive,
+QString ApplyFontStyle(TBuildRun& run, GdiFont& font, const QString& directive,
                        const QString& style, bool textFont);
 // The ellipse arc the letters choose: H half, Q quarter, E three quarters,
 // tested in that order so the last present wins; 0 the whole ellipse.
