@@ -304,4 +304,24 @@ TEST_F(BuildTest, UnknownFreeSpaceIsLoggedAndTheDeckBuilt) {
 }
 
 }  // namespace
+// A build's drawing state starts at its defaults: what the last card of one
+// build set is not what the first card of the next draws with, even when no
+// validation comes between the two builds.
+TEST_F(BuildTest, EachBuildStartsFromTheDefaultDrawingState) {
+  table.Register(QStringLiteral("LAYER"), [](TEngine& e, const TExecCall& c) {
+    if (!IsCardInRange(SplitDelimited(c.Params).value(0), c.Card, c.Deck->Script.DeckSize)) return false;
+    e.Style().SetLayerAngle(30);
+    return true;
+  });
+  QList<double> firstCardAngles;
+  table.Register(QStringLiteral("TEXT"), [&firstCardAngles](TEngine& e, const TExecCall& c) {
+    if (c.Card == 1) firstCardAngles.append(e.Style().Layer.LayerAngle);
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(2, {"TEXT=1-2,x,0,0,1,1", "LAYER=2,0,0,30"})));
+  EXPECT_EQ(engine.Style().Layer.LayerAngle, 30);
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(firstCardAngles, (QList<double>{0, 0}));
+}
+
 }  // namespace plyvane::test
