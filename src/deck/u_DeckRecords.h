@@ -34,16 +34,13 @@ public:
   double Angle;  // degrees
 };
 
-// One extra gradient axis of GRADIENTS, kept under the colour text it blends.
-class TObjBand : public TObject {
-public:
-  TObjBand(QPoint origin, double compression, double angle, double rotation)
-      : Angle(angle), Compression(compression), Rotation(rotation), Origin(origin) {}
-
-  double Angle;  // degrees
-  double Compression;
-  double Rotation;
+// One extra gradient axis of GRADIENTS, with the colour text it blends.
+struct TGradientBand {
+  QString Color;
   QPoint Origin;  // pixels
+  double Compression = 1;
+  double Angle = 0;  // degrees
+  double Rotation = 0;
 };
 
 // One PAGESHAPE line: a coloured rectangle on the printed pages of a range.

@@ -30,6 +30,7 @@ TDrawState::TDrawState(const TDeckSettings& settings) {
 
 void TDrawState::Reset(unsigned scopes, const TDeckSettings& settings) {
   ResetStateFields(*this, DrawStateFields(), scopes, settings);
+  if (scopes & kResetC) GradientBands.clear();
 }
 
 void TDrawState::SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {

@@ -2,6 +2,7 @@
 
 #include <QVector>
 
+#include "deck/u_DeckRecords.h"
 #include "deck/u_TDeckState.h"
 #include "platform/GdiCanvas.h"
 
@@ -144,7 +145,15 @@ struct TDrawState {
 #undef PV_DRAW_LAYER_SETTER
 #undef PV_DRAW_GRADIENT_SETTER
 
-  // Stores the default of every field whose scopes meet the given ones.
+  // The extra axes GRADIENTS adds, in the order added; the card reset
+  // empties them, and so does flag D.
+  QList<TGradientBand> GradientBands;
+  void AddGradientBand(const QString& color, QPoint point, double angle, double rotation, double compression) {
+    GradientBands.append({color, point, compression, angle, rotation});
+  }
+
+  // Stores the default of every field whose scopes meet the given ones (the
+  // card reset empties the gradient bands too).
   void Reset(unsigned scopes, const TDeckSettings& settings);
 
   // The four points in the order of the BEZIER parameters; the field keeps

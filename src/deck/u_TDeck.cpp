@@ -73,7 +73,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &ExtraColors,
+                                    &TagFilters,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
@@ -396,7 +396,6 @@ void TDeck::ResetForValidation() {
   ClearLinkFilters();
   ClearLinkExecCommands();
   for (TStringList& list : ImageLists) list.Clear();
-  ClearGradientColors();
 
   if (!FileName.isEmpty()) {
     const QString folder = QFileInfo(FileName).absolutePath();
@@ -438,7 +437,6 @@ void TDeck::ResetCard() {
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;
-  ClearGradientColors();
 }
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,7 @@ class TLog;
 struct TLengthUnit;
 struct TOutputRequests;
 struct TDrawGradientState;
+struct TDrawState;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -273,7 +274,6 @@ public:
   std::array<TStringList, 6> LabelPassLists;
   std::array<TStringList, 23> HtmlComposeLists;
   std::array<TStringList, 5> ImageLists;
-  TStringList ExtraColors;  // owns TObjBand
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
   QHash<QString, QString> CreatedImages;
@@ -497,12 +497,10 @@ public:
   void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
                     const QString& gradientMap, double compression, double rotation, int sectorMode, QPoint point,
                     double factor, double twist, double scatter, bool onlyMarker, TColor markerColor,
-                    const TStringList& bands);
-  // The same with the GRADIENTS settings given.
+                    const QList<TGradientBand>& bands);
+  // The same with the GRADIENTS settings and bands of a build's drawing state.
   void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                    const TDrawGradientState& settings, bool onlyMarker, TColor markerColor);
-  void AddGradientBand(const QString& color, QPoint point, double angle, double rotation, double compression);
-  void ClearGradientColors() { ExtraColors.Clear(); }
+                    const TDrawState& style, bool onlyMarker, TColor markerColor);
 
   // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
   QString ApplyRangeOffset(const QString& range);

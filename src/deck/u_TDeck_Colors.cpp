@@ -444,16 +444,17 @@ void FillStopGradient(TDeck& deck, QImage& bitmap, const TRect& box, const QStri
 }  // namespace
 
 void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                         const TDrawGradientState& g, bool onlyMarker, TColor markerColor) {
+                         const TDrawState& style, bool onlyMarker, TColor markerColor) {
+  const TDrawGradientState& g = style.Gradient;
   FillGradient(bitmap, left, top, width, height, gradient, g.GradientMap, g.GradientCompression,
                g.GradientRotation, g.GradientSectorMode, g.GradientPoint, g.GradientFactor, g.GradientTwist,
-               g.GradientScatter, onlyMarker, markerColor, ExtraColors);
+               g.GradientScatter, onlyMarker, markerColor, style.GradientBands);
 }
 
 void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
                          const QString& gradientMap, double compression, double rotation, int sectorMode,
                          QPoint point, double factor, double twist, double scatter, bool onlyMarker,
-                         TColor markerColor, const TStringList& bands) {
+                         TColor markerColor, const QList<TGradientBand>& bands) {
   if (IsStopGradient(gradient)) {
     FillStopGradient(*this, bitmap, TRect(left, top, left + width, top + height), gradient, onlyMarker,
                      markerColor);
@@ -528,7 +529,7 @@ void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int heigh
       };
       auto end = [&](double phi, int r) { return place(RotatePoint(QPoint(r, 0), phi * M_PI / 180)); };
       const int axisCount = int(angles.size());
-      if (axisCount == 1 && bands.IsEmpty()) {
+      if (axisCount == 1 && bands.isEmpty()) {
         const int r = AxisLength(a, compression, width, height);
         req.Points = {place(RotatePoint(QPoint(r, 0), a * M_PI / 180)),
                       place(RotatePoint(QPoint(-r, 0), a * M_PI / 180))};
@@ -539,31 +540,22 @@ void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int heigh
           req.Points.append(end(angle + rotation, AxisLength(angle, compression, width, height)));
           req.AxisPoints.append(point);
         }
-        for (int i = 0; i < bands.Count(); ++i) {
-          const auto* band = static_cast<const TObjBand*>(bands.Objects(i));
-          if (!band) continue;
-          req.Points.append(end(band->Angle + band->Rotation,
-                                AxisLength(band->Angle, band->Compression, width, height)));
-          req.AxisPoints.append(band->Origin);
+        for (const TGradientBand& band : bands) {
+          req.Points.append(end(band.Angle + band.Rotation, AxisLength(band.Angle, band.Compression, width, height)));
+          req.AxisPoints.append(band.Origin);
         }
       }
       QString colorList;
       for (TColor c : req.Colors) colorList += ColorToHtml(c);
       for (int i = 0; i < axisCount; ++i) req.ColorTexts.append(colorList);
-      for (int i = 0; i < bands.Count(); ++i) {
-        const auto* band = static_cast<const TObjBand*>(bands.Objects(i));
-        if (!band) continue;
-        req.ColorTexts.append(bands[i]);
-        angles.append(band->Angle);
+      for (const TGradientBand& band : bands) {
+        req.ColorTexts.append(band.Color);
+        angles.append(band.Angle);
       }
       req.Angles = angles;
     }
   }
   PaintGradient(bitmap, req);
-}
-
-void TDeck::AddGradientBand(const QString& color, QPoint point, double angle, double rotation, double compression) {
-  ExtraColors.AddObject(color, new TObjBand(point, compression, angle, rotation));
 }
 
 QString TDeck::MixColors(const QString& color1, const QString& color2) {

@@ -172,7 +172,7 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   QImage bitmap(200, 200, QImage::Format_RGB32);
   TDrawState style;
   auto fill = [&](const QString& text) {
-    deck->FillGradient(bitmap, 10, 20, 100, 60, text, style.Gradient, false, clBlack);
+    deck->FillGradient(bitmap, 10, 20, 100, 60, text, style, false, clBlack);
     return capture.requests.last();
   };
 
@@ -189,13 +189,13 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   EXPECT_EQ(r.Points, (QList<QPoint>{QPoint(60, 50), QPoint(30, 50), QPoint(60, 100)}));
   style.SetGradientRotation(0);
 
-  deck->AddGradientBand(QStringLiteral("#00FF00"), QPoint(5, 6), 0, 0, 1);
+  style.AddGradientBand(QStringLiteral("#00FF00"), QPoint(5, 6), 0, 0, 1);
   r = fill(QStringLiteral("#FF0000#0000FF@90"));
   EXPECT_EQ(r.Points.size(), 3);
   EXPECT_EQ(r.ColorTexts, (QStringList{"#FF0000#0000FF", "#00FF00"}));
   EXPECT_EQ(r.Angles, (QList<double>{90, 0}));
   EXPECT_EQ(r.AxisPoints.last(), QPoint(5, 6));
-  deck->ClearGradientColors();
+  style.GradientBands.clear();
 
   r = fill(QStringLiteral("#FF0000@360"));
   EXPECT_EQ(r.Kind, TGradientKind::Special);
@@ -221,7 +221,7 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   EXPECT_EQ(r.Colors.size(), 2);
 
   QImage argb(10, 10, QImage::Format_ARGB32);
-  deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), style.Gradient, false, clBlack);
+  deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), style, false, clBlack);
   EXPECT_EQ(argb.format(), QImage::Format_RGB32);
 }
 

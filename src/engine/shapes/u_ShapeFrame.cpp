@@ -140,7 +140,7 @@ void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint6
   for (const TFill& f : fills_) {
     if (!f.Used || !f.Gradient) continue;
     InstallGradientFill();
-    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, engine_.Style().Gradient, true,
+    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, engine_.Style(), true,
                        deck_.ParseColor(f.Color));
   }
 }

@@ -112,7 +112,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
     if (FindColorBounds(target.Image(), markerColor, b)) {
       InstallGradientFill();
       deck.FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill,
-                        Style().Gradient, true, markerColor);
+                        Style(), true, markerColor);
     }
   }
   return true;

@@ -191,7 +191,7 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
     const char letters[] = {'N', 'F', 'M', 'A', 'P'};
     for (int m = 0; m < 5; ++m)
       if (flags.contains(QLatin1Char(letters[m]))) mode = m;
-    if (flags.contains(QLatin1Char('D'))) deck.ClearGradientColors();
+    if (flags.contains(QLatin1Char('D'))) Style().GradientBands.clear();
   }
   Style().SetGradientSectorMode(mode);
   QPoint point(0, 0);
@@ -211,7 +211,7 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
   if (p.Has(7) && !p.Pick(7).trimmed().isEmpty()) {
     const QString text = p.Pick(7);
     if (!text.contains(QLatin1Char('@'))) {
-      deck.AddGradientBand(text, point, 0, rotation, compression);
+      Style().AddGradientBand(text, point, 0, rotation, compression);
     } else {
       // "colour@position@position#colour@position...": every position adds
       // the colour that stands before it.
@@ -225,7 +225,7 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
         while (end < text.size() && text[end] != QLatin1Char('@') && text[end] != QLatin1Char('#')) ++end;
         int position = 0;
         if (TryStrToInt(text.mid(at + 1, end - at - 1), position))
-          deck.AddGradientBand(color, point, position, rotation, compression);
+          Style().AddGradientBand(color, point, position, rotation, compression);
         i = end;
       }
     }

@@ -56,7 +56,7 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
   InstallGradientFill();
   for (const auto& [spec, marker] : {std::pair{fore, foreColor}, std::pair{back, backColor}}) {
     if (!IsMultiColor(spec)) continue;
-    deck.FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, Style().Gradient, true,
+    deck.FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, Style(), true,
                       deck.ParseColor(marker));
   }
   f.Finish(L, T, R, B);

@@ -124,19 +124,18 @@ TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
   EXPECT_EQ(engine.Style().Gradient.GradientSectorMode, 4);  // the last letter present wins
   EXPECT_EQ(engine.Style().Gradient.GradientPoint, QPoint(10, 5));
   EXPECT_DOUBLE_EQ(engine.Style().Gradient.GradientPointFracX, 0.25);
-  ASSERT_EQ(deck->ExtraColors.Count(), 3);
+  const QList<TGradientBand>& bands = engine.Style().GradientBands;
+  ASSERT_EQ(bands.size(), 3);
   const QStringList colors{"#FF0000", "#FF0000", "#00FF00"};
   const double angles[] = {10, 20, 30};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(deck->ExtraColors[i], colors[i]);
-    const auto* band = dynamic_cast<const TObjBand*>(deck->ExtraColors.Objects(i));
-    ASSERT_NE(band, nullptr);
-    EXPECT_EQ(band->Angle, angles[i]);
+    EXPECT_EQ(bands[i].Color, colors[i]);
+    EXPECT_EQ(bands[i].Angle, angles[i]);
   }
   // A plain colour is added at 0; "D" empties the list.
   ASSERT_TRUE(engine.ExecGRADIENTS(*deck, "1,1,0,D,0,0,#0000FF", 1, false, 0));
-  ASSERT_EQ(deck->ExtraColors.Count(), 1);
-  EXPECT_EQ(deck->ExtraColors[0], "#0000FF");
+  ASSERT_EQ(bands.size(), 1);
+  EXPECT_EQ(bands[0].Color, "#0000FF");
 }
 
 TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {

@@ -14,8 +14,10 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_NamedColors.h"
+#include "foundation/u_TLog.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 
@@ -198,6 +200,24 @@ TEST(GradientText, ReadsAndComposesBothModes) {
   s.Angle = 30;
   ParseGradientText("#0000FF#FF0000@x", s);
   EXPECT_EQ(s.Angle, 30);
+}
+
+// The preview shows the gradient text as written: the GRADIENTS settings and
+// bands the cards of a build left do not turn it or add to it.
+TEST(GradientPicker, PreviewIsTheTextAloneWhateverTheCardsSet) {
+  TLog log;
+  TEngine engine{&log};
+  auto deck = TDeck::CreateNew();
+  auto preview = [&deck] {
+    TfrmGradient d;
+    d.SetDeck(deck.get());
+    d.ParseGradient("#0000FF#FF0000@0");
+    return d.Preview()->pixmap().toImage();
+  };
+  const QImage plain = preview();
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_TRUE(engine.ExecGRADIENTS(*deck, "1,1,90,N,0,0,#00FF00", 1, false, 0));
+  EXPECT_EQ(preview(), plain);
 }
 
 TEST(GradientPicker, EditsAndConfirms) {

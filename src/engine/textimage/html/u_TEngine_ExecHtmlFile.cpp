@@ -260,7 +260,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 7. Bounds.
   deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style().Gradient, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
   if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;

@@ -480,7 +480,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
     deck.SetTextBounds(bounds);
   }
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style().Gradient, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
   // 18.
   if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);

@@ -123,7 +123,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   // 12, 13.
   if (gradient)
     deck.FillGradient(target.Image(), l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back,
-                      engine.Style().Gradient, true, deck.ParseColor(SpecialColorCode(1)));
+                      engine.Style(), true, deck.ParseColor(SpecialColorCode(1)));
   engine.RecordElementBounds(deck, l, t, r, b);
   return true;
 }

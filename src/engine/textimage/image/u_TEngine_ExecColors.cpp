@@ -160,7 +160,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
       const int width = deck.UnitsToPixelX(onCanvas, x + w) - deck.UnitsToPixelX(onCanvas, x) + c;
       const int height = deck.UnitsToPixelY(onCanvas, y + h) - deck.UnitsToPixelY(onCanvas, y) + c;
       for (int i = 0; i < destinations.size(); ++i)
-        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], Style().Gradient, true,
+        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], Style(), true,
                           deck.ParseColor(markers[i]));
     }
     RecordElementBounds(deck, area.Left, area.Top, area.Right, area.Bottom);

@@ -87,7 +87,7 @@ Bitmap32 MaskFilled(TDeck& deck, const TDrawState& style, const Bitmap32& shape,
   if (IsMultiColor(fill)) {
     paint.fill(Qt::black);
     InstallGradientFill();
-    deck.FillGradient(paint, 0, 0, w, h, fill, style.Gradient, false, clBlack);
+    deck.FillGradient(paint, 0, 0, w, h, fill, style, false, clBlack);
   } else {
     paint.fill(ColorToQRgb(deck.ParseColor(fill)));
   }

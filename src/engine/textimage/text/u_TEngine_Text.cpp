@@ -412,7 +412,7 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCa
 
   for (const TTextFill* slot : {&fore, &back}) {
     if (draw && slot->gradient)
-      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, run.Style.Gradient, true,
+      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, run.Style, true,
                         deck.ParseColor(slot->color));
   }
 
@@ -587,10 +587,10 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       RecolorExcept(v, 0, 0, v.width(), v.height(), TColor(QRgbToColor(v.pixel(0, 0))), marker);
       const TRect g = t.gradientFromText ? ColorPixelBounds(v, marker) : aPrime;
       if (!g.IsEmpty())
-        deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, engine.Style().Gradient, true, marker);
+        deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, engine.Style(), true, marker);
     }
     if (back.gradient)
-      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, engine.Style().Gradient,
+      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, engine.Style(),
                         true, backColor);
 
     TDrawOptions o;
