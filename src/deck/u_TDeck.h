@@ -761,11 +761,8 @@ public:
   void AddCreatedImage(const QString& key, const QString& file) { CreatedImages.insert(key, file); }
 
   // ---- Build helpers (u_TDeck_BuildHelpers.cpp) ----
-  // Card rows and columns of a printed page, set by the build from its page layout.
-  int PageRows = 0;
-  int PageColumns = 0;
-  // The page card n (from 1) lands on, from 1; and the number of pages. A
-  // page that holds no card counts everything as page 1.
+  // The page card n (from 1) lands on, from 1, and the number of pages, with
+  // the cards a page holds across and down (u_PageGrid.h).
   int PageOfCard(int card) const;
   int PageCount() const;
   // Deletes every placeholder picture still as it was written (same CRC-32);

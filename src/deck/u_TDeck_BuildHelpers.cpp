@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_PageGrid.h"
 #include "foundation/u_Function_Checksum.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Math.h"
@@ -21,14 +22,12 @@ QString LineKey(const QString& line) {
 }  // namespace
 
 int TDeck::PageOfCard(int card) const {
-  const qint64 perPage = qint64(PageRows) * PageColumns;
-  if (perPage <= 0) return 1;
+  const qint64 perPage = qint64(DeckPageRows(*this)) * DeckPageColumns(*this);
   return int(Trunc((double(card) - 1) / double(perPage))) + 1;
 }
 
 int TDeck::PageCount() const {
-  const qint64 perPage = qint64(PageRows) * PageColumns;
-  if (perPage <= 0) return 1;
+  const qint64 perPage = qint64(DeckPageRows(*this)) * DeckPageColumns(*this);
   return RoundUpInt(double(Script.CardsCount) / double(perPage));
 }
 

@@ -12,21 +12,20 @@ namespace {
 TEST(DeckBuildHelpers, CardsLandOnPagesOfRowsTimesColumns) {
   auto deck = decktest::NewDeck();
   struct Case {
-    int rows, columns, cards;
+    double cardWidth, cardHeight;  // on an A4 page in portrait with margins of 1 cm
+    int cards;
     QList<QPair<int, int>> cardPage;
     int pages;
   } cases[] = {
-      {3, 3, 19, {{1, 1}, {9, 1}, {10, 2}, {18, 2}, {19, 3}}, 3},
-      {3, 3, 18, {{18, 2}}, 2},
-      {2, 4, 1, {{1, 1}, {8, 1}, {9, 2}}, 1},
-      {1, 1, 0, {{1, 1}, {2, 2}}, 0},
-      // A page that holds no card: everything counts as page 1.
-      {0, 3, 10, {{1, 1}, {10, 1}}, 1},
+      {6, 9, 19, {{1, 1}, {9, 1}, {10, 2}, {18, 2}, {19, 3}}, 3},  // 3 x 3
+      {6, 9, 18, {{18, 2}}, 2},
+      {4.5, 13, 1, {{1, 1}, {8, 1}, {9, 2}}, 1},  // 4 across, 2 down
+      {30, 40, 0, {{1, 1}, {2, 2}}, 0},          // a card larger than the page still fills one
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.columns << ", " << c.cards << " cards");
-    deck->PageRows = c.rows;
-    deck->PageColumns = c.columns;
+    SCOPED_TRACE(testing::Message() << c.cardWidth << " x " << c.cardHeight << ", " << c.cards << " cards");
+    deck->SetCardWidth(c.cardWidth);
+    deck->SetCardHeight(c.cardHeight);
     deck->SetCardsCount(c.cards);
     for (const auto& [card, page] : c.cardPage) EXPECT_EQ(deck->PageOfCard(card), page) << "card " << card;
     EXPECT_EQ(deck->PageCount(), c.pages);

@@ -19,11 +19,6 @@ void ReportCardProgress(const TBuildRun& run, int n, int count);
 // The second meter during the copy and sheet steps: n of count.
 void ReportStepProgress(const TBuildRun& run, int n, int count);
 
-// The cards that fit across (down) a printed page with the deck's page size,
-// margins and gaps; at least 1.
-int DeckPageColumns(const TDeck& deck);
-int DeckPageRows(const TDeck& deck);
-
 // IF, ELSEIF, ELSE, ENDIF, SELECT, CASE, CASEELSE and ENDSELECT drive the
 // deck's condition stacks, in the card loop and in the copy pre-pass alike.
 bool IsFlowKeyword(const QString& keyword);

@@ -11,6 +11,7 @@
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputFiles.h"
 #include "deck/u_OutputRequests.h"
+#include "deck/u_PageGrid.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -623,8 +624,6 @@ void TEngine::BuildDeck(TDeck& deck) {
     // What the deck's last build drew goes before this build draws: the
     // deck is handed this build's bitmaps when it ends.
     deck.Drawn.reset();
-    deck.PageColumns = DeckPageColumns(deck);
-    deck.PageRows = DeckPageRows(deck);
     deck.ResetDrawState();
     run.Style = TDrawState(deck.BuildSettings());
     deck.RunBatch(QLatin1Char('S'), 0);

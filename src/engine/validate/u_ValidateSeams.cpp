@@ -1,5 +1,6 @@
 #include "engine/validate/u_ValidateSeams.h"
 
+#include "deck/u_PageGrid.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_ValueClasses.h"

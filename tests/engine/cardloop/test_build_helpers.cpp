@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
+#include "deck/u_PageGrid.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyPlan.h"

@@ -1,10 +1,11 @@
 // How many cards a printed page holds across and down, as the copy planning
-// of DUPLEX and FOLD and the page colours of the card loop count them.
+// of DUPLEX and FOLD and the page colours count them.
+#include "deck/u_PageGrid.h"
+
 #include <algorithm>
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_Function_Convert.h"
 
 namespace {
