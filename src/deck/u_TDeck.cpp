@@ -369,7 +369,6 @@ void TDeck::ResetForValidation() {
   DeckExtras(*this).FileStyle = TCardFileStyle();
   DeckExtras(*this).NamedFileStyles.clear();
   ClearTraces();
-  RecordElementBounds(0, 0, 0, 0);
 
   CanvasShownBeforeValidation = CanvasShown;
   if (canvasView_) canvasView_->SetShown(false);

@@ -127,8 +127,6 @@ public:
 #undef PV_DECK_LINK_SETTER
 
   // Setters whose arguments take another shape than their field.
-  void SetElementBounds(const TRect& r) { ElementBounds = r; }
-  void SetTextBounds(const TRect& r) { TextBounds = r; }
 
   // ---- Script file and folders ----
   QString FileName;
@@ -280,11 +278,6 @@ public:
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
   QStringList InlineTags;
-  TRect ElementBounds;
-  // RecordElementBounds sets it; the visual editor clears it to learn
-  // whether a line drew an element.
-  bool ElementBoundsSet = false;
-  TRect TextBounds;
   int FirstCard = 1;
   int LastCard = 1;
 
@@ -381,8 +374,9 @@ public:
   TLengthUnit DeckUnit() const;
 
   // ---- Counters ----
-  // The limit counters PL, PT, PR, PB from ElementBounds, in thousandths of the deck unit.
-  void SetLimitCounters();
+  // The limit counters PL, PT, PR, PB from the bounds of an element, in
+  // thousandths of the deck unit.
+  void SetLimitCounters(const TRect& bounds);
 
   // ---- Conditions (u_TDeck_Conditions.cpp) ----
   QString IfStack;      // one state per open IF: "1" taken, "0" not yet, "2" done
@@ -526,11 +520,7 @@ public:
   QString GetLabelValue(const QString& name) const;
   bool InRenderRange(int card) const;
 
-  // ---- Element bounds, canvas tiles (u_TDeck_Bounds.cpp) ----
-  // The bounds of the last element drawn; TEngine::RecordElementBounds also
-  // lists the box in the build run and, with a global LIMIT, sets the limit
-  // counters.
-  void RecordElementBounds(int left, int top, int right, int bottom);
+  // ---- Canvas tiles and parameter boxes (u_TDeck_Bounds.cpp) ----
   QPoint CanvasTileOffsets() const;
   TRect CanvasTileRect(int card) const;
   TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,

@@ -1,6 +1,4 @@
-// Small geometric records that drawing directives leave for later ones (the
-// bounds of the last element, the TRANSFORM quadrilateral, POLY points), the
-// tiles of the canvas that CANVAS cards receive, and DISPLAY's parameter
+// The tiles of the canvas that CANVAS cards receive, and DISPLAY's parameter
 // conversions. Positions are pixels of the drawing bitmap.
 #include "deck/u_TDeck.h"
 
@@ -14,11 +12,6 @@
 #include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
-
-void TDeck::RecordElementBounds(int left, int top, int right, int bottom) {
-  ElementBounds = TRect(left, top, right, bottom);
-  ElementBoundsSet = true;
-}
 
 QPoint TDeck::CanvasTileOffsets() const {
   const TDeckGeometry& g = Geometry;

@@ -240,9 +240,9 @@ TLengthUnit TDeck::DeckUnit() const {
   return {Geometry.UnitCode, double(Geometry.Dpi)};
 }
 
-void TDeck::SetLimitCounters() {
-  Counters.LimitLeft = Round(PixelsToUnitsX(ElementBounds.Left) * 1000);
-  Counters.LimitRight = Round(PixelsToUnitsX(ElementBounds.Right) * 1000);
-  Counters.LimitTop = Round(PixelsToUnitsY(ElementBounds.Top) * 1000);
-  Counters.LimitBottom = Round(PixelsToUnitsY(ElementBounds.Bottom) * 1000);
+void TDeck::SetLimitCounters(const TRect& bounds) {
+  Counters.LimitLeft = Round(PixelsToUnitsX(bounds.Left) * 1000);
+  Counters.LimitRight = Round(PixelsToUnitsX(bounds.Right) * 1000);
+  Counters.LimitTop = Round(PixelsToUnitsY(bounds.Top) * 1000);
+  Counters.LimitBottom = Round(PixelsToUnitsY(bounds.Bottom) * 1000);
 }

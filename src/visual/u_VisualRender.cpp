@@ -412,10 +412,11 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
     const TVisualObject& state = block.Objects[i];
     ApplyState(state.Type, RenderLine(state, block, context), target, card);
   }
-  deck_.RecordElementBounds(0, 0, 0, 0);
-  deck_.ElementBoundsSet = false;
-  if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.ElementBoundsSet) {
-    const TRect r = deck_.ElementBounds;
+  TBuildRun& run = engine_.BuildRun();
+  run.ElementBounds = TRect();
+  run.ElementBoundsSet = false;
+  if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && run.ElementBoundsSet) {
+    const TRect r = run.ElementBounds;
     // A straight line across or down the card is one pixel thick, not empty.
     picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(1, std::abs(r.Right - r.Left)),
                           std::max(1, std::abs(r.Bottom - r.Top)))

@@ -187,4 +187,13 @@ struct TBuildRun {
   // starts (TEngine::BuildDeck gives them the build's settings), those of
   // scope C again at the start of every card (ResetCard).
   TDrawState Style;
+
+  // The bounds of the last element drawn (TEngine::RecordElementBounds sets
+  // them and ElementBoundsSet), which LIMIT reads, and of the last text,
+  // which TEXTLIMIT reads: on the card being drawn or an earlier one of the
+  // build, empty before the first (pixels of the drawing bitmap). The visual
+  // editor clears ElementBoundsSet to learn whether a line drew an element.
+  TRect ElementBounds;
+  bool ElementBoundsSet = false;
+  TRect TextBounds;
 };

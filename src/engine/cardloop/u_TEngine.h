@@ -171,9 +171,8 @@ class TEngine {
   const TDispatchTable& DispatchTable() const;
 
   // The box of an element a directive drew (pixels of the drawing bitmap):
-  // the deck's bounds of the last element (TDeck::RecordElementBounds), the
-  // limit counters with a global LIMIT, and one more of the build run's
-  // element boxes.
+  // the build run's bounds of the last element, the deck's limit counters
+  // with a global LIMIT, and one more of the build run's element boxes.
   void RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom);
   // The drawing state of the current build run (TBuildRun::Style).
   TDrawState& Style() const;

@@ -38,9 +38,11 @@
 #include "platform/u_MaskMatch.h"
 
 void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom) {
-  deck.RecordElementBounds(left, top, right, bottom);
-  if (buildRun_->Style.Draw.LimitGlobal) deck.SetLimitCounters();
-  buildRun_->ElementRects.append(deck.ElementBounds);
+  TBuildRun& run = *buildRun_;
+  run.ElementBounds = TRect(left, top, right, bottom);
+  run.ElementBoundsSet = true;
+  if (run.Style.Draw.LimitGlobal) deck.SetLimitCounters(run.ElementBounds);
+  run.ElementRects.append(run.ElementBounds);
 }
 
 int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {

@@ -168,7 +168,7 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
 bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange) {
   TDirectiveParams p(deck, params, card, 0);
   if (!p.Begin(ignoreRange)) return false;
-  deck.SetLimitCounters();
+  deck.SetLimitCounters(BuildRun().ElementBounds);
   const QString sw = UpperCase(p.Item(2));
   if (sw == QLatin1String("ON")) Style().SetLimitGlobal(true);
   else if (sw == QLatin1String("OFF")) Style().SetLimitGlobal(false);

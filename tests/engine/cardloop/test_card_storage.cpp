@@ -324,4 +324,29 @@ TEST_F(BuildTest, EachBuildStartsFromTheDefaultDrawingState) {
   EXPECT_EQ(firstCardAngles, (QList<double>{0, 0}));
 }
 
+// The bounds of the last text and of the last element, which TEXTLIMIT and
+// LIMIT read, are those of the build: its first card reads nothing drawn
+// before, whatever the last build drew, with or without a validation between.
+TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
+  table.Register(QStringLiteral("TEXT"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecTEXT(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
+  });
+  table.Register(QStringLiteral("TEXTLIMIT"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecTEXTLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange);
+  });
+  table.Register(QStringLiteral("LIMIT"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange);
+  });
+  QList<QPair<int, int>> firstCard;  // TR and PR as card 1 reads them
+  table.Register(QStringLiteral("LINE"), [&firstCard](TEngine&, const TExecCall& c) {
+    if (c.Card == 1) firstCard.append({c.Deck->Counters.TextRight, c.Deck->Counters.LimitRight});
+    return true;
+  });
+  const QStringList lines = {"TEXTLIMIT=1", "LIMIT=1", "LINE=1,0,0,1,1", "TEXT=2,word,0.5,0.5,2,1"};
+  ASSERT_TRUE(Build(SmallDeck(2, lines)));
+  engine.BuildDeck(*deck);
+  ASSERT_TRUE(Build(SmallDeck(2, lines)));
+  EXPECT_EQ(firstCard, (QList<QPair<int, int>>(3, {0, 0})));
+}
+
 }  // namespace plyvane::test

@@ -85,7 +85,7 @@ TEST_F(Fills, BleedRepeatsTheInnerBoxEdgesOutward) {
   EXPECT_EQ(At(49, 49), kBlue);
   EXPECT_EQ(At(5, 30), clWhite);  // outside the outer box
   EXPECT_EQ(At(30, 30), RGBColor(128, 128, 128));
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 50, 50));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 10, 50, 50));
 
   // Without an outer box the edges run to the bitmap's borders.
   ASSERT_TRUE(engine.ExecBLEED(Target(), *deck, "1,20,20,20,20", 1, false, 0));
@@ -139,13 +139,13 @@ TEST_F(Fills, ButtonBevelsShadeTheirBands) {
     EXPECT_EQ(GetRValue(At(0, 0)), c.corner);  // on the diagonal both bands apply
     EXPECT_EQ(GetRValue(At(20, 15)), c.inner);
     EXPECT_EQ(GetRValue(At(60, 15)), 128);  // outside the box
-    EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 40, 30));
+    EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(0, 0, 40, 30));
   }
   // Depth 0 draws nothing but records the box; a huge box stays cheap.
   Image().fill(qRgb(128, 128, 128));
   ASSERT_TRUE(engine.ExecBUTTON(Target(), *deck, "1,5,5,10,10,0,O", 1, false, 0));
   EXPECT_EQ(GetRValue(At(5, 10)), 128);
-  EXPECT_EQ(deck->ElementBounds, TRect(5, 5, 15, 15));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(5, 5, 15, 15));
   ASSERT_TRUE(engine.ExecBUTTON(Target(), *deck, "1,-500000000,-500000000,1000000000,1000000000,5,O", 1, false, 0));
 }
 

@@ -32,7 +32,7 @@ TEST_F(Grids, GridDrawsOutlineAndInnerLinesByCount) {
   EXPECT_EQ(At(30, 15), kRed);
   EXPECT_EQ(At(20, 20), kRed);
   EXPECT_EQ(At(20, 15), clWhite);
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 50, 30));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 10, 50, 30));
   // A wild count is held to a bound and still ends.
   ASSERT_TRUE(engine.ExecGRID(Target(), *deck, "1,10,10,41,21,#FF0000,1,1000000000,1", 1, false, 0));
 }
@@ -53,7 +53,7 @@ TEST_F(Grids, HexgridLaysColumnsHalfAHexagonApart) {
   EXPECT_EQ(At(25, 17), kBlue);    // second column's centre
   EXPECT_EQ(At(25, 8), clBlack);   // its flat top
   EXPECT_EQ(At(10, 26), kBlue);    // second row
-  EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 100, 80));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(0, 0, 100, 80));
 }
 
 TEST_F(Grids, HexgridFlagsAndSmallAreas) {

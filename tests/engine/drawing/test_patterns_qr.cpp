@@ -52,7 +52,7 @@ TEST_F(Patterns, QrCodeIsTheLargestCentredSquare) {
   EXPECT_EQ(At(14, 0), clWhite);
   EXPECT_EQ(At(46, 0), clWhite);
   EXPECT_EQ(At(15, 31), clWhite);
-  EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 60, 30));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(0, 0, 60, 30));
   // 30 x 60: as wide as the box, centred downward.
   Clear();
   ASSERT_TRUE(engine.ExecQRCODE(Target(), *deck, "1,x,0,0,30,60", 1, false, 0));
@@ -119,7 +119,7 @@ TEST_F(Patterns, BackgroundPaintsAroundFramesOrInsideThemWithBang) {
   EXPECT_EQ(At(5, 5), kRed);
   EXPECT_EQ(At(100, 80), kRed);     // CORRECTION covers the last row and column
   EXPECT_EQ(At(110, 85), clWhite);  // outside the box
-  EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 100, 80));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(0, 0, 100, 80));
 
   // Without "!" the frame keeps its picture; around it its edge and the
   // colour ring blend.

@@ -119,7 +119,7 @@ TEST_F(Symbols, InfantryIsAFrameWithBothDiagonals) {
   EXPECT_EQ(At(85, 35), kRed);
   EXPECT_EQ(At(60, 50), kRed);
   EXPECT_EQ(At(30, 50), clWhite);  // the background is EMPTY
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 20, 110, 80));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 20, 110, 80));
 }
 
 TEST_F(Symbols, CodesWithoutFrameUnknownCodesAndBackgrounds) {

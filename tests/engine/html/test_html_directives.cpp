@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
@@ -373,7 +374,7 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   ASSERT_GT(w, 100);
   ASSERT_TRUE(
       engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
-  const TRect top = deck->TextBounds;
+  const TRect top = engine.BuildRun().TextBounds;
   EXPECT_EQ(top.Left, 0);
   EXPECT_EQ(top.Top, 0);
   EXPECT_NEAR(top.Right, w, 2);
@@ -384,7 +385,7 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   engine.Style().SetHtmlLimit(true);
   ASSERT_TRUE(
       engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
-  const TRect centred = deck->TextBounds;
+  const TRect centred = engine.BuildRun().TextBounds;
   EXPECT_NEAR((centred.Left + centred.Right) / 2.0, w / 2.0, 1);
   EXPECT_NEAR((centred.Top + centred.Bottom) / 2.0, h / 2.0, 1);
   EXPECT_NEAR(centred.Right - centred.Left, top.Right - top.Left, 1);
@@ -393,8 +394,9 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
 
   // Without L the bounds are the box.
   ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,plain,0,0,50%,50%,#FFFFFF,0,A"), 1, false, 0, 1));
-  EXPECT_EQ(deck->TextBounds, TRect(0, 0, deck->UnitsToPixelX(false, deck->ParsePosX(QStringLiteral("50%"))),
-                                    deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
+  EXPECT_EQ(engine.BuildRun().TextBounds,
+            TRect(0, 0, deck->UnitsToPixelX(false, deck->ParsePosX(QStringLiteral("50%"))),
+                  deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
 }
 
 // An HTML file's font tags keep the sizes HTMLFONT gave them, in the

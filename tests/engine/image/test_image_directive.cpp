@@ -134,7 +134,7 @@ TEST_F(ImageDirective, StandardTableDispatchesTheImageDirectives) {
   for (bool asDrawn : {true, false}) {
     call.BoundsAsDrawn = asDrawn;
     EXPECT_TRUE((*table.Handler(QStringLiteral("IMAGE")))(engine, call));
-    EXPECT_EQ(deck->ElementBounds, asDrawn ? TRect(10, 30, 50, 50) : TRect(10, 20, 50, 60));
+    EXPECT_EQ(engine.BuildRun().ElementBounds, asDrawn ? TRect(10, 30, 50, 50) : TRect(10, 20, 50, 60));
   }
   call.Params = QStringLiteral("1,none.png,0,0,1,1");
   (*table.Handler(QStringLiteral("IMAGE")))(engine, call);
@@ -222,7 +222,7 @@ TEST_F(ImageDirective, MissingFilesAndCardsOutsideTheRangeDrawNothing) {
   deck->LoadLines(QStringLiteral("IMAGE=1,nothere.png,0.1,0.2,0.4,0.4"));
   EXPECT_TRUE(Image(QStringLiteral("1,nothere.png,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(Log(), QStringList({"1: Missing image file <nothere.png>"}));
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 20, 50, 60));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 20, 50, 60));
   EXPECT_EQ(At(30, 40), kWhite);
 
   SaveBmp(Columns({kRed}, 1), QStringLiteral("red.bmp"));

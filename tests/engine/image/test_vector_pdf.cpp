@@ -168,7 +168,7 @@ TEST_F(Vectors, PdfPageIsStretchedIntoItsBox) {
   EXPECT_EQ(At(70, 50), kBlue);
   EXPECT_EQ(At(5, 50), kWhite);
   EXPECT_EQ(At(50, 95), kWhite);
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 90, 90));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 10, 90, 90));
   EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
 }
 

@@ -32,7 +32,7 @@ TEST_F(ClosedShapes, RectangleCoversItsBoxAndCorrectionMovesRightAndBottomEdge) 
     EXPECT_EQ(ColumnExtent(5), std::make_pair(3, c.lastY));
     EXPECT_EQ(At(6, 6), kRed);  // no fill item: filled in the border colour
     // The recorded bounds are the box itself either way.
-    EXPECT_EQ(deck->ElementBounds, TRect(2, 3, 12, 9));
+    EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 3, 12, 9));
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(ClosedShapes, EllipseAndCircle) {
   const auto row = RowExtent(11);
   EXPECT_NEAR(row.first, 11, 1);
   EXPECT_NEAR(row.second, 13, 1);
-  EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 14, 12));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(10, 10, 14, 12));
   // Taller than wide: centred vertically.
   Clear();
   ASSERT_TRUE(engine.ExecCIRCLE(Target(), *deck, "1,10,0,4,20,#FF0000", 1, false, 0));
@@ -164,7 +164,7 @@ TEST_F(ClosedShapes, RhombusAndTriangle) {
   Clear();
   engine.Style().SetCorrection(false);  // triangles ignore it
   ASSERT_TRUE(engine.ExecTRIANGLE(Target(), *deck, "1,2,20,12,2,22,20,#FF0000", 1, false, 0));
-  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 22, 20));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 22, 20));
   EXPECT_EQ(At(12, 15), kRed);
   EXPECT_EQ(At(12, 2), kRed);
   EXPECT_FALSE(Painted(3, 3));
@@ -213,7 +213,7 @@ TEST_F(ClosedShapeEdges, RhombusInsideEdgeShrinksItsBox) {
   engine.ExecEDGE(*deck, "1,INSIDE", 1, false, 0);
   ASSERT_TRUE(engine.ExecRHOMBUS(Target(), *deck, "1,0,0,20,10,#FF0000,#FF0000,4", 1, false, 0));
   // Left and top move in by half the thickness, right and bottom by all of it.
-  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 16, 6));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 16, 6));
 }
 
 TEST_F(ClosedShapeEdges, EdgeNullWithGradientBorderPaintsOnlyTheInterior) {

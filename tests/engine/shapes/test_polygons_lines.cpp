@@ -19,7 +19,7 @@ TEST_F(Figures, FourSidedPolygonAtZeroAndFortyFiveDegrees) {
   EXPECT_EQ(At(0, 10), kRed);
   EXPECT_EQ(At(10, 10), kRed);
   EXPECT_FALSE(Painted(2, 2));
-  EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 20, 20));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(0, 0, 20, 20));
   // 45 degrees: a square with its sides along the axes.
   Clear();
   ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,4,45,#FF0000", 1, false, 0));
@@ -45,7 +45,7 @@ TEST_F(Figures, PartialPolygonIsAnOpenLineWhateverTheOrderOfItsSides) {
 
 TEST_F(Figures, PolygonZoomKeepsTheCentre) {
   ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,4,45,#FF0000,#FF0000,1,,,50", 1, false, 0));
-  EXPECT_EQ(deck->ElementBounds, TRect(5, 5, 15, 15));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(5, 5, 15, 15));
   EXPECT_EQ(At(10, 10), kRed);
   EXPECT_FALSE(Painted(4, 4));
 }
@@ -134,7 +134,7 @@ TEST_F(Figures, LineRectDrawsTheFlaggedLines) {
   EXPECT_TRUE(Painted(12, 12));
   EXPECT_FALSE(Painted(12, 7));
   EXPECT_FALSE(Painted(2, 7));
-  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 22, 12));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 22, 12));
 }
 
 TEST_F(Figures, PolyCollectsPointsUntilALineWithAColour) {
@@ -144,7 +144,7 @@ TEST_F(Figures, PolyCollectsPointsUntilALineWithAColour) {
   ASSERT_TRUE(engine.ExecPOLY(Target(), *deck, "1,2,20,#FF0000", 1, false, 0));
   EXPECT_EQ(At(10, 10), kRed);
   EXPECT_TRUE(engine.BuildRun().PolyPoints.isEmpty());
-  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 20, 20));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 20, 20));
   // A card outside the range adds nothing.
   EXPECT_FALSE(engine.ExecPOLY(Target(), *deck, "2,5,5", 1, false, 0));
   EXPECT_TRUE(engine.BuildRun().PolyPoints.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(Figures, BeziersChainFromNodeToNode) {
 TEST_F(Figures, BezierStoresItsPointsForText) {
   ASSERT_TRUE(engine.ExecBEZIER(Target(), *deck, "1,2,20,10,2,20,2,30,20,#FF0000", 1, false, 0));
   EXPECT_TRUE(Painted(2, 20));
-  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 30, 20));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 30, 20));
   EXPECT_EQ(engine.Style().Draw.LastBezier, (TQuad{20, 2, 2, 20, 10, 2, 30, 20}));
 }
 

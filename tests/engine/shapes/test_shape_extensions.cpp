@@ -91,7 +91,7 @@ TEST_F(ShapeForms, OutlineAndGradientTurnWithTheShape) {
   EXPECT_EQ(At(20, 0), clBlack);
   EXPECT_EQ(At(15, 15), clBlack);
   EXPECT_EQ(At(25, 15), clBlack);
-  EXPECT_EQ(deck->ElementBounds, TRect(15, 0, 25, 30));
+  EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(15, 0, 25, 30));
 }
 
 TEST_F(ShapeForms, HollowTurnedShapeKeepsWhatLiesUnderIt) {

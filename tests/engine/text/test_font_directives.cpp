@@ -159,7 +159,7 @@ TEST_F(FontDirective, AFaceThatNothingStandsForIsLoggedOnceAndFallsBack) {
 TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   Font(QStringLiteral("Arial,12,T,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"First\",1,1,3,1,LEFT")));
-  const TRect first = deck->TextBounds;
+  const TRect first = engine.BuildRun().TextBounds;
   ASSERT_FALSE(first.IsEmpty());
   // A TEXTLIMIT before the next text reads the first one's rectangle.
   ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("2"), 2, false));
@@ -178,7 +178,7 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,on"), 2, false));
   EXPECT_TRUE(engine.Style().Draw.TextLimit);
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Third\",1,6,3,1"), 2));
-  expectVariables(deck->TextBounds);
+  expectVariables(engine.BuildRun().TextBounds);
   EXPECT_GT(deck->Counters.TextTop, 5500);
   // Another word leaves a switch as it was; outside the range nothing happens.
   EXPECT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,maybe,ON"), 2, false));

@@ -57,7 +57,7 @@ TEST_F(TextOnCurve, EllipseTextRunsRoundTheInsetEllipse) {
       EXPECT_LT(quadrants[0], quadrants[1] / 3);
     }
     // The box is the text's bounds.
-    EXPECT_EQ(deck->TextBounds, TRect::FromQRect(box));
+    EXPECT_EQ(engine.BuildRun().TextBounds, TRect::FromQRect(box));
   }
 }
 

@@ -95,7 +95,7 @@ TEST_F(TextDirective, WrappedTextBreaksAtBlanks) {
     Clear();
     Font(QStringLiteral("Arial,12,T,#000000"));
     ASSERT_TRUE(Text(QStringLiteral("1,\"alpha beta gamma\",0.5,0.5,%1,5,LEFT,%2").arg(widthCm).arg(c.vertical)));
-    EXPECT_EQ(deck->TextBounds.Height(), c.lines * lineHeight);
+    EXPECT_EQ(engine.BuildRun().TextBounds.Height(), c.lines * lineHeight);
     // The ink's rows fall into that many lines, each narrower than the box.
     const QRect ink = Bounds(Image(), IsDark);
     ASSERT_FALSE(ink.isNull());
@@ -109,8 +109,8 @@ TEST_F(TextDirective, WrappedTextBreaksAtBlanks) {
   Clear();
   ASSERT_TRUE(Text(QStringLiteral("1,\"one\ntwo\",0.5,0.5,5,5")));
   // Centred in the box, halves cut toward zero on both sides.
-  EXPECT_GE(deck->TextBounds.Height(), 2 * lineHeight);
-  EXPECT_LE(deck->TextBounds.Height(), 2 * lineHeight + 1);
+  EXPECT_GE(engine.BuildRun().TextBounds.Height(), 2 * lineHeight);
+  EXPECT_LE(engine.BuildRun().TextBounds.Height(), 2 * lineHeight + 1);
 }
 
 // The shape directives' gradient painters, as the build installs them.
@@ -168,10 +168,10 @@ TEST_F(TextDirective, ComposedGradientTextLeavesNoMarker) {
 
 TEST_F(TextDirective, OutsideTheRangeNothingHappens) {
   Font(QStringLiteral("Arial,12,,#000000,#FF0000"));
-  deck->SetTextBounds(TRect(1, 2, 3, 4));
+  engine.BuildRun().TextBounds = TRect(1, 2, 3, 4);
   EXPECT_FALSE(Text(QStringLiteral("2-3,\"Hi\",1,1,3,1"), 1));
   EXPECT_EQ(Count(Image(), [](QRgb p) { return !IsWhite(p); }), 0);
-  EXPECT_EQ(deck->TextBounds, TRect(1, 2, 3, 4));
+  EXPECT_EQ(engine.BuildRun().TextBounds, TRect(1, 2, 3, 4));
   EXPECT_TRUE(Text(QStringLiteral("2-3,\"Hi\",1,1,3,1"), 2));
 }
 
@@ -180,10 +180,10 @@ TEST_F(TextDirective, ZeroSizeDrawsNothingButSetsTheBounds) {
   for (const char* params : {"1,\"Hi\",1,1,0,1", "1,\"Hi\",1,1,3,0", "1,\"Hi\",1,1,0,1,LEFT,TOP,30"}) {
     SCOPED_TRACE(params);
     Clear();
-    deck->SetTextBounds(TRect());
+    engine.BuildRun().TextBounds = TRect();
     EXPECT_TRUE(Text(QString::fromLatin1(params)));
     EXPECT_EQ(Count(Image(), [](QRgb p) { return !IsWhite(p); }), 0);
-    EXPECT_EQ(deck->ElementBounds.Left, Box(1, 1, 1, 1).left());
+    EXPECT_EQ(engine.BuildRun().ElementBounds.Left, Box(1, 1, 1, 1).left());
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(TextDirective, EmptyTextHasAnEmptyRectangleAtTheBoxOrigin) {
   Font(QStringLiteral("Arial,12,,#000000,#FF0000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"\",1,1,3,1")));
   const QRect box = Box(1, 1, 3, 1);
-  EXPECT_EQ(deck->TextBounds, TRect(box.left(), box.top(), box.left(), box.top()));
+  EXPECT_EQ(engine.BuildRun().TextBounds, TRect(box.left(), box.top(), box.left(), box.top()));
   // The background box is still drawn.
   EXPECT_EQ(Bounds(Image(), [](QRgb p) { return IsColor(p, kRed); }), box);
 }
@@ -385,11 +385,11 @@ TEST_F(TextDirective, ABrushPictureFillsTheLetters) {
 TEST_F(TextDirective, EntitiesAreDecodedBeforeTheTextIsSet) {
   Font(QStringLiteral("Arial,20,T,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"A&amp;B&#67;\",0.5,1,5,2")));
-  const TRect encoded = deck->TextBounds;
+  const TRect encoded = engine.BuildRun().TextBounds;
   const QImage first = Image().copy();
   Clear();
   ASSERT_TRUE(Text(QStringLiteral("1,\"A&BC\",0.5,1,5,2")));
-  EXPECT_EQ(deck->TextBounds, encoded);
+  EXPECT_EQ(engine.BuildRun().TextBounds, encoded);
   EXPECT_EQ(Image(), first);
   // Hexadecimal references name characters beyond the code page.
   Clear();

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
@@ -259,10 +259,10 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   RenderHtmlWithEngine(flags.Engine, render, document, documentFile);
 
   // 7. Bounds.
-  deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
+  BuildRun().TextBounds = empty ? TRect(l, t, l, t) : TRect(l, t, r, b);
   if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
-  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck, BuildRun().TextBounds);
   return true;
 }
 

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
-#include "deck/u_DrawState.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
@@ -235,7 +235,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   const int wp = deck.SizeToPixelX(onCanvas, w), hp = deck.SizeToPixelY(onCanvas, h);
 
   if (text.isEmpty()) {
-    deck.SetTextBounds(TRect(l, t, l, t));
+    BuildRun().TextBounds = TRect(l, t, l, t);
     RecordElementBounds(deck, l, t, r, b);
     return true;
   }
@@ -463,9 +463,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 17. The rectangle the text covers.
   if (text.isEmpty()) {
-    deck.SetTextBounds(TRect(l, t, l, t));
+    BuildRun().TextBounds = TRect(l, t, l, t);
   } else if (measured.IsZero()) {
-    deck.SetTextBounds(TRect(l, t, r, b));
+    BuildRun().TextBounds = TRect(l, t, r, b);
   } else {
     const double tw = measured.Width, th = measured.Height;
     TRect bounds;
@@ -478,12 +478,12 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       bounds = TRect(l, t, l + Round(tw), t + Round(th) + marginTop + marginBottom);
     }
     if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
-    deck.SetTextBounds(bounds);
+    BuildRun().TextBounds = bounds;
   }
   if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
   // 18.
-  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck, BuildRun().TextBounds);
   return true;
 }
 

@@ -110,11 +110,11 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
   engine.LogLine(QStringLiteral("Unknown font <") + face + QStringLiteral(">, using <") + used + u'>');
 }
 
-void SetTextLimitVariables(TDeck& deck) {
-  deck.Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(deck.TextBounds.Left));
-  deck.Counters.TextRight = ToMilli(deck.PixelsToUnitsX(deck.TextBounds.Right));
-  deck.Counters.TextTop = ToMilli(deck.PixelsToUnitsY(deck.TextBounds.Top));
-  deck.Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(deck.TextBounds.Bottom));
+void SetTextLimitVariables(TDeck& deck, const TRect& textBounds) {
+  deck.Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(textBounds.Left));
+  deck.Counters.TextRight = ToMilli(deck.PixelsToUnitsX(textBounds.Right));
+  deck.Counters.TextTop = ToMilli(deck.PixelsToUnitsY(textBounds.Top));
+  deck.Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(textBounds.Bottom));
 }
 
 // ---- FONT and FONTRANGE ----------------------------------------------------------
@@ -220,7 +220,7 @@ bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool i
   QString range;
   if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
   // The rectangle of the text drawn before this line, on this card or earlier.
-  SetTextLimitVariables(deck);
+  SetTextLimitVariables(deck, BuildRun().TextBounds);
   auto setSwitch = [&](int index, bool& field) {
     if (index >= items.size()) return;
     const QString value = UpperCase(Trim(items.at(index)));

@@ -764,17 +764,17 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   } else {
     bounds = DrawComposed(engine, target, deck, t, fore, back, lineIndex);
   }
-  deck.SetTextBounds(bounds);
+  engine.BuildRun().TextBounds = bounds;
   if (DeckExtras(deck).BoxHintsOn) WarnTextCutOff(engine, t, bounds, card);
 
   if (t.widthFactor != 100 || t.heightFactor != 100) {
     engine.RecordElementBounds(deck, t.x, t.y, t.x + Round(t.widthFactor * t.width / 100),
                              t.y + Round(t.heightFactor * t.height / 100));
-    deck.SetTextBounds(ScaleRectPercent(deck.TextBounds, t.widthFactor, t.heightFactor));
+    engine.BuildRun().TextBounds = ScaleRectPercent(engine.BuildRun().TextBounds, t.widthFactor, t.heightFactor);
   } else {
     engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
   }
-  if (engine.Style().Draw.TextLimit) SetTextLimitVariables(deck);
+  if (engine.Style().Draw.TextLimit) SetTextLimitVariables(deck, engine.BuildRun().TextBounds);
   return true;
 }
 

@@ -50,5 +50,5 @@ QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange
 // to the stand-in of "Arial".
 void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& name, int lineIndex);
 
-// TL, TT, TR, TB from the deck's TextBounds, in thousandths of the deck unit.
-void SetTextLimitVariables(TDeck& deck);
+// TL, TT, TR, TB from the bounds of the last text, in thousandths of the deck unit.
+void SetTextLimitVariables(TDeck& deck, const TRect& textBounds);
