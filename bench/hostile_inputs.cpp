@@ -13,6 +13,9 @@
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
 //     written out, an item a card; the same with a "|" sequence picked per
 //     card
+//   20,000 cards of a line with ";" groups whose range is held in a label
+//     as every card written out ([x]="1,2,...,n"): the groups are picked
+//     for each card; the same with groups picked in turn from a "|" sequence
 //   FRAMEMELD of 40,000 frames (against 10,000), and their definitions alone
 //   40,000 frame lines of one name, each in its own place (the second label
 //     step meets each again)
@@ -114,6 +117,17 @@ int main(int argc, char** argv) {
                     1, true);
   };
 
+  // n cards of a rectangle whose box is given in ";" groups, over a range
+  // held in a label that writes out every card.
+  const auto groupsOverHeldRange = [&](int n, const char* box) {
+    QStringList cards;
+    for (int i = 1; i <= n; ++i) cards << QString::number(i);
+    return Validate(folder,
+                    QStringLiteral("CARDS=%1\n").arg(n) + card + QStringLiteral("[x]=\"%1\"\n").arg(cards.join(u',')) +
+                        QStringLiteral("RECTANGLE=[x],%1,#000000\n").arg(box),
+                    1, true);
+  };
+
   const TCase cases[] = {
       {"expression line (bytes)", 1000000,
        [&](int n) {
@@ -177,6 +191,10 @@ int main(int argc, char** argv) {
        }},
       {"range held in a label (cards)", 20000, [&](int n) { return heldRange(n, "#000000"); }},
       {"range held in a label, a sequence (cards)", 20000, [&](int n) { return heldRange(n, "#000000|#FF0000"); }},
+      {"';' groups, range in a label (cards)", 20000,
+       [&](int n) { return groupsOverHeldRange(n, "0;0.5,0,1,1"); }},
+      {"';' in turn, range in a label (cards)", 20000,
+       [&](int n) { return groupsOverHeldRange(n, "0;0.5|0.5;0,0.5,0.5"); }},
       // A value holds at most 1,000 frame references: the frames are named
       // by one mask.
       {"FRAMEMELD (frames)", 40000,

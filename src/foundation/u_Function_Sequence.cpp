@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 #include "u_Function_Convert.h"
 #include "u_Function_Range.h"
@@ -15,29 +16,58 @@ const QChar kSequenceQuote(u'"');
 const QChar kSequenceNoBreakSpace(0xA0);
 const QChar kSequenceSection(0xA7);
 
+// The sorted keys of the range's cards; nothing for a range of blanks
+// alone, which stands for every card. Every card of a deck asks about the
+// same few ranges: their keys are made once. A long range asked again as the
+// same text object (a line's range kept for its cards) is known by its
+// address, without reading or copying it.
+std::optional<QStringList> SortedRangeKeys(const QString& range) {
+  constexpr qsizetype kByAddressFrom = 256;
+  constexpr int kKept = 64;
+  struct TKnownRange {
+    QString holder;  // keeps the text, so that its address names it alone
+    std::optional<QStringList> keys;
+  };
+  thread_local QHash<const QChar*, TKnownRange> byAddress;
+  const bool isLong = range.size() >= kByAddressFrom;
+  if (isLong) {
+    const auto known = byAddress.constFind(range.constData());
+    if (known != byAddress.constEnd() && known->holder.size() == range.size()) return known->keys;
+  }
+  QString r = range;
+  r.remove(u' ');
+  std::optional<QStringList> keys;
+  if (!r.isEmpty()) {
+    thread_local QHash<QString, QStringList> sortedKeys;
+    auto hit = sortedKeys.find(r);
+    if (hit == sortedKeys.end()) {
+      QString expanded = r;
+      const qsizetype dollar = expanded.indexOf(u'$');
+      if (dollar >= 0) expanded = PermuteRange(expanded.left(dollar), expanded.mid(dollar + 1));
+      QStringList sorted = ExpandRangeItems(expanded, false, TUnreadableSpan::CountAsOne);
+      for (QString& k : sorted) k = PadKey8(Trim(k));
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+      if (sortedKeys.size() >= kKept) sortedKeys.clear();
+      hit = sortedKeys.insert(r, sorted);
+    }
+    keys = hit.value();
+  }
+  if (isLong) {
+    if (byAddress.size() >= kKept) byAddress.clear();
+    byAddress.insert(range.constData(), {range, keys});
+  }
+  return keys;
+}
+
 // The card's place in the cycle of items: the card number itself, or its
 // position among the range's sorted cards (0 when it is not one of them).
 int SequencePosition(const QString& range, int card, bool byCardNumber) {
   if (byCardNumber) return card;
-  QString r = range;
-  r.remove(u' ');
-  if (r.isEmpty()) return card;
-  // Every card of a deck asks about the same few ranges: their sorted keys
-  // are made once, and a card's place is found by halving.
-  thread_local QHash<QString, QStringList> sortedKeys;
-  auto hit = sortedKeys.find(r);
-  if (hit == sortedKeys.end()) {
-    QString expanded = r;
-    const qsizetype dollar = expanded.indexOf(u'$');
-    if (dollar >= 0) expanded = PermuteRange(expanded.left(dollar), expanded.mid(dollar + 1));
-    QStringList keys = ExpandRangeItems(expanded, false, TUnreadableSpan::CountAsOne);
-    for (QString& k : keys) k = PadKey8(Trim(k));
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
-    if (sortedKeys.size() >= 64) sortedKeys.clear();
-    hit = sortedKeys.insert(r, keys);
-  }
-  const QStringList& keys = hit.value();
+  const std::optional<QStringList> sorted = SortedRangeKeys(range);
+  if (!sorted) return card;
+  // A card's place is found by halving.
+  const QStringList& keys = *sorted;
   const QString key = CardKey(card);
   const auto at = std::lower_bound(keys.begin(), keys.end(), key,
                                    [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });

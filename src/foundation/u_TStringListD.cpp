@@ -1,6 +1,7 @@
 #include "u_TStringListD.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <unordered_map>
 
@@ -401,6 +402,15 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
   list.SetDelimitedText(text);
   QStringList items = list.ToQStringList();
   if (keep) {
+    // A long item that an earlier text gave too (a line's range written back
+    // with other picks on every card) is that text's very item, so that a
+    // reader who kept it knows it by its address instead of comparing it.
+    thread_local QSet<QString> longItems;
+    for (QString& item : items) {
+      if (item.size() < kKeepFrom) continue;
+      if (longItems.size() >= kKept) longItems.clear();
+      item = *longItems.insert(item);
+    }
     if (kept.size() >= kKept) kept.clear();
     kept.emplace(TKey{text, delimiter}, items);
     byAddress.insert(text.constData(), {TKey{text, delimiter}, items});

@@ -28,6 +28,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
@@ -297,23 +298,102 @@ int RunNext(TDeck& deck, TBuildRun& run, int m) {
   return forLine < 0 ? m + 1 : forLine + 1;
 }
 
+// What a line with ";" groups keeps from card to card. Every card of the
+// line picks from the same parameters, and a range held in a label may write
+// out every card of the deck: the parameters are split, the range read and
+// written back once per line, so that a card does not pay for the deck's
+// size. A card that picks what an earlier card picked gets that card's very
+// text, which the handler's split then knows by its address.
+struct TSemicolonLine {
+  QString holder;  // keeps the parameters, so that their address names them alone
+  QStringList items;
+  QString head;             // item 1 as the list writer writes it
+  bool rangeFixed = false;  // item 1 reads alike on every card: no "{" block, no «» label
+  bool rangeRead = false;
+  int rangeOffset = 0;  // the RANGE offset `range` was read with
+  QString range;        // item 1 as a card reads it (labels, RANGE offset)
+  TCardRange cards;
+  QHash<QString, QString> written;  // the further items as picked -> the whole text
+};
+
+TSemicolonLine ReadSemicolonLine(const QString& params) {
+  TSemicolonLine line;
+  line.holder = params;
+  line.items = SplitDelimited(params);
+  if (line.items.isEmpty()) return line;
+  line.head = line.items[0].isEmpty() ? QString() : JoinDelimited({line.items[0]});
+  line.rangeFixed = !SubstitutionVaries(line.items[0]);
+  return line;
+}
+
+// The long lines read so far, within a budget of lines and characters; the
+// whole store is let go when a new line would pass it.
+class TSemicolonLines {
+ public:
+  static constexpr qsizetype kFromLength = 256;
+
+  TSemicolonLine& Line(const QString& params) {
+    const auto hit = lines_.find(params.constData());
+    if (hit != lines_.end() && hit->holder.size() == params.size()) return hit.value();
+    // The text, its items and its range.
+    const qsizetype chars = 3 * params.size();
+    if (lines_.size() >= kMaxLines || chars_ + chars > kMaxChars) {
+      lines_.clear();
+      chars_ = 0;
+    }
+    chars_ += chars;
+    return lines_.insert(params.constData(), ReadSemicolonLine(params)).value();
+  }
+
+  // The whole text for the picked further items, kept while the budget allows.
+  QString Written(TSemicolonLine& line, const QString& picked) {
+    const auto hit = line.written.constFind(picked);
+    if (hit != line.written.cend()) return hit.value();
+    const QString out = line.head + picked;
+    if (line.written.size() < kMaxWrittenPerLine && chars_ + out.size() <= kMaxChars) {
+      line.written.insert(picked, out);
+      chars_ += out.size() + picked.size();
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kMaxLines = 64;
+  static constexpr int kMaxWrittenPerLine = 64;
+  static constexpr qsizetype kMaxChars = qsizetype(16) * 1024 * 1024;
+  QHash<const QChar*, TSemicolonLine> lines_;
+  qsizetype chars_ = 0;
+};
+
 // The ";" groups of a line picked for this card: item 1 (the range) kept,
 // written back as the list writer writes an item (in quotes when it holds a
 // comma), every further item replaced by its value for the card with ";"
 // read as ",".
 QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
-  const QStringList items = SplitDelimited(params);
-  if (items.isEmpty()) return params;
-  const QString range = deck.ApplyRangeOffset(items[0]);
-  if (!IsCardInRange(range, card, std::numeric_limits<int>::max())) return params;
-  const bool byDeck = deck.SequenceByDeck(lineIndex);
-  QString out = items[0].isEmpty() ? QString() : JoinDelimited({items[0]});
-  for (int i = 1; i < items.size(); ++i) {
-    const QString picked = PickSequenceItem(range, items[i], card, byDeck);
-    out += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(
-                                  MaskCharacterReferences(picked), QLatin1Char(';'), QStringLiteral(",")));
+  thread_local TSemicolonLines kept;
+  TSemicolonLine shortLine;
+  TSemicolonLine& line =
+      params.size() < TSemicolonLines::kFromLength ? (shortLine = ReadSemicolonLine(params)) : kept.Line(params);
+  if (line.items.isEmpty()) return params;
+  if (!line.rangeRead || !line.rangeFixed || line.rangeOffset != deck.Script.RangeOffset) {
+    line.range = deck.ApplyRangeOffset(line.items[0]);
+    line.cards = TCardRange(line.range);
+    line.rangeOffset = deck.Script.RangeOffset;
+    line.rangeRead = true;
   }
-  return out;
+  if (!line.cards.Contains(card, std::numeric_limits<int>::max())) return params;
+  // Only a "|" sequence asks how the card takes its item, and the question
+  // reads the whole line.
+  std::optional<bool> byDeck;
+  QString picked;
+  for (qsizetype i = 1; i < line.items.size(); ++i) {
+    const QString& item = line.items[i];
+    if (!byDeck && item.contains(QLatin1Char('|'))) byDeck = deck.SequenceByDeck(lineIndex);
+    const QString value = byDeck ? PickSequenceItem(line.range, item, card, *byDeck) : item;
+    picked += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(
+                                     MaskCharacterReferences(value), QLatin1Char(';'), QStringLiteral(",")));
+  }
+  return params.size() < TSemicolonLines::kFromLength ? line.head + picked : kept.Written(line, picked);
 }
 
 // The frame variants of a line for this card: the line once per further
