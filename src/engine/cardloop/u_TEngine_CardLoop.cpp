@@ -494,9 +494,12 @@ class TLineRunner {
       call.Deck = &deck_;
       call.Params = params;
       // An angle about a named point of the box ("30@TL"). The line's own
-      // parameters were searched for the "@" once, when the line was read.
+      // parameters were searched for the "@" once, when the line was read;
+      // the ";" picks only keep, drop or quote what the line holds, so a line
+      // without one gains none from them.
       std::optional<const TPivotTurn> pivot;
-      if (rewritten ? params.contains(QLatin1Char('@')) : parsed.hasTurnPoint)
+      if (expanded ? params.contains(QLatin1Char('@'))
+                   : parsed.hasTurnPoint && (!rewritten || params.contains(QLatin1Char('@'))))
         pivot.emplace(deck_, keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
