@@ -1,14 +1,10 @@
 #include "deck/u_DrawState.h"
 
-#define PV_DRAW_FIELD_ROW(group, type, name, def, scopes)                                         \
-  TDrawStateField{#name, #group, scopes, [](TDrawState& d) -> TDeckFieldRef { return &d.group.name; }, \
-                  [](const TDeckSettings& s) -> TDeckFieldValue {                                  \
-                    return TDeckFieldValue(std::in_place_type<type>, def);                         \
-                  }},
-#define PV_DRAW_ROW_Font(type, name, def, scopes) PV_DRAW_FIELD_ROW(Font, type, name, def, scopes)
-#define PV_DRAW_ROW_Draw(type, name, def, scopes) PV_DRAW_FIELD_ROW(Draw, type, name, def, scopes)
-#define PV_DRAW_ROW_Layer(type, name, def, scopes) PV_DRAW_FIELD_ROW(Layer, type, name, def, scopes)
-#define PV_DRAW_ROW_Gradient(type, name, def, scopes) PV_DRAW_FIELD_ROW(Gradient, type, name, def, scopes)
+#define PV_DRAW_ROW_Font(type, name, def, scopes) PV_STATE_FIELD_ROW(TDrawState, Font, type, name, def, scopes)
+#define PV_DRAW_ROW_Draw(type, name, def, scopes) PV_STATE_FIELD_ROW(TDrawState, Draw, type, name, def, scopes)
+#define PV_DRAW_ROW_Layer(type, name, def, scopes) PV_STATE_FIELD_ROW(TDrawState, Layer, type, name, def, scopes)
+#define PV_DRAW_ROW_Gradient(type, name, def, scopes) \
+  PV_STATE_FIELD_ROW(TDrawState, Gradient, type, name, def, scopes)
 #define PV_DRAW_GROUP_ROWS(Struct, member, FIELDS) FIELDS(PV_DRAW_ROW_##member)
 
 namespace {
@@ -18,7 +14,6 @@ const TDrawStateField kDrawStateFields[] = {PV_DRAW_STATE_GROUPS(PV_DRAW_GROUP_R
 }  // namespace
 
 #undef PV_DRAW_GROUP_ROWS
-#undef PV_DRAW_FIELD_ROW
 
 std::span<const TDrawStateField> DrawStateFields() {
   return kDrawStateFields;

@@ -11,58 +11,57 @@
 // read. The build run owns it (TBuildRun::Style): every build starts from the
 // defaults, and the card loop returns the fields of scope C to them at the
 // start of every card. Every field is declared once, in the lists below, with
-// its type, its default and the moments it returns to that default (the
-// scopes of u_TDeckState.h; V means nothing more than B here, since every
-// build starts afresh).
+// its type, its default and whether it returns to that default at every card
+// (kResetC) or carries from card to card through the build (kResetNone).
 
 // X(type, name, default, reset scopes). A default may read the settings `s`.
 
 // FONT state of the card being built.
 #define PV_DRAW_FONT_FIELDS(X)                                      \
-  X(QString, FontColor, "#000000", kResetV | kResetC)               \
-  X(QString, FontBackColor, "#FFFFFF", kResetV | kResetC)           \
-  X(bool, FontTransparentBack, false, kResetV | kResetC)            \
-  X(bool, FontNoClip, false, kResetV | kResetC)                     \
-  X(bool, FontFit, false, kResetV | kResetC)                        \
-  X(bool, FontVertical, false, kResetV | kResetC)                   \
-  X(bool, FontCircular, false, kResetV | kResetC)                   \
-  X(bool, FontCircularReversed, false, kResetV | kResetC)           \
-  X(bool, FontNoClipRect, false, kResetV | kResetC)                 \
-  X(bool, FontTransparentText, false, kResetV | kResetC)            \
-  X(bool, FontDiagonalDown, false, kResetV | kResetC)               \
-  X(bool, FontDiagonalUp, false, kResetV | kResetC)                 \
-  X(bool, FontFollowBezier, false, kResetV | kResetC)               \
-  X(bool, FontGradientFromText, false, kResetV | kResetC)           \
-  X(bool, FontShrinkToFit, false, kResetV | kResetC)                \
-  X(bool, FontStretchToFit, false, kResetV | kResetC)               \
-  X(bool, FontAlphaEdges, false, kResetV | kResetC)                 \
-  X(bool, FontEllipsis, false, kResetV | kResetC)                   \
-  X(bool, FontKeepGradientColor, false, kResetV | kResetC)          \
-  X(int, FontCircleArc, 0, kResetV | kResetC)                       \
-  X(bool, FontCircleJustify, true, kResetV | kResetC)               \
-  X(double, FontCharSpace, 0, kResetV | kResetC)                    \
-  X(int, FontOutlineX, 0, kResetV | kResetC)                        \
-  X(int, FontOutlineY, 0, kResetV | kResetC)                        \
-  X(int, FontStepX, 3, kResetV | kResetC)                           \
-  X(int, FontStepY, 3, kResetV | kResetC)                           \
-  X(int, MinHtmlFontSize, 2147483647, kResetV | kResetC)            \
-  X(double, HtmlFitFontSize, 0, kResetV | kResetC)                  \
-  X(double, HtmlFontStep, 1, kResetV | kResetC)                     \
-  X(int, HtmlFontStepAdjust, s.FontMultiStep, kResetV | kResetC)    \
-  X(int, HtmlFontStepMinWidth, 0, kResetV | kResetC)
+  X(QString, FontColor, "#000000", kResetC)               \
+  X(QString, FontBackColor, "#FFFFFF", kResetC)           \
+  X(bool, FontTransparentBack, false, kResetC)            \
+  X(bool, FontNoClip, false, kResetC)                     \
+  X(bool, FontFit, false, kResetC)                        \
+  X(bool, FontVertical, false, kResetC)                   \
+  X(bool, FontCircular, false, kResetC)                   \
+  X(bool, FontCircularReversed, false, kResetC)           \
+  X(bool, FontNoClipRect, false, kResetC)                 \
+  X(bool, FontTransparentText, false, kResetC)            \
+  X(bool, FontDiagonalDown, false, kResetC)               \
+  X(bool, FontDiagonalUp, false, kResetC)                 \
+  X(bool, FontFollowBezier, false, kResetC)               \
+  X(bool, FontGradientFromText, false, kResetC)           \
+  X(bool, FontShrinkToFit, false, kResetC)                \
+  X(bool, FontStretchToFit, false, kResetC)               \
+  X(bool, FontAlphaEdges, false, kResetC)                 \
+  X(bool, FontEllipsis, false, kResetC)                   \
+  X(bool, FontKeepGradientColor, false, kResetC)          \
+  X(int, FontCircleArc, 0, kResetC)                       \
+  X(bool, FontCircleJustify, true, kResetC)               \
+  X(double, FontCharSpace, 0, kResetC)                    \
+  X(int, FontOutlineX, 0, kResetC)                        \
+  X(int, FontOutlineY, 0, kResetC)                        \
+  X(int, FontStepX, 3, kResetC)                           \
+  X(int, FontStepY, 3, kResetC)                           \
+  X(int, MinHtmlFontSize, 2147483647, kResetC)            \
+  X(double, HtmlFitFontSize, 0, kResetC)                  \
+  X(double, HtmlFontStep, 1, kResetC)                     \
+  X(int, HtmlFontStepAdjust, s.FontMultiStep, kResetC)    \
+  X(int, HtmlFontStepMinWidth, 0, kResetC)
 
 // Colour adjustment, edge, brush, image, limit, transform and Bezier state.
 #define PV_DRAW_PEN_FIELDS(X)                                      \
-  X(QString, ColorAdjust, "", kResetV | kResetC)                    \
-  X(QString, ColorTint, "", kResetV | kResetC)                      \
-  X(int, ChromaKeyMode, 1, kResetB | kResetC)                       \
-  X(bool, Correction, true, kResetV | kResetC)                      \
-  X(int, EdgeStyle, 0, kResetB)                                     \
-  X(int, EdgeCap, 0, kResetB)                                       \
-  X(int, EdgeJoin, 0, kResetB)                                      \
-  X(QString, EdgePattern, "", kResetB)                              \
-  X(bool, EdgeNull, false, kResetB)                                 \
-  X(int, BrushStyle, 0, kResetB)                                    \
+  X(QString, ColorAdjust, "", kResetC)                    \
+  X(QString, ColorTint, "", kResetC)                      \
+  X(int, ChromaKeyMode, 1, kResetC)                       \
+  X(bool, Correction, true, kResetC)                      \
+  X(int, EdgeStyle, 0, kResetNone)                                     \
+  X(int, EdgeCap, 0, kResetNone)                                       \
+  X(int, EdgeJoin, 0, kResetNone)                                      \
+  X(QString, EdgePattern, "", kResetNone)                              \
+  X(bool, EdgeNull, false, kResetNone)                                 \
+  X(int, BrushStyle, 0, kResetNone)                                    \
   X(bool, BrushRelative, false, kResetC)                            \
   X(bool, BrushTransparent, false, kResetC)                         \
   X(bool, BrushProportional, false, kResetC)                        \
@@ -74,8 +73,8 @@
   X(bool, HtmlLimit, false, kResetC)                                \
   X(bool, TypographyText, false, kResetC)                           \
   X(bool, TypographyHtml, false, kResetC)                           \
-  X(TQuad, Transform, kIdentityTransform, kResetV | kResetC)        \
-  X(TQuad, LastBezier, (TQuad{}), kResetV | kResetC)                \
+  X(TQuad, Transform, kIdentityTransform, kResetC)        \
+  X(TQuad, LastBezier, (TQuad{}), kResetC)                \
   X(bool, BezierChainNew, true, kResetC)                            \
   X(int, BezierChainX, 0, kResetC)                                  \
   X(int, BezierChainY, 0, kResetC)                                  \
@@ -84,27 +83,27 @@
 
 // LAYER settings (the build run keeps the last LAYER's alpha beside them).
 #define PV_DRAW_LAYER_FIELDS(X)                                     \
-  X(int, LayerOffsetX, 0, kResetV)                                  \
-  X(int, LayerOffsetY, 0, kResetV)                                  \
+  X(int, LayerOffsetX, 0, kResetNone)                                  \
+  X(int, LayerOffsetY, 0, kResetNone)                                  \
   X(bool, LayerUsed, false, kResetNone)                             \
-  X(double, LayerAngle, 0, kResetV)                                 \
-  X(QString, LayerName, "", kResetV)                                \
-  X(double, LayerWidthPercent, 100, kResetV)                        \
-  X(double, LayerHeightPercent, 100, kResetV)                       \
+  X(double, LayerAngle, 0, kResetNone)                                 \
+  X(QString, LayerName, "", kResetNone)                                \
+  X(double, LayerWidthPercent, 100, kResetNone)                        \
+  X(double, LayerHeightPercent, 100, kResetNone)                       \
   X(int, LayerKind, 2, kResetC)
 
 // GRADIENTS settings.
 #define PV_DRAW_GRADIENT_FIELDS(X)                                  \
-  X(QString, GradientMap, "", kResetV | kResetC)                    \
-  X(double, GradientCompression, 1, kResetV | kResetC)              \
-  X(double, GradientRotation, 0, kResetV | kResetC)                 \
-  X(int, GradientSectorMode, 0, kResetV | kResetC)                  \
-  X(QPoint, GradientPoint, (QPoint(0, 0)), kResetV | kResetC)       \
-  X(double, GradientFactor, 1, kResetV | kResetC)                   \
-  X(double, GradientTwist, 0, kResetV | kResetC)                    \
-  X(double, GradientScatter, 0, kResetV | kResetC)                  \
-  X(double, GradientPointFracX, 0.5, kResetV | kResetC)             \
-  X(double, GradientPointFracY, 0.5, kResetV | kResetC)
+  X(QString, GradientMap, "", kResetC)                    \
+  X(double, GradientCompression, 1, kResetC)              \
+  X(double, GradientRotation, 0, kResetC)                 \
+  X(int, GradientSectorMode, 0, kResetC)                  \
+  X(QPoint, GradientPoint, (QPoint(0, 0)), kResetC)       \
+  X(double, GradientFactor, 1, kResetC)                   \
+  X(double, GradientTwist, 0, kResetC)                    \
+  X(double, GradientScatter, 0, kResetC)                  \
+  X(double, GradientPointFracX, 0.5, kResetC)             \
+  X(double, GradientPointFracY, 0.5, kResetC)
 
 // Every group: X(structure type, member name of TDrawState, field list).
 #define PV_DRAW_STATE_GROUPS(X)                     \
@@ -113,14 +112,7 @@
   X(TDrawLayerState, Layer, PV_DRAW_LAYER_FIELDS)   \
   X(TDrawGradientState, Gradient, PV_DRAW_GRADIENT_FIELDS)
 
-#define PV_DRAW_DECLARE_FIELD(type, name, def, scopes) type name{};
-#define PV_DRAW_DECLARE_GROUP(Struct, member, FIELDS) \
-  struct Struct {                                     \
-    FIELDS(PV_DRAW_DECLARE_FIELD)                     \
-  };
-PV_DRAW_STATE_GROUPS(PV_DRAW_DECLARE_GROUP)
-#undef PV_DRAW_DECLARE_GROUP
-#undef PV_DRAW_DECLARE_FIELD
+PV_DRAW_STATE_GROUPS(PV_STATE_DECLARE_GROUP)
 
 struct TDrawState {
   // Every field at its default under the given settings.

@@ -23,17 +23,12 @@
 // ---------------------------------------------------------------------------
 // The reset table
 
-#define PV_DECK_FIELD_ROW(group, type, name, def, scopes)                                          \
-  TDeckField{#name, #group, scopes, [](TDeck& d) -> TDeckFieldRef { return &d.group.name; },       \
-             [](const TDeckSettings& s) -> TDeckFieldValue {                                      \
-               return TDeckFieldValue(std::in_place_type<type>, def);                             \
-             }},
-#define PV_ROW_Geometry(type, name, def, scopes) PV_DECK_FIELD_ROW(Geometry, type, name, def, scopes)
-#define PV_ROW_Page(type, name, def, scopes) PV_DECK_FIELD_ROW(Page, type, name, def, scopes)
-#define PV_ROW_Script(type, name, def, scopes) PV_DECK_FIELD_ROW(Script, type, name, def, scopes)
-#define PV_ROW_Output(type, name, def, scopes) PV_DECK_FIELD_ROW(Output, type, name, def, scopes)
-#define PV_ROW_Link(type, name, def, scopes) PV_DECK_FIELD_ROW(Link, type, name, def, scopes)
-#define PV_ROW_Colors(type, name, def, scopes) PV_DECK_FIELD_ROW(Colors, type, name, def, scopes)
+#define PV_ROW_Geometry(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Geometry, type, name, def, scopes)
+#define PV_ROW_Page(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Page, type, name, def, scopes)
+#define PV_ROW_Script(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Script, type, name, def, scopes)
+#define PV_ROW_Output(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Output, type, name, def, scopes)
+#define PV_ROW_Link(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Link, type, name, def, scopes)
+#define PV_ROW_Colors(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Colors, type, name, def, scopes)
 #define PV_DECK_GROUP_ROWS(Struct, member, FIELDS) FIELDS(PV_ROW_##member)
 
 namespace {
@@ -43,7 +38,6 @@ const TDeckField kDeckFields[] = {PV_DECK_FIELD_GROUPS(PV_DECK_GROUP_ROWS)};
 }  // namespace
 
 #undef PV_DECK_GROUP_ROWS
-#undef PV_DECK_FIELD_ROW
 
 std::span<const TDeckField> DeckFields() {
   return kDeckFields;

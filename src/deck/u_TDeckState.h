@@ -15,12 +15,12 @@
 // TDeck and the reset tables are all generated from these lists, so a field
 // cannot be reset in one place and forgotten in another.
 
-// When a field returns to its default, apart from the creation of the deck.
+// When a field returns to its default, apart from the creation of its owner
+// (the deck, or a build's drawing state, made afresh for every build).
 enum TResetScope : unsigned {
   kResetNone = 0,       // only when the deck is created
   kResetV = 1u << 0,    // the start of every validation
   kResetP = 1u << 1,    // ResetPageSettings (part of every validation, and right after creation)
-  kResetB = 1u << 2,    // the start of every build
   kResetC = 1u << 3,    // the start of every card of a build
   kResetLink = 1u << 4, // the first link pass of a validation (ResetLinkOptions)
   kResetFold = 1u << 5, // ResetFold
@@ -242,14 +242,20 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)         \
   X(TDeckColorMemory, Colors, PV_DECK_COLOR_FIELDS)
 
-#define PV_DECK_DECLARE_FIELD(type, name, def, scopes) type name{};
-#define PV_DECK_DECLARE_GROUP(Struct, member, FIELDS) \
-  struct Struct {                                     \
-    FIELDS(PV_DECK_DECLARE_FIELD)                     \
+// The structure of a group, and a row of a reset table for a field of an
+// owner's group (for the owner's table of TStateField rows below); the
+// deck's groups here and the drawing state's (u_DrawState.h) use both.
+#define PV_STATE_DECLARE_FIELD(type, name, def, scopes) type name{};
+#define PV_STATE_DECLARE_GROUP(Struct, member, FIELDS) \
+  struct Struct {                                      \
+    FIELDS(PV_STATE_DECLARE_FIELD)                     \
   };
-PV_DECK_FIELD_GROUPS(PV_DECK_DECLARE_GROUP)
-#undef PV_DECK_DECLARE_GROUP
-#undef PV_DECK_DECLARE_FIELD
+#define PV_STATE_FIELD_ROW(Owner, group, type, name, def, scopes)                                         \
+  TStateField<Owner>{#name, #group, scopes, [](Owner& o) -> TDeckFieldRef { return &o.group.name; },      \
+                     [](const TDeckSettings& s) -> TDeckFieldValue {                                      \
+                       return TDeckFieldValue(std::in_place_type<type>, def);                             \
+                     }},
+PV_DECK_FIELD_GROUPS(PV_STATE_DECLARE_GROUP)
 
 class TDeck;
 

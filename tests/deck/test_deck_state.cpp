@@ -58,7 +58,6 @@ TEST(DeckResets, EachResetRestoresExactlyItsScopes) {
   const TDeckSettings settings;
   const ResetCase cases[] = {
       {"page", [](TDeck& d) { d.ResetPageSettings(); }, kResetP},
-      {"build", [](TDeck& d) { d.ResetDrawState(); }, kResetB},
       {"card", [](TDeck& d) { d.ResetCard(); }, kResetC},
       {"link", [](TDeck& d) { d.ResetLinkOptions(); }, kResetLink},
       {"fold", [](TDeck& d) { d.ResetFold(); }, kResetFold},
@@ -341,10 +340,8 @@ TEST(DeckSetters, ShapedSettersAndSmallQueries) {
   EXPECT_TRUE(style.EdgeIsDefault());
   style.SetEdgeStyle(2);
   EXPECT_FALSE(style.EdgeIsDefault());
-  style.Reset(kResetC, TDeckSettings());  // the edge is a build-wide setting
+  style.Reset(kResetC, TDeckSettings());  // the edge lasts the whole build
   EXPECT_FALSE(style.EdgeIsDefault());
-  style.Reset(kResetB, TDeckSettings());
-  EXPECT_TRUE(style.EdgeIsDefault());
 
   EXPECT_EQ(deck->PolygonTable[0].E, 5);
   EXPECT_EQ(deck->PolygonTable[13].C, 2);
