@@ -404,6 +404,9 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   deck_.ResetCard();
   // A picture drawn here ends the marks the last build gave the editor's lines.
   deck_.Highlights.clear();
+  // The drawing state starts from its defaults, whatever the engine's last
+  // build left, so that equal state objects draw equal pictures.
+  engine_.BuildRun().Style = TDrawState(deck_.BuildSettings());
   engine_.BuildRun().ResetCard(deck_.BuildSettings());
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;

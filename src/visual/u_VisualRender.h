@@ -103,9 +103,10 @@ struct TVisualPicture {
 };
 
 // Renders objects of a block through the engine on one deck. The deck must
-// have been validated (labels, card size); its drawing state is put back to
-// the start of a card before each object, so an object is drawn as the card
-// loop draws it after the state objects above it in the block.
+// have been validated (labels, card size); the engine's drawing state is put
+// back to its defaults before each object, so an object is drawn as the card
+// loop draws it after the state objects above it in the block, whatever the
+// engine last built.
 class TVisualRenderer {
  public:
   TVisualRenderer(TEngine& engine, TDeck& deck, int cardPixelWidth, int cardPixelHeight);

@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "VisualEditorTestBase.h"
 #include "deck/u_DMData.h"
+#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -124,6 +125,21 @@ TEST(VisualPlacement, ShapesTakeOnlyTheLastEdgeAboveThemAndTextEveryFontRange) {
   EXPECT_TRUE(text.startsWith("FONT="));
   EXPECT_TRUE(text.contains("FONTRANGE=1,Arial,12") && text.contains("FONTRANGE=2,Arial,14"));
   EXPECT_EQ(TVisualRenderer::StateSignature(Tool("IMAGE"), block, c, 6), "");
+}
+
+// A picture starts from the default drawing state and the state objects of
+// its block, not from what the engine's last build (of this deck or of
+// another tab's) left.
+TEST_F(VisualEditor, PicturesStartFromTheDefaultDrawingState) {
+  Open({"; the green box", "RECTANGLE=1-3,50%,50%,30%,20%,#00FF00"});
+  engine_->Style().SetBrushStyle(2);  // as a BRUSH line of another deck's last card may leave them
+  engine_->Style().SetEdgeStyle(1);
+  ASSERT_EQ(editor_->AddToolObject(Tool("RECTANGLE")), 1);
+  const QImage picture = Picture();
+  for (const double at : {2.0, 5.0, 8.0, 11.0, 14.0, 17.0}) {
+    EXPECT_EQ(At(picture, at, at), 0x000000u) << at;
+    EXPECT_EQ(At(picture, at, 19 - at), 0x000000u) << at;
+  }
 }
 
 TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {
