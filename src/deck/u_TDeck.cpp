@@ -65,15 +65,13 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
     : store_(std::move(store)), outputRequests_(std::make_unique<TOutputRequests>()) {
   using TLists = std::initializer_list<TStringList*>;
   for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
-                                    &CardValues, &ShapeEntries,
+                                    &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
-  for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
-    sorted->SetSorted(true);
-    sorted->SetDuplicates(TDuplicates::Error);
-  }
+  ImageCache.SetSorted(true);
+  ImageCache.SetDuplicates(TDuplicates::Error);
   for (TStringList* sorted : {&ErrorLines, &Traces.LabelRangeTrace}) {
     sorted->SetSorted(true);
     sorted->SetDuplicates(TDuplicates::Ignore);
@@ -375,7 +373,6 @@ void TDeck::ResetForValidation() {
   ClearShapes();
   ClearTexts();
   ClearBatch();
-  ClearCardValues();
   Counters.ManualCounters = !settings.AutoCounters;
   // The remaining tables of a validation start empty as well.
   Frames.Clear();

@@ -228,7 +228,6 @@ public:
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;
   TStringList TempFiles;   // duplicates ignored
-  TStringList CardValues;   // sorted, owns TObjFloat
   TStringList ErrorLines;   // sorted, duplicates ignored
   // The marks "Highlight all" gave the lines of the last card a build drew,
   // handed over when its card loop ends; the editor colours those lines.
@@ -291,7 +290,6 @@ public:
   void ClearUsedFiles() { UsedFiles.Clear(); }
   void ClearFontChanges();
   void ClearTraces();
-  void ClearCardValues() { CardValues.Clear(); }
   void ClearBatch();
   void ClearShapes() { ShapeEntries.Clear(); }
   void ClearTexts() { TextEntries.Clear(); }
@@ -455,9 +453,6 @@ public:
                 const QString& range);
   void AddText(const QString& flags, TColor color, int style, int size, int angle, double top, double left,
                double height, double width, const QString& text, const QString& fontName);
-
-  void SetCardValue(int card, double value);
-  double CardValue(int card) const;
 
   TAlphaSpec ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient);
 

@@ -366,21 +366,6 @@ void TDeck::AddText(const QString& flags, TColor color, int style, int size, int
   TextEntries.AddObject(flags, entry);
 }
 
-void TDeck::SetCardValue(int card, double value) {
-  const QString key = CardKey(card);
-  int i = 0;
-  if (CardValues.Find(key, i))
-    static_cast<TObjFloat*>(CardValues.Objects(i))->SetValue(value);
-  else
-    CardValues.AddObject(key, new TObjFloat(value));
-}
-
-double TDeck::CardValue(int card) const {
-  int i = 0;
-  if (!CardValues.Find(CardKey(card), i)) return 0;
-  return static_cast<const TObjFloat*>(CardValues.Objects(i))->Value();
-}
-
 // ---------------------------------------------------------------------------
 // Alpha texts
 

@@ -180,14 +180,8 @@ TEST(DeckAlpha, AlphaTexts) {
   }
 }
 
-TEST(DeckTables, CardValuesStampsShapesAndTexts) {
+TEST(DeckTables, StampsShapesAndTexts) {
   auto deck = NewDeck();
-  deck->SetCardValue(3, 1.5);
-  deck->SetCardValue(3, 2.5);
-  EXPECT_EQ(deck->CardValues.Count(), 1);
-  EXPECT_EQ(deck->CardValue(3), 2.5);
-  EXPECT_EQ(deck->CardValue(4), 0);
-
   const QString file = plyvane::test::ScratchDir() + QStringLiteral("/linked.csv");
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -216,7 +210,6 @@ TEST(DeckTables, CardValuesStampsShapesAndTexts) {
   deck->ResetForValidation();
   EXPECT_EQ(deck->ShapeEntries.Count(), 0);
   EXPECT_EQ(deck->TextEntries.Count(), 0);
-  EXPECT_EQ(deck->CardValues.Count(), 0);
 }
 
 TEST(DeckTables, SmallHelpers) {

@@ -196,4 +196,9 @@ struct TBuildRun {
   TRect ElementBounds;
   bool ElementBoundsSet = false;
   TRect TextBounds;
+
+  // The decrement HTMLTEXT's flag S keeps for the next cards of its line, by
+  // working line: the cards of one build shrink together, and every build
+  // starts from none.
+  QHash<int, double> KeptShrinks;
 };

@@ -355,11 +355,11 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
     ++line;
     target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 1, false, 0, line));
-    const double first = deck->CardValue(line);
+    const double first = engine.BuildRun().KeptShrinks.value(line);
     EXPECT_GE(first, 0);
     target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 2, false, 0, line));
-    EXPECT_EQ(deck->CardValue(line), first) << "a larger font fits too";
+    EXPECT_EQ(engine.BuildRun().KeptShrinks.value(line), first) << "a larger font fits too";
   }
 }
 

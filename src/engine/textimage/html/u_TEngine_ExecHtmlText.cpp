@@ -265,7 +265,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   double decrement = 0;
   int multiplier = Style().Font.HtmlFontStepAdjust;
   if (flags.KeepShrink) {
-    decrement = deck.CardValue(lineIndex);
+    decrement = BuildRun().KeptShrinks.value(lineIndex);
     multiplier = 1;
   }
 
@@ -459,7 +459,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     d.Capture = true;
     RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile);
   }
-  if (flags.KeepShrink) deck.SetCardValue(lineIndex, search.Decrement() - search.Step());
+  if (flags.KeepShrink) BuildRun().KeptShrinks.insert(lineIndex, search.Decrement() - search.Step());
 
   // 17. The rectangle the text covers.
   if (text.isEmpty()) {
