@@ -413,7 +413,7 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
   }
 }
 
-void TDeck::ResetDrawState() {
+void TDeck::StartBuild() {
   buildSettings_ = ReadSettings();
   for (TStringList& list : HtmlComposeLists) list.Clear();
 }

@@ -312,9 +312,9 @@ public:
   // validation, and of a build, which reads the pictures).
   void ShowTraces(const QString& usedFilesText);
   bool CanvasShownBeforeValidation = false;
-  // The reset at the start of every build. The settings it reads serve every
-  // card of the build (BuildSettings).
-  void ResetDrawState();
+  // The start of every build: reads the settings that serve every card of
+  // the build (BuildSettings) and empties the HTMLFONT table.
+  void StartBuild();
   const TDeckSettings& BuildSettings() const { return buildSettings_; }
   // The reset at the start of every card (after the card's tracks are freed).
   void ResetCard();

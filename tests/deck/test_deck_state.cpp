@@ -65,7 +65,7 @@ TEST(DeckResets, EachResetRestoresExactlyItsScopes) {
   };
   for (const ResetCase& c : cases) {
     auto deck = NewDeck();
-    deck->ResetDrawState();  // the card reset uses the settings of the build
+    deck->StartBuild();  // the card reset uses the settings of the build
     for (const TDeckField& f : DeckFields()) Disturb(*deck, f);
     c.reset(*deck);
     for (const TDeckField& f : DeckFields()) {

@@ -624,7 +624,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     // What the deck's last build drew goes before this build draws: the
     // deck is handed this build's bitmaps when it ends.
     deck.Drawn.reset();
-    deck.ResetDrawState();
+    deck.StartBuild();
     run.Style = TDrawState(deck.BuildSettings());
     deck.RunBatch(QLatin1Char('S'), 0);
 
