@@ -80,9 +80,9 @@ private:
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
 // Output, Link, Colors; see u_TDeckState.h) that directive handlers read
 // directly; each field but the colour registers (SetColorRegister) has a
-// one-line setter named Set plus the field's name. Lengths of card, canvas, page, margins and gaps
-// are centimetres; positions within a card become pixels of the drawing
-// bitmap (at Dpi times Oversample) only when drawn.
+// one-line setter named Set plus the field's name. Lengths of card, canvas,
+// page, margins and gaps are centimetres; positions within a card become
+// pixels of the drawing bitmap (at Dpi times Oversample) only when drawn.
 class TDeck {
 public:
   explicit TDeck(std::unique_ptr<TDMData> store = nullptr);
@@ -125,8 +125,6 @@ public:
 #undef PV_DECK_SCRIPT_SETTER
 #undef PV_DECK_OUTPUT_SETTER
 #undef PV_DECK_LINK_SETTER
-
-  // Setters whose arguments take another shape than their field.
 
   // ---- Script file and folders ----
   QString FileName;
@@ -599,13 +597,13 @@ public:
   void ClearHeaderLabels() { HeaderLabels.clear(); }
   void ClearFooterLabels() { FooterLabels.clear(); }
 
-  // ---- State setters with more to them ----
+  // ---- Brush picture and polygon table ----
   // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
   // width x height pixels (height 0 or proportional: the picture's
   // proportions), on the fill colour when that is not white; transparent
   // replaces the key colour of the picture (the pixel the CHROMAKEY mode
-  // names; with mode 0, the first of keyColors) by the fill colour. Null when the file does not
-  // load (loaded false) or the size is empty.
+  // names; with mode 0, the first of keyColors) by the fill colour. Null
+  // when the file does not load (loaded false) or the size is empty.
   QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
                         int chromaKeyMode, const QList<TColor>& keyColors, int height,
                         bool* loaded = nullptr) const;

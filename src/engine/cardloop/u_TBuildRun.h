@@ -105,7 +105,7 @@ struct TBuildRun {
   // sorted, owns TObjLayer. Emptied when the build ends.
   TStringList NamedLayers;
   // Keeps the layer drawing (pixels of the drawing bitmap) under its name
-  // with the deck's current layer settings and alpha; a name kept before
+  // with the build's layer settings and alpha; a name kept before
   // keeps its bitmap's size and takes the new drawing and settings.
   void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
                        const TDrawLayerState& settings, const TAlphaSpec& alpha);

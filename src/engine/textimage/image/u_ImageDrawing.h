@@ -22,7 +22,7 @@ TDrawOptions UnkeyedDrawOptions(const TDeck& deck, const TDrawState& style);
 // empty text is the default (solid), not a level of 0.
 TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const TDrawState& style, const QString& text);
 // An empty 24-bit picture of the size given, filled with the chroma-key
-// colour of `picture` by the deck's CHROMAKEY mode and the build's key
+// colour of `picture` by the build's CHROMAKEY mode and key
 // colours: the background a turned picture is drawn on, so that keying
 // takes the corners out again.
 QImage KeyColoredCanvas(const TDeck& deck, const TBuildRun& run, const QImage& picture, QSize size);

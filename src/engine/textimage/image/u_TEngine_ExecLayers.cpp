@@ -65,7 +65,7 @@ void ScaleSpan(int& low, int& high, double percent) {
 // The layer picture composited onto the current target (the run's bitmap of
 // the deck's target index): turned first when there is an angle, keyed by the
 // CHROMAKEY colour (by default the layer's page-coloured top-left pixel),
-// through the deck's TRANSFORM.
+// through the build's TRANSFORM.
 void CompositeLayer(TDeck& deck, TBuildRun& run, const QImage& layer, const TRect& source, const TRect& dest,
                     double angle, const TAlphaSpec& alpha) {
   if (layer.isNull()) return;
