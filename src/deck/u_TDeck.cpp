@@ -415,7 +415,7 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 
 void TDeck::StartBuild() {
   buildSettings_ = ReadSettings();
-  for (TStringList& list : HtmlComposeLists) list.Clear();
+  HtmlFonts.Clear();
 }
 
 void TDeck::ResetCard() {

@@ -16,6 +16,7 @@
 #include "deck/u_DeckStatus.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_EditorHighlight.h"
+#include "deck/u_HtmlFontTable.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
@@ -267,7 +268,8 @@ public:
   TStringList LinkExecCommands;
   TStringList RenderList;
   std::array<TStringList, 6> LabelPassLists;
-  std::array<TStringList, 23> HtmlComposeLists;
+  // The HTMLFONT table the build fills and the HTML composition reads.
+  THtmlFontTable HtmlFonts;
   std::array<TStringList, 5> ImageLists;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
@@ -759,75 +761,6 @@ public:
   int MatchingNext(int index) const;
 
   // ---- HTML font tags, keys and inline images (engine/textimage/html/u_TDeck_Html*.cpp) ----
-  // The cells of a font tag row: HtmlComposeLists[cell][row]. Boolean cells
-  // hold "1" or "0".
-  enum THtmlFontCell {
-    hfTag,
-    hfStyle,
-    hfElement,
-    hfIsTableTag,
-    hfNoAdjust,
-    hfTableCell,
-    hfKeepDecimals,
-    hfHighlight,
-    hfCss,
-    hfSize,
-    hfProportional,
-    hfBorderCss,
-    hfBorderWidth,
-    hfWrapper,
-    hfWrapperAligned,
-    hfWrapperTop,
-    hfLineCss,
-    hfMarginCss,
-    hfVAlign,
-    hfTransform,
-    hfMarginTopPx,
-    hfMarginBottomPx,
-    hfListType,
-    hfCellCount
-  };
-  QString HtmlFontCell(int row, THtmlFontCell cell) const;
-  // The row of the tag (a-z case ignored), or -1.
-  int IndexOfHtmlFont(const QString& name) const;
-  int HtmlFontCount() const {
-    return HtmlComposeLists[hfTag].Count();
-  }
-  // A new tag gets a row with empty border and margin cells; a known tag
-  // has its font cells replaced and keeps the others.
-  void AddHtmlFont(const QString& tag, const QString& style, double size, bool orderedList, bool unorderedList,
-                   bool proportional, bool keepDecimals, bool tableCell, bool noAdjust, bool isTableTag,
-                   const QString& css, const QString& highlight, const QString& element);
-  void SetHtmlFontBorder(const QString& tag, const QString& css, const QString& width);
-  void SetHtmlFontMargins(const QString& tag, const QString& marginCss, const QString& wrapper,
-                          const QString& wrapperAligned, const QString& wrapperTop, const QString& lineCss,
-                          const QString& vAlign, const QString& transform, const QString& topPx,
-                          const QString& bottomPx);
-  bool HtmlFontIsTableCell(int row) const {
-    return HtmlFontCell(row, hfTableCell) == QLatin1String("1");
-  }
-  bool HtmlFontKeepsDecimals(int row) const {
-    return HtmlFontCell(row, hfKeepDecimals) == QLatin1String("1");
-  }
-  bool HtmlFontHasMargins(const QString& name) const;
-  bool HtmlFontNoWrap(const QString& name) const;
-  QString HtmlFontTagAt(int index) const;
-  void DeleteHtmlFont(const QString& name);
-  bool TextHasAlignedWrapper(const QString& text, const QString& code) const;
-  QString ReplaceAlignedWrappers(const QString& text, const QString& code) const;
-  int WrapperMarginTopPx(const QString& text) const;
-  int WrapperMarginBottomPx(const QString& text) const;
-  QString HtmlFontHighlight(int row) const {
-    return HtmlFontCell(row, hfHighlight);
-  }
-  QString HtmlFontCss(int row) const {
-    return HtmlFontCell(row, hfCss);
-  }
-  // The row's size as a number; 0 when it is none.
-  double HtmlFontSize(int row) const;
-  // shrink x size(tag) / size(mainFont); shrink itself when either tag is
-  // unknown or the main font's size is 0.
-  double ProportionalShrink(const QString& mainFont, const QString& tag, double shrink) const;
 
   // Composition of an HTML text (u_TDeck_HtmlCompose.cpp). Every HTMLKEY
   // entry applied in list order; an invalid expression key is logged to

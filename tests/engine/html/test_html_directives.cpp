@@ -197,8 +197,8 @@ class HtmlDirectives : public ::testing::Test {
     engine.ExecHTMLFONT(*deck, QStringLiteral("cell,Arial,12,T,#000000"), 1, 1);
     engine.ExecHTMLFONT(*deck, QStringLiteral("dec,Arial,12,D,#000000"), 1, 1);
   }
-  QString Cell(const QString& tag, TDeck::THtmlFontCell cell) const {
-    return deck->HtmlFontCell(deck->IndexOfHtmlFont(tag), cell);
+  QString Cell(const QString& tag, THtmlFontTable::TCell cell) const {
+    return deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf(tag), cell);
   }
 
   TLog log;
@@ -209,23 +209,25 @@ class HtmlDirectives : public ::testing::Test {
 TEST_F(HtmlDirectives, BorderCss) {
   // 200 x 100 pixels at 96 dpi: 1 cm is 37.8 pixels, 12.1 CSS pixels.
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,rectangle|DOTTED,#ff0000,1|2,0,1"), 1, 1);
-  const QString css = Cell(QStringLiteral("txt"), TDeck::hfBorderCss);
+  const QString css = Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss);
   EXPECT_TRUE(css.startsWith(QStringLiteral(" border-style: solid dotted; border-color: #FF0000; border-width: ")))
       << css.toStdString();
   EXPECT_EQ(css.count(QStringLiteral("border-width: ")), 1);
   EXPECT_TRUE(css.contains(QStringLiteral("px; padding-top: 0px; padding-left: ")));
   // Twice the wider border and the left gap, in card pixels.
   const double cm = deck->UnitsToPixelXF(false, 1);
-  EXPECT_NEAR(Cell(QStringLiteral("txt"), TDeck::hfBorderWidth).toDouble(), 2 * 2 * cm + cm, 1e-6);
+  EXPECT_NEAR(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderWidth).toDouble(), 2 * 2 * cm + cm, 1e-6);
 
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("border-color: #000000; ")));
+  EXPECT_TRUE(
+      Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("border-color: #000000; ")));
 
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,50"), 1, 1);
-  EXPECT_TRUE(
-      Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("background: rgba(255, 0, 0, 0.5); ")));
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss)
+                  .contains(QStringLiteral("background: rgba(255, 0, 0, 0.5); ")));
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,x"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("background: #FF0000; ")));
+  EXPECT_TRUE(
+      Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("background: #FF0000; ")));
 
   engine.ExecHTMLBORDER(*deck, QStringLiteral("nope,NONE,,0"), 1, 1);
   EXPECT_TRUE(log.GetText().contains(QStringLiteral("Warning - HTMLFONT tag not found <nope>")))
@@ -236,22 +238,23 @@ TEST_F(HtmlDirectives, MarginsCss) {
   // Top and bottom of 10 % and 20 % of the card's height anchor a centred
   // paragraph at 45 %.
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,10%,0,0,20%,CENTER"), 1, 1);
-  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfVAlign), QStringLiteral("1"));
-  const QString aligned = Cell(QStringLiteral("txt"), TDeck::hfWrapperAligned);
+  EXPECT_EQ(Cell(QStringLiteral("txt"), THtmlFontTable::hfVAlign), QStringLiteral("1"));
+  const QString aligned = Cell(QStringLiteral("txt"), THtmlFontTable::hfWrapperAligned);
   EXPECT_TRUE(aligned.contains(QStringLiteral("; top: 45%; left: 0%; transform: translatey(-50%); ")))
       << aligned.toStdString();
-  EXPECT_TRUE(
-      Cell(QStringLiteral("txt"), TDeck::hfWrapperTop).contains(QStringLiteral("; top: 10%; left: 0%; margin-left: ")));
-  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfMarginCss),
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfWrapperTop)
+                  .contains(QStringLiteral("; top: 10%; left: 0%; margin-left: ")));
+  EXPECT_EQ(Cell(QStringLiteral("txt"), THtmlFontTable::hfMarginCss),
             QStringLiteral("  margin-top: 10%;  margin-left: 0%;  margin-right: 0%;  margin-bottom: 20%; "));
 
   // A table cell: padding, and the alignment and size in its wrapper cell.
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("cell,0,5%,0,0,BOTTOM,100,50%,10%"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfMarginCss).contains(QStringLiteral(" padding-left: 5%; ")));
-  EXPECT_EQ(Cell(QStringLiteral("cell"), TDeck::hfWrapper),
+  EXPECT_TRUE(
+      Cell(QStringLiteral("cell"), THtmlFontTable::hfMarginCss).contains(QStringLiteral(" padding-left: 5%; ")));
+  EXPECT_EQ(Cell(QStringLiteral("cell"), THtmlFontTable::hfWrapper),
             QStringLiteral("vertical-align: bottom; width: 50%; height: 10%; "));
-  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfWrapperAligned).isEmpty());
-  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfWrapperTop).isEmpty());
+  EXPECT_TRUE(Cell(QStringLiteral("cell"), THtmlFontTable::hfWrapperAligned).isEmpty());
+  EXPECT_TRUE(Cell(QStringLiteral("cell"), THtmlFontTable::hfWrapperTop).isEmpty());
 
   // Line spacing: a percentage, a factor for decimals, pixels when negative.
   struct Case {
@@ -263,20 +266,20 @@ TEST_F(HtmlDirectives, MarginsCss) {
   for (const Case& c : cases) {
     engine.ExecHTMLMARGINS(*deck, QString::fromLatin1(c.tag) + QStringLiteral(",0,,,,,") + QLatin1String(c.spacing), 1,
                            1);
-    EXPECT_EQ(Cell(QLatin1String(c.tag), TDeck::hfLineCss), QLatin1String(c.expected)) << c.spacing;
+    EXPECT_EQ(Cell(QLatin1String(c.tag), THtmlFontTable::hfLineCss), QLatin1String(c.expected)) << c.spacing;
   }
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,-1"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfLineCss).endsWith(QStringLiteral("px; ")));
-  EXPECT_FALSE(Cell(QStringLiteral("txt"), TDeck::hfLineCss).startsWith(QStringLiteral("line-height: -")));
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfLineCss).endsWith(QStringLiteral("px; ")));
+  EXPECT_FALSE(Cell(QStringLiteral("txt"), THtmlFontTable::hfLineCss).startsWith(QStringLiteral("line-height: -")));
 
   // Stretch and turn.
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120,100,10"), 1, 1);
-  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfTransform),
+  EXPECT_EQ(Cell(QStringLiteral("txt"), THtmlFontTable::hfTransform),
             QStringLiteral("-ms-transform: scalex(1.2) scaley(1) rotate(10deg) ; "));
 
   // No margin given: nothing is stored, not even the line spacing.
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,,,,,,150"), 1, 1);
-  EXPECT_NE(Cell(QStringLiteral("txt"), TDeck::hfLineCss), QStringLiteral("line-height: 150%; "));
+  EXPECT_NE(Cell(QStringLiteral("txt"), THtmlFontTable::hfLineCss), QStringLiteral("line-height: 150%; "));
 }
 
 TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
@@ -402,7 +405,7 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
 // An HTML file's font tags keep the sizes HTMLFONT gave them, in the
 // engine's own CSS forms; its body takes the background colour.
 TEST_F(HtmlDirectives, HtmlFileComposition) {
-  const QString style = Cell(QStringLiteral("txt"), TDeck::hfStyle);
+  const QString style = Cell(QStringLiteral("txt"), THtmlFontTable::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
   const QString d = ComposeHtmlFile(*deck, engine.Style(), engine.BuildRun().Bitmap(deck->Geometry.Target),
@@ -513,10 +516,10 @@ TEST_F(HtmlDirectives, IconFontStandsForTheLoadedIconFont) {
   decktest::FakeHost host;
   deck->SetHost(&host);
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Icon-Font'")));
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), THtmlFontTable::hfStyle).contains(QStringLiteral("'Icon-Font'")));
   host.iconFont = QStringLiteral("Game Icons");
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
-  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Game Icons'")));
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), THtmlFontTable::hfStyle).contains(QStringLiteral("'Game Icons'")));
   deck->SetHost(nullptr);
 }
 

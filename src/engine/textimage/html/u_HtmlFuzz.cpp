@@ -18,10 +18,10 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
   // Composition with a font table, a key and a picture that the text may use.
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   deck->SetSettingsReader([] { return TDeckSettings(); });
-  deck->AddHtmlFont(QStringLiteral("b1"), QStringLiteral("style=\"font:12px 'Arial'; \""), 12, false, true, false,
-                    false, false, false, false, QString(), QString(), QStringLiteral("div"));
-  deck->AddHtmlFont(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false, false,
-                    false, false, true, QString(), QString(), QStringLiteral("span"));
+  deck->HtmlFonts.Add(QStringLiteral("b1"), QStringLiteral("style=\"font:12px 'Arial'; \""), 12, false, true, false,
+                      false, false, false, false, QString(), QString(), QStringLiteral("div"));
+  deck->HtmlFonts.Add(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false,
+                      false, false, false, true, QString(), QString(), QStringLiteral("span"));
   deck->SetHtmlImage(
       QStringLiteral("(X)"), false,
       std::make_unique<THImage>(QStringLiteral("(X)"), QStringLiteral("x.png"), QStringLiteral("0"),

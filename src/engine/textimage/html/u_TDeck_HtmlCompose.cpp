@@ -87,140 +87,6 @@ QString LowerWrapperWidth(const QString& wrapper, double p) {
 
 }  // namespace
 
-// ---- the font tag table ----
-
-QString TDeck::HtmlFontCell(int row, THtmlFontCell cell) const {
-  const TStringList& list = HtmlComposeLists[cell];
-  return row >= 0 && row < list.Count() ? list[row] : QString();
-}
-
-int TDeck::IndexOfHtmlFont(const QString& name) const {
-  const TStringList& tags = HtmlComposeLists[hfTag];
-  for (int i = 0; i < tags.Count(); ++i)
-    if (SameText(tags[i], name)) return i;
-  return -1;
-}
-
-void TDeck::AddHtmlFont(const QString& tag, const QString& style, double size, bool orderedList, bool unorderedList,
-                        bool proportional, bool keepDecimals, bool tableCell, bool noAdjust, bool isTableTag,
-                        const QString& css, const QString& highlight, const QString& element) {
-  auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-  const QString listType = unorderedList ? QStringLiteral("U") : orderedList ? QStringLiteral("O") : QString();
-  int row = IndexOfHtmlFont(tag);
-  if (row < 0) {
-    for (TStringList& list : HtmlComposeLists) list.Add(QString());
-    row = HtmlFontCount() - 1;
-    HtmlComposeLists[hfTag].Put(row, tag);
-  }
-  auto set = [&](THtmlFontCell c, const QString& v) { HtmlComposeLists[c].Put(row, v); };
-  set(hfStyle, style);
-  set(hfElement, element);
-  set(hfIsTableTag, b(isTableTag));
-  set(hfNoAdjust, b(noAdjust));
-  set(hfTableCell, b(tableCell));
-  set(hfKeepDecimals, b(keepDecimals));
-  set(hfHighlight, highlight);
-  set(hfCss, css);
-  set(hfSize, FloatToDotText(size));
-  set(hfProportional, b(proportional));
-  set(hfListType, listType);
-}
-
-void TDeck::SetHtmlFontBorder(const QString& tag, const QString& css, const QString& width) {
-  const int row = IndexOfHtmlFont(tag);
-  if (row < 0) return;
-  HtmlComposeLists[hfBorderCss].Put(row, css);
-  HtmlComposeLists[hfBorderWidth].Put(row, width);
-}
-
-void TDeck::SetHtmlFontMargins(const QString& tag, const QString& marginCss, const QString& wrapper,
-                               const QString& wrapperAligned, const QString& wrapperTop, const QString& lineCss,
-                               const QString& vAlign, const QString& transform, const QString& topPx,
-                               const QString& bottomPx) {
-  const int row = IndexOfHtmlFont(tag);
-  if (row < 0) return;
-  HtmlComposeLists[hfMarginCss].Put(row, marginCss);
-  HtmlComposeLists[hfWrapper].Put(row, wrapper);
-  HtmlComposeLists[hfWrapperAligned].Put(row, wrapperAligned);
-  HtmlComposeLists[hfWrapperTop].Put(row, wrapperTop);
-  HtmlComposeLists[hfLineCss].Put(row, lineCss);
-  HtmlComposeLists[hfVAlign].Put(row, vAlign);
-  HtmlComposeLists[hfTransform].Put(row, transform);
-  HtmlComposeLists[hfMarginTopPx].Put(row, topPx);
-  HtmlComposeLists[hfMarginBottomPx].Put(row, bottomPx);
-}
-
-bool TDeck::HtmlFontHasMargins(const QString& name) const {
-  const int row = IndexOfHtmlFont(name);
-  return row >= 0 && !HtmlFontCell(row, hfMarginCss).isEmpty();
-}
-
-bool TDeck::HtmlFontNoWrap(const QString& name) const {
-  const QString n = name.trimmed();
-  for (int i = 0; i < HtmlFontCount(); ++i)
-    if (SameText(HtmlFontCell(i, hfTag), n) &&
-        HtmlFontCell(i, hfStyle).contains(QLatin1String("white-space: nowrap; ")))
-      return true;
-  return false;
-}
-
-QString TDeck::HtmlFontTagAt(int index) const {
-  return HtmlFontCell(index, hfTag);
-}
-
-void TDeck::DeleteHtmlFont(const QString& name) {
-  const int row = IndexOfHtmlFont(name);
-  if (row < 0) return;
-  for (TStringList& list : HtmlComposeLists)
-    if (row < list.Count()) list.Delete(row);
-}
-
-bool TDeck::TextHasAlignedWrapper(const QString& text, const QString& code) const {
-  for (int i = 0; i < HtmlFontCount(); ++i) {
-    const QString w = HtmlFontCell(i, hfWrapperAligned);
-    if (HtmlFontCell(i, hfVAlign) == code && !w.isEmpty() && text.contains(w)) return true;
-  }
-  return false;
-}
-
-QString TDeck::ReplaceAlignedWrappers(const QString& text, const QString& code) const {
-  QString out = text;
-  for (int i = 0; i < HtmlFontCount(); ++i) {
-    const QString w = HtmlFontCell(i, hfWrapperAligned);
-    if (HtmlFontCell(i, hfVAlign) == code && !w.isEmpty()) out.replace(w, HtmlFontCell(i, hfWrapperTop));
-  }
-  return out;
-}
-
-namespace {
-int WrapperMarginPx(const TDeck& deck, const QString& text, TDeck::THtmlFontCell cell) {
-  int value = 0;
-  for (int i = 0; i < deck.HtmlFontCount(); ++i) {
-    const QString w = deck.HtmlFontCell(i, TDeck::hfWrapperAligned);
-    if (!w.isEmpty() && text.contains(w)) value = StrToIntDef(deck.HtmlFontCell(i, cell), 0);
-  }
-  return value;
-}
-}  // namespace
-
-int TDeck::WrapperMarginTopPx(const QString& text) const {
-  return WrapperMarginPx(*this, text, hfMarginTopPx);
-}
-int TDeck::WrapperMarginBottomPx(const QString& text) const {
-  return WrapperMarginPx(*this, text, hfMarginBottomPx);
-}
-
-double TDeck::HtmlFontSize(int row) const {
-  return StrToFloatDef(HtmlFontCell(row, hfSize), 0);
-}
-
-double TDeck::ProportionalShrink(const QString& mainFont, const QString& tag, double shrink) const {
-  const int m = IndexOfHtmlFont(mainFont), t = IndexOfHtmlFont(tag);
-  if (m < 0 || t < 0) return shrink;
-  const double main = HtmlFontSize(m);
-  return main == 0 ? shrink : shrink * HtmlFontSize(t) / main;
-}
-
 // ---- keys ----
 
 namespace {
@@ -326,10 +192,11 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     bool secondary;
   };
   QList<Hit> hits;
-  for (int row = 0; row < HtmlFontCount(); ++row) {
-    if (HtmlFontCell(row, hfIsTableTag) != QLatin1String("0") || HtmlFontCell(row, hfTableCell) != QLatin1String("0"))
+  for (int row = 0; row < HtmlFonts.Count(); ++row) {
+    if (HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
+        HtmlFonts.Cell(row, THtmlFontTable::hfTableCell) != QLatin1String("0"))
       continue;
-    const QString tag = HtmlFontCell(row, hfTag);
+    const QString tag = HtmlFonts.Cell(row, THtmlFontTable::hfTag);
     const qsizetype p1 = IndexOfText(QLatin1Char('<') + tag + QLatin1Char('>'), text);
     if (p1 >= 0) hits.append({p1, row, false});
     const qsizetype p2 = IndexOfText(QLatin1Char('<') + tag + QStringLiteral("_secondary_font>"), text);
@@ -341,10 +208,12 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   bool anyUl = false, anyOl = false;
   for (const Hit& h : hits) {
     const int row = h.row;
-    const QString style = HtmlFontCell(row, hfStyle);
-    const QString marginCss = HtmlFontCell(row, hfMarginCss), lineCss = HtmlFontCell(row, hfLineCss);
-    const QString borderCss = HtmlFontCell(row, hfBorderCss), wrapper = HtmlFontCell(row, hfWrapper);
-    const QString transform = HtmlFontCell(row, hfTransform);
+    const QString style = HtmlFonts.Cell(row, THtmlFontTable::hfStyle);
+    const QString marginCss = HtmlFonts.Cell(row, THtmlFontTable::hfMarginCss),
+                  lineCss = HtmlFonts.Cell(row, THtmlFontTable::hfLineCss);
+    const QString borderCss = HtmlFonts.Cell(row, THtmlFontTable::hfBorderCss),
+                  wrapper = HtmlFonts.Cell(row, THtmlFontTable::hfWrapper);
+    const QString transform = HtmlFonts.Cell(row, THtmlFontTable::hfTransform);
     const bool skipWrapper = !wrappers || wrapper.isEmpty();
 
     // 2. The style, with margins, line height and border or transform.
@@ -360,7 +229,8 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
         }
       } else {
         double b = 0;
-        if (TryStrToFloat(HtmlFontCell(row, hfBorderWidth), b)) p = PercentText(layoutWidth, false, false, b);
+        if (TryStrToFloat(HtmlFonts.Cell(row, THtmlFontTable::hfBorderWidth), b))
+          p = PercentText(layoutWidth, false, false, b);
       }
       s += kQ;
     }
@@ -383,15 +253,15 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     }
 
     // 4. The opening element with the decided size.
-    const QString element = HtmlFontCell(row, hfElement);
-    const QString name =
-        h.secondary ? HtmlFontCell(row, hfTag) + QStringLiteral("_secondary_font") : HtmlFontCell(row, hfTag);
+    const QString element = HtmlFonts.Cell(row, THtmlFontTable::hfElement);
+    const QString name = h.secondary ? HtmlFonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral("_secondary_font")
+                                     : HtmlFonts.Cell(row, THtmlFontTable::hfTag);
     double l = 0;
-    if (shrink != 0 && !IsOne(HtmlFontCell(row, hfNoAdjust)) && ReadSize(s, l)) {
+    if (shrink != 0 && !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
       if (l - shrink > 0) {
         double nl = l - shrink;
-        if (IsOne(HtmlFontCell(row, hfProportional)) && !mainFont.isEmpty())
-          nl = l - ProportionalShrink(mainFont, name, shrink);
+        if (IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfProportional)) && !mainFont.isEmpty())
+          nl = l - HtmlFonts.ProportionalShrink(mainFont, name, shrink);
         ratio = (l - shrink) / l;
         s = WithSize(s, nl);
       } else {
@@ -409,7 +279,7 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
       if (!transform.isEmpty()) {
         QString t = transform;
         QString v;
-        const QString va = HtmlFontCell(row, hfVAlign);
+        const QString va = HtmlFonts.Cell(row, THtmlFontTable::hfVAlign);
         if (va == QLatin1String("0")) {
           v = QStringLiteral("0%; ");
         } else if (va == QLatin1String("1")) {
@@ -434,7 +304,7 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     QString closing =
         (w.isEmpty() ? QString() : QStringLiteral("</div>")) + QStringLiteral("</") + element + QLatin1Char('>');
     QString opening = o + w;
-    const QString listType = HtmlFontCell(row, hfListType);
+    const QString listType = HtmlFonts.Cell(row, THtmlFontTable::hfListType);
     if (listType == QLatin1String("U") || listType == QLatin1String("O")) {
       const QString list = listType == QLatin1String("U") ? QStringLiteral("ul") : QStringLiteral("ol");
       opening.replace(QLatin1Char('<') + element, QLatin1Char('<') + list);
@@ -461,21 +331,25 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
 
 QString TDeck::ApplyCellFonts(const QString& text, double& ratio, double shrink) const {
   QString out = text;
-  for (int row = 0; row < HtmlFontCount(); ++row) {
-    if (HtmlFontCell(row, hfIsTableTag) != QLatin1String("0") || !IsOne(HtmlFontCell(row, hfTableCell))) continue;
-    const QString tag = HtmlFontCell(row, hfTag);
+  for (int row = 0; row < HtmlFonts.Count(); ++row) {
+    if (HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
+        !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfTableCell)))
+      continue;
+    const QString tag = HtmlFonts.Cell(row, THtmlFontTable::hfTag);
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
     if (!out.contains(open)) continue;
-    const QString style = HtmlFontCell(row, hfStyle), marginCss = HtmlFontCell(row, hfMarginCss);
-    const QString lineCss = HtmlFontCell(row, hfLineCss), wrapper = HtmlFontCell(row, hfWrapper);
-    const QString borderCss = HtmlFontCell(row, hfBorderCss);
+    const QString style = HtmlFonts.Cell(row, THtmlFontTable::hfStyle),
+                  marginCss = HtmlFonts.Cell(row, THtmlFontTable::hfMarginCss);
+    const QString lineCss = HtmlFonts.Cell(row, THtmlFontTable::hfLineCss),
+                  wrapper = HtmlFonts.Cell(row, THtmlFontTable::hfWrapper);
+    const QString borderCss = HtmlFonts.Cell(row, THtmlFontTable::hfBorderCss);
     QString s = style;
     if (!(marginCss.isEmpty() && lineCss.isEmpty() && wrapper.isEmpty() && borderCss.isEmpty()))
       s = style.left(style.size() - 1) + marginCss + QLatin1Char(' ') + lineCss + QLatin1Char(' ') + wrapper +
           QLatin1Char(' ') + borderCss + kQ;
     double l = 0;
     QString replacement;
-    if (shrink != 0 && !IsOne(HtmlFontCell(row, hfNoAdjust)) && ReadSize(s, l)) {
+    if (shrink != 0 && !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
       s = ShrunkStyle(s, shrink, false, &ratio);
       replacement = QStringLiteral("<td ") + s + QLatin1Char(' ') + wrapper + QLatin1Char('>');
     } else {
@@ -489,13 +363,14 @@ QString TDeck::ApplyCellFonts(const QString& text, double& ratio, double shrink)
 
 QString TDeck::TableTagStyles(double shrink) const {
   QString out;
-  for (int row = 0; row < HtmlFontCount(); ++row) {
-    if (!IsOne(HtmlFontCell(row, hfIsTableTag))) continue;
-    QString c = ShrunkStyle(HtmlFontCell(row, hfStyle), shrink, IsOne(HtmlFontCell(row, hfNoAdjust)), nullptr);
+  for (int row = 0; row < HtmlFonts.Count(); ++row) {
+    if (!IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag))) continue;
+    QString c = ShrunkStyle(HtmlFonts.Cell(row, THtmlFontTable::hfStyle), shrink,
+                            IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)), nullptr);
     if (c.startsWith(QStringLiteral("style=") + kQ)) c = c.mid(7);
     if (c.endsWith(kQ)) c.chop(1);
     out += QStringLiteral("<style type=") + kQ + QStringLiteral("text/css") + kQ + QLatin1Char('>') +
-           HtmlFontCell(row, hfTag) + QStringLiteral(" {") + c + QStringLiteral("}</style>");
+           HtmlFonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral(" {") + c + QStringLiteral("}</style>");
   }
   return out;
 }

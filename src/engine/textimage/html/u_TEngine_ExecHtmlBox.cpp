@@ -28,7 +28,7 @@ QString StyleTag(TEngine& engine, TDirectiveParams& line) {
   line.ReadWholeDeck();
   QString tag = line.Item(1);
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
-  if (line.Deck().IndexOfHtmlFont(tag) < 0) {
+  if (line.Deck().HtmlFonts.IndexOf(tag) < 0) {
     if (engine.Log())
       engine.Log()->AddLineMessage(QStringLiteral("Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'),
                                    line.Deck().LineReference(line.LineIndex()));
@@ -138,7 +138,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
            QStringLiteral("px; ");
   // 8. The room border and gaps take across, in card pixels.
   const double width = (2 * thickness + gapLeft + gapRight) * deck.Script.HtmlMarginsFactor;
-  deck.SetHtmlFontBorder(tag, css, FloatToDotStr(width));
+  deck.HtmlFonts.SetBorder(tag, css, FloatToDotStr(width));
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
@@ -146,9 +146,9 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
-  const int row = deck.IndexOfHtmlFont(tag);
-  const bool table = deck.HtmlFontIsTableCell(row);
-  const QString highlight = deck.HtmlFontHighlight(row), extraCss = deck.HtmlFontCss(row);
+  const int row = deck.HtmlFonts.IndexOf(tag);
+  const bool table = deck.HtmlFonts.IsTableCell(row);
+  const QString highlight = deck.HtmlFonts.Highlight(row), extraCss = deck.HtmlFonts.Css(row);
   const double factor = deck.Script.HtmlMarginsFactor;
 
   QString margins = QStringLiteral(" ");
@@ -218,7 +218,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   if (line.Given(7)) {
     const double v = deck.ParsePosX(line.Pick(7));
     if (v > 0)
-      lineCss = deck.HtmlFontKeepsDecimals(row)
+      lineCss = deck.HtmlFonts.KeepsDecimals(row)
                     ? QStringLiteral("line-height: ") + FloatToDotStr(v / 100) + QStringLiteral("; ")
                     : QStringLiteral("line-height: ") + FloatToDotStr(v) + QStringLiteral("%; ");
     else
@@ -259,6 +259,6 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
 
   // 8. Nothing is stored without a margin.
   if (given > 0)
-    deck.SetHtmlFontMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform, topPx,
-                            bottomPx);
+    deck.HtmlFonts.SetMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform, topPx,
+                              bottomPx);
 }

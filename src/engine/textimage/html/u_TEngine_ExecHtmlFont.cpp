@@ -246,8 +246,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   }
   s += kFontQuote;
 
-  deck.AddHtmlFont(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'), IsTableTagName(tag),
-                   css, highlight, element);
+  deck.HtmlFonts.Add(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'),
+                     IsTableTagName(tag), css, highlight, element);
 }
 
 void RegisterHtmlTextHandlers(TDispatchTable& table);
