@@ -169,7 +169,8 @@ struct TFillAhead {
   // (a page colour, then a background of another) get nothing filled for
   // nothing.
   std::optional<TFillKey> lastAsked;
-  quint64 filled = 0;  // images the worker has filled
+  quint64 filled = 0;    // images the worker has filled
+  bool filling = false;  // the worker is at one
 };
 
 // Never destroyed: the worker waits on it while the program ends.
@@ -184,12 +185,14 @@ void FillAheadLoop(TFillAhead& ahead) {
     ahead.wake.wait(hold, [&] { return ahead.wanted && !ahead.ready; });
     const TFillKey key = *ahead.wanted;
     ahead.wanted.reset();
+    ahead.filling = true;
     const quint64 generation = ahead.generation;
     hold.unlock();
     TReusedBuffer* buffer = TakeReused(std::size_t(key.bytes));
     // The very call the drawing thread would make, so the bytes are the same.
     if (buffer) QImage(buffer->data, key.width, key.height, qsizetype(key.bytesPerLine), key.format).fill(key.pixel);
     hold.lock();
+    ahead.filling = false;
     if (buffer) ++ahead.filled;
     if (!buffer) continue;
     if (generation == ahead.generation) {
@@ -236,6 +239,12 @@ quint64 ImagesFilledAhead() {
   TFillAhead& ahead = FillAhead();
   const std::lock_guard<std::mutex> hold(ahead.lock);
   return ahead.filled;
+}
+
+bool FillAheadBusy() {
+  TFillAhead& ahead = FillAhead();
+  const std::lock_guard<std::mutex> hold(ahead.lock);
+  return ahead.filling || (ahead.wanted && !ahead.ready);
 }
 
 void ReleaseReusedBuffers() {

@@ -51,8 +51,10 @@ void ReleaseReusedBuffers();
 // One image at most waits filled; ReleaseReusedBuffers frees it too.
 // The worker fills the next one only when two calls in a row asked alike.
 QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel);
-// How many images the worker has filled (for the tests).
+// How many images the worker has filled, and whether it has a fill asked
+// for or under way (for the tests).
 quint64 ImagesFilledAhead();
+bool FillAheadBusy();
 
 // Gives `to`, fresh pixels taking the place of `from`'s, what `from` holds
 // beside its pixels: density, device pixel ratio, colour space and texts.

@@ -166,7 +166,11 @@ TEST(LargeBuffers, AFilledImageIsFilledAheadForTheNextOfTheSameSizeAndColour) {
   EXPECT_TRUE(EveryPixelIs(inked, ink));
   // Two colours in turn, as a page colour and a background of another on
   // every card: the worker is not set to fill what would be thrown away.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the ink asked for last is filled
+  // The ink asked for last is filled, however long a loaded machine keeps
+  // the worker waiting.
+  for (int wait = 0; wait < 10000 && FillAheadBusy(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(FillAheadBusy());
   const quint64 before = ImagesFilledAhead();
   for (int i = 0; i < 6; ++i) {
     EXPECT_TRUE(TakeFilledImage(744, 1039, rgb, i % 2 ? ink : paper).isNull());
