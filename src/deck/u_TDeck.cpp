@@ -415,7 +415,6 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 
 void TDeck::StartBuild() {
   buildSettings_ = ReadSettings();
-  HtmlFonts.Clear();
 }
 
 void TDeck::ResetCard() {

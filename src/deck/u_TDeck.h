@@ -268,8 +268,9 @@ public:
   TStringList LinkExecCommands;
   TStringList RenderList;
   std::array<TStringList, 6> LabelPassLists;
-  // The HTMLFONT table the build fills and the HTML composition reads.
-  THtmlFontTable HtmlFonts;
+  // The HTMLFONT table of the deck's last build, handed over when it ends
+  // (TBuildRun::HtmlFonts): the visual editor draws with it and edits it.
+  std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
   std::array<TStringList, 5> ImageLists;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
@@ -313,7 +314,7 @@ public:
   void ShowTraces(const QString& usedFilesText);
   bool CanvasShownBeforeValidation = false;
   // The start of every build: reads the settings that serve every card of
-  // the build (BuildSettings) and empties the HTMLFONT table.
+  // the build (BuildSettings).
   void StartBuild();
   const TDeckSettings& BuildSettings() const { return buildSettings_; }
   // The reset at the start of every card (after the card's tracks are freed).
@@ -768,10 +769,11 @@ public:
   QString ApplyHtmlKeys(const QString& text, int card, TLog* log = nullptr, int lineIndex = -1);
   // fitFontSize is the size marked text keeps from one pass to the next (0
   // before the first marks are read).
-  QString ApplyHtmlFonts(const QString& text, const QString& mainFont, bool& fontFloor, double& ratio, double shrink,
-                         int layoutWidth, bool wrappers, double& fitFontSize);
-  QString ApplyCellFonts(const QString& text, double& ratio, double shrink) const;
-  QString TableTagStyles(double shrink) const;
+  // The font tags of `fonts` (a build's HTMLFONT table) applied to a text.
+  QString ApplyHtmlFonts(const THtmlFontTable& fonts, const QString& text, const QString& mainFont, bool& fontFloor,
+                         double& ratio, double shrink, int layoutWidth, bool wrappers, double& fitFontSize);
+  QString ApplyCellFonts(const THtmlFontTable& fonts, const QString& text, double& ratio, double shrink) const;
+  QString TableTagStyles(const THtmlFontTable& fonts, double shrink) const;
   QString PageFontStyle(const TDrawBitmap& target, const QString& fontColor) const;
   // Inline pictures of HTMLIMAGE (u_THImage.cpp).
   QString ApplyHtmlImages(const QString& text, bool inTagsToo, bool& fontUsed, double scale) const;

@@ -407,6 +407,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   // The drawing state starts from its defaults, whatever the engine's last
   // build left, so that equal state objects draw equal pictures.
   engine_.BuildRun().Style = TDrawState(deck_.BuildSettings());
+  // The deck's HTMLFONT table: an HTMLFONT object drawn edits it.
+  engine_.BuildRun().HtmlFonts = deck_.HtmlFonts;
   engine_.BuildRun().ResetCard(deck_.BuildSettings());
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;

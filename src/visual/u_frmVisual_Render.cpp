@@ -563,7 +563,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
       if (name != lastHtmlName_) {
         if (!lastHtmlName_.isEmpty()) {
           if (htmlFont)
-            deck_->HtmlFonts.Delete(lastHtmlName_);
+            deck_->HtmlFonts->Delete(lastHtmlName_);
           else if (keyword == QLatin1String("HTMLIMAGE"))
             deck_->DeleteHtmlImage(lastHtmlName_);
           else

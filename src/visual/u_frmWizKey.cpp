@@ -360,8 +360,8 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
       list->setMaximumHeight(metrics.height() * 6);
       row->addWidget(list);
       if (deck_)
-        for (int i = 0; i < deck_->HtmlFonts.Count(); ++i)
-          list->addItem(deck_->HtmlFonts.Cell(i, THtmlFontTable::hfTag));
+        for (int i = 0; i < deck_->HtmlFonts->Count(); ++i)
+          list->addItem(deck_->HtmlFonts->Cell(i, THtmlFontTable::hfTag));
       connect(list, &QListWidget::itemClicked, edit, [edit](QListWidgetItem* item) { edit->setText(item->text()); });
       auto select = [list](const QString& text) {
         const QSignalBlocker block(list);

@@ -411,8 +411,8 @@ TEST_F(VisualEditor, WizardEditsTheObjectLiveAndUndoTakesItBack) {
 
 TEST_F(VisualEditor, WizardListsTheDecksHtmlFonts) {
   Open({"HTMLMARGINS=body,0,0,0,0"});
-  deck_->HtmlFonts.Add("head", "", 12, false, false, false, false, false, false, false, "", "", "");
-  deck_->HtmlFonts.Add("body", "", 10, false, false, false, false, false, false, false, "", "", "");
+  deck_->HtmlFonts->Add("head", "", 12, false, false, false, false, false, false, false, "", "", "");
+  deck_->HtmlFonts->Add("body", "", 10, false, false, false, false, false, false, false, "", "", "");
   bool checked = false;
   editor_->OnWizard = [&](TfrmWizKey& wizard) {
     auto* list = wizard.findChild<QListWidget*>("htmlFonts0");
@@ -438,14 +438,14 @@ TEST_F(VisualEditor, WizardListsTheDecksHtmlFonts) {
 
 TEST_F(VisualEditor, RenamingAnHtmlTagInTheWizardDropsTheOldOne) {
   Open({"HTMLFONT=old,Arial,12,,#000000"});
-  deck_->HtmlFonts.Add("old", "", 12, false, false, false, false, false, false, false, "", "", "");
+  deck_->HtmlFonts->Add("old", "", 12, false, false, false, false, false, false, false, "", "", "");
   editor_->OnWizard = [&](TfrmWizKey& wizard) {
     wizard.ValueEdits()[0]->setText("new");
     QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
   };
   editor_->SelectObject(0);
   editor_->actObjectModExecute();
-  EXPECT_EQ(deck_->HtmlFonts.IndexOf("old"), -1);
+  EXPECT_EQ(deck_->HtmlFonts->IndexOf("old"), -1);
   EXPECT_EQ(Text(), QStringList({"HTMLFONT=new,Arial,12,,#000000"}));
 }
 

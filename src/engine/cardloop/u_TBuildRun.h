@@ -12,6 +12,7 @@
 
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
+#include "deck/u_HtmlFontTable.h"
 #include "deck/u_IconAreas.h"
 #include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
@@ -201,4 +202,10 @@ struct TBuildRun {
   // working line: the cards of one build shrink together, and every build
   // starts from none.
   QHash<int, double> KeptShrinks;
+
+  // The HTMLFONT table the build's HTMLFONT, HTMLBORDER and HTMLMARGINS lines
+  // fill and its HTML texts read, empty when the build starts; the deck is
+  // handed it when the build ends (TDeck::HtmlFonts), and the visual editor
+  // puts its deck's table here before it draws.
+  std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
 };

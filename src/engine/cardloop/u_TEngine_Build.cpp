@@ -729,6 +729,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.DeletePlaceholderFiles();
     run.NamedLayers.Clear();
     deck.Drawn = run.Bitmaps;
+    deck.HtmlFonts = run.HtmlFonts;
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);

@@ -349,4 +349,20 @@ TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
   EXPECT_EQ(firstCard, (QList<QPair<int, int>>(3, {0, 0})));
 }
 
+// The HTMLFONT table a build fills is handed to its deck when it ends, for
+// the deck's windows; the next build fills a table of its own.
+TEST_F(BuildTest, TheDeckKeepsTheHtmlFontTableOfItsLastBuild) {
+  table.Register(QStringLiteral("HTMLFONT"), [](TEngine& e, const TExecCall& c) {
+    e.ExecHTMLFONT(*c.Deck, c.Params, c.Card, c.LineIndex);
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(1, {"HTMLFONT=head,Arial,12,,#000000"})));
+  const std::shared_ptr<THtmlFontTable> first = deck->HtmlFonts;
+  ASSERT_EQ(first->Count(), 1);
+  ASSERT_TRUE(Build(SmallDeck(1, {"HTMLFONT=body,Arial,10,,#000000"})));
+  ASSERT_EQ(deck->HtmlFonts->Count(), 1);
+  EXPECT_EQ(deck->HtmlFonts->TagAt(0), "body");
+  EXPECT_EQ(first->TagAt(0), "head");
+}
+
 }  // namespace plyvane::test

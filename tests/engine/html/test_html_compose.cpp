@@ -11,6 +11,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_THImage.h"
@@ -39,12 +40,13 @@ class HtmlCompose : public ::testing::Test {
   }
   void Font(const QString& params, int card = 1) { engine.ExecHTMLFONT(*deck, params, card, 1); }
   QString Style(const QString& tag) const {
-    return deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf(tag), THtmlFontTable::hfStyle);
+    return engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf(tag), THtmlFontTable::hfStyle);
   }
   QString Fonts(const QString& text, double shrink = 0, bool wrappers = true) {
     floor = false;
     ratio = 0;
-    return deck->ApplyHtmlFonts(text, QString(), floor, ratio, shrink, 200, wrappers, fitFontSize);
+    return deck->ApplyHtmlFonts(*engine.BuildRun().HtmlFonts, text, QString(), floor, ratio, shrink, 200, wrappers,
+                                fitFontSize);
   }
 
   TLog log;
@@ -205,26 +207,30 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
     SCOPED_TRACE(c.line);
     Font(QString::fromUtf8(c.line));
     const QString tag = QString::fromUtf8(c.line).section(u',', 0, 0);
-    const int row = deck->HtmlFonts.IndexOf(tag.toUpper());
+    const int row = engine.BuildRun().HtmlFonts->IndexOf(tag.toUpper());
     ASSERT_GE(row, 0);
-    const QString style = deck->HtmlFonts.Cell(row, THtmlFontTable::hfStyle);
+    const QString style = engine.BuildRun().HtmlFonts->Cell(row, THtmlFontTable::hfStyle);
     EXPECT_TRUE(style.startsWith(QStringLiteral("style=\""))) << style.toStdString();
     EXPECT_TRUE(style.endsWith(QStringLiteral("\""))) << style.toStdString();
     for (const QString& h : c.holds) EXPECT_TRUE(style.contains(h)) << h.toStdString() << " in " << style.toStdString();
     for (const QString& l : c.lacks)
       EXPECT_FALSE(style.contains(l)) << l.toStdString() << " in " << style.toStdString();
-    EXPECT_EQ(deck->HtmlFonts.Cell(row, THtmlFontTable::hfElement), QLatin1String(c.element));
+    EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(row, THtmlFontTable::hfElement), QLatin1String(c.element));
   }
   // Table tags and a later definition that keeps the border cells.
   Font(QStringLiteral("TD,Arial,10,,red"));
   Font(QStringLiteral("tdx,Arial,10,,red"));
-  EXPECT_EQ(deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf("td"), THtmlFontTable::hfIsTableTag), QStringLiteral("1"));
-  EXPECT_EQ(deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf("tdx"), THtmlFontTable::hfIsTableTag), QStringLiteral("0"));
-  deck->HtmlFonts.SetBorder(QStringLiteral("b1"), QStringLiteral("border: 1px solid red; "), QStringLiteral("2"));
+  EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("td"), THtmlFontTable::hfIsTableTag),
+            QStringLiteral("1"));
+  EXPECT_EQ(
+      engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("tdx"), THtmlFontTable::hfIsTableTag),
+      QStringLiteral("0"));
+  engine.BuildRun().HtmlFonts->SetBorder(QStringLiteral("b1"), QStringLiteral("border: 1px solid red; "),
+                                         QStringLiteral("2"));
   Font(QStringLiteral("b1,Arial,48,I,#000000"));
-  EXPECT_EQ(deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf("B1"), THtmlFontTable::hfBorderCss),
+  EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("B1"), THtmlFontTable::hfBorderCss),
             QStringLiteral("border: 1px solid red; "));
-  EXPECT_TRUE(deck->HtmlFonts.NoWrap(QStringLiteral(" J ")));
+  EXPECT_TRUE(engine.BuildRun().HtmlFonts->NoWrap(QStringLiteral(" J ")));
   EXPECT_EQ(engine.Style().Font.MinHtmlFontSize, 4);
 }
 

@@ -198,7 +198,7 @@ class HtmlDirectives : public ::testing::Test {
     engine.ExecHTMLFONT(*deck, QStringLiteral("dec,Arial,12,D,#000000"), 1, 1);
   }
   QString Cell(const QString& tag, THtmlFontTable::TCell cell) const {
-    return deck->HtmlFonts.Cell(deck->HtmlFonts.IndexOf(tag), cell);
+    return engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf(tag), cell);
   }
 
   TLog log;
@@ -408,8 +408,9 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString style = Cell(QStringLiteral("txt"), THtmlFontTable::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
-  const QString d = ComposeHtmlFile(*deck, engine.Style(), engine.BuildRun().Bitmap(deck->Geometry.Target),
-                                    QStringLiteral("<txt>a</txt>"), 1, 200, false);
+  const QString d =
+      ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts,
+                      engine.BuildRun().Bitmap(deck->Geometry.Target), QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();
   EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();
   EXPECT_FALSE(d.contains(QStringLiteral("-ms-transform")));

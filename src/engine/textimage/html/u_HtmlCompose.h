@@ -10,6 +10,7 @@ class TDeck;
 class TDrawBitmap;
 class TLog;
 struct TDrawState;
+class THtmlFontTable;
 
 // The composition of the HTML document that HTMLTEXT and HTMLFILE hand to an
 // engine: the script's short HTML text, written in the deck's own vocabulary
@@ -54,8 +55,8 @@ struct THtmlPass {
 };
 // Fonts, cells, pictures, table and page styles, and the engine's dialect,
 // with the font colour and the kept fitted size of the build's font state.
-QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text,
-                        THtmlPass& pass);
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
+                        const QString& text, THtmlPass& pass);
 
 // The engine's forms of the CSS written in the forms of engine 2.
 QString ApplyEngineDialect(const QString& document, int engine, bool spansToDivs);
@@ -81,8 +82,8 @@ QString HtmlFileAtResolution(const QString& text, double dpi);
 // HTMLFILE's document: the file's text (its lengths at the deck's resolution) with the deck's font tags (at their
 // own sizes), table cells, pictures, table and page styles, in the engine's
 // dialect, with the build's font state as ComposeHtmlPass takes it.
-QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text, int engine,
-                        int layoutWidth, bool inTagsToo);
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
+                        const QString& text, int engine, int layoutWidth, bool inTagsToo);
 // HTMLFILE's page body: the background picture, else for engines 1 and 2
 // the background colour; no body element otherwise.
 QString WrapHtmlFileBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,

@@ -18,10 +18,11 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
   // Composition with a font table, a key and a picture that the text may use.
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   deck->SetSettingsReader([] { return TDeckSettings(); });
-  deck->HtmlFonts.Add(QStringLiteral("b1"), QStringLiteral("style=\"font:12px 'Arial'; \""), 12, false, true, false,
-                      false, false, false, false, QString(), QString(), QStringLiteral("div"));
-  deck->HtmlFonts.Add(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false,
-                      false, false, false, true, QString(), QString(), QStringLiteral("span"));
+  THtmlFontTable fonts;
+  fonts.Add(QStringLiteral("b1"), QStringLiteral("style=\"font:12px 'Arial'; \""), 12, false, true, false, false, false,
+            false, false, QString(), QString(), QStringLiteral("div"));
+  fonts.Add(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false, false, false,
+            false, true, QString(), QString(), QStringLiteral("span"));
   deck->SetHtmlImage(
       QStringLiteral("(X)"), false,
       std::make_unique<THImage>(QStringLiteral("(X)"), QStringLiteral("x.png"), QStringLiteral("0"),
@@ -34,8 +35,8 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
                                 QString(), 4, 4, 0, 100, 50, 50, 0, false, false, false, false, false, true, false));
   bool floor = false, used = false;
   double ratio = 0, fitFontSize = 0;
-  QString composed = deck->ApplyHtmlFonts(text, QStringLiteral("b1"), floor, ratio, 1, 100, true, fitFontSize);
-  composed = deck->ApplyCellFonts(composed, ratio, 1);
+  QString composed = deck->ApplyHtmlFonts(fonts, text, QStringLiteral("b1"), floor, ratio, 1, 100, true, fitFontSize);
+  composed = deck->ApplyCellFonts(fonts, composed, ratio, 1);
   composed = deck->ApplyHtmlImages(composed, size % 2 == 0, used, 0.5);
   composed = ListItemsFromBreaks(composed, QStringLiteral("ul"));
 

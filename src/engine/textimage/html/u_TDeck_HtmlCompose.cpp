@@ -184,19 +184,20 @@ QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineI
 
 // ---- fonts ----
 
-QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool& fontFloor, double& ratio,
-                              double shrink, int layoutWidth, bool wrappers, double& fitFontSize) {
+QString TDeck::ApplyHtmlFonts(const THtmlFontTable& fonts, const QString& text, const QString& mainFont,
+                              bool& fontFloor, double& ratio, double shrink, int layoutWidth, bool wrappers,
+                              double& fitFontSize) {
   struct Hit {
     qsizetype pos;
     int row;
     bool secondary;
   };
   QList<Hit> hits;
-  for (int row = 0; row < HtmlFonts.Count(); ++row) {
-    if (HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
-        HtmlFonts.Cell(row, THtmlFontTable::hfTableCell) != QLatin1String("0"))
+  for (int row = 0; row < fonts.Count(); ++row) {
+    if (fonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
+        fonts.Cell(row, THtmlFontTable::hfTableCell) != QLatin1String("0"))
       continue;
-    const QString tag = HtmlFonts.Cell(row, THtmlFontTable::hfTag);
+    const QString tag = fonts.Cell(row, THtmlFontTable::hfTag);
     const qsizetype p1 = IndexOfText(QLatin1Char('<') + tag + QLatin1Char('>'), text);
     if (p1 >= 0) hits.append({p1, row, false});
     const qsizetype p2 = IndexOfText(QLatin1Char('<') + tag + QStringLiteral("_secondary_font>"), text);
@@ -208,12 +209,12 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   bool anyUl = false, anyOl = false;
   for (const Hit& h : hits) {
     const int row = h.row;
-    const QString style = HtmlFonts.Cell(row, THtmlFontTable::hfStyle);
-    const QString marginCss = HtmlFonts.Cell(row, THtmlFontTable::hfMarginCss),
-                  lineCss = HtmlFonts.Cell(row, THtmlFontTable::hfLineCss);
-    const QString borderCss = HtmlFonts.Cell(row, THtmlFontTable::hfBorderCss),
-                  wrapper = HtmlFonts.Cell(row, THtmlFontTable::hfWrapper);
-    const QString transform = HtmlFonts.Cell(row, THtmlFontTable::hfTransform);
+    const QString style = fonts.Cell(row, THtmlFontTable::hfStyle);
+    const QString marginCss = fonts.Cell(row, THtmlFontTable::hfMarginCss),
+                  lineCss = fonts.Cell(row, THtmlFontTable::hfLineCss);
+    const QString borderCss = fonts.Cell(row, THtmlFontTable::hfBorderCss),
+                  wrapper = fonts.Cell(row, THtmlFontTable::hfWrapper);
+    const QString transform = fonts.Cell(row, THtmlFontTable::hfTransform);
     const bool skipWrapper = !wrappers || wrapper.isEmpty();
 
     // 2. The style, with margins, line height and border or transform.
@@ -229,7 +230,7 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
         }
       } else {
         double b = 0;
-        if (TryStrToFloat(HtmlFonts.Cell(row, THtmlFontTable::hfBorderWidth), b))
+        if (TryStrToFloat(fonts.Cell(row, THtmlFontTable::hfBorderWidth), b))
           p = PercentText(layoutWidth, false, false, b);
       }
       s += kQ;
@@ -253,15 +254,15 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     }
 
     // 4. The opening element with the decided size.
-    const QString element = HtmlFonts.Cell(row, THtmlFontTable::hfElement);
-    const QString name = h.secondary ? HtmlFonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral("_secondary_font")
-                                     : HtmlFonts.Cell(row, THtmlFontTable::hfTag);
+    const QString element = fonts.Cell(row, THtmlFontTable::hfElement);
+    const QString name = h.secondary ? fonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral("_secondary_font")
+                                     : fonts.Cell(row, THtmlFontTable::hfTag);
     double l = 0;
-    if (shrink != 0 && !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
+    if (shrink != 0 && !IsOne(fonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
       if (l - shrink > 0) {
         double nl = l - shrink;
-        if (IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfProportional)) && !mainFont.isEmpty())
-          nl = l - HtmlFonts.ProportionalShrink(mainFont, name, shrink);
+        if (IsOne(fonts.Cell(row, THtmlFontTable::hfProportional)) && !mainFont.isEmpty())
+          nl = l - fonts.ProportionalShrink(mainFont, name, shrink);
         ratio = (l - shrink) / l;
         s = WithSize(s, nl);
       } else {
@@ -279,7 +280,7 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
       if (!transform.isEmpty()) {
         QString t = transform;
         QString v;
-        const QString va = HtmlFonts.Cell(row, THtmlFontTable::hfVAlign);
+        const QString va = fonts.Cell(row, THtmlFontTable::hfVAlign);
         if (va == QLatin1String("0")) {
           v = QStringLiteral("0%; ");
         } else if (va == QLatin1String("1")) {
@@ -304,7 +305,7 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     QString closing =
         (w.isEmpty() ? QString() : QStringLiteral("</div>")) + QStringLiteral("</") + element + QLatin1Char('>');
     QString opening = o + w;
-    const QString listType = HtmlFonts.Cell(row, THtmlFontTable::hfListType);
+    const QString listType = fonts.Cell(row, THtmlFontTable::hfListType);
     if (listType == QLatin1String("U") || listType == QLatin1String("O")) {
       const QString list = listType == QLatin1String("U") ? QStringLiteral("ul") : QStringLiteral("ol");
       opening.replace(QLatin1Char('<') + element, QLatin1Char('<') + list);
@@ -329,27 +330,27 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   return out;
 }
 
-QString TDeck::ApplyCellFonts(const QString& text, double& ratio, double shrink) const {
+QString TDeck::ApplyCellFonts(const THtmlFontTable& fonts, const QString& text, double& ratio, double shrink) const {
   QString out = text;
-  for (int row = 0; row < HtmlFonts.Count(); ++row) {
-    if (HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
-        !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfTableCell)))
+  for (int row = 0; row < fonts.Count(); ++row) {
+    if (fonts.Cell(row, THtmlFontTable::hfIsTableTag) != QLatin1String("0") ||
+        !IsOne(fonts.Cell(row, THtmlFontTable::hfTableCell)))
       continue;
-    const QString tag = HtmlFonts.Cell(row, THtmlFontTable::hfTag);
+    const QString tag = fonts.Cell(row, THtmlFontTable::hfTag);
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
     if (!out.contains(open)) continue;
-    const QString style = HtmlFonts.Cell(row, THtmlFontTable::hfStyle),
-                  marginCss = HtmlFonts.Cell(row, THtmlFontTable::hfMarginCss);
-    const QString lineCss = HtmlFonts.Cell(row, THtmlFontTable::hfLineCss),
-                  wrapper = HtmlFonts.Cell(row, THtmlFontTable::hfWrapper);
-    const QString borderCss = HtmlFonts.Cell(row, THtmlFontTable::hfBorderCss);
+    const QString style = fonts.Cell(row, THtmlFontTable::hfStyle),
+                  marginCss = fonts.Cell(row, THtmlFontTable::hfMarginCss);
+    const QString lineCss = fonts.Cell(row, THtmlFontTable::hfLineCss),
+                  wrapper = fonts.Cell(row, THtmlFontTable::hfWrapper);
+    const QString borderCss = fonts.Cell(row, THtmlFontTable::hfBorderCss);
     QString s = style;
     if (!(marginCss.isEmpty() && lineCss.isEmpty() && wrapper.isEmpty() && borderCss.isEmpty()))
       s = style.left(style.size() - 1) + marginCss + QLatin1Char(' ') + lineCss + QLatin1Char(' ') + wrapper +
           QLatin1Char(' ') + borderCss + kQ;
     double l = 0;
     QString replacement;
-    if (shrink != 0 && !IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
+    if (shrink != 0 && !IsOne(fonts.Cell(row, THtmlFontTable::hfNoAdjust)) && ReadSize(s, l)) {
       s = ShrunkStyle(s, shrink, false, &ratio);
       replacement = QStringLiteral("<td ") + s + QLatin1Char(' ') + wrapper + QLatin1Char('>');
     } else {
@@ -361,16 +362,16 @@ QString TDeck::ApplyCellFonts(const QString& text, double& ratio, double shrink)
   return out;
 }
 
-QString TDeck::TableTagStyles(double shrink) const {
+QString TDeck::TableTagStyles(const THtmlFontTable& fonts, double shrink) const {
   QString out;
-  for (int row = 0; row < HtmlFonts.Count(); ++row) {
-    if (!IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfIsTableTag))) continue;
-    QString c = ShrunkStyle(HtmlFonts.Cell(row, THtmlFontTable::hfStyle), shrink,
-                            IsOne(HtmlFonts.Cell(row, THtmlFontTable::hfNoAdjust)), nullptr);
+  for (int row = 0; row < fonts.Count(); ++row) {
+    if (!IsOne(fonts.Cell(row, THtmlFontTable::hfIsTableTag))) continue;
+    QString c = ShrunkStyle(fonts.Cell(row, THtmlFontTable::hfStyle), shrink,
+                            IsOne(fonts.Cell(row, THtmlFontTable::hfNoAdjust)), nullptr);
     if (c.startsWith(QStringLiteral("style=") + kQ)) c = c.mid(7);
     if (c.endsWith(kQ)) c.chop(1);
     out += QStringLiteral("<style type=") + kQ + QStringLiteral("text/css") + kQ + QLatin1Char('>') +
-           HtmlFonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral(" {") + c + QStringLiteral("}</style>");
+           fonts.Cell(row, THtmlFontTable::hfTag) + QStringLiteral(" {") + c + QStringLiteral("}</style>");
   }
   return out;
 }
@@ -486,21 +487,21 @@ QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QS
   return t;
 }
 
-QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text,
-                        THtmlPass& pass) {
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
+                        const QString& text, THtmlPass& pass) {
   double& fitFontSize = style.Font.HtmlFitFontSize;
-  QString d = deck.ApplyHtmlFonts(text, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
+  QString d = deck.ApplyHtmlFonts(fonts, text, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
                                   pass.Wrappers, fitFontSize);
   pass.FontTagsUsed = d != text;
-  d = deck.ApplyCellFonts(d, pass.Ratio, pass.Shrink);
+  d = deck.ApplyCellFonts(fonts, d, pass.Ratio, pass.Shrink);
   bool fontUsed = false;
   const double scale = pass.ScalePictures && pass.Ratio != 0 ? pass.Ratio : 1.0;
   d = deck.ApplyHtmlImages(d, pass.InTagsToo, fontUsed, scale);
-  d = deck.TableTagStyles(pass.Shrink) + d;
+  d = deck.TableTagStyles(fonts, pass.Shrink) + d;
   d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   if (fontUsed)
-    d = deck.ApplyHtmlFonts(d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth, pass.Wrappers,
-                            fitFontSize);
+    d = deck.ApplyHtmlFonts(fonts, d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
+                            pass.Wrappers, fitFontSize);
   return ApplyEngineDialect(d, pass.Engine, pass.SpansToDivs);
 }
 

@@ -4,6 +4,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_Float.h"
@@ -28,7 +29,7 @@ QString StyleTag(TEngine& engine, TDirectiveParams& line) {
   line.ReadWholeDeck();
   QString tag = line.Item(1);
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
-  if (line.Deck().HtmlFonts.IndexOf(tag) < 0) {
+  if (engine.BuildRun().HtmlFonts->IndexOf(tag) < 0) {
     if (engine.Log())
       engine.Log()->AddLineMessage(QStringLiteral("Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'),
                                    line.Deck().LineReference(line.LineIndex()));
@@ -138,7 +139,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
            QStringLiteral("px; ");
   // 8. The room border and gaps take across, in card pixels.
   const double width = (2 * thickness + gapLeft + gapRight) * deck.Script.HtmlMarginsFactor;
-  deck.HtmlFonts.SetBorder(tag, css, FloatToDotStr(width));
+  BuildRun().HtmlFonts->SetBorder(tag, css, FloatToDotStr(width));
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
@@ -146,9 +147,9 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
-  const int row = deck.HtmlFonts.IndexOf(tag);
-  const bool table = deck.HtmlFonts.IsTableCell(row);
-  const QString highlight = deck.HtmlFonts.Highlight(row), extraCss = deck.HtmlFonts.Css(row);
+  const int row = BuildRun().HtmlFonts->IndexOf(tag);
+  const bool table = BuildRun().HtmlFonts->IsTableCell(row);
+  const QString highlight = BuildRun().HtmlFonts->Highlight(row), extraCss = BuildRun().HtmlFonts->Css(row);
   const double factor = deck.Script.HtmlMarginsFactor;
 
   QString margins = QStringLiteral(" ");
@@ -218,7 +219,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   if (line.Given(7)) {
     const double v = deck.ParsePosX(line.Pick(7));
     if (v > 0)
-      lineCss = deck.HtmlFonts.KeepsDecimals(row)
+      lineCss = BuildRun().HtmlFonts->KeepsDecimals(row)
                     ? QStringLiteral("line-height: ") + FloatToDotStr(v / 100) + QStringLiteral("; ")
                     : QStringLiteral("line-height: ") + FloatToDotStr(v) + QStringLiteral("%; ");
     else
@@ -259,6 +260,6 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
 
   // 8. Nothing is stored without a margin.
   if (given > 0)
-    deck.HtmlFonts.SetMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform, topPx,
-                              bottomPx);
+    BuildRun().HtmlFonts->SetMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform, topPx,
+                                     bottomPx);
 }

@@ -128,8 +128,8 @@ QString HtmlFileAtResolution(const QString& text, double dpi) {
   return out + text.mid(done);
 }
 
-QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const TDrawBitmap& target, const QString& text, int engine,
-                        int layoutWidth, bool inTagsToo) {
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
+                        const QString& text, int engine, int layoutWidth, bool inTagsToo) {
   bool fontFloor = false;
   double ratio = 0;
   // The file's own CSS lengths at the deck's resolution, as the deck's
@@ -138,11 +138,11 @@ QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const TDrawBitmap& targe
   const QString file = HtmlFileAtResolution(text, g.Dpi * g.ZoomX / 100 * g.Oversample);
   // The file's fonts are drawn at the sizes HTMLFONT gave them: no decrement.
   QString d =
-      deck.ApplyHtmlFonts(file, QString(), fontFloor, ratio, 0, layoutWidth, false, style.Font.HtmlFitFontSize);
-  d = deck.ApplyCellFonts(d, ratio, 0);
+      deck.ApplyHtmlFonts(fonts, file, QString(), fontFloor, ratio, 0, layoutWidth, false, style.Font.HtmlFitFontSize);
+  d = deck.ApplyCellFonts(fonts, d, ratio, 0);
   bool fontUsed = false;
   d = deck.ApplyHtmlImages(d, inTagsToo, fontUsed, 1);
-  d = deck.TableTagStyles(0) + d;
+  d = deck.TableTagStyles(fonts, 0) + d;
   d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   // The fragments are written for the browser engine; the one used gets its own forms.
   return ApplyEngineDialect(d, engine, false);
@@ -228,7 +228,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   if (flags.Vertical) text = VerticalText(text, true);
 
   // 5. Composition, background picture, body, document file.
-  QString document = ComposeHtmlFile(deck, Style(), target, text, flags.Engine, r - l, flags.InTagsToo);
+  QString document =
+      ComposeHtmlFile(deck, Style(), *BuildRun().HtmlFonts, target, text, flags.Engine, r - l, flags.InTagsToo);
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;

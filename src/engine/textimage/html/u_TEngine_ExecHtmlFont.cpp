@@ -8,6 +8,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_DMBase.h"
@@ -246,8 +247,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   }
   s += kFontQuote;
 
-  deck.HtmlFonts.Add(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'),
-                     IsTableTagName(tag), css, highlight, element);
+  BuildRun().HtmlFonts->Add(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'),
+                            IsTableTagName(tag), css, highlight, element);
 }
 
 void RegisterHtmlTextHandlers(TDispatchTable& table);

@@ -3,11 +3,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "deck/u_TDeck.h"
 #include "deck/u_DrawState.h"
+#include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_THImage.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -150,7 +151,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   QString font;
   if (line.Has(13)) {
     font = line.Pick(13);
-    if (!font.isEmpty() && deck.HtmlFonts.IndexOf(font) < 0) {
+    if (!font.isEmpty() && BuildRun().HtmlFonts->IndexOf(font) < 0) {
       logLine(QStringLiteral("Font tag <") + font + QStringLiteral("> not found"));
       font.clear();
     }
@@ -221,7 +222,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   if (line.Has(4) && !line.Item(4).isEmpty()) {
     font = PickSequenceItem(line.Range(), line.Item(4).trimmed(), card, deck.SequenceByDeck(lineIndex));
     if (font.contains(QLatin1Char('{'))) font = line.Substitute(font);
-    if (!font.isEmpty() && deck.HtmlFonts.IndexOf(font) < 0) {
+    if (!font.isEmpty() && BuildRun().HtmlFonts->IndexOf(font) < 0) {
       logLine(QStringLiteral("Font tag <") + font + QStringLiteral("> not found"));
       font.clear();
     }

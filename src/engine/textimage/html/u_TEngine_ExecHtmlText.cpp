@@ -204,13 +204,13 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
   if (f1.contains(QLatin1Char('{'))) f1 = line.Substitute(f1);
   if (!f1.isEmpty()) {
-    if (deck.HtmlFonts.IndexOf(f1) < 0)
+    if (BuildRun().HtmlFonts->IndexOf(f1) < 0)
       logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
-    else if (fitting || deck.HtmlFonts.HasMargins(f1))
+    else if (fitting || BuildRun().HtmlFonts->HasMargins(f1))
       flags.Measure = true;
   }
   QString f2 = line.Has(12) ? (flags.FontSequence ? line.Item(12) : line.Pick(12)) : QString();
-  if (!flags.FontSequence && !f2.isEmpty() && deck.HtmlFonts.IndexOf(f2) < 0)
+  if (!flags.FontSequence && !f2.isEmpty() && BuildRun().HtmlFonts->IndexOf(f2) < 0)
     logLine(QStringLiteral("Font tag <") + f2 + QStringLiteral("> not found"));
   if (DMBase().HtmlNo2Font && SameText(f1, f2)) f2.clear();
   QString separator = line.Has(13) ? line.Substitute(line.Pick(13)) : QString();
@@ -299,7 +299,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
                             : flags.Grow                       ? THtmlFitKind::Grow
                                                                : THtmlFitKind::Narrow;
   THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, Style().Font.HtmlFontStepMinWidth);
-  const bool noWrap = !f1.isEmpty() && deck.HtmlFonts.NoWrap(f1);
+  const bool noWrap = !f1.isEmpty() && BuildRun().HtmlFonts->NoWrap(f1);
   search.SetBox(
       noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
 
@@ -353,8 +353,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     pass.Wrappers = false;
     drawnPass.Wrappers = true;
     drawnShrink = pass.Shrink;
-    QString measureDoc = ComposeHtmlPass(deck, Style(), target, text, pass);
-    drawnDoc = ComposeHtmlPass(deck, Style(), target, text, drawnPass);
+    QString measureDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, pass);
+    drawnDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, drawnPass);
     if (fitting && !pass.FontTagsUsed) {
       logLine(QStringLiteral("To adjust font size, you must use a font tag defined by a HTMLFONT line"));
       fitting = false;
@@ -368,14 +368,14 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     const bool measuring = flags.Measure && flags.Engine != heRichText;
     if (measuring) {
       for (const char* code : {"0", "1", "2"}) {
-        if (deck.HtmlFonts.TextHasAlignedWrapper(drawnDoc, QLatin1String(code))) {
+        if (BuildRun().HtmlFonts->TextHasAlignedWrapper(drawnDoc, QLatin1String(code))) {
           alignCode = QLatin1String(code);
-          marginTop = deck.HtmlFonts.WrapperMarginTopPx(drawnDoc);
-          marginBottom = deck.HtmlFonts.WrapperMarginBottomPx(drawnDoc);
+          marginTop = BuildRun().HtmlFonts->WrapperMarginTopPx(drawnDoc);
+          marginBottom = BuildRun().HtmlFonts->WrapperMarginBottomPx(drawnDoc);
         }
       }
-      measureDoc = deck.HtmlFonts.ReplaceAlignedWrappers(
-          deck.HtmlFonts.ReplaceAlignedWrappers(measureDoc, QStringLiteral("1")), QStringLiteral("2"));
+      measureDoc = BuildRun().HtmlFonts->ReplaceAlignedWrappers(
+          BuildRun().HtmlFonts->ReplaceAlignedWrappers(measureDoc, QStringLiteral("1")), QStringLiteral("2"));
     }
     drawnFile = saveDocument(drawnDoc, false);
     if (flags.Engine == heChrome && flags.Keep && !drawnFile.isEmpty())
@@ -442,8 +442,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // A search that ended on a vanishing font draws an earlier decrement.
   if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
     THtmlPass pass = passAtDecrement();
-    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, Style(), target, text, pass), flags.Engine, backColorText,
-                            flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
+    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, pass), flags.Engine,
+                            backColorText, flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
     drawnFile = saveDocument(drawnDoc, false);
     drawn = false;
   }
