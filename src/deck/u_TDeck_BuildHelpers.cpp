@@ -19,16 +19,18 @@ QString LineKey(const QString& line) {
   return (eq < 0 ? line : line.left(eq)).trimmed();
 }
 
+qint64 CardsPerPage(const TDeck& deck) {
+  return qint64(DeckPageRows(deck)) * DeckPageColumns(deck);
+}
+
 }  // namespace
 
 int TDeck::PageOfCard(int card) const {
-  const qint64 perPage = qint64(DeckPageRows(*this)) * DeckPageColumns(*this);
-  return int(Trunc((double(card) - 1) / double(perPage))) + 1;
+  return int(Trunc((double(card) - 1) / double(CardsPerPage(*this)))) + 1;
 }
 
 int TDeck::PageCount() const {
-  const qint64 perPage = qint64(DeckPageRows(*this)) * DeckPageColumns(*this);
-  return RoundUpInt(double(Script.CardsCount) / double(perPage));
+  return RoundUpInt(double(Script.CardsCount) / double(CardsPerPage(*this)));
 }
 
 void TDeck::DeletePlaceholderFiles() {

@@ -9,6 +9,7 @@
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputRequests.h"
+#include "deck/u_PageGrid.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -204,13 +205,13 @@ void AugmentFoldGap(TDeck& deck) {
   constexpr int kMaxSteps = 1000;
   if (deck.Page.FoldHorizontal) {
     for (int i = 0; i < kMaxSteps; ++i) {
-      const int rows = ValidationPageRows(deck);
+      const int rows = DeckPageRows(deck);
       if (rows <= 1 || rows % 2 == 0) break;
       deck.SetGapV(deck.Page.GapV + 0.1);
     }
   } else {
     for (int i = 0; i < kMaxSteps; ++i) {
-      const int columns = ValidationPageColumns(deck);
+      const int columns = DeckPageColumns(deck);
       if (columns <= 1 || columns % 2 == 0) break;
       deck.SetGapH(deck.Page.GapH + 0.1);
     }
@@ -238,8 +239,8 @@ void FixCardCount(TDirectiveChecker& c) {
   }
   const int size = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
   deck.SetDeckSize(size);
-  const int rows = ValidationPageRows(deck);
-  const int columns = ValidationPageColumns(deck);
+  const int rows = DeckPageRows(deck);
+  const int columns = DeckPageColumns(deck);
   const int perPage = rows * columns;
   if (c.DuplexBacks > 0 && perPage > 0) {
     c.DuplexFronts = RoundUpToMultiple(c.DuplexFronts, perPage);

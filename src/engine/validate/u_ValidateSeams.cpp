@@ -1,17 +1,7 @@
 #include "engine/validate/u_ValidateSeams.h"
 
-#include "deck/u_PageGrid.h"
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_ValueClasses.h"
-
-int ValidationPageRows(const TDeck& deck) {
-  return DeckPageRows(deck);
-}
-
-int ValidationPageColumns(const TDeck& deck) {
-  return DeckPageColumns(deck);
-}
 
 bool ValidationLoadStore(TDeck& deck, const QString& file, QString& error) {
   return deck.LoadStore(file, &error);

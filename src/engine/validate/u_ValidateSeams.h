@@ -7,11 +7,6 @@ class TDeck;
 // What validation needs from code of other families that is not built yet.
 // Each is one call, so that the family that builds it replaces one body.
 
-// The card rows and columns a printed page holds with the deck's page
-// settings (the build's page geometry); at least 1.
-int ValidationPageRows(const TDeck& deck);
-int ValidationPageColumns(const TDeck& deck);
-
 // Loads a card-store file into the deck's store; the deck takes its card
 // count from it. False (with a reason) when it cannot be loaded.
 bool ValidationLoadStore(TDeck& deck, const QString& file, QString& error);

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
