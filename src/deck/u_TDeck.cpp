@@ -345,9 +345,6 @@ void TDeck::ResetForValidation() {
   ClearHeaderLabels();
   ClearFooterLabels();
 
-  ResetIfStack();
-  ResetSelectStack();
-
   ResetFields(kResetP, settings);
   if (settings.DpiLow && host_ && host_->BuildingSingleCard()) Geometry.Dpi = 75;
 

@@ -219,7 +219,6 @@ public:
   TListHImage HtmlImages;
   TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
-  TStringList SelectValues;
   TStringList UsedFiles;  // owns TObjStringInt
   TStringList MissingImages;  // full path of each placeholder made; owns TObjInt: its CRC-32
   QStringList PlaceholderFolders;  // the folders made for them, each before its parent
@@ -378,21 +377,8 @@ public:
   void SetLimitCounters(const TRect& bounds);
 
   // ---- Conditions (u_TDeck_Conditions.cpp) ----
-  QString IfStack;      // one state per open IF: "1" taken, "0" not yet, "2" done
-  QString SelectStack;  // one state per open SELECT: "0" no match yet, "2" taken, "1" done
-  void SetSelectStack(const QString& v) { SelectStack = v; }
-  void ResetIfStack() { IfStack.clear(); }
-  void ResetSelectStack();
-  void PushIf(const QString& condition, TarCounters counters);
-  void DoElseIf(const QString& condition, TarCounters counters);
-  void DoElse();
-  void PopIf();
-  bool IfActive() const;
-  void PushSelect(const QString& value);
-  void DoCase(const QString& caseText, TarCounters counters);
-  void DoCaseElse();
-  void PopSelect();
-  bool SelectActive() const;
+  // Whether a condition holds (the open IF and SELECT blocks of a pass over
+  // the lines are TBranchStacks, u_BranchStacks.h).
   bool EvalCondition(const QString& text, TarCounters counters);
   bool CompareTerm(const QString& text, TarCounters& counters);
   static bool IsLogicOnly(const QString& text);

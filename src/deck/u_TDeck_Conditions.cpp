@@ -1,5 +1,5 @@
 // Conditions of IF / ELSEIF / SELECT / CASE, conditional labels and CALC:
-// the branch stacks and the evaluator. A condition is reduced in place,
+// the evaluator (the branch stacks are u_BranchStacks.h). A condition is reduced in place,
 // innermost parentheses first, each comparison becoming "_TRUE_" or
 // "_FALSE_", until one token remains.
 #include "deck/u_TDeck.h"
@@ -91,97 +91,6 @@ QString TrimOutsideMarkers(const QString& text) {
   if (!text.endsWith(GroupEndChar))
     while (end > start && text[end - 1] <= QLatin1Char(' ')) --end;
   return text.mid(start, end - start);
-}
-
-// ---------------------------------------------------------------------------
-// Branch stacks
-
-void TDeck::ResetSelectStack() {
-  SelectStack.clear();
-  SelectValues.Clear();
-}
-
-void TDeck::PushIf(const QString& condition, TarCounters counters) {
-  // Without a card every branch of a per-card condition counts as taken.
-  if (condition.contains(QLatin1Char('|')) && counters.CardNumber == -1) {
-    IfStack += QLatin1Char('1');
-    return;
-  }
-  IfStack += EvalCondition(condition, counters) ? QLatin1Char('1') : QLatin1Char('0');
-}
-
-void TDeck::DoElseIf(const QString& condition, TarCounters counters) {
-  if (IfStack.isEmpty()) return;
-  QChar& top = IfStack.back();
-  if (condition.contains(QLatin1Char('|')) && counters.CardNumber == -1) {
-    top = QLatin1Char('1');
-    return;
-  }
-  if (EvalCondition(condition, counters)) {
-    if (top == QLatin1Char('0'))
-      top = QLatin1Char('1');
-    else if (top == QLatin1Char('1'))
-      top = QLatin1Char('2');
-  } else if (top != QLatin1Char('0')) {
-    top = QLatin1Char('2');
-  }
-}
-
-void TDeck::DoElse() {
-  if (IfStack.isEmpty()) return;
-  QChar& top = IfStack.back();
-  top = top == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-}
-
-void TDeck::PopIf() {
-  if (!IfStack.isEmpty()) IfStack.chop(1);
-}
-
-bool TDeck::IfActive() const {
-  for (QChar c : IfStack)
-    if (c != QLatin1Char('1')) return false;
-  return true;
-}
-
-void TDeck::PushSelect(const QString& value) {
-  SelectValues.Add(value);
-  SelectStack += QLatin1Char('0');
-}
-
-void TDeck::DoCase(const QString& caseText, TarCounters counters) {
-  if (SelectStack.isEmpty() || SelectValues.IsEmpty()) return;
-  static const char* const kOperators[] = {"=", "==", "<>", ">=", "<=", ">", "<", "@", "#"};
-  bool hasOperator = false;
-  for (const char* op : kOperators)
-    if (caseText.startsWith(QLatin1String(op))) hasOperator = true;
-  const QString condition =
-      SelectValues[SelectValues.Count() - 1] + (hasOperator ? caseText : QLatin1Char('=') + caseText);
-  QChar& top = SelectStack.back();
-  if (EvalCondition(condition, counters)) {
-    if (top == QLatin1Char('0') || top == QLatin1Char('1')) top = QLatin1Char('2');
-  } else if (top == QLatin1Char('2')) {
-    top = QLatin1Char('1');
-  }
-}
-
-void TDeck::DoCaseElse() {
-  if (SelectStack.isEmpty()) return;
-  QChar& top = SelectStack.back();
-  if (top == QLatin1Char('0'))
-    top = QLatin1Char('2');
-  else if (top == QLatin1Char('2'))
-    top = QLatin1Char('1');
-}
-
-void TDeck::PopSelect() {
-  if (!SelectStack.isEmpty()) SelectStack.chop(1);
-  if (!SelectValues.IsEmpty()) SelectValues.Delete(SelectValues.Count() - 1);
-}
-
-bool TDeck::SelectActive() const {
-  for (QChar c : SelectStack)
-    if (c != QLatin1Char('2')) return false;
-  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_BranchStacks.h"
 #include "deck/u_TDeck.h"
 
 using decktest::NewDeck;
@@ -79,68 +80,91 @@ TEST(DeckConditions, MalformedConditionsAreFalseAndEnd) {
   EXPECT_FALSE(TDeck::IsLogicOnly(QStringLiteral("_TRUE_x")));
 }
 
-TEST(DeckConditions, IfStack) {
+TEST(BranchStacks, IfBlocks) {
   auto deck = NewDeck();
+  TBranchStacks b;
   const TarCounters card = CardCounters(1);
-  deck->PushIf(QStringLiteral("1=1"), card);
-  EXPECT_TRUE(deck->IfActive());
-  deck->DoElseIf(QStringLiteral("2=2"), card);
-  EXPECT_EQ(deck->IfStack, "2");
-  deck->DoElseIf(QStringLiteral("3=3"), card);
-  deck->DoElse();
-  EXPECT_FALSE(deck->IfActive());
-  deck->PopIf();
-  EXPECT_TRUE(deck->IfStack.isEmpty());
+  b.PushIf(QStringLiteral("1=1"), *deck, card);
+  EXPECT_TRUE(b.IfActive());
+  b.DoElseIf(QStringLiteral("2=2"), *deck, card);
+  EXPECT_EQ(b.IfStates(), "2");
+  b.DoElseIf(QStringLiteral("3=3"), *deck, card);
+  b.DoElse();
+  EXPECT_FALSE(b.IfActive());
+  b.PopIf();
+  EXPECT_TRUE(b.IfStates().isEmpty());
 
-  deck->PushIf(QStringLiteral("1=2"), card);
-  EXPECT_FALSE(deck->IfActive());
-  deck->DoElseIf(QStringLiteral("1=1"), card);
-  EXPECT_TRUE(deck->IfActive());
-  deck->DoElse();
-  EXPECT_FALSE(deck->IfActive());
-  deck->PushIf(QStringLiteral("1=1"), card);
-  EXPECT_FALSE(deck->IfActive());  // an outer branch is skipped
-  deck->PopIf();
-  deck->PopIf();
-  deck->PopIf();  // more ENDIFs than IFs change nothing
-  deck->DoElse();
-  EXPECT_TRUE(deck->IfActive());
+  b.PushIf(QStringLiteral("1=2"), *deck, card);
+  EXPECT_FALSE(b.IfActive());
+  b.DoElseIf(QStringLiteral("1=1"), *deck, card);
+  EXPECT_TRUE(b.IfActive());
+  b.DoElse();
+  EXPECT_FALSE(b.IfActive());
+  b.PushIf(QStringLiteral("1=1"), *deck, card);
+  EXPECT_FALSE(b.IfActive());  // an outer branch is skipped
+  b.PopIf();
+  b.PopIf();
+  b.PopIf();  // more ENDIFs than IFs change nothing
+  b.DoElse();
+  EXPECT_TRUE(b.IfActive());
 
   // Without a card, a per-card condition takes its branch unread.
   const int traced = deck->Traces.IfTrace.Count();
-  deck->PushIf(QStringLiteral("a|b=z"), GlobalCounters());
-  EXPECT_TRUE(deck->IfActive());
+  b.PushIf(QStringLiteral("a|b=z"), *deck, GlobalCounters());
+  EXPECT_TRUE(b.IfActive());
   EXPECT_EQ(deck->Traces.IfTrace.Count(), traced);
 }
 
-TEST(DeckConditions, SelectStack) {
+TEST(BranchStacks, SelectBlocks) {
   auto deck = NewDeck();
+  TBranchStacks b;
   const TarCounters card = CardCounters(1);
-  deck->DoCase(QStringLiteral("5"), card);  // no SELECT open
-  EXPECT_TRUE(deck->SelectStack.isEmpty());
-  deck->PushSelect(QStringLiteral("5"));
-  EXPECT_FALSE(deck->SelectActive());
-  deck->DoCase(QStringLiteral("5"), card);
-  EXPECT_TRUE(deck->SelectActive());
-  deck->DoCase(QStringLiteral(">3"), card);
-  EXPECT_TRUE(deck->SelectActive());
-  deck->DoCase(QStringLiteral("7"), card);
-  EXPECT_FALSE(deck->SelectActive());
-  deck->DoCase(QStringLiteral(">4"), card);  // every matching CASE is taken
-  EXPECT_TRUE(deck->SelectActive());
-  deck->DoCaseElse();
-  EXPECT_FALSE(deck->SelectActive());
+  b.DoCase(QStringLiteral("5"), *deck, card);  // no SELECT open
+  EXPECT_TRUE(b.SelectStates().isEmpty());
+  b.PushSelect(QStringLiteral("5"));
+  EXPECT_FALSE(b.SelectActive());
+  b.DoCase(QStringLiteral("5"), *deck, card);
+  EXPECT_TRUE(b.SelectActive());
+  b.DoCase(QStringLiteral(">3"), *deck, card);
+  EXPECT_TRUE(b.SelectActive());
+  b.DoCase(QStringLiteral("7"), *deck, card);
+  EXPECT_FALSE(b.SelectActive());
+  b.DoCase(QStringLiteral(">4"), *deck, card);  // every matching CASE is taken
+  EXPECT_TRUE(b.SelectActive());
+  b.DoCaseElse();
+  EXPECT_FALSE(b.SelectActive());
   EXPECT_TRUE(deck->Traces.IfTrace.Text().contains("5=5 ==> 5 = 5 ==> TRUE"));
   EXPECT_TRUE(deck->Traces.IfTrace.Text().contains("5>3 ==> 5 > 3 ==> TRUE"));
-  deck->PopSelect();
-  EXPECT_TRUE(deck->SelectValues.IsEmpty());
-  deck->PopSelect();
-  deck->DoCaseElse();
-  EXPECT_TRUE(deck->SelectActive());
+  b.PopSelect();
+  EXPECT_TRUE(b.SelectValues().isEmpty());
+  b.PopSelect();
+  b.DoCaseElse();
+  EXPECT_TRUE(b.SelectActive());
 
-  deck->PushSelect(QStringLiteral("x"));
-  deck->DoCaseElse();
-  EXPECT_TRUE(deck->SelectActive());
+  b.PushSelect(QStringLiteral("x"));
+  b.DoCaseElse();
+  EXPECT_TRUE(b.SelectActive());
+}
+
+TEST(BranchStacks, KeywordsRunTheirBlocks) {
+  auto deck = NewDeck();
+  TBranchStacks b;
+  const TarCounters card = CardCounters(1);
+  b.Run(QStringLiteral("SELECT"), QStringLiteral("2"), *deck, card);
+  b.Run(QStringLiteral("CASE"), QStringLiteral("2"), *deck, card);
+  b.Run(QStringLiteral("IF"), QStringLiteral("1=2"), *deck, card);
+  EXPECT_FALSE(b.Active());
+  b.Run(QStringLiteral("FONT"), QStringLiteral("Arial,12"), *deck, card);  // not a block keyword
+  b.Run(QStringLiteral("ELSE"), QString(), *deck, card);
+  EXPECT_TRUE(b.Active());
+  b.Run(QStringLiteral("ENDIF"), QString(), *deck, card);
+  b.Run(QStringLiteral("CASEELSE"), QString(), *deck, card);
+  EXPECT_FALSE(b.Active());
+  b.Run(QStringLiteral("ENDSELECT"), QString(), *deck, card);
+  EXPECT_TRUE(b.Active());
+  EXPECT_EQ(b.IfStates() + b.SelectStates(), QString());
+  EXPECT_TRUE(TBranchStacks::IsBranchKeyword(QStringLiteral("ELSEIF")));
+  EXPECT_FALSE(TBranchStacks::IsBranchKeyword(QStringLiteral("ELSIF")));
 }
 
 TEST(DeckConditions, LabelValuesInsideConditions) {

@@ -158,7 +158,6 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   deck->SetThreadCount(4);
   deck->SetLabelValue(QStringLiteral("name"), QStringLiteral("x"));
   deck->AddMissingFont(QStringLiteral("Nope"));
-  deck->PushIf(QStringLiteral("1=2"), deck->Counters);
   deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
   deck->SetCardTag(1, QStringLiteral("power"), 2);
   deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#FF0000"));
@@ -172,7 +171,6 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->Script.ThreadCount, 1);
   EXPECT_TRUE(deck->LabelNames.IsEmpty());
   EXPECT_TRUE(deck->MissingFonts.IsEmpty());
-  EXPECT_TRUE(deck->IfStack.isEmpty());
   EXPECT_TRUE(deck->Traces.CounterTrace.IsEmpty());
   EXPECT_EQ(deck->TagNameCount(), 0);
   EXPECT_EQ(deck->InlineTags[0], "<b>");

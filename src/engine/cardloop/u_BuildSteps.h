@@ -9,7 +9,6 @@
 
 class TDeck;
 class TEngine;
-struct TarCounters;
 
 // Card n of the deck's count done: the first meter and the task bar entry.
 // The build goes on until Cancel clears the deck status's Building, or a stop
@@ -18,11 +17,6 @@ bool BuildGoesOn(TDeck& deck);
 void ReportCardProgress(const TBuildRun& run, int n, int count);
 // The second meter during the copy and sheet steps: n of count.
 void ReportStepProgress(const TBuildRun& run, int n, int count);
-
-// IF, ELSEIF, ELSE, ENDIF, SELECT, CASE, CASEELSE and ENDSELECT drive the
-// deck's condition stacks, in the card loop and in the copy pre-pass alike.
-bool IsFlowKeyword(const QString& keyword);
-void RunFlowKeyword(TDeck& deck, const QString& keyword, const QString& params, const TarCounters& counters);
 
 // NEXT: the counter of the innermost loop of the run's ForStack (FOR's
 // entries) takes its step and the run's LoopCount goes up; while the counter

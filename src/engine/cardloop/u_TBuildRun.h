@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "deck/u_BranchStacks.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
@@ -83,6 +84,9 @@ struct TBuildRun {
   // The FOR loops open on the card being drawn, innermost last, each
   // "letter|end|step|line" with the FOR's working line.
   TStringList ForStack;
+  // The IF and SELECT blocks open at the line the card loop runs. They carry
+  // from card to card as the lines leave them; every build starts with none.
+  TBranchStacks Branches;
   // The boxes of the elements drawn on the card being drawn so far, in the
   // order drawn (pixels of the drawing bitmap): CONTOUR outlines them, the
   // card loop tints the last one and outlines the text and picture boxes.

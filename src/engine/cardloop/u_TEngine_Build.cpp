@@ -142,24 +142,6 @@ qint64 EstimatedDeckBytes(const TDeck& deck) {
   return SaturatingMul(SaturatingMul(deck.Script.CardsCount, pixels), 4);
 }
 
-bool IsFlowKeyword(const QString& keyword) {
-  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
-  for (const char* name : kFlow)
-    if (keyword == QLatin1String(name)) return true;
-  return false;
-}
-
-void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params, const TarCounters& counters) {
-  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
-  else if (k == QLatin1String("ELSE")) deck.DoElse();
-  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
-  else if (k == QLatin1String("ENDIF")) deck.PopIf();
-  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
-  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
-  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
-  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
-}
-
 QString ElapsedText(qint64 ms) {
   const qint64 h = ms / 3600000;
   const qint64 m = ms / 60000 % 60;
@@ -173,8 +155,7 @@ QString ElapsedText(qint64 ms) {
 }
 
 void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
-  deck.ResetIfStack();
-  deck.ResetSelectStack();
+  TBranchStacks branches;
   for (int m = 0; m < deck.Lines.Count(); ++m) {
     UiHost().ProcessMessages();
     const QString line = deck.Lines[m];
@@ -182,11 +163,11 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const int eq = int(line.indexOf(QLatin1Char('=')));
     const QString keyword = TrimOutsideMarkers(eq < 0 ? line : line.left(eq));
     const QString params = eq < 0 ? QString() : TrimOutsideMarkers(line.mid(eq + 1));
-    if (IsFlowKeyword(keyword)) {
-      RunFlowKeyword(deck, keyword, params, GlobalCounters());
+    if (TBranchStacks::IsBranchKeyword(keyword)) {
+      branches.Run(keyword, params, deck, GlobalCounters());
       continue;
     }
-    if (!deck.IfActive() || !deck.SelectActive()) continue;
+    if (!branches.Active()) continue;
     if (keyword == QLatin1String("COPYCARD")) {
       const QStringList items = SplitDelimited(params);
       const QString flags =
@@ -201,8 +182,6 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
       PlanFoldLine(engine, deck, run, params, m + 1);
     }
   }
-  deck.ResetIfStack();
-  deck.ResetSelectStack();
 }
 
 namespace {
@@ -558,8 +537,6 @@ void TEngine::BuildDeck(TDeck& deck) {
   TDMData* store = deck.Store();
 
   // The working folder is the deck's own; the process's folder stays.
-  deck.ResetIfStack();
-  deck.ResetSelectStack();
 
   // Build range, brought into 1 .. card count.
   const int count = deck.Script.CardsCount;

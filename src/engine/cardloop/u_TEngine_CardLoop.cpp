@@ -465,12 +465,12 @@ class TLineRunner {
         expanded = true;
       }
     };
-    if (IsFlowKeyword(keyword)) {
+    if (TBranchStacks::IsBranchKeyword(keyword)) {
       expand();
-      RunFlowKeyword(deck_, keyword, params, deck_.Counters);
+      run_.Branches.Run(keyword, params, deck_, deck_.Counters);
       return m + 1;
     }
-    if (!deck_.IfActive() || !deck_.SelectActive()) return m + 1;
+    if (!run_.Branches.Active()) return m + 1;
     expand();
     QElapsedTimer lineClock;
     lineClock.start();

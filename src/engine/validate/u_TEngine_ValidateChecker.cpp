@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "deck/u_BranchStacks.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_OutputRequests.h"
 #include "deck/u_PageGrid.h"
@@ -571,6 +572,7 @@ void TEngine::CheckDirectives(TValidation& run) {
   deck.SetStoreLoaded(false);
   run.Ui().ClearBookmarks();
   deck.ResetFold();
+  TBranchStacks branches;
   // Lines are read by index: a check may comment its line out, never add one.
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
@@ -595,26 +597,10 @@ void TEngine::CheckDirectives(TValidation& run) {
     }
 
     bool check = base.ValidateIf;
-    TarCounters& counters = GlobalCounters();
-    if (key == QLatin1String("IF")) {
-      deck.PushIf(c.Parameters, counters);
-    } else if (key == QLatin1String("ELSE")) {
-      deck.DoElse();
-    } else if (key == QLatin1String("ELSEIF")) {
-      deck.DoElseIf(c.Parameters, counters);
-    } else if (key == QLatin1String("ENDIF")) {
-      deck.PopIf();
-    } else if (key == QLatin1String("SELECT")) {
-      deck.PushSelect(c.Parameters);
-    } else if (key == QLatin1String("CASE")) {
-      deck.DoCase(c.Parameters, counters);
-    } else if (key == QLatin1String("CASEELSE")) {
-      deck.DoCaseElse();
-    } else if (key == QLatin1String("ENDSELECT")) {
-      deck.PopSelect();
-    } else if (deck.IfActive() && deck.SelectActive()) {
+    if (TBranchStacks::IsBranchKeyword(key))
+      branches.Run(key, c.Parameters, deck, GlobalCounters());
+    else if (branches.Active())
       check = true;
-    }
     if (!check) {
       if (IsTextRendererDirective(key)) deck.SetUsesTextRenderer(true);
       continue;
@@ -635,7 +621,5 @@ void TEngine::CheckDirectives(TValidation& run) {
     if (c.HighestCard > highestBefore) c.HighestCardLine = i;
   }
   SetEngineText(QString());
-  deck.ResetIfStack();
-  deck.ResetSelectStack();
   FinishChecks(c);
 }

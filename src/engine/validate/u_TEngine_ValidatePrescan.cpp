@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "deck/u_BranchStacks.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
@@ -26,7 +28,6 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/IUiHost.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ bool TEngine::PrescanScript(TValidation& run) {
   TDMBase& base = DMBase();
   deck.SetUsesSaveOrLabelMerge(false);
   QString sections;  // "Y" per open SECTION that is ON, "N" per OFF
+  TBranchStacks branches;
   bool result = true;
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
@@ -148,24 +150,9 @@ bool TEngine::PrescanScript(TValidation& run) {
         result = false;
         break;
       }
-    } else if (key == QLatin1String("IF")) {
-      WarnOfTextArithmetic(run, params, i);
-      deck.PushIf(params, GlobalCounters());
-    } else if (key == QLatin1String("ELSE")) {
-      deck.DoElse();
-    } else if (key == QLatin1String("ELSEIF")) {
-      WarnOfTextArithmetic(run, params, i);
-      deck.DoElseIf(params, GlobalCounters());
-    } else if (key == QLatin1String("ENDIF")) {
-      deck.PopIf();
-    } else if (key == QLatin1String("SELECT")) {
-      deck.PushSelect(params);
-    } else if (key == QLatin1String("CASE")) {
-      deck.DoCase(params, GlobalCounters());
-    } else if (key == QLatin1String("CASEELSE")) {
-      deck.DoCaseElse();
-    } else if (key == QLatin1String("ENDSELECT")) {
-      deck.PopSelect();
+    } else if (TBranchStacks::IsBranchKeyword(key)) {
+      if (key == QLatin1String("IF") || key == QLatin1String("ELSEIF")) WarnOfTextArithmetic(run, params, i);
+      branches.Run(key, params, deck, GlobalCounters());
     } else if (key == QLatin1String("SAVE") || key == QLatin1String("LABELMERGE")) {
       deck.SetUsesSaveOrLabelMerge(true);
     } else if (key == QLatin1String("SECTION")) {
@@ -177,8 +164,8 @@ bool TEngine::PrescanScript(TValidation& run) {
       }
     } else if (key == QLatin1String("ENDSECTION")) {
       sections.chop(1);
-    } else if (key == QLatin1String("CARDSIZE") && deck.IfActive() && deck.SelectActive() &&
-               !CallsLabelFunction(params, true) && !HasBracket(params) && !sections.contains(QLatin1Char('N'))) {
+    } else if (key == QLatin1String("CARDSIZE") && branches.Active() && !CallsLabelFunction(params, true) &&
+               !HasBracket(params) && !sections.contains(QLatin1Char('N'))) {
       // A size that labels or functions make is read later by the label pass.
       const TStringListD list = SplitParameters(params);
       if (list.Count() != 2) {
@@ -208,8 +195,6 @@ bool TEngine::PrescanScript(TValidation& run) {
       }
     }
   }
-  deck.ResetIfStack();
-  deck.ResetSelectStack();
   return result;
 }
 
