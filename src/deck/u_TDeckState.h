@@ -141,47 +141,46 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
 
 // What validation finds in the script: card counts and numbering, ranges
 // and the deck-wide switches (the card loop's ranges and depth change a few).
-#define PV_DECK_SCRIPT_FIELDS(X)                                    \
-  X(int, AutoRangeLast, 0, kResetV | kResetC)                       \
-  X(QString, AutoRangeExpr, "0", kResetV | kResetC)                 \
-  X(int, CardsCount, 0, kResetV)                                    \
-  X(bool, CardsGiven, false, kResetNone)                            \
-  X(int, LinkedCount, 0, kResetNone)                                \
-  X(int, LinkedSize, 0, kResetV)                                    \
-  X(bool, StoreLoaded, false, kResetNone)                           \
-  X(int, DeckSize, 0, kResetNone)                                   \
-  X(int, BorderLimit, 0, kResetV)                                   \
-  X(QString, CanvasRange, "", kResetV)                              \
-  X(bool, CanvasCenterH, false, kResetV)                            \
-  X(bool, CanvasCenterV, false, kResetV)                            \
-  X(QString, CanvasWorkRange, "", kResetV)                          \
-  X(QString, RenderRange, "", kResetV)                              \
-  X(bool, RangeFromScript, false, kResetV)                          \
-  X(int, ThreadCount, 1, kResetV)                                   \
-  X(bool, HasTable, false, kResetV)                                 \
-  X(bool, HasErrors, false, kResetV)                                \
-  X(bool, UsesTextRenderer, false, kResetV)                         \
-  X(bool, UsesSaveOrLabelMerge, false, kResetNone)                  \
-  X(bool, LabelMerge, false, kResetNone)                            \
-  X(bool, HasSave, false, kResetNone)                               \
-  X(int, FrameInception, s.FrameInception, kResetV)                 \
-  X(int, BaseRange, s.BaseRangeOn ? 1 : 0, kResetV | kResetC)       \
-  X(int, RangeOffset, 0, kResetV | kResetC)                         \
-  X(QString, FrameExpr, "", kResetNone)                             \
-  X(int, DeckDepth, 3, kResetP)                                     \
-  X(int, CardDepth, 3, kResetP | kResetC)                           \
-  X(QString, ExprHtmlStart, s.HtmlExpSingle ? "{" : "{{", kResetP)  \
-  X(QString, ExprHtmlEnd, s.HtmlExpSingle ? "}" : "}}", kResetP)    \
-  X(QString, ExprRtfStart, "{{", kResetP)                           \
-  X(QString, ExprRtfEnd, "}}", kResetP)                             \
-  X(double, HtmlBFactor, 1, kResetP | kResetV)                      \
-  X(double, HtmlFontFactor, 1, kResetP | kResetV)                   \
-  X(double, HtmlMarginsFactor, 1, kResetP | kResetV)                \
-  X(QString, HtmlLanguage, "", kResetV)                             \
-  X(QString, LastFontName, "Arial", kResetV)                        \
-  X(int, LastFontSize, 10, kResetV)                                 \
-  X(TColor, LastFontColor, clBlack, kResetV)                        \
-  X(TColor, LastFontBackColor, clWhite, kResetV)                    \
+#define PV_DECK_SCRIPT_FIELDS(X)                                   \
+  X(int, AutoRangeLast, 0, kResetV | kResetC)                      \
+  X(QString, AutoRangeExpr, "0", kResetV | kResetC)                \
+  X(int, CardsCount, 0, kResetV)                                   \
+  X(bool, CardsGiven, false, kResetNone)                           \
+  X(int, LinkedCount, 0, kResetNone)                               \
+  X(int, LinkedSize, 0, kResetV)                                   \
+  X(bool, StoreLoaded, false, kResetNone)                          \
+  X(int, DeckSize, 0, kResetNone)                                  \
+  X(int, BorderLimit, 0, kResetV)                                  \
+  X(QString, CanvasRange, "", kResetV)                             \
+  X(bool, CanvasCenterH, false, kResetV)                           \
+  X(bool, CanvasCenterV, false, kResetV)                           \
+  X(QString, CanvasWorkRange, "", kResetV)                         \
+  X(QString, RenderRange, "", kResetV)                             \
+  X(bool, RangeFromScript, false, kResetV)                         \
+  X(int, ThreadCount, 1, kResetV)                                  \
+  X(bool, HasTable, false, kResetV)                                \
+  X(bool, HasErrors, false, kResetV)                               \
+  X(bool, UsesTextRenderer, false, kResetV)                        \
+  X(bool, UsesSaveOrLabelMerge, false, kResetNone)                 \
+  X(bool, LabelMerge, false, kResetNone)                           \
+  X(bool, HasSave, false, kResetNone)                              \
+  X(int, FrameInception, s.FrameInception, kResetV)                \
+  X(int, BaseRange, s.BaseRangeOn ? 1 : 0, kResetV | kResetC)      \
+  X(int, RangeOffset, 0, kResetV | kResetC)                        \
+  X(QString, FrameExpr, "", kResetNone)                            \
+  X(int, DeckDepth, 3, kResetP)                                    \
+  X(QString, ExprHtmlStart, s.HtmlExpSingle ? "{" : "{{", kResetP) \
+  X(QString, ExprHtmlEnd, s.HtmlExpSingle ? "}" : "}}", kResetP)   \
+  X(QString, ExprRtfStart, "{{", kResetP)                          \
+  X(QString, ExprRtfEnd, "}}", kResetP)                            \
+  X(double, HtmlBFactor, 1, kResetP | kResetV)                     \
+  X(double, HtmlFontFactor, 1, kResetP | kResetV)                  \
+  X(double, HtmlMarginsFactor, 1, kResetP | kResetV)               \
+  X(QString, HtmlLanguage, "", kResetV)                            \
+  X(QString, LastFontName, "Arial", kResetV)                       \
+  X(int, LastFontSize, 10, kResetV)                                \
+  X(TColor, LastFontColor, clBlack, kResetV)                       \
+  X(TColor, LastFontBackColor, clWhite, kResetV)                   \
   X(bool, SectionAuto, false, kResetNone)
 
 // Output options of saved images.

@@ -725,7 +725,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   bool cancelled = false;
   // Bitmaps are read and encoded on a few threads; this one only posts them.
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
-  const int depth = deck.Script.CardDepth;
+  // The copies' cards are kept at the depth of this build's last card drawn
+  // here, or at 24 bits when this process draws none.
+  const int depth = engine.BuildRun().CardDepth;
   std::deque<TPendingResult> pending;
   for (;;) {
     bool running = false;

@@ -92,6 +92,9 @@ struct TBuildRun {
   // card loop tints the last one and outlines the text and picture boxes.
   // The build hands the last card's to the deck when its card loop ends.
   QList<TRect> ElementRects;
+  // The depth DEPTH gives the card being drawn, which the store keeps it at:
+  // 0 to 3 for 4, 8, 16 and 24 bits; 24 bits at the start of every card.
+  int CardDepth = 3;
   // Empties what the run holds for the card being drawn and returns the
   // drawing state of scope C to its defaults under the build's settings,
   // before the card's lines run (beside the deck's ResetCard).
@@ -101,6 +104,7 @@ struct TBuildRun {
     ForStack.Clear();
     ElementRects.clear();
     LoopCount = 0;
+    CardDepth = 3;
     Highlights.clear();
     DirectiveFlags.clear();
     IconKeys.Clear();

@@ -264,6 +264,6 @@ bool TEngine::ExecDEPTH(TDeck& deck, const QString& params, int card, bool ignor
             QStringLiteral(">, only 4, 8, 16, or 24 is allowed"));
     return true;
   }
-  deck.SetCardDepth(code);
+  BuildRun().CardDepth = code;
   return true;
 }

@@ -11,6 +11,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Range.h"
@@ -51,12 +52,12 @@ class BuildTest : public ::testing::Test {
                     c.Deck->Counters.IntCounters[0].Value, c.Params});
       return true;
     });
-    table.Register(QStringLiteral("DEPTH"), [](TEngine&, const TExecCall& c) {
+    table.Register(QStringLiteral("DEPTH"), [](TEngine& e, const TExecCall& c) {
       const QStringList items = SplitDelimited(c.Params);
       if (!IsCardInRange(items.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
       static const QStringList kBits = {"4", "8", "16", "24"};
       const int code = int(kBits.indexOf(items.value(1).trimmed()));
-      if (code >= 0) c.Deck->SetCardDepth(code);
+      if (code >= 0) e.BuildRun().CardDepth = code;
       return true;
     });
     engine.SetDispatchTable(&table);
