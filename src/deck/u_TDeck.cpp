@@ -72,10 +72,8 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
     owning->SetOwnsObjects(true);
   ImageCache.SetSorted(true);
   ImageCache.SetDuplicates(TDuplicates::Error);
-  for (TStringList* sorted : {&ErrorLines, &Traces.LabelRangeTrace}) {
-    sorted->SetSorted(true);
-    sorted->SetDuplicates(TDuplicates::Ignore);
-  }
+  ErrorLines.SetSorted(true);
+  ErrorLines.SetDuplicates(TDuplicates::Ignore);
   TagValues.SetSorted(true);
 
   // Everything but the page settings starts at its default; those stay empty
@@ -275,9 +273,8 @@ void TDeck::ClearFontChanges() {
 }
 
 void TDeck::ClearTraces() {
-  for (TStringList* list : {&Traces.CounterTrace, &Traces.IfTrace, &Traces.LabelRangeTrace, &Traces.ColorsTrace,
-                            &Traces.HtmlKeyTrace})
-    list->Clear();
+  Traces.Clear();
+  BuildTraces.reset();
 }
 
 void TDeck::ClearBatch() {
@@ -399,11 +396,12 @@ void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
 
 void TDeck::ShowTraces(const QString& usedFilesText) {
   if (logView_) {
+    const TDeckTraces shown = ShownTraces();
     TDeckTraceTexts traces;
-    traces.Counters = CounterLogText();
-    traces.Conditions = IfLogText();
-    traces.LabelRanges = LabelRangeLogText();
-    traces.Colors = ColorsLogText();
+    traces.Counters = shown.CounterTrace.Text();
+    traces.Conditions = shown.IfTrace.Text();
+    traces.LabelRanges = shown.LabelRangeTrace.Text();
+    traces.Colors = shown.ColorsTrace.Text();
     traces.HtmlKeys = HtmlKeyLogText();
     traces.UsedFiles = usedFilesText;
     logView_->ShowTraces(traces);

@@ -14,6 +14,7 @@
 
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckStatus.h"
+#include "deck/u_DeckTraces.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
@@ -46,15 +47,6 @@ struct TPolygonEntry {
   double E = 0;
 };
 using TPolygonTable = std::array<TPolygonEntry, 52>;
-
-// The five trace lists shown on the value pages of the log window.
-struct TDeckTraces {
-  TStringList CounterTrace;
-  TStringList IfTrace;
-  TStringList LabelRangeTrace;  // sorted, duplicates ignored
-  TStringList ColorsTrace;
-  TStringList HtmlKeyTrace;
-};
 
 // The deck's labels as the label substitution reads them.
 class TDeckLabels : public ILabelStore {
@@ -272,7 +264,16 @@ public:
   std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
   std::array<TStringList, 5> ImageLists;
   TPolygonTable PolygonTable{};
+  // The trace entries of the last validation; a build's go to the build's
+  // own (TBuildRun::Traces, installed with SetTraceTarget) and the deck is
+  // handed them when the build ends (BuildTraces). The log window shows
+  // both; the next validation empties both.
   TDeckTraces Traces;
+  std::shared_ptr<const TDeckTraces> BuildTraces;
+  // Where the trace entries go from now on; null: the deck's own.
+  void SetTraceTarget(TDeckTraces* traces) {
+    traceTarget_ = traces ? traces : &Traces;
+  }
   QHash<QString, QString> CreatedImages;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
@@ -531,10 +532,21 @@ public:
                   bool result);
   void AddLabelRangeTrace(const QString& text);
   void AddColorsTrace(int card);
-  QString CounterLogText() const { return Traces.CounterTrace.Text(); }
-  QString IfLogText() const { return Traces.IfTrace.Text(); }
-  QString LabelRangeLogText() const { return Traces.LabelRangeTrace.Text(); }
-  QString ColorsLogText() const { return Traces.ColorsTrace.Text(); }
+  // The trace entries the log window shows: the last validation's, then
+  // those of the last build since.
+  TDeckTraces ShownTraces() const;
+  QString CounterLogText() const {
+    return ShownTraces().CounterTrace.Text();
+  }
+  QString IfLogText() const {
+    return ShownTraces().IfTrace.Text();
+  }
+  QString LabelRangeLogText() const {
+    return ShownTraces().LabelRangeTrace.Text();
+  }
+  QString ColorsLogText() const {
+    return ShownTraces().ColorsTrace.Text();
+  }
   QString HtmlKeyLogText();
 
   void SetCardTag(int card, const QString& name, double value);
@@ -790,6 +802,7 @@ private:
   };
   QHash<int, TKeptRange> lineRanges_;
   int lineRangeReadings_ = 0;
+  TDeckTraces* traceTarget_ = &Traces;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

@@ -204,5 +204,5 @@ void TDeck::AddIfTrace(const QString& expression, const QString& left, const QSt
   if (op >= 1 && op <= 8) line += QLatin1Char(' ') + QLatin1String(kOperatorTexts[op]);
   line += QLatin1Char(' ') + StripGroupMarkers(right) + QStringLiteral(" ==> ") +
           (result ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  Traces.IfTrace.Add(line);
+  traceTarget_->IfTrace.Add(line);
 }

@@ -36,20 +36,26 @@ int WholeDigits(double value) {
 // ---------------------------------------------------------------------------
 // Trace lines
 
+TDeckTraces TDeck::ShownTraces() const {
+  TDeckTraces shown = Traces;
+  if (BuildTraces) shown.Append(*BuildTraces);
+  return shown;
+}
+
 void TDeck::AddCounterTrace(const QString& name, const QString& value, int card) {
-  Traces.CounterTrace.Add(QString::number(card) + QStringLiteral(") ") + name + QStringLiteral(" ==> ") + value);
+  traceTarget_->CounterTrace.Add(QString::number(card) + QStringLiteral(") ") + name + QStringLiteral(" ==> ") + value);
 }
 
 void TDeck::AddLabelRangeTrace(const QString& text) {
-  Traces.LabelRangeTrace.Add(StripGroupMarkers(text));
+  traceTarget_->LabelRangeTrace.Add(StripGroupMarkers(text));
 }
 
 void TDeck::AddColorsTrace(int card) {
   const QString letters = QStringLiteral("ZYXWV");
   for (QChar letter : letters) {
     const QString expression = QLatin1Char('#') + QString(6, letter);
-    Traces.ColorsTrace.Add(QString::number(card) + QStringLiteral(") ") + expression + QStringLiteral(" = ") +
-                           ColorToHtml(ParseColor(expression)));
+    traceTarget_->ColorsTrace.Add(QString::number(card) + QStringLiteral(") ") + expression + QStringLiteral(" = ") +
+                                  ColorToHtml(ParseColor(expression)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "deck/u_BranchStacks.h"
+#include "deck/u_DeckTraces.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
@@ -87,6 +88,10 @@ struct TBuildRun {
   // The IF and SELECT blocks open at the line the card loop runs. They carry
   // from card to card as the lines leave them; every build starts with none.
   TBranchStacks Branches;
+  // The trace entries of the build's lines (counters, conditions, label
+  // ranges, COLORS), which the deck takes while the build runs and is handed
+  // when it ends (TDeck::BuildTraces) for the log window.
+  TDeckTraces Traces;
   // The boxes of the elements drawn on the card being drawn so far, in the
   // order drawn (pixels of the drawing bitmap): CONTOUR outlines them, the
   // card loop tints the last one and outlines the text and picture boxes.

@@ -509,6 +509,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
+  deck.SetTraceTarget(&run.Traces);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -711,6 +712,8 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
+  deck.SetTraceTarget(nullptr);
+  deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);

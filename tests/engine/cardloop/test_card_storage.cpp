@@ -324,6 +324,23 @@ TEST_F(BuildTest, EachBuildStartsFromTheDefaultDrawingState) {
   EXPECT_EQ(firstCardAngles, (QList<double>{0, 0}));
 }
 
+// The log window's value pages show the entries of the last validation and
+// of the last build since, however often the deck was built in between.
+TEST_F(BuildTest, TheLogShowsTheTracesOfTheLastBuildOnly) {
+  const QStringList script = SmallDeck(2, {"IF=1=1", "LINE=1-2,0,0,1,1", "ENDIF"});
+  engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));
+  const QStringList validated = deck->IfLogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_TRUE(Build(script));
+  const QString built = deck->IfLogText();
+  // The validation's comparisons, then the build's: the copy plan's (no
+  // card), the canvas's (card 0) and one for each card.
+  QStringList cards;
+  for (int card : {-1, 0, 1, 2}) cards << QStringLiteral("%1) 1=1 ==> 1 = 1 ==> TRUE").arg(card);
+  EXPECT_EQ(built.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), validated + cards);
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(deck->IfLogText(), built);
+}
+
 // The bounds of the last text and of the last element, which TEXTLIMIT and
 // LIMIT read, are those of the build: its first card reads nothing drawn
 // before, whatever the last build drew, with or without a validation between.
