@@ -389,9 +389,17 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
+  validated_ = std::make_unique<TValidatedScript>(TValidatedScript{LabelNames, LabelValues, Counters});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText);
+}
+
+void TDeck::ReturnToValidatedScript() {
+  if (!validated_) return;
+  LabelNames = validated_->LabelNames;
+  LabelValues = validated_->LabelValues;
+  Counters = validated_->Counters;
 }
 
 void TDeck::ShowTraces(const QString& usedFilesText) {

@@ -307,8 +307,13 @@ public:
   // Every field whose reset scope is P.
   void ResetPageSettings();
   // After the passes: the validated state, the canvas view as it was before
-  // validation, and the trace texts for the log window.
+  // validation, and the trace texts for the log window. Keeps the labels and
+  // counters as validation leaves them.
   void FinishValidation(bool valid, const QString& usedFilesText);
+  // The labels and counters back as the last validation left them, before a
+  // build draws: SET, COUNTER and DICE change them card by card, and every
+  // build of one validation starts alike.
+  void ReturnToValidatedScript();
   // The trace texts and the files used to the log window (at the end of a
   // validation, and of a build, which reads the pictures).
   void ShowTraces(const QString& usedFilesText);
@@ -803,6 +808,12 @@ private:
   QHash<int, TKeptRange> lineRanges_;
   int lineRangeReadings_ = 0;
   TDeckTraces* traceTarget_ = &Traces;
+  struct TValidatedScript {
+    TStringList LabelNames;
+    TStringList LabelValues;
+    TarCounters Counters;
+  };
+  std::unique_ptr<TValidatedScript> validated_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

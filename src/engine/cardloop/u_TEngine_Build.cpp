@@ -510,6 +510,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   deck.SetTraceTarget(&run.Traces);
+  deck.ReturnToValidatedScript();
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();

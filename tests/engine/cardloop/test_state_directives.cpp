@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "BuildFixture.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Random.h"
 
@@ -51,6 +52,23 @@ TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
   EXPECT_FALSE(deck->HasLabel("[OTHER]"));
   EXPECT_FALSE(engine.ExecSET(*deck, "1,name,new", 2, false));
   EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
+}
+
+// A counter a card sets is read by the next cards of the build, not by the
+// first card of the next build of the same validation.
+TEST_F(BuildTest, EachBuildStartsFromTheCountersValidationLeft) {
+  QStringList texts;  // what TEXT lines are given, card by card
+  table.Register(QStringLiteral("TEXT"), [&texts](TEngine&, const TExecCall& c) {
+    TDirectiveParams p(*c.Deck, c.Params, c.Card, c.LineIndex);
+    if (!p.Begin(c.IgnoreRange)) return false;
+    texts << QString::number(c.Card) + QLatin1Char(':') + p.PickSubstitutedIfBraced(2);
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(2, {"TEXT=1-2,{A},0,0,1,1", "COUNTER=1-2,A,7"})));
+  const QStringList first = texts;
+  EXPECT_EQ(first, (QStringList{"1:0", "2:7"}));
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(texts.mid(first.size()), first);
 }
 
 TEST_F(BuildTest, TagsGiveCardsNamedNumbers) {
