@@ -64,7 +64,7 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
 TDeck::TDeck(std::unique_ptr<TDMData> store)
     : store_(std::move(store)), outputRequests_(std::make_unique<TOutputRequests>()) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
+  for (TStringList* owning : TLists{&VisualBlocks, &UsedFiles, &ImageCache,
                                     &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters,
@@ -275,8 +275,7 @@ void TDeck::ClearFontChanges() {
 }
 
 void TDeck::ClearTraces() {
-  for (TStringList* list : {&Traces.CounterTrace, &Traces.IfTrace, &Traces.LabelRangeTrace, &Traces.ColorsTrace,
-                            &Traces.HtmlKeyTrace})
+  for (TStringList* list : {&Traces.CounterTrace, &Traces.IfTrace, &Traces.LabelRangeTrace, &Traces.ColorsTrace})
     list->Clear();
 }
 
@@ -376,8 +375,6 @@ void TDeck::ResetForValidation() {
   Counters.ManualCounters = !settings.AutoCounters;
   // The remaining tables of a validation start empty as well.
   Frames.Clear();
-  ClearHtmlImages();
-  ClearHtmlKeys();
   ClearVisualBlocks();
   AddVisualBlock();
   ErrorLines.Clear();
@@ -397,17 +394,17 @@ void TDeck::ResetForValidation() {
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
-  ShowTraces(usedFilesText);
+  ShowTraces(usedFilesText, THtmlKeyTable());
 }
 
-void TDeck::ShowTraces(const QString& usedFilesText) {
+void TDeck::ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys) {
   if (logView_) {
     TDeckTraceTexts traces;
     traces.Counters = CounterLogText();
     traces.Conditions = IfLogText();
     traces.LabelRanges = LabelRangeLogText();
     traces.Colors = ColorsLogText();
-    traces.HtmlKeys = HtmlKeyLogText();
+    traces.HtmlKeys = htmlKeys.LogText();
     traces.UsedFiles = usedFilesText;
     logView_->ShowTraces(traces);
   }
@@ -419,10 +416,6 @@ void TDeck::StartBuild() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  if (settings.ResetHtmlX) {
-    ClearHtmlKeys();
-    ClearHtmlImages();
-  }
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;

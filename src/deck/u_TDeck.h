@@ -17,6 +17,7 @@
 #include "deck/u_DeckViews.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
+#include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
@@ -47,13 +48,13 @@ struct TPolygonEntry {
 };
 using TPolygonTable = std::array<TPolygonEntry, 52>;
 
-// The five trace lists shown on the value pages of the log window.
+// The four trace lists shown on the value pages of the log window (its
+// HTMLKEY page lists a build's keys, THtmlKeyTable::LogText).
 struct TDeckTraces {
   TStringList CounterTrace;
   TStringList IfTrace;
   TStringList LabelRangeTrace;  // sorted, duplicates ignored
   TStringList ColorsTrace;
-  TStringList HtmlKeyTrace;
 };
 
 // The deck's labels as the label substitution reads them.
@@ -216,8 +217,10 @@ public:
 
   // ---- Frames, images, icons and other tables ----
   TListFrame Frames;
-  TListHImage HtmlImages;
-  TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
+  // The HTMLKEY and HTMLIMAGE keys of the deck's last build, handed over
+  // when it ends (TBuildRun::HtmlKeys): the visual editor draws with them
+  // and edits them.
+  std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList SelectValues;
   TStringList UsedFiles;  // owns TObjStringInt
@@ -297,7 +300,6 @@ public:
   void ClearFileStamps() { FileStamps.Clear(); }
   void ClearRangeSubs();
   void ClearFrameSnaps() { Frames.ClearSnaps(); }
-  void ClearHtmlImages() { HtmlImages.Clear(); }
   void ClearImageCache() { ImageCache.Clear(); }
 
   // ---- Resets ----
@@ -307,11 +309,13 @@ public:
   // Every field whose reset scope is P.
   void ResetPageSettings();
   // After the passes: the validated state, the canvas view as it was before
-  // validation, and the trace texts for the log window.
+  // validation, and the trace texts for the log window (no HTML keys: the
+  // build defines them).
   void FinishValidation(bool valid, const QString& usedFilesText);
-  // The trace texts and the files used to the log window (at the end of a
-  // validation, and of a build, which reads the pictures).
-  void ShowTraces(const QString& usedFilesText);
+  // The trace texts, the keys of `htmlKeys` (a build's) and the files used
+  // to the log window, at the end of a validation, which defines no keys,
+  // and of a build, which reads the pictures.
+  void ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys);
   bool CanvasShownBeforeValidation = false;
   // The start of every build: reads the settings that serve every card of
   // the build (BuildSettings).
@@ -400,10 +404,6 @@ public:
   QString MarkLabelValues(const QString& text) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
-  // The key is upper-cased unless caseSensitive; an existing image of the key is replaced.
-  void SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
-  void DeleteHtmlImage(const QString& key);
-
   int AddRenderEntry(const QString& name);
   QString RenderEntryName(int index) const;
   void RenderEntryCards(int index, int& first, int& last) const;
@@ -549,7 +549,6 @@ public:
   QString IfLogText() const { return Traces.IfTrace.Text(); }
   QString LabelRangeLogText() const { return Traces.LabelRangeTrace.Text(); }
   QString ColorsLogText() const { return Traces.ColorsTrace.Text(); }
-  QString HtmlKeyLogText();
 
   void SetCardTag(int card, const QString& name, double value);
   double GetCardTag(int card, const QString& name) const;
@@ -579,13 +578,6 @@ public:
 
   void SetFontChange(const QString& name, const QString& target);
   QString MapFontName(const QString& name) const;
-
-  void AddHtmlKey(const QString& key, const QString& text, const QString& replace, const QString& fontTag,
-                  const QString& from, const QString& to, bool caseSensitive, bool regularExpression,
-                  bool singleLine, bool fontOnFound);
-  void DeleteHtmlKey(const QString& key, bool exact);
-  int HtmlKeyCount() const { return HtmlKeys.Count(); }
-  void ClearHtmlKeys() { HtmlKeys.Clear(); }
 
   // What the last validation found the script asks to be written after the
   // build (u_OutputRequests.h); validation makes it afresh, and every build
@@ -761,12 +753,9 @@ public:
   // itself when there is none.
   int MatchingNext(int index) const;
 
-  // ---- HTML font tags, keys and inline images (engine/textimage/html/u_TDeck_Html*.cpp) ----
+  // ---- HTML font tags (engine/textimage/html/u_TDeck_HtmlCompose.cpp) ----
 
-  // Composition of an HTML text (u_TDeck_HtmlCompose.cpp). Every HTMLKEY
-  // entry applied in list order; an invalid expression key is logged to
-  // `log` (when given) and skipped.
-  QString ApplyHtmlKeys(const QString& text, int card, TLog* log = nullptr, int lineIndex = -1);
+  // Composition of an HTML text.
   // fitFontSize is the size marked text keeps from one pass to the next (0
   // before the first marks are read).
   // The font tags of `fonts` (a build's HTMLFONT table) applied to a text.
@@ -775,8 +764,6 @@ public:
   QString ApplyCellFonts(const THtmlFontTable& fonts, const QString& text, double& ratio, double shrink) const;
   QString TableTagStyles(const THtmlFontTable& fonts, double shrink) const;
   QString PageFontStyle(const TDrawBitmap& target, const QString& fontColor) const;
-  // Inline pictures of HTMLIMAGE (u_THImage.cpp).
-  QString ApplyHtmlImages(const QString& text, bool inTagsToo, bool& fontUsed, double scale) const;
 
   // The labels as the substitution reads them.
   const ILabelStore& Labels() const { return labels_; }
