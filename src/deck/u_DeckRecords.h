@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
-#include <vector>
 
 #include "foundation/u_TColor.h"
 #include "foundation/u_TStringListD.h"
@@ -221,31 +220,4 @@ public:
   double Height = 0;
   bool Multiline = false;
   bool Transparent = false;
-};
-
-// The deck's HTMLIMAGE definitions in definition order, each under its key,
-// which is compared exactly. The list owns its images.
-class TListHImage {
-public:
-  TListHImage() = default;
-  TListHImage(const TListHImage&) = delete;
-  TListHImage& operator=(const TListHImage&) = delete;
-
-  int Count() const { return int(items_.size()); }
-  int Add(const QString& key, std::unique_ptr<TObject> image);
-  TObject* GetImage(int index) const;
-  const QString& Key(int index) const { return items_[index].key; }
-  // Replaces the image at the index (its key stays).
-  void Replace(int index, std::unique_ptr<TObject> image);
-  void Delete(int index);
-  // The first image with exactly this key, or -1.
-  int IndexOfName(const QString& key) const;
-  void Clear() { items_.clear(); }
-
-private:
-  struct Item {
-    QString key;
-    std::unique_ptr<TObject> image;
-  };
-  std::vector<Item> items_;
 };

@@ -6,7 +6,7 @@ TDeckTraces::TDeckTraces() {
 }
 
 void TDeckTraces::Clear() {
-  for (TStringList* list : {&CounterTrace, &IfTrace, &LabelRangeTrace, &ColorsTrace, &HtmlKeyTrace}) list->Clear();
+  for (TStringList* list : {&CounterTrace, &IfTrace, &LabelRangeTrace, &ColorsTrace}) list->Clear();
 }
 
 void TDeckTraces::Append(const TDeckTraces& later) {
@@ -14,5 +14,4 @@ void TDeckTraces::Append(const TDeckTraces& later) {
   IfTrace.AddStrings(later.IfTrace);
   LabelRangeTrace.AddStrings(later.LabelRangeTrace);
   ColorsTrace.AddStrings(later.ColorsTrace);
-  HtmlKeyTrace.AddStrings(later.HtmlKeyTrace);
 }

@@ -64,7 +64,7 @@ const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral(
 TDeck::TDeck(std::unique_ptr<TDMData> store)
     : store_(std::move(store)), outputRequests_(std::make_unique<TOutputRequests>()) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
+  for (TStringList* owning : TLists{&VisualBlocks, &UsedFiles, &ImageCache,
                                     &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters,
@@ -370,8 +370,6 @@ void TDeck::ResetForValidation() {
   Counters.ManualCounters = !settings.AutoCounters;
   // The remaining tables of a validation start empty as well.
   Frames.Clear();
-  ClearHtmlImages();
-  ClearHtmlKeys();
   ClearVisualBlocks();
   AddVisualBlock();
   ErrorLines.Clear();
@@ -392,7 +390,7 @@ void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
   validated_ = std::make_unique<TValidatedScript>(TValidatedScript{LabelNames, LabelValues, Counters});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
-  ShowTraces(usedFilesText);
+  ShowTraces(usedFilesText, THtmlKeyTable());
 }
 
 void TDeck::ReturnToValidatedScript() {
@@ -402,7 +400,7 @@ void TDeck::ReturnToValidatedScript() {
   Counters = validated_->Counters;
 }
 
-void TDeck::ShowTraces(const QString& usedFilesText) {
+void TDeck::ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys) {
   if (logView_) {
     const TDeckTraces shown = ShownTraces();
     TDeckTraceTexts traces;
@@ -410,7 +408,7 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
     traces.Conditions = shown.IfTrace.Text();
     traces.LabelRanges = shown.LabelRangeTrace.Text();
     traces.Colors = shown.ColorsTrace.Text();
-    traces.HtmlKeys = HtmlKeyLogText();
+    traces.HtmlKeys = htmlKeys.LogText();
     traces.UsedFiles = usedFilesText;
     logView_->ShowTraces(traces);
   }
@@ -422,10 +420,6 @@ void TDeck::StartBuild() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  if (settings.ResetHtmlX) {
-    ClearHtmlKeys();
-    ClearHtmlImages();
-  }
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;

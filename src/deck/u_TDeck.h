@@ -18,6 +18,7 @@
 #include "deck/u_DeckViews.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
+#include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
@@ -208,8 +209,10 @@ public:
 
   // ---- Frames, images, icons and other tables ----
   TListFrame Frames;
-  TListHImage HtmlImages;
-  TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
+  // The HTMLKEY and HTMLIMAGE keys of the deck's last build, handed over
+  // when it ends (TBuildRun::HtmlKeys): the visual editor draws with them
+  // and edits them.
+  std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList UsedFiles;  // owns TObjStringInt
   TStringList MissingImages;  // full path of each placeholder made; owns TObjInt: its CRC-32
@@ -297,7 +300,6 @@ public:
   void ClearFileStamps() { FileStamps.Clear(); }
   void ClearRangeSubs();
   void ClearFrameSnaps() { Frames.ClearSnaps(); }
-  void ClearHtmlImages() { HtmlImages.Clear(); }
   void ClearImageCache() { ImageCache.Clear(); }
 
   // ---- Resets ----
@@ -307,16 +309,18 @@ public:
   // Every field whose reset scope is P.
   void ResetPageSettings();
   // After the passes: the validated state, the canvas view as it was before
-  // validation, and the trace texts for the log window. Keeps the labels and
-  // counters as validation leaves them.
+  // validation, and the trace texts for the log window (no HTML keys: the
+  // build defines them). Keeps the labels and counters as validation leaves
+  // them.
   void FinishValidation(bool valid, const QString& usedFilesText);
   // The labels and counters back as the last validation left them, before a
   // build draws: SET, COUNTER and DICE change them card by card, and every
   // build of one validation starts alike.
   void ReturnToValidatedScript();
-  // The trace texts and the files used to the log window (at the end of a
-  // validation, and of a build, which reads the pictures).
-  void ShowTraces(const QString& usedFilesText);
+  // The trace texts, the keys of `htmlKeys` (a build's) and the files used
+  // to the log window, at the end of a validation, which defines no keys,
+  // and of a build, which reads the pictures.
+  void ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys);
   bool CanvasShownBeforeValidation = false;
   // The start of every build: reads the settings that serve every card of
   // the build (BuildSettings).
@@ -392,10 +396,6 @@ public:
   QString MarkLabelValues(const QString& text) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
-  // The key is upper-cased unless caseSensitive; an existing image of the key is replaced.
-  void SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
-  void DeleteHtmlImage(const QString& key);
-
   int AddRenderEntry(const QString& name);
   QString RenderEntryName(int index) const;
   void RenderEntryCards(int index, int& first, int& last) const;
@@ -540,19 +540,10 @@ public:
   // The trace entries the log window shows: the last validation's, then
   // those of the last build since.
   TDeckTraces ShownTraces() const;
-  QString CounterLogText() const {
-    return ShownTraces().CounterTrace.Text();
-  }
-  QString IfLogText() const {
-    return ShownTraces().IfTrace.Text();
-  }
-  QString LabelRangeLogText() const {
-    return ShownTraces().LabelRangeTrace.Text();
-  }
-  QString ColorsLogText() const {
-    return ShownTraces().ColorsTrace.Text();
-  }
-  QString HtmlKeyLogText();
+  QString CounterLogText() const { return ShownTraces().CounterTrace.Text(); }
+  QString IfLogText() const { return ShownTraces().IfTrace.Text(); }
+  QString LabelRangeLogText() const { return ShownTraces().LabelRangeTrace.Text(); }
+  QString ColorsLogText() const { return ShownTraces().ColorsTrace.Text(); }
 
   void SetCardTag(int card, const QString& name, double value);
   double GetCardTag(int card, const QString& name) const;
@@ -582,13 +573,6 @@ public:
 
   void SetFontChange(const QString& name, const QString& target);
   QString MapFontName(const QString& name) const;
-
-  void AddHtmlKey(const QString& key, const QString& text, const QString& replace, const QString& fontTag,
-                  const QString& from, const QString& to, bool caseSensitive, bool regularExpression,
-                  bool singleLine, bool fontOnFound);
-  void DeleteHtmlKey(const QString& key, bool exact);
-  int HtmlKeyCount() const { return HtmlKeys.Count(); }
-  void ClearHtmlKeys() { HtmlKeys.Clear(); }
 
   // What the last validation found the script asks to be written after the
   // build (u_OutputRequests.h); validation makes it afresh, and every build
@@ -764,12 +748,9 @@ public:
   // itself when there is none.
   int MatchingNext(int index) const;
 
-  // ---- HTML font tags, keys and inline images (engine/textimage/html/u_TDeck_Html*.cpp) ----
+  // ---- HTML font tags (engine/textimage/html/u_TDeck_HtmlCompose.cpp) ----
 
-  // Composition of an HTML text (u_TDeck_HtmlCompose.cpp). Every HTMLKEY
-  // entry applied in list order; an invalid expression key is logged to
-  // `log` (when given) and skipped.
-  QString ApplyHtmlKeys(const QString& text, int card, TLog* log = nullptr, int lineIndex = -1);
+  // Composition of an HTML text.
   // fitFontSize is the size marked text keeps from one pass to the next (0
   // before the first marks are read).
   // The font tags of `fonts` (a build's HTMLFONT table) applied to a text.
@@ -778,8 +759,6 @@ public:
   QString ApplyCellFonts(const THtmlFontTable& fonts, const QString& text, double& ratio, double shrink) const;
   QString TableTagStyles(const THtmlFontTable& fonts, double shrink) const;
   QString PageFontStyle(const TDrawBitmap& target, const QString& fontColor) const;
-  // Inline pictures of HTMLIMAGE (u_THImage.cpp).
-  QString ApplyHtmlImages(const QString& text, bool inTagsToo, bool& fontUsed, double scale) const;
 
   // The labels as the substitution reads them.
   const ILabelStore& Labels() const { return labels_; }

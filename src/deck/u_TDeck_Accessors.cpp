@@ -31,23 +31,6 @@ TObjIntDuo* BlockLines(const TStringList& blocks, int n) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// HTMLIMAGE definitions
-
-void TDeck::SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image) {
-  const QString k = caseSensitive ? key : UpperCase(key);
-  const int i = HtmlImages.IndexOfName(k);
-  if (i < 0)
-    HtmlImages.Add(k, std::move(image));
-  else
-    HtmlImages.Replace(i, std::move(image));
-}
-
-void TDeck::DeleteHtmlImage(const QString& key) {
-  const int i = HtmlImages.IndexOfName(UpperCase(key));
-  if (i >= 0) HtmlImages.Delete(i);
-}
-
-// ---------------------------------------------------------------------------
 // RENDER list
 
 int TDeck::AddRenderEntry(const QString& name) {

@@ -1,6 +1,5 @@
 // Lists that one directive fills and another part of the program reads later:
-// trace lines of the log window, TAG tables, link-pass lookups, FONTCHANGE,
-// and HTMLKEY.
+// trace lines of the log window, TAG tables, link-pass lookups and FONTCHANGE.
 #include "deck/u_TDeck.h"
 
 #include <cmath>
@@ -18,13 +17,6 @@ namespace {
 
 QString ItemOrEmpty(const TStringList& list, int index) {
   return index >= 0 && index < list.Count() ? list[index] : QString();
-}
-
-// Position of the key in a list whose keys compare exactly, or -1.
-int IndexOfExact(const TStringList& list, const QString& key) {
-  for (int i = 0; i < list.Count(); ++i)
-    if (list[i] == key) return i;
-  return -1;
 }
 
 int WholeDigits(double value) {
@@ -57,17 +49,6 @@ void TDeck::AddColorsTrace(int card) {
     traceTarget_->ColorsTrace.Add(QString::number(card) + QStringLiteral(") ") + expression + QStringLiteral(" = ") +
                                   ColorToHtml(ParseColor(expression)));
   }
-}
-
-QString TDeck::HtmlKeyLogText() {
-  Traces.HtmlKeyTrace.Clear();
-  for (int i = 0; i < HtmlKeys.Count(); ++i) {
-    const auto* entry = static_cast<const TObjStrBool*>(HtmlKeys.Objects(i));
-    if (!entry) continue;
-    Traces.HtmlKeyTrace.Add(HtmlKeys[i] + QStringLiteral(" \"") + CompactRange(entry->Cards()) +
-                            QStringLiteral("\" (") + QString::number(entry->Uses()) + QLatin1Char(')'));
-  }
-  return Traces.HtmlKeyTrace.Text();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,25 +191,6 @@ void TDeck::SetFontChange(const QString& name, const QString& target) {
 QString TDeck::MapFontName(const QString& name) const {
   const int i = FontChangeNames.IndexOf(name);
   return i >= 0 && i < FontChangeTargets.Count() ? FontChangeTargets[i] : name;
-}
-
-void TDeck::AddHtmlKey(const QString& key, const QString& text, const QString& replace, const QString& fontTag,
-                       const QString& from, const QString& to, bool caseSensitive, bool regularExpression,
-                       bool singleLine, bool fontOnFound) {
-  const QString k = caseSensitive || regularExpression ? key : UpperCase(key);
-  const int i = IndexOfExact(HtmlKeys, k);
-  if (i >= 0) {
-    static_cast<TObjStrBool*>(HtmlKeys.Objects(i))
-        ->Redefine(text, replace, fontTag, from, to, caseSensitive, regularExpression, singleLine, fontOnFound);
-    return;
-  }
-  HtmlKeys.AddObject(k, new TObjStrBool(text, replace, fontTag, from, to, QString(), caseSensitive,
-                                        regularExpression, singleLine, fontOnFound, 0));
-}
-
-void TDeck::DeleteHtmlKey(const QString& key, bool exact) {
-  const int i = IndexOfExact(HtmlKeys, exact ? key : UpperCase(key));
-  if (i >= 0) HtmlKeys.Delete(i);
 }
 
 namespace {

@@ -122,8 +122,9 @@ void TfrmMain::BuildValidatedDeck() {
   const bool built = card >= d->FirstCard && card <= d->LastCard;
   if (store && !store->LocateCard(built ? card : d->FirstCard)) store->First();
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
-  // The files the build read (the pictures) join those validation listed.
-  d->ShowTraces(d->UsedFilesText());
+  // The files the build read (the pictures) join those validation listed;
+  // the keys are those the build defined, handed to the deck.
+  d->ShowTraces(d->UsedFilesText(), *d->HtmlKeys);
   if (staleDeck_ == d) staleDeck_ = nullptr;
   if (d->Built && d->Status().BuildCompleted()) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
   RefreshDeckCompare();

@@ -409,6 +409,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   engine_.BuildRun().Style = TDrawState(deck_.BuildSettings());
   // The deck's HTMLFONT table: an HTMLFONT object drawn edits it.
   engine_.BuildRun().HtmlFonts = deck_.HtmlFonts;
+  // Its HTMLKEY and HTMLIMAGE keys likewise.
+  engine_.BuildRun().HtmlKeys = deck_.HtmlKeys;
   engine_.BuildRun().ResetCard(deck_.BuildSettings());
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;

@@ -256,6 +256,9 @@ TEST(DeckLifecycle, FinishValidationShowsTracesAndRestoresTheCanvas) {
   deck->ResetForValidation();
   EXPECT_TRUE(deck->CanvasShown);  // hidden for validation, the flag remembers it
   deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("3"), 2);
+  // The keys of the deck's last build are not those of this validation, which defines none.
+  deck->HtmlKeys->AddKey(QStringLiteral("k"), QStringLiteral("x"), QString(), QString(), QString(), QString(), false,
+                         false, false, false);
   deck->FinishValidation(true, QStringLiteral("files"));
   EXPECT_TRUE(deck->Validated);
   EXPECT_FALSE(deck->Built);
@@ -264,6 +267,7 @@ TEST(DeckLifecycle, FinishValidationShowsTracesAndRestoresTheCanvas) {
   auto* logView = static_cast<FakeWindow*>(deck->LogView());
   EXPECT_EQ(logView->lastTraces.Counters, "2) A ==> 3\r\n");
   EXPECT_EQ(logView->lastTraces.UsedFiles, "files");
+  EXPECT_TRUE(logView->lastTraces.HtmlKeys.isEmpty()) << logView->lastTraces.HtmlKeys.toStdString();
 }
 
 TEST(DeckLifecycle, PreviewPanelKeepsCardProportionsWithinTheWindow) {

@@ -59,20 +59,21 @@ TEST(DeckIcons, KeysFilesAndPlacement) {
   EXPECT_EQ(icons.File(QStringLiteral("XYZW"), 0), QString());
 }
 
-TEST(DeckHtmlImages, KeysFollowTheCaseFlag) {
-  auto deck = NewDeck();
-  deck->SetHtmlImage(QStringLiteral("(one)"), false, std::make_unique<TObjInt>(1));
-  deck->SetHtmlImage(QStringLiteral("(Two)"), true, std::make_unique<TObjInt>(2));
-  deck->SetHtmlImage(QStringLiteral("(ONE)"), false, std::make_unique<TObjInt>(3));
-  ASSERT_EQ(deck->HtmlImages.Count(), 2);
-  EXPECT_EQ(deck->HtmlImages.Key(0), "(ONE)");
-  EXPECT_EQ(static_cast<TObjInt*>(deck->HtmlImages.GetImage(0))->Value(), 3);
-  EXPECT_EQ(deck->HtmlImages.IndexOfName(QStringLiteral("(two)")), -1);
-  deck->DeleteHtmlImage(QStringLiteral("(Two)"));  // looked up in upper case
-  EXPECT_EQ(deck->HtmlImages.Count(), 2);
-  deck->DeleteHtmlImage(QStringLiteral("(one)"));
-  EXPECT_EQ(deck->HtmlImages.Count(), 1);
-  EXPECT_EQ(deck->HtmlImages.GetImage(5), nullptr);
+TEST(HtmlKeyTable, PictureKeysFollowTheCaseFlag) {
+  THtmlKeyTable keys;
+  keys.SetImage(QStringLiteral("(one)"), false, std::make_unique<TObjInt>(1));
+  keys.SetImage(QStringLiteral("(Two)"), true, std::make_unique<TObjInt>(2));
+  keys.SetImage(QStringLiteral("(ONE)"), false, std::make_unique<TObjInt>(3));
+  const TListHImage& images = keys.Images();
+  ASSERT_EQ(images.Count(), 2);
+  EXPECT_EQ(images.Key(0), "(ONE)");
+  EXPECT_EQ(static_cast<TObjInt*>(images.GetImage(0))->Value(), 3);
+  EXPECT_EQ(images.IndexOfName(QStringLiteral("(two)")), -1);
+  keys.DeleteImage(QStringLiteral("(Two)"));  // looked up in upper case
+  EXPECT_EQ(images.Count(), 2);
+  keys.DeleteImage(QStringLiteral("(one)"));
+  EXPECT_EQ(images.Count(), 1);
+  EXPECT_EQ(images.GetImage(5), nullptr);
 }
 
 TEST(DeckRenderList, EntriesAndTheirTexts) {

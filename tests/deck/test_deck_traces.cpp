@@ -114,31 +114,31 @@ TEST(DeckFontChanges, MapIgnoresCase) {
   EXPECT_EQ(deck->MapFontName(QStringLiteral("Times")), "Times");
 }
 
-TEST(DeckHtmlKeys, KeysTheirCaseAndTheirLog) {
-  auto deck = NewDeck();
-  deck->AddHtmlKey(QStringLiteral("Gold"), QStringLiteral("<b>gold</b>"), QString(), QString(), QString(), QString(),
-                   false, false, false, false);
-  deck->AddHtmlKey(QStringLiteral("Silver"), QStringLiteral("s"), QString(), QString(), QString(), QString(), true,
-                   false, false, false);
-  EXPECT_EQ(deck->HtmlKeys[0], "GOLD");
-  EXPECT_EQ(deck->HtmlKeys[1], "Silver");
+TEST(HtmlKeyTable, KeysTheirCaseAndTheirLog) {
+  THtmlKeyTable keys;
+  keys.AddKey(QStringLiteral("Gold"), QStringLiteral("<b>gold</b>"), QString(), QString(), QString(), QString(), false,
+              false, false, false);
+  keys.AddKey(QStringLiteral("Silver"), QStringLiteral("s"), QString(), QString(), QString(), QString(), true, false,
+              false, false);
+  EXPECT_EQ(keys.Key(0), "GOLD");
+  EXPECT_EQ(keys.Key(1), "Silver");
 
-  auto* gold = static_cast<TObjStrBool*>(deck->HtmlKeys.Objects(0));
+  TObjStrBool* gold = keys.KeyEntry(0);
   gold->AddUses(2);
   gold->AppendCard(QStringLiteral("1"));
   gold->AppendCard(QStringLiteral("2"));
-  deck->AddHtmlKey(QStringLiteral("gold"), QStringLiteral("<i>gold</i>"), QString(), QString(), QString(), QString(),
-                   false, false, false, false);
-  EXPECT_EQ(deck->HtmlKeyCount(), 2);
+  keys.AddKey(QStringLiteral("gold"), QStringLiteral("<i>gold</i>"), QString(), QString(), QString(), QString(), false,
+              false, false, false);
+  EXPECT_EQ(keys.KeyCount(), 2);
   EXPECT_EQ(gold->Text(), "<i>gold</i>");
   EXPECT_EQ(gold->Uses(), 2);
-  EXPECT_EQ(deck->HtmlKeyLogText(), "GOLD \"1-2\" (2)\r\nSilver \"\" (0)\r\n");
+  EXPECT_EQ(keys.LogText(), "GOLD \"1-2\" (2)\r\nSilver \"\" (0)\r\n");
 
-  deck->DeleteHtmlKey(QStringLiteral("silver"), false);  // looked up as SILVER
-  EXPECT_EQ(deck->HtmlKeyCount(), 2);
-  deck->DeleteHtmlKey(QStringLiteral("Silver"), true);
-  deck->DeleteHtmlKey(QStringLiteral("gold"), false);
-  EXPECT_EQ(deck->HtmlKeyCount(), 0);
+  keys.DeleteKey(QStringLiteral("silver"), false);  // looked up as SILVER
+  EXPECT_EQ(keys.KeyCount(), 2);
+  keys.DeleteKey(QStringLiteral("Silver"), true);
+  keys.DeleteKey(QStringLiteral("gold"), false);
+  EXPECT_EQ(keys.KeyCount(), 0);
 }
 
 TEST(DeckQueues, DisplayStoreSavePdfAndMerge) {

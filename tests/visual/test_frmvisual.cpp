@@ -449,6 +449,13 @@ TEST_F(VisualEditor, RenamingAnHtmlTagInTheWizardDropsTheOldOne) {
   EXPECT_EQ(Text(), QStringList({"HTMLFONT=new,Arial,12,,#000000"}));
 }
 
+// The HTMLKEY objects before an HTML text the editor draws define their keys
+// in the editor's own deck, whose table the editor edits.
+TEST_F(VisualEditor, DrawnHtmlKeysGoToTheDecksOwnTable) {
+  Open({"HTMLKEY=1,gold,G", "HTMLTEXT=1,gold,10%,10%,50%,50%"});
+  EXPECT_GE(deck_->HtmlKeys->IndexOfKey("GOLD"), 0);
+}
+
 TEST_F(VisualEditor, WheelZoomsInStepsAndCtrlWheelChangesCard) {
   Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
   editor_->show();

@@ -15,6 +15,7 @@
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
 #include "deck/u_HtmlFontTable.h"
+#include "deck/u_HtmlKeyTable.h"
 #include "deck/u_IconAreas.h"
 #include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
@@ -113,6 +114,7 @@ struct TBuildRun {
     Highlights.clear();
     DirectiveFlags.clear();
     IconKeys.Clear();
+    if (settings.ResetHtmlX) HtmlKeys->Clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
@@ -221,4 +223,11 @@ struct TBuildRun {
   // handed it when the build ends (TDeck::HtmlFonts), and the visual editor
   // puts its deck's table here before it draws.
   std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
+
+  // The HTMLKEY and HTMLIMAGE keys the build's lines define and its HTML
+  // texts replace, empty when the build starts and, with the setting
+  // ResetHtmlX, at the start of every card (ResetCard); the deck is handed
+  // them when the build ends (TDeck::HtmlKeys), and the visual editor puts
+  // its deck's table here before it draws.
+  std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
 };

@@ -709,6 +709,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     run.NamedLayers.Clear();
     deck.Drawn = run.Bitmaps;
     deck.HtmlFonts = run.HtmlFonts;
+    deck.HtmlKeys = run.HtmlKeys;
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);

@@ -1,9 +1,13 @@
 // What lands in the card store: resolution, pixel depth, the STORE switch,
 // the border, and the copies of COPYCARD, DUPLEX and FOLD.
 #include <QFile>
+#include <QRegularExpression>
 
 #include "BuildFixture.h"
 #include "deck/u_DMData.h"
+#include "engine/cardloop/u_TBuildRun.h"
+#include "engine/textimage/html/u_HtmlCompose.h"
+#include "engine/textimage/html/u_THImage.h"
 #include "platform/SystemResources.h"
 
 namespace plyvane::test {
@@ -380,6 +384,73 @@ TEST_F(BuildTest, TheDeckKeepsTheHtmlFontTableOfItsLastBuild) {
   ASSERT_EQ(deck->HtmlFonts->Count(), 1);
   EXPECT_EQ(deck->HtmlFonts->TagAt(0), "body");
   EXPECT_EQ(first->TagAt(0), "head");
+}
+
+namespace {
+
+// HTMLKEY and HTMLIMAGE define keys with the build's own handlers; a stand-in
+// HTMLTEXT=range,text records, for each card of its range, its text with
+// the keys of the build replaced, as an HTML text composes it, and each
+// picture put in written as "<img>". The folder gets the picture p.png.
+void RecordHtmlTexts(TDispatchTable& table, QStringList& texts, const QString& folder) {
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + QStringLiteral("/p.png")));
+  table.Register(QStringLiteral("HTMLKEY"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecHTMLKEY(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
+  });
+  table.Register(QStringLiteral("HTMLIMAGE"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecHTMLIMAGE(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
+  });
+  table.Register(QStringLiteral("HTMLTEXT"), [&texts](TEngine& e, const TExecCall& c) {
+    const QStringList p = SplitDelimited(c.Params);
+    if (!IsCardInRange(p.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
+    THtmlKeyTable& keys = *e.BuildRun().HtmlKeys;
+    bool fontUsed = false;
+    const QString text = ApplyHtmlImages(
+        keys, ApplyParagraphFonts(*c.Deck, keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,
+        fontUsed, 1);
+    texts.append(QString(text).replace(QRegularExpression(QStringLiteral("<img [^>]*>")), QStringLiteral("<img>")));
+    return true;
+  });
+}
+
+}  // namespace
+
+// The keys a build defines serve the next cards of that build and go to its
+// deck when it ends, for the log window; a second build of the same
+// validation (the cards the window builds ahead, one at a time) starts
+// without them, as a build right after validating does.
+TEST_F(BuildTest, ABuildStartsWithoutTheHtmlKeysOfTheBuildBefore) {
+  QStringList texts;
+  RecordHtmlTexts(table, texts, scratch.path());
+  ASSERT_TRUE(Build(SmallDeck(3, {"HTMLTEXT=1-3,gold (p),0,0,1,1", "HTMLKEY=2,gold,G", "HTMLIMAGE=2,(p),p.png,1,1"})));
+  const QStringList eachCard = {"gold (p)", "gold (p)", "G <img>"};
+  EXPECT_EQ(texts, eachCard);
+  EXPECT_EQ(deck->HtmlKeys->LogText(), "GOLD \"3\" (1)\r\n");
+  texts.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(texts, eachCard);
+  EXPECT_EQ(deck->HtmlKeys->LogText(), "GOLD \"3\" (1)\r\n");
+}
+
+// With the setting ResetHtmlX every card starts without keys and pictures;
+// without it a key defined on one card serves the cards after it.
+TEST_F(BuildTest, HtmlKeysLastFromCardToCardUnlessResetForEveryCard) {
+  QStringList texts;
+  RecordHtmlTexts(table, texts, scratch.path());
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    deck->SetSettingsReader([reset] {
+      TDeckSettings settings;
+      settings.ResetHtmlX = reset;
+      return settings;
+    });
+    texts.clear();
+    ASSERT_TRUE(
+        Build(SmallDeck(2, {"HTMLKEY=1,gold,G", "HTMLIMAGE=1,(p),p.png,1,1", "HTMLTEXT=1-2,gold (p),0,0,1,1"})));
+    EXPECT_EQ(texts, (QStringList{"G <img>", reset ? "gold (p)" : "G <img>"}));
+  }
 }
 
 }  // namespace plyvane::test

@@ -48,6 +48,7 @@ class HtmlCompose : public ::testing::Test {
     return deck->ApplyHtmlFonts(*engine.BuildRun().HtmlFonts, text, QString(), floor, ratio, shrink, 200, wrappers,
                                 fitFontSize);
   }
+  THtmlKeyTable& Keys() { return *engine.BuildRun().HtmlKeys; }
 
   TLog log;
   TEngine engine{&log};
@@ -110,22 +111,22 @@ TEST(HtmlGolden, OutlinesMarginsSizesAndAlignment) {
 }
 
 TEST_F(HtmlCompose, PictureKeysBecomeTags) {
-  deck->SetHtmlImage(QStringLiteral("(one)"), false, Picture(QStringLiteral("(one)")));
+  Keys().SetImage(QStringLiteral("(one)"), false, Picture(QStringLiteral("(one)")));
   const QString tag = R"(<img src="f.png" width="10" height="10" >)";
   bool used = false;
   // A key is found in any case; inside a tag only with O.
-  EXPECT_EQ(deck->ApplyHtmlImages(QStringLiteral("a (ONE) b"), false, used, 1), QStringLiteral("a ") + tag + " b");
+  EXPECT_EQ(ApplyHtmlImages(Keys(), QStringLiteral("a (ONE) b"), false, used, 1), QStringLiteral("a ") + tag + " b");
   const QString inTag = R"q(<a title="(one)">(one)</a>)q";
-  EXPECT_EQ(deck->ApplyHtmlImages(inTag, false, used, 1), R"q(<a title="(one)">)q" + tag + "</a>");
-  EXPECT_EQ(deck->ApplyHtmlImages(inTag, true, used, 1), R"q(<a title=")q" + tag + R"q(">)q" + tag + "</a>");
+  EXPECT_EQ(ApplyHtmlImages(Keys(), inTag, false, used, 1), R"q(<a title="(one)">)q" + tag + "</a>");
+  EXPECT_EQ(ApplyHtmlImages(Keys(), inTag, true, used, 1), R"q(<a title=")q" + tag + R"q(">)q" + tag + "</a>");
   EXPECT_FALSE(used);
 
   // Of two keys matching at one place the earlier one wins; the later one
   // does not match the tag put there.
-  deck->ClearHtmlImages();
-  deck->SetHtmlImage(QStringLiteral("(ab"), false, Picture(QStringLiteral("(ab"), 1, 1));
-  deck->SetHtmlImage(QStringLiteral("(ab)"), false, Picture(QStringLiteral("(ab)"), 2, 2));
-  EXPECT_EQ(deck->ApplyHtmlImages(QStringLiteral("(ab)"), true, used, 1),
+  Keys().Clear();
+  Keys().SetImage(QStringLiteral("(ab"), false, Picture(QStringLiteral("(ab"), 1, 1));
+  Keys().SetImage(QStringLiteral("(ab)"), false, Picture(QStringLiteral("(ab)"), 2, 2));
+  EXPECT_EQ(ApplyHtmlImages(Keys(), QStringLiteral("(ab)"), true, used, 1),
             R"q(<img src="f.png" width="1" height="1" >))q");
 }
 
@@ -155,17 +156,17 @@ TEST_F(HtmlCompose, TextPicturesFrameTheirTextAndTakeTheKeyLiterally) {
 }
 
 TEST_F(HtmlCompose, KeysCountTheirCardsAndBadExpressionsAreSkipped) {
-  deck->AddHtmlKey(QStringLiteral("gold"), QStringLiteral("<b>G</b>"), QString(), QStringLiteral("f"), QString(),
-                   QString(), false, false, true, false);
-  deck->AddHtmlKey(QStringLiteral("(["), QStringLiteral("bad"), QString(), QString(), QString(), QString(), false, true,
-                   false, false);
-  deck->AddHtmlKey(QStringLiteral("\\d+"), QStringLiteral("<i>#</i>"), QStringLiteral("#"), QString(),
-                   QStringLiteral("1"), QStringLiteral("one"), false, true, false, false);
-  EXPECT_EQ(deck->ApplyHtmlKeys(QStringLiteral("Gold 12 ([x"), 3, &log, 1),
+  Keys().AddKey(QStringLiteral("gold"), QStringLiteral("<b>G</b>"), QString(), QStringLiteral("f"), QString(),
+                QString(), false, false, true, false);
+  Keys().AddKey(QStringLiteral("(["), QStringLiteral("bad"), QString(), QString(), QString(), QString(), false, true,
+                false, false);
+  Keys().AddKey(QStringLiteral("\\d+"), QStringLiteral("<i>#</i>"), QStringLiteral("#"), QString(), QStringLiteral("1"),
+                QStringLiteral("one"), false, true, false, false);
+  EXPECT_EQ(ApplyHtmlKeys(*deck, Keys(), QStringLiteral("Gold 12 ([x"), 3, &log, 1),
             QStringLiteral("<nobr><f><b>G</b></f></nobr> <i>one2</i> ([x"));
-  deck->ApplyHtmlKeys(QStringLiteral("no"), 4, &log, 1);
-  deck->ApplyHtmlKeys(QStringLiteral("GOLD"), 5, &log, 1);
-  auto* gold = static_cast<TObjStrBool*>(deck->HtmlKeys.Objects(0));
+  ApplyHtmlKeys(*deck, Keys(), QStringLiteral("no"), 4, &log, 1);
+  ApplyHtmlKeys(*deck, Keys(), QStringLiteral("GOLD"), 5, &log, 1);
+  const TObjStrBool* gold = Keys().KeyEntry(0);
   EXPECT_EQ(gold->Cards(), QStringLiteral("3,5"));
   EXPECT_EQ(gold->Uses(), 2);
   ASSERT_FALSE(log.Messages().isEmpty());
@@ -261,10 +262,10 @@ TEST_F(HtmlCompose, FontTagsBecomeStyledElements) {
 TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
   Font(QStringLiteral("p1,Arial,20,,red"));
   EXPECT_EQ(
-      ApplyParagraphFonts(*deck, QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"), QStringLiteral("p1"),
+      ApplyParagraphFonts(*deck, Keys(), QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"), QStringLiteral("p1"),
                           QStringLiteral("<br>"), false),
       QStringLiteral("<main><p1_secondary_font>a</p1_secondary_font><p1_secondary_font>b</p1_secondary_font></main>"));
-  EXPECT_EQ(ApplyParagraphFonts(*deck, QStringLiteral("a|b|c"), 1, QString(), QStringLiteral("x|y"),
+  EXPECT_EQ(ApplyParagraphFonts(*deck, Keys(), QStringLiteral("a|b|c"), 1, QString(), QStringLiteral("x|y"),
                                 QStringLiteral("|"), true),
             QStringLiteral("<x_secondary_font>a</x_secondary_font><y_secondary_font>b</y_secondary_font>"
                            "<x_secondary_font>c</x_secondary_font>"));
@@ -289,15 +290,15 @@ TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
 
 // Long and hostile texts are composed in time linear in their length.
 TEST_F(HtmlCompose, LongTextsStayLinear) {
-  deck->SetHtmlImage(QStringLiteral("x"), false, Picture(QStringLiteral("x")));
-  deck->SetHtmlImage(
+  Keys().SetImage(QStringLiteral("x"), false, Picture(QStringLiteral("x")));
+  Keys().SetImage(
       QStringLiteral("(g)"), false,
       std::make_unique<THImage>(QStringLiteral("(g)"), QStringLiteral("g.png"), "0", "0", "0", "0", QString(),
                                 QString(), 1, 1, 0, 100, 50, 50, 0, false, false, false, false, false, true, false));
   Font(QStringLiteral("big,Arial,20,B,red"));
   const QString text = QString(QStringLiteral("<x<(g(g<big>x")).repeated(20000);
   bool used = false;
-  const QString pictures = deck->ApplyHtmlImages(text, false, used, 1);
+  const QString pictures = ApplyHtmlImages(Keys(), text, false, used, 1);
   EXPECT_GT(pictures.size(), text.size());
   EXPECT_FALSE(Fonts(text).isEmpty());
   EXPECT_EQ(ListItemsFromBreaks(QString(QStringLiteral("<ul><br>")).repeated(20000), QStringLiteral("ul"))

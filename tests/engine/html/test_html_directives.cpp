@@ -200,6 +200,7 @@ class HtmlDirectives : public ::testing::Test {
   QString Cell(const QString& tag, THtmlFontTable::TCell cell) const {
     return engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf(tag), cell);
   }
+  const THtmlKeyTable& Keys() const { return *engine.BuildRun().HtmlKeys; }
 
   TLog log;
   TEngine engine{&log};
@@ -292,39 +293,39 @@ TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
 
   // Lower-case key without C: upper case. L after T: alignment 4 (left).
   EXPECT_TRUE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(ab),wide.png,3,3,TL"), 1, false, 1));
-  ASSERT_EQ(deck->HtmlImages.Count(), 1);
-  const auto* image = dynamic_cast<const THImage*>(deck->HtmlImages.GetImage(0));
+  ASSERT_EQ(Keys().Images().Count(), 1);
+  const auto* image = dynamic_cast<const THImage*>(Keys().Images().GetImage(0));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Key(), QStringLiteral("(AB)"));
   EXPECT_EQ(image->Alignment(), 4);
   // The same key again updates the definition; P keeps the picture's aspect.
   const int box = deck->UnitsToPixelX(false, 3.0 / 3);
   EXPECT_TRUE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(AB),wide.png,3,3,P"), 1, false, 1));
-  ASSERT_EQ(deck->HtmlImages.Count(), 1);
-  image = dynamic_cast<const THImage*>(deck->HtmlImages.GetImage(0));
+  ASSERT_EQ(Keys().Images().Count(), 1);
+  image = dynamic_cast<const THImage*>(Keys().Images().GetImage(0));
   EXPECT_EQ(image->Width(), box);
   EXPECT_NEAR(image->Height(), box / 2.0, 1);
   // C keeps the key as written; an unknown font is reported and dropped.
   engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(cd),wide.png,1,1,C,0,0,0,0,0,100,NOPE"), 1, false, 1);
   EXPECT_TRUE(log.GetText().contains(QStringLiteral("Font tag <NOPE> not found")));
-  EXPECT_GE(deck->HtmlImages.IndexOfName(QStringLiteral("(cd)")), 0);
+  EXPECT_GE(Keys().Images().IndexOfName(QStringLiteral("(cd)")), 0);
   // A missing file defines nothing; outside the range nothing happens.
   engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(x),missing.png,1,1"), 1, false, 1);
-  EXPECT_EQ(deck->HtmlImages.Count(), 2);
+  EXPECT_EQ(Keys().Images().Count(), 2);
   EXPECT_FALSE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("2,(y),wide.png,1,1"), 1, false, 1));
 
   // HTMLKEY: three parameters define, two delete; five delete only with D.
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,k1,one"), 1, false, 1);
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,"), 1, false, 1);
-  EXPECT_EQ(deck->HtmlKeyCount(), 2);
+  EXPECT_EQ(Keys().KeyCount(), 2);
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,C"), 1, false, 1);
-  EXPECT_EQ(deck->HtmlKeyCount(), 3);  // a case-sensitive key of its own
+  EXPECT_EQ(Keys().KeyCount(), 3);  // a case-sensitive key of its own
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,k1"), 1, false, 1);
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,D"), 1, false, 1);
-  EXPECT_EQ(deck->HtmlKeyCount(), 1);
+  EXPECT_EQ(Keys().KeyCount(), 1);
   // R keeps the key's letter case.
   engine.ExecHTMLKEY(*deck, QStringLiteral("1,a+b,x,,R"), 1, false, 1);
-  EXPECT_GE(deck->HtmlKeys.IndexOf(QStringLiteral("a+b")), 0);
+  EXPECT_GE(Keys().IndexOfKey(QStringLiteral("a+b")), 0);
 
   // HTMLFONTSTEP.
   EXPECT_FALSE(engine.ExecHTMLFONTSTEP(*deck, QStringLiteral("2,0.5,10,4"), 1, false, 1));
@@ -409,7 +410,7 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
   const QString d =
-      ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts,
+      ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts, Keys(),
                       engine.BuildRun().Bitmap(deck->Geometry.Target), QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();
   EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();

@@ -11,6 +11,7 @@ class TDrawBitmap;
 class TLog;
 struct TDrawState;
 class THtmlFontTable;
+class THtmlKeyTable;
 
 // The composition of the HTML document that HTMLTEXT and HTMLFILE hand to an
 // engine: the script's short HTML text, written in the deck's own vocabulary
@@ -32,11 +33,19 @@ QString BuildOutlineShadowCss(const QString& color, bool sixteen, double x, doub
 // becomes "</li><li>".
 QString ListItemsFromBreaks(const QString& text, const QString& list);
 
+// Every HTMLKEY key of `keys` (a build's) applied to the text in definition
+// order, each key found counting a use and noting the card; the deck's
+// labels fill a match mark's from and to items. An invalid expression key is
+// logged to `log` (when given) and skipped.
+QString ApplyHtmlKeys(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, TLog* log = nullptr,
+                      int lineIndex = -1);
+
 // Paragraph font f2 and main font f1 around the text: with `sequence` the
 // n-th paragraph (split at `separator`, any case) takes the n-th "|" item of
-// f2 in turn; otherwise every paragraph takes f2. Keys are applied first.
-QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QString& f1, const QString& f2,
-                            const QString& separator, bool sequence, TLog* log = nullptr, int lineIndex = -1);
+// f2 in turn; otherwise every paragraph takes f2. The keys are applied first.
+QString ApplyParagraphFonts(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
+                            const QString& f2, const QString& separator, bool sequence, TLog* log = nullptr,
+                            int lineIndex = -1);
 
 // One composition pass with a font decrement (0: none).
 struct THtmlPass {
@@ -53,10 +62,11 @@ struct THtmlPass {
   double Ratio = 0;           // new size / old size of the last font shrunk
   bool FontTagsUsed = false;  // some HTMLFONT tag was replaced
 };
-// Fonts, cells, pictures, table and page styles, and the engine's dialect,
-// with the font colour and the kept fitted size of the build's font state.
-QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
-                        const QString& text, THtmlPass& pass);
+// Fonts, cells, pictures (of `keys`), table and page styles, and the
+// engine's dialect, with the font colour and the kept fitted size of the
+// build's font state.
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const THtmlKeyTable& keys,
+                        const TDrawBitmap& target, const QString& text, THtmlPass& pass);
 
 // The engine's forms of the CSS written in the forms of engine 2.
 QString ApplyEngineDialect(const QString& document, int engine, bool spansToDivs);
@@ -82,8 +92,8 @@ QString HtmlFileAtResolution(const QString& text, double dpi);
 // HTMLFILE's document: the file's text (its lengths at the deck's resolution) with the deck's font tags (at their
 // own sizes), table cells, pictures, table and page styles, in the engine's
 // dialect, with the build's font state as ComposeHtmlPass takes it.
-QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
-                        const QString& text, int engine, int layoutWidth, bool inTagsToo);
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const THtmlKeyTable& keys,
+                        const TDrawBitmap& target, const QString& text, int engine, int layoutWidth, bool inTagsToo);
 // HTMLFILE's page body: the background picture, else for engines 1 and 2
 // the background colour; no body element otherwise.
 QString WrapHtmlFileBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,

@@ -23,12 +23,13 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
             false, false, QString(), QString(), QStringLiteral("div"));
   fonts.Add(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false, false, false,
             false, true, QString(), QString(), QStringLiteral("span"));
-  deck->SetHtmlImage(
+  THtmlKeyTable keys;
+  keys.SetImage(
       QStringLiteral("(X)"), false,
       std::make_unique<THImage>(QStringLiteral("(X)"), QStringLiteral("x.png"), QStringLiteral("0"),
                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), 4,
                                 4, 0, 100, 50, 50, 0, false, false, false, false, false, false, false));
-  deck->SetHtmlImage(
+  keys.SetImage(
       QStringLiteral("[G]"), false,
       std::make_unique<THImage>(QStringLiteral("[G]"), QStringLiteral("g.png"), QStringLiteral("0"),
                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("b1"),
@@ -37,7 +38,7 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
   double ratio = 0, fitFontSize = 0;
   QString composed = deck->ApplyHtmlFonts(fonts, text, QStringLiteral("b1"), floor, ratio, 1, 100, true, fitFontSize);
   composed = deck->ApplyCellFonts(fonts, composed, ratio, 1);
-  composed = deck->ApplyHtmlImages(composed, size % 2 == 0, used, 0.5);
+  composed = ApplyHtmlImages(keys, composed, size % 2 == 0, used, 0.5);
   composed = ListItemsFromBreaks(composed, QStringLiteral("ul"));
 
   // Layout and painting of the raw text and of the composed page.

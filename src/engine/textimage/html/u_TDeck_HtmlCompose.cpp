@@ -4,6 +4,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
+#include "engine/textimage/html/u_THImage.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Html.h"
@@ -107,12 +108,12 @@ QString SwapListItems(TDeck& deck, const QString& match, const QString& search, 
 
 }  // namespace
 
-QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineIndex) {
+QString ApplyHtmlKeys(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, TLog* log, int lineIndex) {
   QString out = text;
-  for (int i = 0; i < HtmlKeys.Count(); ++i) {
-    auto* e = dynamic_cast<TObjStrBool*>(HtmlKeys.Objects(i));
+  for (int i = 0; i < keys.KeyCount(); ++i) {
+    TObjStrBool* e = keys.KeyEntry(i);
     if (!e) continue;
-    const QString key = HtmlKeys[i];
+    const QString key = keys.Key(i);
     if (key.isEmpty()) continue;
     const QString pre = e->SingleLine() ? QStringLiteral("<nobr>") : QString();
     const QString post = e->SingleLine() ? QStringLiteral("</nobr>") : QString();
@@ -141,7 +142,7 @@ QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineI
       if (log) {
         log->AddLineMessage(
             QStringLiteral("Invalid HTMLKEY expression <") + key + QStringLiteral(">: ") + re.errorString(),
-            lineIndex >= 0 ? LineReference(lineIndex) : QString());
+            lineIndex >= 0 ? deck.LineReference(lineIndex) : QString());
       }
       continue;
     }
@@ -165,7 +166,7 @@ QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineI
     for (auto it = re.globalMatch(out); it.hasNext();) {
       const auto m = it.next();
       if (m.capturedLength() == 0) continue;
-      const QString matched = SwapListItems(*this, m.captured(), e->From(), e->To());
+      const QString matched = SwapListItems(deck, m.captured(), e->From(), e->To());
       QString rebuilt;
       if (e->FontOnFound()) {
         rebuilt = pre + QString(e->Text()).replace(e->Replace(), WrapInTag(matched, e->FontTag())) + post;
@@ -453,10 +454,10 @@ QString ListItemsFromBreaks(const QString& text, const QString& list) {
   return out;
 }
 
-QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QString& f1, const QString& f2,
-                            const QString& separator, bool sequence, TLog* log, int lineIndex) {
+QString ApplyParagraphFonts(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
+                            const QString& f2, const QString& separator, bool sequence, TLog* log, int lineIndex) {
   QString t = text;
-  if (deck.HtmlKeyCount() > 0) t = deck.ApplyHtmlKeys(t, card, log, lineIndex);
+  if (keys.KeyCount() > 0) t = ApplyHtmlKeys(deck, keys, t, card, log, lineIndex);
   const QString sep = separator.isEmpty() ? QStringLiteral("<br>") : separator;
   if (!f2.isEmpty()) {
     if (t.size() >= 4 && SameText(t.right(4), QStringLiteral("<br>"))) t.chop(4);
@@ -487,8 +488,8 @@ QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QS
   return t;
 }
 
-QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
-                        const QString& text, THtmlPass& pass) {
+QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const THtmlKeyTable& keys,
+                        const TDrawBitmap& target, const QString& text, THtmlPass& pass) {
   double& fitFontSize = style.Font.HtmlFitFontSize;
   QString d = deck.ApplyHtmlFonts(fonts, text, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
                                   pass.Wrappers, fitFontSize);
@@ -496,7 +497,7 @@ QString ComposeHtmlPass(TDeck& deck, TDrawState& style, const THtmlFontTable& fo
   d = deck.ApplyCellFonts(fonts, d, pass.Ratio, pass.Shrink);
   bool fontUsed = false;
   const double scale = pass.ScalePictures && pass.Ratio != 0 ? pass.Ratio : 1.0;
-  d = deck.ApplyHtmlImages(d, pass.InTagsToo, fontUsed, scale);
+  d = ApplyHtmlImages(keys, d, pass.InTagsToo, fontUsed, scale);
   d = deck.TableTagStyles(fonts, pass.Shrink) + d;
   d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   if (fontUsed)

@@ -128,8 +128,8 @@ QString HtmlFileAtResolution(const QString& text, double dpi) {
   return out + text.mid(done);
 }
 
-QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const TDrawBitmap& target,
-                        const QString& text, int engine, int layoutWidth, bool inTagsToo) {
+QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fonts, const THtmlKeyTable& keys,
+                        const TDrawBitmap& target, const QString& text, int engine, int layoutWidth, bool inTagsToo) {
   bool fontFloor = false;
   double ratio = 0;
   // The file's own CSS lengths at the deck's resolution, as the deck's
@@ -141,7 +141,7 @@ QString ComposeHtmlFile(TDeck& deck, TDrawState& style, const THtmlFontTable& fo
       deck.ApplyHtmlFonts(fonts, file, QString(), fontFloor, ratio, 0, layoutWidth, false, style.Font.HtmlFitFontSize);
   d = deck.ApplyCellFonts(fonts, d, ratio, 0);
   bool fontUsed = false;
-  d = deck.ApplyHtmlImages(d, inTagsToo, fontUsed, 1);
+  d = ApplyHtmlImages(keys, d, inTagsToo, fontUsed, 1);
   d = deck.TableTagStyles(fonts, 0) + d;
   d = deck.PageFontStyle(target, style.Font.FontColor) + d;
   // The fragments are written for the browser engine; the one used gets its own forms.
@@ -228,8 +228,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   if (flags.Vertical) text = VerticalText(text, true);
 
   // 5. Composition, background picture, body, document file.
-  QString document =
-      ComposeHtmlFile(deck, Style(), *BuildRun().HtmlFonts, target, text, flags.Engine, r - l, flags.InTagsToo);
+  QString document = ComposeHtmlFile(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text,
+                                     flags.Engine, r - l, flags.InTagsToo);
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;

@@ -103,7 +103,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
 
   // 5, 6. No file: the key's picture goes; a missing one defines nothing.
   if (file.isEmpty()) {
-    deck.DeleteHtmlImage(key);
+    BuildRun().HtmlKeys->DeleteImage(key);
     return true;
   }
   if (!QFileInfo(file).isFile()) return true;
@@ -176,10 +176,11 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
 
   // 6.9, 6.10.
   const bool caseSensitive = has('C');
-  deck.SetHtmlImage(key, caseSensitive,
-                    std::make_unique<THImage>(caseSensitive ? key : UpperCase(key), file, top, left, right, bottom,
-                                              font, css, w, h, angle, alpha, posX, posY, alignment, caseSensitive,
-                                              has('D'), has('H'), has('A'), has('X'), has('G'), has('U')));
+  BuildRun().HtmlKeys->SetImage(
+      key, caseSensitive,
+      std::make_unique<THImage>(caseSensitive ? key : UpperCase(key), file, top, left, right, bottom, font, css, w, h,
+                                angle, alpha, posX, posY, alignment, caseSensitive, has('D'), has('H'), has('A'),
+                                has('X'), has('G'), has('U')));
   deck.AddUsedFile(file, QStringLiteral("HTMLIMAGE"), card);
   return true;
 }
@@ -240,10 +241,10 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
 
   // 6, 7.
   if (line.Count() < 3 || (line.Has(5) && has('D'))) {
-    deck.DeleteHtmlKey(key, has('C'));
+    BuildRun().HtmlKeys->DeleteKey(key, has('C'));
     return true;
   }
-  deck.AddHtmlKey(key, text, mark, font, from, to, has('C'), has('R'), has('Z'), has('F'));
+  BuildRun().HtmlKeys->AddKey(key, text, mark, font, from, to, has('C'), has('R'), has('Z'), has('F'));
   return true;
 }
 

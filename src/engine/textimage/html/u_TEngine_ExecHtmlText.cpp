@@ -271,7 +271,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 12. Pattern, keys, paragraph and main fonts.
   if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
-  text = ApplyParagraphFonts(deck, text, card, f1, f2, separator, flags.FontSequence, Log(), lineIndex);
+  text = ApplyParagraphFonts(deck, *BuildRun().HtmlKeys, text, card, f1, f2, separator, flags.FontSequence, Log(),
+                             lineIndex);
   // After the keys and separators are found, on the text between the tags.
   if (Style().Draw.TypographyHtml) text = SmartTypography(text, true);
 
@@ -353,8 +354,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     pass.Wrappers = false;
     drawnPass.Wrappers = true;
     drawnShrink = pass.Shrink;
-    QString measureDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, pass);
-    drawnDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, drawnPass);
+    QString measureDoc =
+        ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, pass);
+    drawnDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, drawnPass);
     if (fitting && !pass.FontTagsUsed) {
       logLine(QStringLiteral("To adjust font size, you must use a font tag defined by a HTMLFONT line"));
       fitting = false;
@@ -442,8 +444,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // A search that ended on a vanishing font draws an earlier decrement.
   if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
     THtmlPass pass = passAtDecrement();
-    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, target, text, pass), flags.Engine,
-                            backColorText, flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
+    drawnDoc =
+        WrapHtmlBody(ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, pass),
+                     flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
     drawnFile = saveDocument(drawnDoc, false);
     drawn = false;
   }

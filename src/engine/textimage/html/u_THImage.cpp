@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "deck/u_TDeck.h"
+#include "deck/u_HtmlKeyTable.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -254,6 +254,6 @@ QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool 
   return out;
 }
 
-QString TDeck::ApplyHtmlImages(const QString& text, bool inTagsToo, bool& fontUsed, double scale) const {
-  return ApplyHtmlImageList(HtmlImages, text, inTagsToo, fontUsed, scale, DMBase().HtmlImgMarOld);
+QString ApplyHtmlImages(const THtmlKeyTable& keys, const QString& text, bool inTagsToo, bool& fontUsed, double scale) {
+  return ApplyHtmlImageList(keys.Images(), text, inTagsToo, fontUsed, scale, DMBase().HtmlImgMarOld);
 }

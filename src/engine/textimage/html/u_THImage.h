@@ -107,8 +107,11 @@ QString TextOverlayDiv(bool under, double posX, double posY);
 QString ApplyTextImage(const QString& text, const QString& key, const QString& imageTag, const QString& textFont,
                        bool caseSensitive, bool textUnder, double posX, double posY, bool& fontUsed);
 
-// The picture keys of a list of images put into the text (the deck's
-// ApplyHtmlImages without the deck).
+// The picture keys of a list of images put into the text.
 class TListHImage;
 QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool inTagsToo, bool& fontUsed, double scale,
                            bool marginsInPercent);
+// The HTMLIMAGE pictures of `keys` (a build's) put into the text, their
+// margins in the unit of the setting HtmlImgMarOld.
+class THtmlKeyTable;
+QString ApplyHtmlImages(const THtmlKeyTable& keys, const QString& text, bool inTagsToo, bool& fontUsed, double scale);
