@@ -85,6 +85,14 @@ void THtmlKeyTable::DeleteImage(const QString& key) {
   if (i >= 0) images_.Delete(i);
 }
 
+void THtmlKeyTable::DeleteImageAsStored(const QString& name) {
+  const int i = images_.IndexOfName(name);
+  if (i >= 0)
+    images_.Delete(i);
+  else
+    DeleteImage(name);
+}
+
 void THtmlKeyTable::Clear() {
   keys_.Clear();
   images_.Clear();

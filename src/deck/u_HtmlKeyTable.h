@@ -68,6 +68,10 @@ class THtmlKeyTable {
   void SetImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
   // Looked up in upper case.
   void DeleteImage(const QString& key);
+  // The key, or the picture, a line named, however it was stored: as
+  // written when one of that exact name is, else in upper case.
+  void DeleteKeyAsStored(const QString& name) { DeleteKey(name, IndexOfKey(name) >= 0); }
+  void DeleteImageAsStored(const QString& name);
   const TListHImage& Images() const { return images_; }
 
   // Every key and every picture goes.

@@ -16,13 +16,18 @@ void TfrmVisual::ModifyObject(int index) {
   const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
   const int row = KeywordIndex(keyword);
   if (row == 0) return;
-  if (keyword == QLatin1String("HTMLFONT")) lastHtmlName_ = CommaItem(o.Rest, 0);
 
   TComposeOptions options;
   options.WithKeyword = false;
   options.WithInlineComment = false;
   options.IgnoreFrame = true;
   const QString params = ComposeObjectLine(o, Block(), context_, options);
+  // The tag, key or picture the line names: renamed in the wizard, it leaves
+  // the deck's tables (VisualObject_Render).
+  if (keyword == QLatin1String("HTMLFONT"))
+    lastHtmlName_ = CommaItem(params, 0);
+  else if (keyword == QLatin1String("HTMLKEY") || keyword == QLatin1String("HTMLIMAGE"))
+    lastHtmlName_ = CommaItem(params, 1);
 
   TfrmWizKey wizard(this);
   wizard.SetKeywordIndex(row);

@@ -565,9 +565,9 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
           if (htmlFont)
             deck_->HtmlFonts->Delete(lastHtmlName_);
           else if (keyword == QLatin1String("HTMLIMAGE"))
-            deck_->HtmlKeys->DeleteImage(lastHtmlName_);
+            deck_->HtmlKeys->DeleteImageAsStored(lastHtmlName_);
           else
-            deck_->HtmlKeys->DeleteKey(lastHtmlName_, true);
+            deck_->HtmlKeys->DeleteKeyAsStored(lastHtmlName_);
         }
         lastHtmlName_ = name;
       }

@@ -27,6 +27,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
+#include "foundation/u_ValueClasses.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_frmVisual.h"
@@ -447,6 +448,41 @@ TEST_F(VisualEditor, RenamingAnHtmlTagInTheWizardDropsTheOldOne) {
   editor_->actObjectModExecute();
   EXPECT_EQ(deck_->HtmlFonts->IndexOf("old"), -1);
   EXPECT_EQ(Text(), QStringList({"HTMLFONT=new,Arial,12,,#000000"}));
+}
+
+// A key or picture is stored in upper case unless it is case-sensitive (C):
+// renaming its line drops the old one either way.
+TEST_F(VisualEditor, RenamingAnHtmlKeyOrPictureInTheWizardDropsTheOldOne) {
+  struct Case {
+    const char* line;
+    const char* stored;
+    bool caseSensitive;
+  };
+  const Case cases[] = {{"HTMLKEY=1,gold,G", "GOLD", false},
+                        {"HTMLKEY=1,Gold,G,,C", "Gold", true},
+                        {"HTMLIMAGE=1,gold,gold.png,10", "GOLD", false},
+                        {"HTMLIMAGE=1,Gold,gold.png,10,C", "Gold", true}};
+  for (const Case& c : cases) {
+    const QString line = QString::fromLatin1(c.line);
+    const bool image = line.startsWith(QLatin1String("HTMLIMAGE"));
+    Open({line});
+    THtmlKeyTable& keys = *deck_->HtmlKeys;
+    keys.Clear();
+    if (image)
+      keys.SetImage(QString::fromLatin1(c.stored), c.caseSensitive, std::make_unique<TObjInt>(1));
+    else
+      keys.AddKey(QString::fromLatin1(c.stored), "G", {}, {}, {}, {}, c.caseSensitive, false, false, false);
+    editor_->OnWizard = [&](TfrmWizKey& wizard) {
+      wizard.ValueEdits()[1]->setText("silver");
+      QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+    };
+    editor_->SelectObject(0);
+    editor_->actObjectModExecute();
+    EXPECT_TRUE(Text().value(0).startsWith(line.section(QLatin1Char(','), 0, 0) + QStringLiteral(",silver,")))
+        << c.line;
+    const QString stored = QString::fromLatin1(c.stored);
+    EXPECT_EQ(image ? keys.Images().IndexOfName(stored) : keys.IndexOfKey(stored), -1) << c.line;
+  }
 }
 
 // The HTMLKEY objects before an HTML text the editor draws define their keys
