@@ -370,6 +370,8 @@ void TDeck::ResetForValidation() {
   Counters.ManualCounters = !settings.AutoCounters;
   // The remaining tables of a validation start empty as well.
   Frames.Clear();
+  // A validation leaves the deck no HTML keys or pictures: a build defines them.
+  HtmlKeys = std::make_shared<THtmlKeyTable>();
   ClearVisualBlocks();
   AddVisualBlock();
   ErrorLines.Clear();

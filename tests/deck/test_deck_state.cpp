@@ -161,6 +161,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
   deck->SetCardTag(1, QStringLiteral("power"), 2);
   deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#FF0000"));
+  deck->HtmlKeys->AddKey(QStringLiteral("gold"), QStringLiteral("G"), {}, {}, {}, {}, false, false, false, false);
   deck->SetGapLine(true);
   deck->InlineTags[0] = QStringLiteral("<strong>");
 
@@ -176,6 +177,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->InlineTags[0], "<b>");
   EXPECT_EQ(deck->Script.AutoRangeExpr, "0");
   EXPECT_EQ(deck->VisualBlockCount(), 1);
+  EXPECT_EQ(deck->HtmlKeys->KeyCount(), 0);
   EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");
   // Kept from one validation to the next.
   EXPECT_EQ(deck->Colors.ColorRegisterZ, "#FF0000");
