@@ -389,7 +389,7 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
-  validated_ = std::make_unique<TValidatedScript>(TValidatedScript{LabelNames, LabelValues, Counters});
+  validated_ = std::make_unique<TValidatedScript>(TValidatedScript{LabelNames, LabelValues, Counters, Colors});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText, THtmlKeyTable());
@@ -400,6 +400,7 @@ void TDeck::ReturnToValidatedScript() {
   LabelNames = validated_->LabelNames;
   LabelValues = validated_->LabelValues;
   Counters = validated_->Counters;
+  Colors = validated_->Colors;
 }
 
 void TDeck::ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys) {

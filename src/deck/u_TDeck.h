@@ -310,12 +310,13 @@ public:
   void ResetPageSettings();
   // After the passes: the validated state, the canvas view as it was before
   // validation, and the trace texts for the log window (no HTML keys: the
-  // build defines them). Keeps the labels and counters as validation leaves
-  // them.
+  // build defines them). Keeps the labels, counters and colour registers as
+  // validation leaves them.
   void FinishValidation(bool valid, const QString& usedFilesText);
-  // The labels and counters back as the last validation left them, before a
-  // build draws: SET, COUNTER and DICE change them card by card, and every
-  // build of one validation starts alike.
+  // The labels, counters and colour registers back as the last validation
+  // left them, before a build draws: SET, COUNTER, DICE and COLORS change
+  // them card by card, and every build of one validation starts alike (the
+  // next validation carries on from what the last build left).
   void ReturnToValidatedScript();
   // The trace texts, the keys of `htmlKeys` (a build's) and the files used
   // to the log window, at the end of a validation, which defines no keys,
@@ -791,6 +792,7 @@ private:
     TStringList LabelNames;
     TStringList LabelValues;
     TarCounters Counters;
+    TDeckColorMemory Colors;
   };
   std::unique_ptr<TValidatedScript> validated_;
 };

@@ -54,19 +54,23 @@ TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
   EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
 }
 
-// A counter a card sets is read by the next cards of the build, not by the
-// first card of the next build of the same validation.
-TEST_F(BuildTest, EachBuildStartsFromTheCountersValidationLeft) {
+// A counter or colour register a card sets is read by the next cards of the
+// build, not by the first card of the next build of the same validation.
+TEST_F(BuildTest, EachBuildStartsFromTheCountersAndColoursValidationLeft) {
   QStringList texts;  // what TEXT lines are given, card by card
   table.Register(QStringLiteral("TEXT"), [&texts](TEngine&, const TExecCall& c) {
     TDirectiveParams p(*c.Deck, c.Params, c.Card, c.LineIndex);
     if (!p.Begin(c.IgnoreRange)) return false;
-    texts << QString::number(c.Card) + QLatin1Char(':') + p.PickSubstitutedIfBraced(2);
+    texts << QString::number(c.Card) + QLatin1Char(':') + p.PickSubstitutedIfBraced(2) + QLatin1Char(' ') +
+                 c.Deck->ResolveColorLetters(QStringLiteral("#ZZZZZZ"));
     return true;
   });
-  ASSERT_TRUE(Build(SmallDeck(2, {"TEXT=1-2,{A},0,0,1,1", "COUNTER=1-2,A,7"})));
+  table.Register(QStringLiteral("COLORS"), [](TEngine& e, const TExecCall& c) {
+    return e.ExecCOLORS(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
+  });
+  ASSERT_TRUE(Build(SmallDeck(2, {"TEXT=1-2,{A},0,0,1,1", "COUNTER=1-2,A,7", "COLORS=1-2,#FF0000"})));
   const QStringList first = texts;
-  EXPECT_EQ(first, (QStringList{"1:0", "2:7"}));
+  EXPECT_EQ(first, (QStringList{"1:0 #000000", "2:7 #FF0000"}));
   engine.BuildDeck(*deck);
   EXPECT_EQ(texts.mid(first.size()), first);
 }
