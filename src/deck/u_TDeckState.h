@@ -183,21 +183,15 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(TColor, LastFontBackColor, clWhite, kResetV)                   \
   X(bool, SectionAuto, false, kResetNone)
 
-// Output options of saved images.
-#define PV_DECK_OUTPUT_FIELDS(X)                                    \
-  X(QString, GifFileName, "", kResetV)                              \
-  X(int, GifDelay, 1000, kResetV)                                   \
-  X(bool, GifOnePalette, false, kResetV)                            \
-  X(bool, GifPacked, false, kResetV)                                \
-  X(bool, GifTransparent, false, kResetV)                           \
-  X(QString, GifTransparentColor, "#FFFFFF", kResetV)               \
-  X(bool, Cmyk, false, kResetC)                                     \
-  X(QString, ColorProfile, "", kResetC)                             \
-  X(int, ColorSpace, 0, kResetC)                                    \
-  X(int, CmykCompression, 80, kResetC)                              \
-  X(bool, PngCompOn, false, kResetC)                                \
-  X(int, PngLevel, 7, kResetC)                                      \
-  X(int, PngFilter, 1, kResetC)
+// Options of the animated GIF (a card's own file options are the build
+// run's, u_CardOutputOptions.h).
+#define PV_DECK_OUTPUT_FIELDS(X)          \
+  X(QString, GifFileName, "", kResetV)    \
+  X(int, GifDelay, 1000, kResetV)         \
+  X(bool, GifOnePalette, false, kResetV)  \
+  X(bool, GifPacked, false, kResetV)      \
+  X(bool, GifTransparent, false, kResetV) \
+  X(QString, GifTransparentColor, "#FFFFFF", kResetV)
 
 // Options of the link pass.
 #define PV_DECK_LINK_FIELDS(X)                                      \

@@ -4,16 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "deck/u_CardOutputOptions.h"
 #include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_TBuildOutputs.h"
-#include "output/PagePainter.h"
 #include "platform/Bitmap32.h"
 
 namespace {
@@ -27,7 +28,7 @@ QString SideFile(const TDeck& deck, const QString& name) {
 
 }  // namespace
 
-QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
+QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log) {
   QStringList written;
   QString file = QDir::fromNativeSeparators(entry.File.trimmed());
   if (file.isEmpty()) return written;
@@ -57,15 +58,15 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   TTransparency transparency;
   QString mask;
   if (format == TImageFormat::Jpg) {
-    options.JpegQuality = deck.Output.CmykCompression;
+    options.JpegQuality = output.CmykCompression;
     options.JpegCmyk = entry.Cmyk.trimmed() == QLatin1String("ON");
     // A profile that does not exist leaves the pages without one.
     QFile profile(SideFile(deck, entry.Profile));
     if (!profile.fileName().isEmpty() && profile.open(QIODevice::ReadOnly)) options.IccProfile = profile.readAll();
   } else if (format == TImageFormat::Png) {
-    options.PngCompression = deck.Output.PngCompOn;
-    options.PngLevel = deck.Output.PngLevel;
-    options.PngFilter = deck.Output.PngFilter;
+    options.PngCompression = output.PngCompOn;
+    options.PngLevel = output.PngLevel;
+    options.PngFilter = output.PngFilter;
     mask = SideFile(deck, entry.Mask);
     if (!mask.isEmpty() && LowerCase(QFileInfo(mask).suffix()) != QLatin1String("png")) mask.clear();
     transparency = ParseTransparency(
@@ -109,11 +110,11 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   return written;
 }
 
-void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log) {
   for (int i = 0; i < requests.SavePagesRequests.size(); ++i) {
     const TSavePagesEntry& entry = requests.SavePagesRequests[i];
     if (entry.File.trimmed().isEmpty()) continue;
     const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
-    SavePages(deck, entry, log);
+    SavePages(deck, entry, output, log);
   }
 }

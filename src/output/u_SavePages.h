@@ -5,6 +5,7 @@
 
 class TDeck;
 class TLog;
+struct TCardOutputOptions;
 struct TOutputRequests;
 struct TSavePagesEntry;
 
@@ -14,10 +15,11 @@ struct TSavePagesEntry;
 // transparent colours or a mask), at the deck's DPI. Pages are rendered from
 // the stored cards as the PDF gets them; no card is drawn again.
 
-// Writes every page of one request; the files written. A folder that cannot
-// be made skips the request, a page that cannot be rendered or written is
-// skipped; both are logged.
-QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log);
+// Writes every page of one request, with the JPEG quality and the PNG
+// compression of `options` (the build's last card's); the files written. A
+// folder that cannot be made skips the request, a page that cannot be
+// rendered or written is skipped; both are logged.
+QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& options, TLog* log);
 
 // Every request of the build's output requests in script order.
-void RunSavePages(TDeck& deck, const TOutputRequests& requests, TLog* log);
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& options, TLog* log);

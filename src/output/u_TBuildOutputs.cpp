@@ -344,7 +344,7 @@ void TBuildOutputs::SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& f
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
-  ::RunSavePages(deck, *run.Requests, log_);
+  ::RunSavePages(deck, *run.Requests, run.CardOutput, log_);
   RunDeckPictures(deck, *run.Requests, log_);
 }
 

@@ -319,21 +319,21 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     return true;
   }
 
+  const TCardOutputOptions& output = BuildRun().CardOutput;
   TImageWriteOptions options;
   options.Dpi = deck.Geometry.Dpi;
   options.JpegAlternate = flags.Alternate;
-  options.JpegQuality = deck.Output.CmykCompression;
-  options.JpegCmyk = deck.Output.Cmyk;
-  options.JpegColorSpace = deck.Output.ColorSpace;
-  if (!deck.Output.ColorProfile.isEmpty()) {
-    QFile profile(QFileInfo(deck.Output.ColorProfile).isRelative()
-                      ? QDir(deck.WorkFolder).filePath(deck.Output.ColorProfile)
-                      : deck.Output.ColorProfile);
+  options.JpegQuality = output.CmykCompression;
+  options.JpegCmyk = output.Cmyk;
+  options.JpegColorSpace = output.ColorSpace;
+  if (!output.ColorProfile.isEmpty()) {
+    QFile profile(QFileInfo(output.ColorProfile).isRelative() ? QDir(deck.WorkFolder).filePath(output.ColorProfile)
+                                                              : output.ColorProfile);
     if (profile.open(QIODevice::ReadOnly)) options.IccProfile = profile.readAll();
   }
-  options.PngCompression = deck.Output.PngCompOn;
-  options.PngLevel = deck.Output.PngLevel;
-  options.PngFilter = deck.Output.PngFilter;
+  options.PngCompression = output.PngCompOn;
+  options.PngLevel = output.PngLevel;
+  options.PngFilter = output.PngFilter;
 
   if (format == TImageFormat::Png) {
     if (!mask.isEmpty()) {
@@ -392,9 +392,10 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange) {
   const TStringListD p = SplitParams(params);
   if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  TCardOutputOptions& output = BuildRun().CardOutput;
   const QString onOff = UpperCase(Param(p, 2).trimmed());
-  if (onOff == QLatin1String("ON")) deck.SetCmyk(true);
-  if (onOff == QLatin1String("OFF")) deck.SetCmyk(false);
+  if (onOff == QLatin1String("ON")) output.Cmyk = true;
+  if (onOff == QLatin1String("OFF")) output.Cmyk = false;
 
   QString profile = Param(p, 3).trimmed();
   if (profile.size() >= 2 && profile.startsWith(u'"') && profile.endsWith(u'"')) profile = profile.mid(1, profile.size() - 2);
@@ -407,7 +408,7 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
       // The profile embedded in a JPEG, kept beside it as ".icm".
       const QString icm = QFileInfo(path).path() + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".icm");
       if (QFileInfo::exists(icm)) {
-        deck.SetColorProfile(icm);
+        output.ColorProfile = icm;
       } else {
         const QImage jpeg = LoadPicture(path);
         const QByteArray icc = jpeg.colorSpace().isValid() ? jpeg.colorSpace().iccProfile() : QByteArray();
@@ -416,23 +417,23 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
           out.close();
           // A profile cut short by a full disk would be worse than none.
           if (out.error() == QFileDevice::NoError)
-            deck.SetColorProfile(icm);
+            output.ColorProfile = icm;
           else
             QFile::remove(icm);
         }
       }
     } else {
-      deck.SetColorProfile(path);
+      output.ColorProfile = path;
     }
   }
 
   static const char* const kSpaces[] = {"AUTO", "GRAY", "RGB", "CMYK", "YCBCR", "YCBCRK", "YCCK"};
   const QString space = UpperCase(Param(p, 4).trimmed());
   for (int i = 0; i < 7; ++i)
-    if (space == QLatin1String(kSpaces[i])) deck.SetColorSpace(i);
+    if (space == QLatin1String(kSpaces[i])) output.ColorSpace = i;
 
   int quality = 0;
-  if (TryStrToInt(Param(p, 5).trimmed(), quality)) deck.SetCmykCompression(quality);
+  if (TryStrToInt(Param(p, 5).trimmed(), quality)) output.CmykCompression = quality;
   return true;
 }
 
@@ -445,12 +446,13 @@ bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ign
   int value = 0;
   if (!TryStrToInt(level.trimmed(), value)) return true;
   if (value < 0 || value > 9) value = 6;
-  deck.SetPngCompOn(true);
-  deck.SetPngLevel(value);
+  TCardOutputOptions& output = BuildRun().CardOutput;
+  output.PngCompOn = true;
+  output.PngLevel = value;
   static const char* const kFilters[] = {"NONE", "SUB", "UP", "AVERAGE", "PAETH"};
   const QString filter = UpperCase(Param(p, 3).trimmed());
   for (int i = 0; i < 5; ++i)
-    if (filter == QLatin1String(kFilters[i])) deck.SetPngFilter(i);
+    if (filter == QLatin1String(kFilters[i])) output.PngFilter = i;
   return true;
 }
 

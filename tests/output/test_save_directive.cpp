@@ -253,14 +253,15 @@ TEST(SaveDirective, MaskZipAndTemporaryFiles) {
 TEST(SaveDirective, CmykAndPngCompressionSettings) {
   DeckFixture f(QStringLiteral("settings"));
   TDeck& d = *f.deck;
+  TCardOutputOptions& out = f.engine.BuildRun().CardOutput;
   EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,on,,ycck,55"), 1, false));
-  EXPECT_TRUE(d.Output.Cmyk);
-  EXPECT_EQ(d.Output.ColorSpace, 6);
-  EXPECT_EQ(d.Output.CmykCompression, 55);
+  EXPECT_TRUE(out.Cmyk);
+  EXPECT_EQ(out.ColorSpace, 6);
+  EXPECT_EQ(out.CmykCompression, 55);
   EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,OFF,,WHATEVER,x"), 1, false));
-  EXPECT_FALSE(d.Output.Cmyk);
-  EXPECT_EQ(d.Output.ColorSpace, 6);  // unknown texts leave the settings
-  EXPECT_EQ(d.Output.CmykCompression, 55);
+  EXPECT_FALSE(out.Cmyk);
+  EXPECT_EQ(out.ColorSpace, 6);  // unknown texts leave the settings
+  EXPECT_EQ(out.CmykCompression, 55);
   EXPECT_FALSE(f.engine.ExecCMYK(d, QStringLiteral("2,ON"), 1, false));
 
   struct Case {
@@ -275,13 +276,11 @@ TEST(SaveDirective, CmykAndPngCompressionSettings) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.params);
-    d.SetPngCompOn(false);
-    d.SetPngLevel(7);
-    d.SetPngFilter(1);
+    out = TCardOutputOptions();
     f.engine.ExecPNGCOMP(d, QString::fromLatin1(k.params), 1, false, 0);
-    EXPECT_EQ(d.Output.PngCompOn, k.on);
-    EXPECT_EQ(d.Output.PngLevel, k.level);
-    EXPECT_EQ(d.Output.PngFilter, k.filter);
+    EXPECT_EQ(out.PngCompOn, k.on);
+    EXPECT_EQ(out.PngLevel, k.level);
+    EXPECT_EQ(out.PngFilter, k.filter);
   }
 }
 

@@ -113,7 +113,8 @@ TEST(DecodeBudget, TheImageLoaderLogsTheRefusal) {
   TDecodedImages decoded;
   const QString file = Generated("png_1bit_20000.png");
   LoadImageFile(
-      *deck, decoded, file, true, false, 0, QStringLiteral("IMAGE"), [&](const QString& line) { log << line; }, out);
+      *deck, decoded, TJpegColorSpace::Auto, file, true, false, 0, QStringLiteral("IMAGE"),
+      [&](const QString& line) { log << line; }, out);
   EXPECT_FALSE(out.Loaded);
   EXPECT_TRUE(out.Image24.isNull());
   EXPECT_EQ(log, QStringList{"Image too large <" + file + ">"});

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "deck/u_BranchStacks.h"
+#include "deck/u_CardOutputOptions.h"
 #include "deck/u_DeckTraces.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
@@ -101,6 +102,9 @@ struct TBuildRun {
   // The depth DEPTH gives the card being drawn, which the store keeps it at:
   // 0 to 3 for 4, 8, 16 and 24 bits; 24 bits at the start of every card.
   int CardDepth = 3;
+  // What CMYK and PNGCOMP set for the card being drawn; the defaults at the
+  // start of every card.
+  TCardOutputOptions CardOutput;
   // Empties what the run holds for the card being drawn and returns the
   // drawing state of scope C to its defaults under the build's settings,
   // before the card's lines run (beside the deck's ResetCard).
@@ -111,6 +115,7 @@ struct TBuildRun {
     ElementRects.clear();
     LoopCount = 0;
     CardDepth = 3;
+    CardOutput = TCardOutputOptions();
     Highlights.clear();
     DirectiveFlags.clear();
     IconKeys.Clear();

@@ -13,12 +13,11 @@
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs.h"
 
-namespace {
-
-TJpegColorSpace DeckJpegColorSpace(const TDeck& deck) {
-  const int code = deck.Output.ColorSpace;
+TJpegColorSpace JpegColorSpaceOf(int code) {
   return code >= 0 && code <= int(TJpegColorSpace::Ycck) ? TJpegColorSpace(code) : TJpegColorSpace::Auto;
 }
+
+namespace {
 
 // The file as the image directives take it: TIFF by its own reader, any
 // other type by the general loader; a PNG also as a 32-bit bitmap when
@@ -81,12 +80,12 @@ void SetPictureRowsBytes(qint64 bytes) { pictureRowsBytes = bytes > 0 ? bytes : 
 
 bool PictureRowsTarget(qint64 bitmapBytes) { return bitmapBytes > pictureRowsBytes; }
 
-void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture) {
+void DecodeRowsFile(TJpegColorSpace colorSpace, TLoadedImage& picture) {
   const QString file = picture.RowsFile;
   picture.RowsFile.clear();
   picture.RowsSize = QSize();
   if (!RowsFilePng(file)) {
-    picture.Image24 = LoadBitmapFile(file, false, DeckJpegColorSpace(deck));
+    picture.Image24 = LoadBitmapFile(file, false, colorSpace);
     return;
   }
   const TDecodedImage decoded = DecodeImageFile(file, QStringLiteral(".png"), false, TJpegColorSpace::Auto, true);
@@ -96,19 +95,19 @@ void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture) {
   picture.PaletteImage = decoded.PaletteImage;
 }
 
-std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha) {
+std::unique_ptr<TPictureRowReader> OpenRowsFile(TJpegColorSpace colorSpace, const QString& file, bool ownAlpha) {
   if (RowsFilePng(file)) {
     auto reader = std::make_unique<TPngRowReader>();
     if (!reader->Open(file, !ownAlpha)) reader.reset();
     return reader;
   }
   auto reader = std::make_unique<TJpegRowReader>();
-  if (!reader->Open(file, DeckJpegColorSpace(deck))) reader.reset();
+  if (!reader->Open(file, colorSpace)) reader.reset();
   return reader;
 }
 
-void LoadImageFile(TDeck& deck, TDecodedImages& known, const QString& file, bool cacheAllowed,
-                   bool alternativeJpeg, int lineIndex, const QString& directive,
+void LoadImageFile(TDeck& deck, TDecodedImages& known, TJpegColorSpace colorSpace, const QString& file,
+                   bool cacheAllowed, bool alternativeJpeg, int lineIndex, const QString& directive,
                    const std::function<void(const QString&)>& log, TLoadedImage& out, bool rowsAllowed) {
   out = TLoadedImage();
   out.Loaded = true;
@@ -140,7 +139,6 @@ void LoadImageFile(TDeck& deck, TDecodedImages& known, const QString& file, bool
     out.Loaded = false;
     return;
   }
-  const TJpegColorSpace colorSpace = DeckJpegColorSpace(deck);
   const bool png = ext == QLatin1String(".png");
   const bool jpeg = ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
   if (rowsAllowed && ((jpeg && !alternativeJpeg) || png)) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Bitmap32.h"
+#include "platform/ImageCodecs.h"
 
 class TDeck;
 class TPictureRowReader;
@@ -45,10 +46,13 @@ struct TLoadedImage {
 // given as RowsFile instead (not kept by any cache): drawn a band at a time,
 // a picture as large as the card does not sit beside it whole. An
 // interlaced PNG is decoded whole: its rows are only whole after its last
-// pass.
-void LoadImageFile(TDeck& deck, TDecodedImages& decoded, const QString& file, bool cacheAllowed,
-                   bool alternativeJpeg, int lineIndex, const QString& directive,
+// pass. JPEG files are read in `colorSpace` (CMYK's, the card's).
+void LoadImageFile(TDeck& deck, TDecodedImages& decoded, TJpegColorSpace colorSpace, const QString& file,
+                   bool cacheAllowed, bool alternativeJpeg, int lineIndex, const QString& directive,
                    const std::function<void(const QString&)>& log, TLoadedImage& out, bool rowsAllowed = false);
+// The JPEG colour space of a CMYK setting's code (TCardOutputOptions);
+// automatic for a code out of range.
+TJpegColorSpace JpegColorSpaceOf(int code);
 // The rows budget in bytes (64 MB); 0 puts it back. Set by the tests,
 // which draw small pictures both ways.
 void SetPictureRowsBytes(qint64 bytes);
@@ -60,7 +64,7 @@ bool PictureRowsTarget(qint64 bitmapBytes);
 // The picture of `picture`'s RowsFile decoded whole, as LoadImageFile would
 // have given it without `rowsAllowed`; RowsFile is cleared, and Image24 is
 // null when the file cannot be read.
-void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture);
+void DecodeRowsFile(TJpegColorSpace colorSpace, TLoadedImage& picture);
 // The rows of a RowsFile as the directive draws them: its 24-bit picture,
 // or with `ownAlpha` a PNG's 32-bit one; opened, null when it cannot be read.
-std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha = false);
+std::unique_ptr<TPictureRowReader> OpenRowsFile(TJpegColorSpace colorSpace, const QString& file, bool ownAlpha = false);

@@ -289,8 +289,8 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       file = png;
       flagN = true;
     }
-    LoadImageFile(deck, BuildRun().DecodedImages, file, true, false, lineIndex, QStringLiteral("ICONS"), log,
-                  picture);
+    LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace), file, true, false,
+                  lineIndex, QStringLiteral("ICONS"), log, picture);
     const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
     if (pngFile && DMBase().FlagNPng) flagN = true;
     const bool use32 = flagN && pngFile && (picture.AlphaUsed || picture.PaletteImage) && !picture.Image32.IsEmpty();

@@ -108,9 +108,9 @@ namespace {
 // whole, or with `ownAlpha` as DrawBitmap32Transformed draws a PNG's 32-bit
 // picture (grey with `gray`): a band at a time when the options allow,
 // else decoded whole after all.
-TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray, bool ownAlpha, QImage& canvas,
+TBitmapResult DrawPictureRows(TJpegColorSpace colorSpace, const QString& file, bool gray, bool ownAlpha, QImage& canvas,
                               const TRect& source, const TRect& dest, const TDrawOptions& options) {
-  const std::unique_ptr<TPictureRowReader> reader = OpenRowsFile(deck, file, ownAlpha);
+  const std::unique_ptr<TPictureRowReader> reader = OpenRowsFile(colorSpace, file, ownAlpha);
   if (!reader) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
   if (RowsDrawable(options) && source.Intersected(TRect::FromSize(reader->Width(), reader->Height())) == source) {
     const auto next = [&](QRgb* row) {
@@ -122,7 +122,7 @@ TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray,
   }
   TLoadedImage whole;
   whole.RowsFile = file;
-  DecodeRowsFile(deck, whole);
+  DecodeRowsFile(colorSpace, whole);
   if (whole.Image24.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
   if (ownAlpha) {
     if (gray) GrayscaleBitmap32(whole.Image32);
@@ -141,6 +141,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
+  // JPEG pictures are read in the colour space CMYK gave the card.
+  const TJpegColorSpace colorSpace = JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace);
 
   // The file name, with character codes, quotes and inline tags taken out; a
   // web address becomes the downloaded file in the working folder.
@@ -293,16 +295,16 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       LogLine(QStringLiteral("Image not placed <") + bare + QStringLiteral(">: ") + r.error);
     } else {
       ValidationAddUsedFile(deck, name, QStringLiteral("IMAGE"), lineIndex);
-      LoadImageFile(deck, BuildRun().DecodedImages, composed, false, flags.Has('J'), lineIndex, QString(), log,
-                    picture);
+      LoadImageFile(deck, BuildRun().DecodedImages, colorSpace, composed, false, flags.Has('J'), lineIndex, QString(),
+                    log, picture);
       deck.TempFiles.Add(composed);
     }
   } else {
     // A large JPEG or PNG on a large card may be read a row at a time as it
     // is drawn, unless a mask is filled from its shape.
     const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
-    LoadImageFile(deck, BuildRun().DecodedImages, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"),
-                  log, picture, rowsAllowed);
+    LoadImageFile(deck, BuildRun().DecodedImages, colorSpace, file, true, flags.Has('J'), lineIndex,
+                  QStringLiteral("IMAGE"), log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
     RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
@@ -344,7 +346,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // Turned or smoothed, the picture is held whole.
   if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A'))) {
-    DecodeRowsFile(deck, picture);
+    DecodeRowsFile(colorSpace, picture);
     if (picture.Image24.isNull()) {
       LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
       RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
@@ -480,8 +482,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.SkewY = skewY;
     options.Quad = DeckQuad(Style());
     const TBitmapResult r = use32  ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
-                            : rows ? DrawPictureRows(deck, picture.RowsFile, flags.Has('G'), withAlpha, target.Image(),
-                                                     source, dest, options)
+                            : rows ? DrawPictureRows(colorSpace, picture.RowsFile, flags.Has('G'), withAlpha,
+                                                     target.Image(), source, dest, options)
                                    : DrawGraphic(target.Image(), work24, source, dest, options);
     if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
   }
