@@ -63,12 +63,13 @@ private:
   const TStringList& values_;
 };
 
-// One open script: its file, its working lines, labels and counters, what
-// validation finds in it (the Script group, the output requests), the colour
-// registers, and what the last build handed over for the deck's windows (the
-// drawn bitmaps, the last card's element boxes and marks). The state of a
-// build itself, with the drawing state that directives change card by card,
-// is the engine's TBuildRun.
+// One open script: its file, its working lines, labels, counters and colour
+// registers (kept as the last validation left them, for every build to start
+// from), what validation finds in it (the Script group, the output
+// requests), and what the last build handed over for the deck's windows (the
+// drawn bitmaps, the HTML tables, its trace entries, the last card's element
+// boxes and marks). The state of a build itself, with the drawing state that
+// directives change card by card, is the engine's TBuildRun.
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
