@@ -25,32 +25,31 @@ int CardsAlong(bool noMargins, double givenLead, double givenTrail, double gap, 
   // Margins that do not fit beside the cards are evened out to the larger
   // one, once. Equal margins are counted again only when the centring left
   // them out of the first count; otherwise the count would not change.
-  if (givenLead + givenTrail > pageLength - n * (card + gap) + gap + 1e-9 &&
-      (givenLead != givenTrail || noMargins)) {
+  if (givenLead + givenTrail > pageLength - n * (card + gap) + gap + 1e-9 && (givenLead != givenTrail || noMargins)) {
     lead = trail = std::max(givenLead, givenTrail);
     n = count(lead, trail);
   }
   return std::max(n, 1);
 }
 
+// Cards across the page (`across`) or down it, by PAGE's orientation; 1 for
+// an orientation it does not name.
+int CardsOnPage(const TDeck& deck, bool across) {
+  const TDeckPage& p = deck.Page;
+  if (p.PagePortrait != 0 && p.PagePortrait != 1) return 1;
+  const double length = (p.PagePortrait == 1) == across ? p.PageWidth : p.PageHeight;
+  const double trim = 2 * DeckExtras(deck).PageTrim;
+  return across
+             ? CardsAlong(p.PageCenterH, p.MarginLeft, p.MarginRight, p.GapH, length, deck.Geometry.CardWidth - trim)
+             : CardsAlong(p.PageCenterV, p.MarginTop, p.MarginBottom, p.GapV, length, deck.Geometry.CardHeight - trim);
+}
+
 }  // namespace
 
 int DeckPageColumns(const TDeck& deck) {
-  const TDeckPage& p = deck.Page;
-  double length = 0;
-  if (p.PagePortrait == 1) length = p.PageWidth;
-  else if (p.PagePortrait == 0) length = p.PageHeight;
-  else return 1;
-  return CardsAlong(p.PageCenterH, p.MarginLeft, p.MarginRight, p.GapH, length,
-                    deck.Geometry.CardWidth - 2 * DeckExtras(deck).PageTrim);
+  return CardsOnPage(deck, true);
 }
 
 int DeckPageRows(const TDeck& deck) {
-  const TDeckPage& p = deck.Page;
-  double length = 0;
-  if (p.PagePortrait == 1) length = p.PageHeight;
-  else if (p.PagePortrait == 0) length = p.PageWidth;
-  else return 1;
-  return CardsAlong(p.PageCenterV, p.MarginTop, p.MarginBottom, p.GapV, length,
-                    deck.Geometry.CardHeight - 2 * DeckExtras(deck).PageTrim);
+  return CardsOnPage(deck, false);
 }

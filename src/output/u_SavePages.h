@@ -16,10 +16,10 @@ struct TSavePagesEntry;
 // the stored cards as the PDF gets them; no card is drawn again.
 
 // Writes every page of one request, with the JPEG quality and the PNG
-// compression of `options` (the build's last card's); the files written. A
+// compression of `output` (the build's last card's); the files written. A
 // folder that cannot be made skips the request, a page that cannot be
 // rendered or written is skipped; both are logged.
-QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& options, TLog* log);
+QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log);
 
 // Every request of the build's output requests in script order.
-void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& options, TLog* log);
+void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log);
