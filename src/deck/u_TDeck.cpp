@@ -81,7 +81,9 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   const TDeckSettings settings = ReadSettings();
   for (const TDeckField& f : DeckFields())
     if (!(f.Scopes & kResetP)) ResetStateField(*this, f, settings);
-  Script.AutoRangeExpr.clear();
+  validationRanges_ = TRangeReading::Start(settings.BaseRangeOn);
+  // No label pass has given AUTORANGE's braced counts a start yet.
+  validationRanges_.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
   InitPolygonTable();
@@ -328,8 +330,6 @@ void TDeck::ResetForValidation() {
   LoadLabelOverrides(ProgramRunState().LabelOverrideNames, ProgramRunState().LabelOverrideValues);
   ClearMissingLabels();
   ClearMissingFonts();
-  Script.AutoRangeLast = 0;
-  Script.AutoRangeExpr = QStringLiteral("0");
 
   if (store_) store_->SetFilterRange(QString());
   Page.HasDuplex = false;
@@ -362,6 +362,7 @@ void TDeck::ResetForValidation() {
   if (host_ && !host_->IconFontName().isEmpty()) SetFontChange(QStringLiteral("icon-font"), host_->IconFontName());
 
   ResetFields(kResetV, settings);
+  validationRanges_ = TRangeReading::Start(settings.BaseRangeOn);
   InlineTags = kDefaultInlineTags;
   ClearTags();
   ClearShapes();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "deck/u_CardPlacement.h"
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckStatus.h"
 #include "deck/u_DeckTraces.h"
@@ -20,6 +21,7 @@
 #include "deck/u_HtmlFontTable.h"
 #include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
+#include "deck/u_RangeReading.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "foundation/TRect.h"
@@ -69,7 +71,8 @@ private:
 // requests), and what the last build handed over for the deck's windows (the
 // drawn bitmaps, the HTML tables, its trace entries, the last card's element
 // boxes and marks). The state of a build itself, with the drawing state that
-// directives change card by card, is the engine's TBuildRun.
+// directives change card by card, is the engine's TBuildRun; while it runs,
+// the deck measures with its placement and reads ranges with its own.
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
@@ -340,6 +343,15 @@ public:
   void ResetCounters() { Counters.ResetCounters(); }
 
   // ---- Geometry and units (u_TDeck_Geometry.cpp) ----
+  // Where the coordinates of the line being drawn are measured from: the
+  // placement a build or the visual editor draws with, installed for the
+  // while it draws (TPlacementScope); no ORIGIN, on the card, otherwise.
+  const TCardPlacement& Placement() const {
+    return *placement_;
+  }
+  void SetPlacement(const TCardPlacement* placement) {
+    placement_ = placement ? placement : &kNoPlacement;
+  }
   // The card and canvas size in pixels at Dpi, from centimetres.
   void ComputePixelSizes();
   void ApplyZoom();
@@ -487,6 +499,18 @@ public:
                     const TDrawState& style, bool onlyMarker, TColor markerColor);
 
   // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
+  // How the lines' ranges are read at the line being run: the validation's
+  // own, or a build's (TBuildRun::Ranges), installed for the while it runs.
+  TRangeReading& Ranges() {
+    return *ranges_;
+  }
+  const TRangeReading& Ranges() const {
+    return *ranges_;
+  }
+  // Where the ranges are read from now on; null: the validation's own.
+  void SetRangeTarget(TRangeReading* ranges) {
+    ranges_ = ranges ? ranges : &validationRanges_;
+  }
   QString ApplyRangeOffset(const QString& range);
   // The card range of a directive line as a card reads it (ApplyRangeOffset)
   // with its cards ready for membership tests. A range that reads the same
@@ -789,6 +813,10 @@ private:
   QHash<int, TKeptRange> lineRanges_;
   int lineRangeReadings_ = 0;
   TDeckTraces* traceTarget_ = &Traces;
+  TRangeReading validationRanges_;
+  TRangeReading* ranges_ = &validationRanges_;
+  static constexpr TCardPlacement kNoPlacement{};
+  const TCardPlacement* placement_ = &kNoPlacement;
   struct TValidatedScript {
     TStringList LabelNames;
     TStringList LabelValues;
@@ -796,6 +824,19 @@ private:
     TDeckColorMemory Colors;
   };
   std::unique_ptr<TValidatedScript> validated_;
+};
+
+// Makes the deck measure with the placement given while it lives, and with
+// the defaults (no ORIGIN, on the card) when it goes.
+class TPlacementScope {
+ public:
+  TPlacementScope(TDeck& deck, const TCardPlacement& placement) : deck_(deck) { deck.SetPlacement(&placement); }
+  ~TPlacementScope() { deck_.SetPlacement(nullptr); }
+  TPlacementScope(const TPlacementScope&) = delete;
+  TPlacementScope& operator=(const TPlacementScope&) = delete;
+
+ private:
+  TDeck& deck_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

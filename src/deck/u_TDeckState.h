@@ -50,30 +50,24 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
 
 // X(type, name, default, reset scopes). A default may read the settings `s`.
 
-// Card, canvas, resolution, units and the ORIGIN area.
-#define PV_DECK_GEOMETRY_FIELDS(X)                                  \
-  X(double, CardWidth, 6, kResetP)                                  \
-  X(double, CardHeight, 9, kResetP)                                 \
-  X(double, CanvasWidth, 6, kResetP)                                \
-  X(double, CanvasHeight, 9, kResetP)                               \
-  X(int, CardWidthPx, 0, kResetNone)                                \
-  X(int, CardHeightPx, 0, kResetNone)                               \
-  X(int, CanvasWidthPx, 0, kResetNone)                              \
-  X(int, CanvasHeightPx, 0, kResetNone)                             \
-  X(int, UnitCode, 0, kResetP)                                      \
-  X(int, Dpi, 300, kResetP)                                         \
-  X(bool, DpiLow, s.DpiLow, kResetV)                                \
-  X(double, ZoomX, 100, kResetP)                                    \
-  X(double, ZoomY, 100, kResetP)                                    \
-  X(double, Oversample, 1, kResetV)                                 \
-  X(bool, UseTemp, s.UseTemp, kResetV)                              \
-  X(double, OriginX, 0, kResetV | kResetC)                          \
-  X(double, OriginY, 0, kResetV | kResetC)                          \
-  X(double, OriginWidth, 0, kResetP | kResetV | kResetC)            \
-  X(double, OriginHeight, 0, kResetP | kResetV | kResetC)           \
-  X(double, OriginScaleX, 100, kResetV | kResetC)                   \
-  X(double, OriginScaleY, 100, kResetV | kResetC)                   \
-  X(int, Target, 0, kResetNone)
+// Card, canvas, resolution and units (where a card's lines measure from is
+// the build's, u_CardPlacement.h).
+#define PV_DECK_GEOMETRY_FIELDS(X)      \
+  X(double, CardWidth, 6, kResetP)      \
+  X(double, CardHeight, 9, kResetP)     \
+  X(double, CanvasWidth, 6, kResetP)    \
+  X(double, CanvasHeight, 9, kResetP)   \
+  X(int, CardWidthPx, 0, kResetNone)    \
+  X(int, CardHeightPx, 0, kResetNone)   \
+  X(int, CanvasWidthPx, 0, kResetNone)  \
+  X(int, CanvasHeightPx, 0, kResetNone) \
+  X(int, UnitCode, 0, kResetP)          \
+  X(int, Dpi, 300, kResetP)             \
+  X(bool, DpiLow, s.DpiLow, kResetV)    \
+  X(double, ZoomX, 100, kResetP)        \
+  X(double, ZoomY, 100, kResetP)        \
+  X(double, Oversample, 1, kResetV)     \
+  X(bool, UseTemp, s.UseTemp, kResetV)
 
 // Page and print layout.
 #define PV_DECK_PAGE_FIELDS(X)                                      \
@@ -140,10 +134,8 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, CompareFile, "", kResetV)
 
 // What validation finds in the script: card counts and numbering, ranges
-// and the deck-wide switches (the card loop's ranges and depth change a few).
+// and the deck-wide switches (how the lines' ranges are read is u_RangeReading.h).
 #define PV_DECK_SCRIPT_FIELDS(X)                                   \
-  X(int, AutoRangeLast, 0, kResetV | kResetC)                      \
-  X(QString, AutoRangeExpr, "0", kResetV | kResetC)                \
   X(int, CardsCount, 0, kResetV)                                   \
   X(bool, CardsGiven, false, kResetNone)                           \
   X(int, LinkedCount, 0, kResetNone)                               \
@@ -165,8 +157,6 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, LabelMerge, false, kResetNone)                           \
   X(bool, HasSave, false, kResetNone)                              \
   X(int, FrameInception, s.FrameInception, kResetV)                \
-  X(int, BaseRange, s.BaseRangeOn ? 1 : 0, kResetV | kResetC)      \
-  X(int, RangeOffset, 0, kResetV | kResetC)                        \
   X(QString, FrameExpr, "", kResetNone)                            \
   X(int, DeckDepth, 3, kResetP)                                    \
   X(QString, ExprHtmlStart, s.HtmlExpSingle ? "{" : "{{", kResetP) \

@@ -71,14 +71,14 @@ void TDeck::ApplyZoom() {
 
 double TDeck::UnitsToPixelXF(bool onCanvas, double x) const {
   const TDeckGeometry& g = Geometry;
-  const double a = (x + g.OriginX) * g.ZoomX / 100;
+  const double a = (x + Placement().OriginX) * g.ZoomX / 100;
   const double c = onCanvas ? a * Ratio(g.CanvasWidthPx, g.CanvasWidth) : a * Ratio(g.CardWidthPx, g.CardWidth);
   return ToCentimeters(DeckUnit(), c) * g.Oversample;
 }
 
 double TDeck::UnitsToPixelYF(bool onCanvas, double y) const {
   const TDeckGeometry& g = Geometry;
-  const double a = (y + g.OriginY) * g.ZoomY / 100;
+  const double a = (y + Placement().OriginY) * g.ZoomY / 100;
   const double c =
       onCanvas ? a * Ratio(g.CanvasHeightPx, g.CanvasHeight) : a * Ratio(g.CardHeightPx, g.CardHeight);
   return ToCentimeters(DeckUnit(), c) * g.Oversample;
@@ -148,16 +148,18 @@ QString TDeck::UnitLengthsInDeckUnit(const QString& text) const {
 
 double TDeck::ParsePosX(const QString& text) {
   const TDeckGeometry& g = Geometry;
-  if (g.Target == 1) return EvalCoordinate(text, g.CanvasWidth, 100, g.OriginScaleX);
-  if (g.OriginWidth == 0) return EvalCoordinate(text, g.CardWidth, g.ZoomX, g.OriginScaleX);
-  return EvalCoordinate(text, g.OriginWidth, g.ZoomX, g.OriginScaleX);
+  const TCardPlacement& place = Placement();
+  if (place.Target == kTargetCanvas) return EvalCoordinate(text, g.CanvasWidth, 100, place.OriginScaleX);
+  if (place.OriginWidth == 0) return EvalCoordinate(text, g.CardWidth, g.ZoomX, place.OriginScaleX);
+  return EvalCoordinate(text, place.OriginWidth, g.ZoomX, place.OriginScaleX);
 }
 
 double TDeck::ParsePosY(const QString& text) {
   const TDeckGeometry& g = Geometry;
-  if (g.Target == 1) return EvalCoordinate(text, g.CanvasHeight, 100, g.OriginScaleY);
-  if (g.OriginHeight == 0) return EvalCoordinate(text, g.CardHeight, g.ZoomY, g.OriginScaleY);
-  return EvalCoordinate(text, g.OriginHeight, g.ZoomY, g.OriginScaleY);
+  const TCardPlacement& place = Placement();
+  if (place.Target == kTargetCanvas) return EvalCoordinate(text, g.CanvasHeight, 100, place.OriginScaleY);
+  if (place.OriginHeight == 0) return EvalCoordinate(text, g.CardHeight, g.ZoomY, place.OriginScaleY);
+  return EvalCoordinate(text, place.OriginHeight, g.ZoomY, place.OriginScaleY);
 }
 
 int TDeck::PosTextToPixelX(const QString& text, bool onCanvas) {
@@ -181,9 +183,9 @@ double TDeck::ParseFontSize(const QString& text) {
   const QString t = Trim(text);
   double f;
   if (t.endsWith(QLatin1Char('%'))) {
-    const double height = g.Target == 1 ? g.CanvasHeightPx : g.CardHeightPx;
+    const double height = Placement().Target == kTargetCanvas ? g.CanvasHeightPx : g.CardHeightPx;
     // The ORIGIN scale shrinks a height-based size where it grows a coordinate.
-    f = Ratio(EvalBracedExpression(t.left(t.size() - 1), Counters) * height, g.OriginScaleX);
+    f = Ratio(EvalBracedExpression(t.left(t.size() - 1), Counters) * height, Placement().OriginScaleX);
   } else {
     // Points to pixels at the build resolution.
     f = EvalBracedExpression(t, Counters) * g.Dpi / kScreenPixelsPerInch;

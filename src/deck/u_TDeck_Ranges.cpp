@@ -11,12 +11,12 @@
 
 QString TDeck::ApplyRangeOffset(const QString& range) {
   const QString text = ApplyLabels(range, Counters);
-  if (Script.RangeOffset == 0) return text;
+  if (Ranges().RangeOffset == 0) return text;
   QStringList shifted;
   const TStringList cards = ExpandRange(text, false);
   for (int i = 0; i < cards.Count(); ++i) {
     int n = 0;
-    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Script.RangeOffset));
+    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Ranges().RangeOffset));
   }
   return shifted.join(QLatin1Char(','));
 }
@@ -28,12 +28,12 @@ TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range) {
   // so the text is most often the very same string and the comparison ends
   // at once.
   const auto kept = lineRanges_.constFind(lineIndex);
-  if (kept != lineRanges_.cend() && kept->Offset == Script.RangeOffset && kept->Given == range) return kept->Range;
+  if (kept != lineRanges_.cend() && kept->Offset == Ranges().RangeOffset && kept->Given == range) return kept->Range;
   ++lineRangeReadings_;
   TLineRange read;
   read.Text = ApplyRangeOffset(range);
   read.Cards = std::make_shared<const TCardRange>(read.Text);
-  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Script.RangeOffset, read});
+  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Ranges().RangeOffset, read});
   return read;
 }
 
@@ -92,8 +92,8 @@ void TDeck::PairRanges(const QString& fronts, const QString& backs, const QStrin
 }
 
 bool TDeck::SequenceByDeck(int lineIndex) const {
-  if (Script.BaseRange == 1) return true;
-  if (Script.BaseRange == 2) return false;
+  if (Ranges().BaseRange == 1) return true;
+  if (Ranges().BaseRange == 2) return false;
   return LineUsesLabelRange(lineIndex);
 }
 

@@ -169,13 +169,11 @@ TFloatRect FrameRectInCentimetres(TDeck& deck, const QString& text) {
   TStringListD items;
   items.SetCommaText(text);
   if (items.Count() != 4) return TFloatRect{0, 0, -1, -1};
-  const int target = deck.Geometry.Target;
-  deck.SetTarget(kTargetCard);
+  const TCardPlacement onCard;
+  const TPlacementScope placement(deck, onCard);
   const TLengthUnit unit = deck.DeckUnit();
-  const TFloatRect r{ToCentimeters(unit, deck.ParsePosX(items[0])), ToCentimeters(unit, deck.ParsePosY(items[1])),
-                     ToCentimeters(unit, deck.ParsePosX(items[2])), ToCentimeters(unit, deck.ParsePosY(items[3]))};
-  deck.SetTarget(target);
-  return r;
+  return TFloatRect{ToCentimeters(unit, deck.ParsePosX(items[0])), ToCentimeters(unit, deck.ParsePosY(items[1])),
+                    ToCentimeters(unit, deck.ParsePosX(items[2])), ToCentimeters(unit, deck.ParsePosY(items[3]))};
 }
 
 }  // namespace

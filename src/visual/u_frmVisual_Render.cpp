@@ -214,7 +214,6 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
   SetDeck(&deck, &engine);
   // The editor draws each object once at the card's own size.
   deck.SetOversample(1);
-  deck.SetTarget(kTargetCard);
   SetCardWidth(deck.Geometry.CardWidth);
   SetCardHeight(deck.Geometry.CardHeight);
   SetCardPixelWidth(deck.CardPixelWidth());

@@ -29,14 +29,16 @@ TEST(DeckGeometry, UnitsToPixels) {
     ASSERT_TRUE(deck->SetUnitByName(QString::fromLatin1(c.unit)));
     deck->SetZoomX(c.zoomX);
     deck->SetOversample(c.oversample);
-    deck->SetOriginX(c.originX);
+    const TCardPlacement place{.OriginX = c.originX};
+    const TPlacementScope scope(*deck, place);
     EXPECT_EQ(deck->UnitsToPixelX(false, c.x), c.pixel) << c.unit << " x=" << c.x;
   }
 }
 
 TEST(DeckGeometry, SizesIgnoreTheOriginAndPixelsComeBackInCardUnits) {
   auto deck = NewDeck();
-  deck->SetOriginX(1);
+  TCardPlacement place{.OriginX = 1};
+  const TPlacementScope scope(*deck, place);
   EXPECT_EQ(deck->SizeToPixelX(false, 3), 354);
   EXPECT_EQ(deck->UnitsToPixelX(false, 3), 473);
   EXPECT_NEAR(deck->UnitsToPixelXF(false, 3), 472.666, 0.001);
@@ -44,7 +46,7 @@ TEST(DeckGeometry, SizesIgnoreTheOriginAndPixelsComeBackInCardUnits) {
   // The canvas keeps the card's pixels per centimetre when measuring back.
   deck->SetCanvasWidth(12);
   deck->ComputePixelSizes();
-  deck->SetTarget(1);
+  place.Target = kTargetCanvas;
   EXPECT_NEAR(deck->PixelsToUnitsX(709), 6, 1e-9);
   deck->SetUnitByName(QStringLiteral("MM"));
   EXPECT_NEAR(deck->PixelsToUnitsX(709), 60, 1e-9);
@@ -67,7 +69,8 @@ TEST(DeckGeometry, CoordinateTexts) {
   for (const Case& c : cases) {
     auto deck = NewDeck();
     deck->SetZoomX(c.zoomX);
-    deck->SetOriginScaleX(c.originScale);
+    const TCardPlacement place{.OriginScaleX = c.originScale};
+    const TPlacementScope scope(*deck, place);
     EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.text;
   }
   auto deck = NewDeck();
@@ -79,10 +82,11 @@ TEST(DeckGeometry, CoordinateTexts) {
 
 TEST(DeckGeometry, OriginAreaAndCanvasChooseTheReference) {
   auto deck = NewDeck();
-  deck->SetOriginHeight(4);
+  TCardPlacement place{.OriginHeight = 4};
+  const TPlacementScope scope(*deck, place);
   EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 2, 1e-9);
   deck->SetCanvasHeight(20);
-  deck->SetTarget(1);
+  place.Target = kTargetCanvas;
   EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 10, 1e-9);
 }
 

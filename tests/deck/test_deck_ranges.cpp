@@ -20,7 +20,7 @@ TEST(DeckRanges, RangeOffset) {
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
-    deck->SetRangeOffset(c.offset);
+    deck->Ranges().RangeOffset = c.offset;
     EXPECT_EQ(deck->ApplyRangeOffset(QString::fromLatin1(c.range)), c.result) << c.range;
   }
 }
@@ -62,7 +62,7 @@ TEST(DeckRanges, FrontAndBackPairs) {
     EXPECT_EQ(back, c.backList) << c.fronts << " / " << c.backs;
   }
   auto deck = NewDeck();
-  deck->SetRangeOffset(10);
+  deck->Ranges().RangeOffset = 10;
   QString front, back;
   deck->PairRanges(QStringLiteral("1-2"), QStringLiteral("3"), QStringLiteral("1"), front, back);
   EXPECT_EQ(front, "11,12");
@@ -72,13 +72,13 @@ TEST(DeckRanges, FrontAndBackPairs) {
 TEST(DeckRanges, SequencePairingAndRenderRange) {
   auto deck = NewDeck();
   deck->LoadLines(QStringLiteral("TEXT=1-3,[A]\nTEXT=1-3,LABELRANGE(x)"));
-  deck->SetBaseRange(0);
+  deck->Ranges().BaseRange = 0;
   EXPECT_FALSE(deck->SequenceByDeck(0));
   EXPECT_TRUE(deck->SequenceByDeck(1));
   EXPECT_FALSE(deck->SequenceByDeck(5));
-  deck->SetBaseRange(1);
+  deck->Ranges().BaseRange = 1;
   EXPECT_TRUE(deck->SequenceByDeck(0));
-  deck->SetBaseRange(2);
+  deck->Ranges().BaseRange = 2;
   EXPECT_FALSE(deck->SequenceByDeck(1));
 
   EXPECT_TRUE(deck->InRenderRange(7));

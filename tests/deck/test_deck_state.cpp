@@ -112,7 +112,7 @@ TEST(DeckResets, DefaultsFollowTheSettings) {
   deck->ResetForValidation();
   EXPECT_EQ(deck->Script.ExprHtmlStart, "{");
   EXPECT_EQ(deck->Script.ExprHtmlEnd, "}");
-  EXPECT_EQ(deck->Script.BaseRange, 0);
+  EXPECT_EQ(deck->Ranges().BaseRange, 0);
   EXPECT_EQ(TDrawState(single).Font.HtmlFontStepAdjust, 4);
 
   deck->SetSettingsReader([&] { return dbl; });
@@ -120,7 +120,7 @@ TEST(DeckResets, DefaultsFollowTheSettings) {
   EXPECT_EQ(deck->Script.ExprHtmlStart, "{{");
   EXPECT_EQ(deck->Script.ExprHtmlEnd, "}}");
   EXPECT_EQ(deck->Script.ExprRtfStart, "{{");
-  EXPECT_EQ(deck->Script.BaseRange, 1);
+  EXPECT_EQ(deck->Ranges().BaseRange, 1);
 }
 
 TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
@@ -139,7 +139,7 @@ TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
   EXPECT_EQ(deck->Geometry.CardWidthPx, 709);
   EXPECT_EQ(deck->Geometry.CardHeightPx, 1063);
   EXPECT_EQ(deck->Page.MarginLeft, -1);
-  EXPECT_EQ(deck->Script.AutoRangeExpr, QString());
+  EXPECT_EQ(deck->Ranges().AutoRangeExpr, QString());
   EXPECT_EQ(deck->InlineTags.size(), 12);
   EXPECT_EQ(deck->InlineTags.first(), "<b>");
   EXPECT_EQ(deck->InlineTags.last(), "</sub>");
@@ -175,7 +175,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_TRUE(deck->Traces.CounterTrace.IsEmpty());
   EXPECT_EQ(deck->TagNameCount(), 0);
   EXPECT_EQ(deck->InlineTags[0], "<b>");
-  EXPECT_EQ(deck->Script.AutoRangeExpr, "0");
+  EXPECT_EQ(deck->Ranges().AutoRangeExpr, "0");
   EXPECT_EQ(deck->VisualBlockCount(), 1);
   EXPECT_EQ(deck->HtmlKeys->KeyCount(), 0);
   EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");

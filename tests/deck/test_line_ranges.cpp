@@ -37,10 +37,10 @@ TEST(DeckLineRanges, ALineRangeIsReadOncePerLineAndText) {
   // Another text of the line, or another range offset, is read anew.
   deck->ReadLineRange(4, QStringLiteral("1-3"));
   EXPECT_EQ(deck->LineRangeReadings(), 2);
-  deck->SetRangeOffset(10);
+  deck->Ranges().RangeOffset = 10;
   EXPECT_EQ(deck->ReadLineRange(4, QStringLiteral("1-3")).Text, QStringLiteral("11,12,13"));
   EXPECT_EQ(deck->LineRangeReadings(), 3);
-  deck->SetRangeOffset(0);
+  deck->Ranges().RangeOffset = 0;
 
   // A braced expression may read otherwise on every card: never kept.
   for (int card = 1; card <= 3; ++card) {

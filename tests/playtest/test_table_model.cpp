@@ -372,6 +372,20 @@ TEST_F(TableModel, AFrameOnACardActsAsASmallBoardWithoutRules) {
   EXPECT_EQ(table.PlaceOnFrame(*piece, piece->Centre()), QPointF(435, 435));
 }
 
+// The table measures a frame on a card by the card alone: the ORIGIN the
+// cards of the last build drew with is not the table's.
+TEST_F(TableModel, AFrameOnACardIsMeasuredWithoutTheOriginOfTheCardsBuilt) {
+  TLog log;
+  TEngine engine(&log);
+  engine.ValidateDeck(*deck, QStringLiteral("CARDS=2\nORIGIN=1-2,1,1,50,50,3,4\n"));
+  ASSERT_FALSE(deck->Script.HasErrors) << log.GetText().toStdString();
+  CardAt(2, QPointF(430, 445), QString());
+  const QPointF before = table.FrameCenter("50%,50%,10%,10%", 2);
+  EXPECT_EQ(before, QPointF(433, 449.5));
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(table.FrameCenter("50%,50%,10%,10%", 2), before);
+}
+
 // A pixel deck's frames lie where the same frames in centimetres lie: at 254
 // DPI a centimetre is 100 pixels.
 TEST_F(TableModel, FramesOfAPixelDeckCountPixelsAtTheDecksDpi) {

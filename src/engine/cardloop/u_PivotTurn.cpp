@@ -9,7 +9,9 @@
 #include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
 
-TPivotTurn::TPivotTurn(TDeck& deck, const QString& keyword, QString& params, int card, int lineIndex) : deck_(deck) {
+TPivotTurn::TPivotTurn(TCardPlacement& placement, TDeck& deck, const QString& keyword, QString& params, int card,
+                       int lineIndex)
+    : placement_(placement) {
   int boxItem = 0, angleItem = 0;
   if (!params.contains(QLatin1Char('@')) || !PivotItems(keyword, boxItem, angleItem)) return;
   TDirectiveParams p(deck, params, card, lineIndex);
@@ -45,15 +47,15 @@ TPivotTurn::TPivotTurn(TDeck& deck, const QString& keyword, QString& params, int
   const double tx = vx * std::cos(a) - vy * std::sin(a), ty = vx * std::sin(a) + vy * std::cos(a);
   const double dx = (vx - tx) / unitX, dy = (vy - ty) / unitY;
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-  originX_ = deck.Geometry.OriginX;
-  originY_ = deck.Geometry.OriginY;
-  deck.SetOriginX(originX_ + dx);
-  deck.SetOriginY(originY_ + dy);
+  originX_ = placement.OriginX;
+  originY_ = placement.OriginY;
+  placement.OriginX = originX_ + dx;
+  placement.OriginY = originY_ + dy;
   shifted_ = true;
 }
 
 TPivotTurn::~TPivotTurn() {
   if (!shifted_) return;
-  deck_.SetOriginX(originX_);
-  deck_.SetOriginY(originY_);
+  placement_.OriginX = originX_;
+  placement_.OriginY = originY_;
 }

@@ -12,6 +12,7 @@
 
 #include "deck/u_BranchStacks.h"
 #include "deck/u_CardOutputOptions.h"
+#include "deck/u_CardPlacement.h"
 #include "deck/u_DeckTraces.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_EditorHighlight.h"
@@ -20,6 +21,7 @@
 #include "deck/u_IconAreas.h"
 #include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
+#include "deck/u_RangeReading.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
@@ -105,6 +107,15 @@ struct TBuildRun {
   // What CMYK and PNGCOMP set for the card being drawn; the defaults at the
   // start of every card.
   TCardOutputOptions CardOutput;
+  // Where the lines of the card being drawn measure from and draw into:
+  // ORIGIN's area, none again at the start of every card, and the target the
+  // card loop, LAYER and ENDLAYER choose. The deck measures with it while
+  // the build runs (TDeck::Placement).
+  TCardPlacement Placement;
+  // How the lines' ranges are read (RANGE, BASERANGE, AUTORANGE): as the
+  // validation left them when the build starts, from the start again at
+  // every card. The deck reads them while the build runs (TDeck::Ranges).
+  TRangeReading Ranges;
   // Empties what the run holds for the card being drawn and returns the
   // drawing state of scope C to its defaults under the build's settings,
   // before the card's lines run (beside the deck's ResetCard).
@@ -116,6 +127,8 @@ struct TBuildRun {
     LoopCount = 0;
     CardDepth = 3;
     CardOutput = TCardOutputOptions();
+    Placement.ResetOrigin();
+    Ranges = TRangeReading::Start(settings.BaseRangeOn);
     Highlights.clear();
     DirectiveFlags.clear();
     IconKeys.Clear();
@@ -159,7 +172,7 @@ struct TBuildRun {
   // The four bitmaps the directives draw into (card, canvas, card layer,
   // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
   // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw
-  // into the one of the deck's target index (Geometry.Target). The build
+  // into the one of the placement's target index (Placement.Target). The build
   // hands them to the deck as what it drew (TDeck::Drawn) when it ends, or
   // once the canvas is drawn when the deck's canvas view follows the build
   // in real time.

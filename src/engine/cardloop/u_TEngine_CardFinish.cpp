@@ -41,7 +41,7 @@ TGdiPen BorderPen(TDeck& deck, const TDrawState& style, const TGdiPen& current, 
 }  // namespace
 
 void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, int card) {
-  if (deck.Geometry.Target == kTargetCanvas) return;
+  if (deck.Placement().Target == kTargetCanvas) return;
   const QString& noBorder = deck.Page.NoBorderRange;
   if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
   if (card > deck.Script.BorderLimit) return;
@@ -104,7 +104,7 @@ QImage ReduceToDepth(const QImage& image, int depthCode) {
 }
 
 QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
-  if (!run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
+  if (!run.StoreCards || run.Placement.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
   if (!store) return QImage();
   const QImage& drawn = run.Bitmap(kTargetCard).Image();

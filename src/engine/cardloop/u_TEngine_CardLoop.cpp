@@ -179,7 +179,7 @@ void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
   if (!host || run.ElementRects.isEmpty()) return;
   const TRect r = run.ElementRects.last();
-  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
   if (host->HighlightAll() && run.Highlights.size() < kMaxHighlights && isNumber) {
@@ -375,10 +375,10 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
   TSemicolonLine& line =
       params.size() < TSemicolonLines::kFromLength ? (shortLine = ReadSemicolonLine(params)) : kept.Line(params);
   if (line.items.isEmpty()) return params;
-  if (!line.rangeRead || !line.rangeFixed || line.rangeOffset != deck.Script.RangeOffset) {
+  if (!line.rangeRead || !line.rangeFixed || line.rangeOffset != deck.Ranges().RangeOffset) {
     line.range = deck.ApplyRangeOffset(line.items[0]);
     line.cards = TCardRange(line.range);
-    line.rangeOffset = deck.Script.RangeOffset;
+    line.rangeOffset = deck.Ranges().RangeOffset;
     line.rangeRead = true;
   }
   if (!line.cards.Contains(card, std::numeric_limits<int>::max())) return params;
@@ -490,7 +490,7 @@ class TLineRunner {
     } else if (const TExecHandler* handler = table_.Handler(position)) {
       engine_.SetEngineText(deck_.LineOrigin(m));
       TExecCall call;
-      call.Target = &run_.Bitmap(deck_.Geometry.Target);
+      call.Target = &run_.Bitmap(run_.Placement.Target);
       call.Deck = &deck_;
       call.Params = params;
       // An angle about a named point of the box ("30@TL"). The line's own
@@ -500,7 +500,7 @@ class TLineRunner {
       std::optional<const TPivotTurn> pivot;
       if (expanded ? params.contains(QLatin1Char('@'))
                    : parsed.hasTurnPoint && (!rewritten || params.contains(QLatin1Char('@'))))
-        pivot.emplace(deck_, keyword, call.Params, card_, m);
+        pivot.emplace(run_.Placement, deck_, keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
       call.Variant = variant;
@@ -538,7 +538,7 @@ void FillPageColor(TDeck& deck, TBuildRun& run, int card) {
   const TColor color = PageColorOfCard(deck, run, card);
   // The card's size in drawing pixels, OVERSAMPLE included (the canvas too).
   const int width = deck.CardPixelWidth(), height = deck.CardPixelHeight();
-  TDrawBitmap& bitmap = run.Bitmap(deck.Geometry.Target);
+  TDrawBitmap& bitmap = run.Bitmap(run.Placement.Target);
   const TGdiPen pen = TGdiPen::Cosmetic(color, 1);
   const TGdiBrush brush{color, TBrushStyle::Solid, QImage()};
   // Where nothing clips it, the fill covers the bitmap whole in the
@@ -563,7 +563,7 @@ void DrawStoredBackground(TDeck& deck, TBuildRun& run, int card) {
   if (!deck.Script.StoreLoaded || !store || !store->LocateCard(card)) return;
   const QImage stored = store->CardImage();
   if (stored.isNull()) return;
-  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   DrawGraphic(target.Image(), stored.convertToFormat(QImage::Format_RGB32),
               TRect::FromSize(stored.width(), stored.height()), TRect::FromSize(target.Width(), target.Height()),
               PlainDrawOptions(run.Style));
@@ -582,7 +582,7 @@ void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
   }
   // Tile and card are both at the drawing resolution, OVERSAMPLE included.
   const TRect area(0, 0, deck.CardPixelWidth(), deck.CardPixelHeight());
-  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   const QImage canvas = run.Bitmap(kTargetCanvas).Image();
   if (canvas.isNull() || tile.IsEmpty()) return;
   DrawGraphic(target.Image(), canvas, tile, area, PlainDrawOptions(run.Style));
@@ -622,7 +622,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
     PrepareRow(deck, run, n);
     if (!CardIsDrawn(deck, run, n)) return;
   }
-  deck.SetTarget(n > 0 ? kTargetCard : kTargetCanvas);
+  run.Placement.Target = n > 0 ? kTargetCard : kTargetCanvas;
   FillPageColor(deck, run, n);
   if (n > 0) DrawStoredBackground(deck, run, n);
   deck.ResetCard();
@@ -631,7 +631,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
-  TDrawBitmap& target = run.Bitmap(deck.Geometry.Target);
+  TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   DrawCardBorder(deck, run.Style, target, n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, target, true);
   if (!run.BrushImage.isNull()) {

@@ -117,15 +117,17 @@ bool TEngine::ExecTAG(TDeck& deck, const QString& params, int card, bool ignoreR
 
 void TEngine::ExecRANGE(TDeck& deck, const QString& params) {
   const QString text = SplitDelimited(params).value(0);
-  deck.SetRangeOffset(Round(EvalBracedExpression(text, deck.Counters)));
+  deck.Ranges().RangeOffset = Round(EvalBracedExpression(text, deck.Counters));
 }
 
 bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
   TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
-  if (word == QLatin1String("ON")) deck.SetBaseRange(1);
-  else if (word == QLatin1String("OFF")) deck.SetBaseRange(2);
+  if (word == QLatin1String("ON"))
+    deck.Ranges().BaseRange = 1;
+  else if (word == QLatin1String("OFF"))
+    deck.Ranges().BaseRange = 2;
   return true;
 }
 

@@ -102,7 +102,8 @@ QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
   const bool onCanvas = deck.Counters.CardNumber == 0;
   const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(Arg(args, 0).trimmed()));
   const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(Arg(args, 1).trimmed()));
-  const int run = MeasureColorRun(engine.BuildRun().Bitmap(deck.Geometry.Target).Image(), x, y, direction);
+  const TBuildRun& build = engine.BuildRun();
+  const int run = MeasureColorRun(build.Bitmap(build.Placement.Target).Image(), x, y, direction);
   const bool vertical = direction == kUp || direction == kDown;
   return FloatToStrG(vertical ? deck.PixelsToUnitsY(run) : deck.PixelsToUnitsX(run));
 }

@@ -117,31 +117,32 @@ QString SequenceToRange(const QString& sequence, QString value, int offset, int 
 
 QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   const QString text = Arg(args, 0);
+  TRangeReading& ranges = deck.Ranges();
   int n = 0;
   if (text.isEmpty()) {
     n = deck.Script.LinkedCount;
   } else if (TryStrToInt(text, n)) {
     if (n == 0) return QStringLiteral("0");
     if (n < 0) {
-      deck.SetAutoRangeLast(0);
+      ranges.AutoRangeLast = 0;
       n = n == INT_MIN ? INT_MAX : -n;
     }
   } else if (IsBraced(text)) {
     // The expression cursor starts at "0", also in a deck no label pass has
     // prepared yet.
-    const QString e = deck.Script.AutoRangeExpr.isEmpty() ? QStringLiteral("0") : deck.Script.AutoRangeExpr;
+    const QString e = ranges.AutoRangeExpr.isEmpty() ? QStringLiteral("0") : ranges.AutoRangeExpr;
     const QString x = StripBraces(text);
-    deck.SetAutoRangeExpr(e + QLatin1Char('+') + x);
+    ranges.AutoRangeExpr = e + QLatin1Char('+') + x;
     return QLatin1Char('{') + e + QStringLiteral("+1}-{") + e + QLatin1Char('+') + x + QLatin1Char('}');
   } else {
     return text;
   }
-  const qint64 first = qint64(deck.Script.AutoRangeLast) + 1;
-  const qint64 last = qint64(deck.Script.AutoRangeLast) + n;
+  const qint64 first = qint64(ranges.AutoRangeLast) + 1;
+  const qint64 last = qint64(ranges.AutoRangeLast) + n;
   // The cursor becomes part of the deck's size: a count no deck can hold is
   // refused here rather than making the deck that large.
   if (last > MaxRangeCards) return TooLarge(engine, "AUTORANGE", args);
-  deck.SetAutoRangeLast(int(last));
+  ranges.AutoRangeLast = int(last);
   return QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 

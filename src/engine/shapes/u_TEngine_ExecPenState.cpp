@@ -139,8 +139,9 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   p.SubstituteIfBraced(3);
   const double x = deck.ParsePosX(p.Pick(2));
   const double y = deck.ParsePosY(p.Pick(3));
-  deck.SetOriginX(x);
-  deck.SetOriginY(y);
+  TCardPlacement& place = BuildRun().Placement;
+  place.OriginX = x;
+  place.OriginY = y;
   if (p.Count() > 3) {
     p.SubstituteIfBraced(4);
     const double sx = deck.ParsePosX(p.Pick(4));
@@ -149,18 +150,18 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
       p.SubstituteIfBraced(5);
       sy = deck.ParsePosY(p.Pick(5));
     }
-    deck.SetOriginScaleX(sx);
-    deck.SetOriginScaleY(sy);
+    place.OriginScaleX = sx;
+    place.OriginScaleY = sy;
   }
   if (p.Count() > 5) {
     p.SubstituteIfBraced(6);
-    deck.SetOriginWidth(
-        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters)));
+    place.OriginWidth =
+        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters));
   }
   if (p.Count() > 6) {
     p.SubstituteIfBraced(7);
-    deck.SetOriginHeight(
-        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters)));
+    place.OriginHeight =
+        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters));
   }
   return true;
 }

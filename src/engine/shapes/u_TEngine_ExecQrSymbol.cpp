@@ -111,8 +111,8 @@ class TSymbolDrawer {
  private:
   using Handler = bool (TEngine::*)(TDrawBitmap&, TDeck&, const QString&, int, bool, int);
 
-  QString PosX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px) - deck_.Geometry.OriginX); }
-  QString PosY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px) - deck_.Geometry.OriginY); }
+  QString PosX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px) - deck_.Placement().OriginX); }
+  QString PosY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px) - deck_.Placement().OriginY); }
   QString SizeX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px)); }
   QString SizeY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px)); }
 

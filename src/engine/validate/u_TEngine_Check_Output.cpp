@@ -322,7 +322,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
   if (!valid) return;
   if (sheet.FirstCard == 0) sheet.FirstCard = 1;
   if (sheet.LastCard == 0)
-    sheet.LastCard = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
+    sheet.LastCard = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Ranges().AutoRangeLast});
   TOutputRequests& requests = deck.OutputRequests();
   c.NoteOutputLine(TOutputRequests::OutputKey("DISPLAY", QString::number(requests.DisplayItemCount())));
   requests.AddDisplayItem(file, sheet);

@@ -238,7 +238,7 @@ void FixCardCount(TDirectiveChecker& c) {
     }
     return;
   }
-  const int size = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Script.AutoRangeLast});
+  const int size = std::max({deck.Script.LinkedCount, c.HighestCard, deck.Ranges().AutoRangeLast});
   deck.SetDeckSize(size);
   const int rows = DeckPageRows(deck);
   const int columns = DeckPageColumns(deck);

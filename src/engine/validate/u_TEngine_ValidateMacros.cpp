@@ -263,8 +263,8 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
   TDeck& deck = run.Deck;
   run.SetStatus(step == 1 ? QStringLiteral("Validating labels (step 1)...")
                           : QStringLiteral("Validating labels (step 2)..."));
-  deck.SetAutoRangeLast(0);
-  deck.SetAutoRangeExpr(QStringLiteral("0"));
+  deck.Ranges().AutoRangeLast = 0;
+  deck.Ranges().AutoRangeExpr = QStringLiteral("0");
   deck.ClearRangeSubs();
   deck.SetLabelMerge(false);
   if (step == 1) deck.ClearLabelPass();

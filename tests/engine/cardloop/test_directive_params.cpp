@@ -13,8 +13,8 @@ class DirectiveParams : public BuildTest {
     BuildTest::SetUp();
     deck->SetDeckSize(10);
     deck->SetCardsCount(6);
-    deck->SetBaseRange(2);
-    deck->SetRangeOffset(0);
+    deck->Ranges().BaseRange = 2;
+    deck->Ranges().RangeOffset = 0;
     deck->SetLabelValue(QStringLiteral("[L]"), QStringLiteral("val"));
     deck->SetLabelValue(QStringLiteral("[S]"), QStringLiteral("p|q"));
     deck->SetLabelValue(QStringLiteral("[R]"), QStringLiteral("5-6"));
@@ -81,7 +81,7 @@ TEST_F(DirectiveParams, ReadsTheRangeWithLabelsAndTheOffset) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.params.toStdString() + " card " + std::to_string(c.card));
-    deck->SetRangeOffset(c.offset);
+    deck->Ranges().RangeOffset = c.offset;
     TDirectiveParams p(*deck, c.params, c.card, 0);
     EXPECT_EQ(p.Begin(false), c.inRange);
     EXPECT_EQ(p.Range(), c.range);
@@ -94,7 +94,7 @@ TEST_F(DirectiveParams, ReadsTheRangeWithLabelsAndTheOffset) {
 }
 
 TEST_F(DirectiveParams, SetRangeTakesTheRangeAsGiven) {
-  deck->SetRangeOffset(5);
+  deck->Ranges().RangeOffset = 5;
   TDirectiveParams p(*deck, "1,a|b", 2, 0);
   p.Read();
   EXPECT_EQ(p.Range(), "6");
@@ -108,7 +108,7 @@ TEST_F(DirectiveParams, SetRangeTakesTheRangeAsGiven) {
 }
 
 TEST_F(DirectiveParams, LinesWithoutARangeCountOverTheWholeDeck) {
-  deck->SetRangeOffset(3);
+  deck->Ranges().RangeOffset = 3;
   // Item 1 is an ordinary item: neither labels nor the offset touch it.
   TDirectiveParams p(*deck, "{«R»},a|b|c", 5, 0);
   p.ReadWholeDeck();
@@ -156,7 +156,7 @@ TEST_F(DirectiveParams, PicksBySequencePositionOrByCardNumber) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.baseRange) + " line " + std::to_string(c.lineIndex) + " card " +
                  std::to_string(c.card));
-    deck->SetBaseRange(c.baseRange);
+    deck->Ranges().BaseRange = c.baseRange;
     TDirectiveParams p(*deck, "3-5,a|b|c,plain", c.card, c.lineIndex);
     ASSERT_TRUE(p.Begin(false));
     EXPECT_EQ(p.Pick(2), c.picked);

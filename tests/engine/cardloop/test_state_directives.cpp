@@ -92,6 +92,17 @@ TEST_F(BuildTest, RangeShiftsLaterRangesOfTheSameCardOnly) {
   EXPECT_EQ(cards, QList<int>({3, 4, 5}));
 }
 
+// The copies are planned before the first card: with the ranges as
+// validation left them, not with the offset the last card of the build
+// before left.
+TEST_F(BuildTest, ABuildPlansItsCopiesWithoutTheRangeOffsetOfTheBuildBefore) {
+  ASSERT_TRUE(Build(SmallDeck(4, {"COPYCARD=3,1", "RANGE=1"})));
+  const QVector<int> planned = engine.BuildRun().Plan.Source;
+  EXPECT_EQ(planned, (QVector<int>{0, 0, 1, 0}));
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(engine.BuildRun().Plan.Source, planned);
+}
+
 TEST_F(BuildTest, BaseRangeChoosesHowSequencesPairWithCards) {
   // Over the range 3-4, card 3 is the first card of the range but the third
   // of the deck.

@@ -284,7 +284,7 @@ class HtmlAgainstChromium : public ::testing::Test {
       if (directive == QLatin1String("HTMLMARGINS")) engine.ExecHTMLMARGINS(*deck, params, 1, 1);
       if (directive == QLatin1String("HTMLIMAGE")) engine.ExecHTMLIMAGE(*deck, params, 1, false, 1);
     }
-    TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
+    TDrawBitmap& target = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target);
     target.Image().fill(Qt::white);
     const QString line = QStringLiteral("1,%1,0,0,%2px,%3px,%4,0,%5")
                              .arg(c.text)

@@ -348,7 +348,7 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
   } cases[] = {{"0,0,3,2", 2}, {"0,0,5,1", 6}, {"0,0,2,4", 8}, {"0,0,4,3", 20}, {"0,0,100%,100%", 40}, {"0,0,1,1", 1}};
   const QStringList pool{QStringLiteral("MINT"), QStringLiteral("hit"), QStringLiteral("time"),
                          QStringLiteral("WAVE"), QStringLiteral("in"),  QStringLiteral("nine")};
-  TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
+  TDrawBitmap& target = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target);
   int line = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.words));
@@ -372,7 +372,7 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
 // for a plain font, centred for a centre-aligned paragraph; and the
 // text-limit variables taken from it.
 TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
-  TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
+  TDrawBitmap& target = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target);
   target.Image().fill(Qt::white);
   const int w = target.Image().width(), h = target.Image().height();
   ASSERT_GT(w, 100);
@@ -409,9 +409,9 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString style = Cell(QStringLiteral("txt"), THtmlFontTable::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
-  const QString d =
-      ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts, Keys(),
-                      engine.BuildRun().Bitmap(deck->Geometry.Target), QStringLiteral("<txt>a</txt>"), 1, 200, false);
+  const QString d = ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts, Keys(),
+                                    engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target),
+                                    QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();
   EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();
   EXPECT_FALSE(d.contains(QStringLiteral("-ms-transform")));
@@ -469,7 +469,7 @@ TEST(HtmlFileResolution, ACssInchIsAnInchOfTheCard) {
     deck->ComputePixelSizes();
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->WorkFolder = dir;
-    TDrawBitmap& target = engine.BuildRun().Bitmap(deck->Geometry.Target);
+    TDrawBitmap& target = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target);
     target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLFILE(
         target, *deck, QStringLiteral("1,sizes.html,0,0,%1px,%2px,#FFFFFF,0,%3").arg(w).arg(h).arg(run.engine), 1,

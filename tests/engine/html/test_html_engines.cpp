@@ -605,7 +605,7 @@ TEST(HtmlWorkFiles, StayOutOfTheDecksFolder) {
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
     deck->WorkFolder = deckFolder;
     engine.ExecHTMLTEXT(
-        engine.BuildRun().Bitmap(deck->Geometry.Target), *deck,
+        engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target), *deck,
         QStringLiteral("1,<b>Hi</b> <img src=\"pic.png\">,0,0,100%,100%,#FFFFFF,0,") + QLatin1String(letter), 1, false,
         0, 1);
     EXPECT_EQ(QDir(deckFolder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());

@@ -32,6 +32,8 @@ class ImageDeckFixture : public testing::Test {
     deck->SetDpi(254);
     deck->ComputePixelSizes();
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
+    // The handlers are run as a build runs them: the deck measures with the run's placement.
+    deck->SetPlacement(&engine.BuildRun().Placement);
     deck->SetDeckSize(10);
     folder = plyvane::test::ScratchDir();
     deck->SetWorkFolder(folder);
@@ -41,7 +43,7 @@ class ImageDeckFixture : public testing::Test {
     engine.ExecIMAGEFILTER(*deck, QStringLiteral("NEAREST"));
   }
 
-  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target); }
   QRgb At(int x, int y) { return Target().Image().pixel(x, y) & 0xFFFFFFu; }
   QStringList Log() const { return shown.Lines(); }
 

@@ -7,7 +7,8 @@ namespace {
 using Colors = ImageDeckFixture;
 
 bool ColorChange(TEngine& engine, TDeck& deck, const QString& params) {
-  return engine.ExecCOLORCHANGE(engine.BuildRun().Bitmap(deck.Geometry.Target), deck, params, 1, false, 0);
+  return engine.ExecCOLORCHANGE(engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target), deck, params, 1, false,
+                                0);
 }
 
 // Greys of HSV value 30, 10 and 20 percent.

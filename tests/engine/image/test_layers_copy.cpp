@@ -11,7 +11,7 @@ class Layers : public ImageDeckFixture {
  protected:
   void SetUp() override {
     ImageDeckFixture::SetUp();
-    deck->SetTarget(kTargetCard);
+    engine.BuildRun().Placement.Target = kTargetCard;
     Target().Image().fill(QColor(Qt::red));
     SaveBmp(Columns({kBlue}, 1), QStringLiteral("blue.bmp"));
     SaveBmp(Columns({kGreen}, 1), QStringLiteral("green.bmp"));
@@ -24,11 +24,11 @@ class Layers : public ImageDeckFixture {
 
 TEST_F(Layers, HalfAlphaLayerBlendsOverTheCardAndKeysOutItsPageColour) {
   engine.ExecLAYER(*deck, QStringLiteral("50"), 1);
-  EXPECT_EQ(deck->Geometry.Target, int(kTargetCardLayer));
+  EXPECT_EQ(engine.BuildRun().Placement.Target, int(kTargetCardLayer));
   EXPECT_EQ(At(5, 5), kWhite);  // the layer starts in the page colour
   Blue(QStringLiteral("0.2,0.2,0.6,0.6"));
   engine.ExecENDLAYER(*deck, 1);
-  EXPECT_EQ(deck->Geometry.Target, int(kTargetCard));
+  EXPECT_EQ(engine.BuildRun().Placement.Target, int(kTargetCard));
   // Blue at level 127 over red: red 255 x 128 / 255, blue 255 x 127 / 255.
   EXPECT_EQ(Card(50, 50), 0x80007Fu);
   EXPECT_EQ(Card(20, 20), 0x80007Fu);
@@ -41,7 +41,7 @@ TEST_F(Layers, HalfAlphaLayerBlendsOverTheCardAndKeysOutItsPageColour) {
 TEST_F(Layers, AnEmptyLayerChangesNothing) {
   engine.ExecLAYER(*deck, QString(), 1);
   engine.ExecENDLAYER(*deck, 1);
-  EXPECT_EQ(deck->Geometry.Target, int(kTargetCard));
+  EXPECT_EQ(engine.BuildRun().Placement.Target, int(kTargetCard));
   for (int x : {0, 50, 99}) EXPECT_EQ(Card(x, x), kRed);
 }
 

@@ -137,7 +137,7 @@ TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
 TEST_F(QueryFunctions, MeasureWalksARunOfOneColour) {
   CreateDrawBitmaps(engine.BuildRun(), deck, nullptr);
   deck.Counters.CardNumber = 1;
-  QImage& card = engine.BuildRun().Bitmap(deck.Geometry.Target).Image();
+  QImage& card = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target).Image();
   card.fill(Qt::white);
   // A red bar from x = 100 to 249 at y = 100 to 149.
   for (int y = 100; y < 150; ++y)

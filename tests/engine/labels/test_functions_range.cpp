@@ -8,8 +8,8 @@ namespace {
 class RangeFunctions : public ValueFunctionTable {
  protected:
   void ResetCursors() {
-    deck.SetAutoRangeLast(0);
-    deck.SetAutoRangeExpr(QStringLiteral("0"));
+    deck.Ranges().AutoRangeLast = 0;
+    deck.Ranges().AutoRangeExpr = QStringLiteral("0");
     deck.ClearRangeSubs();
   }
   QStringList Calls(std::initializer_list<const char*> calls) {
@@ -89,7 +89,7 @@ TEST_F(RangeFunctions, LabelRangeScansTheDeckOnceItsSizeIsKnown) {
 
 TEST_F(RangeFunctions, AutoRangeHandsOutSuccessiveSpans) {
   EXPECT_EQ(Calls({"AUTORANGE(10)", "AUTORANGE(5)", "AUTORANGE(8)"}), QStringList({"1-10", "11-15", "16-23"}));
-  EXPECT_EQ(deck.Script.AutoRangeLast, 23);
+  EXPECT_EQ(deck.Ranges().AutoRangeLast, 23);
   ResetCursors();
   EXPECT_EQ(Calls({"AUTORANGE(10)", "AUTORANGE(-5)", "AUTORANGE(8)"}), QStringList({"1-10", "1-5", "6-13"}));
   ResetCursors();
@@ -112,11 +112,11 @@ TEST_F(RangeFunctions, AutoRangeCarriesABracedCountAsAnExpression) {
     args.Items.Add(text);
     return autoRange.Handler(engine, deck, args);
   };
-  deck.SetAutoRangeLast(3);
+  deck.Ranges().AutoRangeLast = 3;
   EXPECT_EQ(call("{x}"), "{0+1}-{0+x}");
   EXPECT_EQ(call("{2*y}"), "{0+x+1}-{0+x+2*y}");
-  EXPECT_EQ(deck.Script.AutoRangeExpr, "0+x+2*y");
-  EXPECT_EQ(deck.Script.AutoRangeLast, 3);  // the numeric cursor stays
+  EXPECT_EQ(deck.Ranges().AutoRangeExpr, "0+x+2*y");
+  EXPECT_EQ(deck.Ranges().AutoRangeLast, 3);  // the numeric cursor stays
 }
 
 TEST_F(RangeFunctions, RangeSubHandsOutSuccessiveBlocks) {
@@ -133,7 +133,7 @@ TEST_F(RangeFunctions, CountsNoDeckCanHoldAreRefused) {
   for (const char* call : {"AUTORANGE(2000000000)", "RANGEMUL(1-2,2000000000)", "RANGEINS(1-99999,1,1-99999)",
                            "RANGEMERGE(1-99999,1,2,3)"})
     ExpectFailure(call, "", "9: Wrong function <");
-  EXPECT_EQ(deck.Script.AutoRangeLast, 0);
+  EXPECT_EQ(deck.Ranges().AutoRangeLast, 0);
 }
 
 }  // namespace

@@ -43,11 +43,13 @@ class SizedCard : public testing::Test {
     deck->ComputePixelSizes();
     deck->SetDeckSize(2);
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
+    // The handlers are run as a build runs them: the deck measures with the run's placement.
+    deck->SetPlacement(&engine.BuildRun().Placement);
     engine.SetLog(&log);
   }
 
-  QImage& Image() { return engine.BuildRun().Bitmap(deck->Geometry.Target).Image(); }
-  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
+  QImage& Image() { return engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target).Image(); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target); }
   TColor At(int x, int y) { return QRgbToColor(Image().pixel(x, y)); }
   bool Painted(int x, int y) { return At(x, y) != clWhite; }
   void Clear() { Image().fill(Qt::white); }

@@ -101,9 +101,9 @@ TEST_F(PenState, OriginShiftsAndScalesPositions) {
   ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,5,3", 1, false, 0));
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,0,0,4,4,#FF0000", 1, false, 0));
   EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(5, 3, 9, 7));
-  EXPECT_EQ(deck->Geometry.OriginScaleX, 100);
+  EXPECT_EQ(deck->Placement().OriginScaleX, 100);
   ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,0,0,50", 1, false, 0));
-  EXPECT_EQ(deck->Geometry.OriginScaleY, 50);
+  EXPECT_EQ(deck->Placement().OriginScaleY, 50);
   // A percentage of the card is scaled by it.
   EXPECT_EQ(deck->SizeTextToPixelX("50%", false), 10);
 }

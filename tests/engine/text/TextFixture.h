@@ -65,11 +65,13 @@ class TextTest : public ::testing::Test {
     deck->SetCardsCount(3);
     deck->ComputePixelSizes();
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
+    // The handlers are run as a build runs them: the deck measures with the run's placement.
+    deck->SetPlacement(&engine.BuildRun().Placement);
   }
   void TearDown() override { SetFontSmoothing(savedSmoothing_); }
 
-  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(deck->Geometry.Target); }
-  QImage& Image() { return engine.BuildRun().Bitmap(deck->Geometry.Target).Image(); }
+  TDrawBitmap& Target() { return engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target); }
+  QImage& Image() { return engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target).Image(); }
   void Clear() { Image().fill(Qt::white); }
 
   void Font(const QString& params, int lineIndex = 1, int card = 1) {

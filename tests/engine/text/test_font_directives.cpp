@@ -124,7 +124,7 @@ TEST_F(FontDirective, ColoursOutlinesStepsAndSpacing) {
 
 TEST_F(FontDirective, FontRangeActsOnlyOnItsCardsAndPicksPerCard) {
   // Sequences count over the line's own range.
-  deck->SetBaseRange(0);
+  deck->Ranges().BaseRange = 0;
   Font(QStringLiteral("Arial,12,,#000000"));
   EXPECT_FALSE(engine.ExecFONTRANGE(Target(), *deck, QStringLiteral("2-3,Arial,30,B,#FF0000"), 1, false, 1));
   EXPECT_EQ(Target().Font.Size(), 12);

@@ -81,12 +81,12 @@ void CompositeLayer(TDeck& deck, TBuildRun& run, const QImage& layer, const TRec
   options.UseQuad = run.Style.HasTransform();
   options.Quad = DeckQuad(run.Style);
   options.Alpha = alpha;
-  DrawGraphic(run.Bitmap(deck.Geometry.Target).Image(), *picture, source, dest, options);
+  DrawGraphic(run.Bitmap(run.Placement.Target).Image(), *picture, source, dest, options);
 }
 
 // The card for cards 1 and up, the canvas for card 0.
-void ResetTarget(TDeck& deck, int card) {
-  deck.SetTarget(card > 0 ? kTargetCard : kTargetCanvas);
+void ResetTarget(TBuildRun& run, int card) {
+  run.Placement.Target = card > 0 ? kTargetCard : kTargetCanvas;
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
       ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
   const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
   Style().SetLayerKind(kind);
-  deck.SetTarget(kind);
+  BuildRun().Placement.Target = kind;
 
   TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, BuildRun(), kind);
   const TColor page = DeckPageColor(deck, card);
@@ -135,7 +135,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
 
 void TEngine::ExecENDLAYER(TDeck& deck, int card) {
   if (!Style().Layer.LayerUsed) {
-    ResetTarget(deck, card);
+    ResetTarget(BuildRun(), card);
     return;
   }
   const int kind = Style().Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
@@ -148,7 +148,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
              Style().Layer.LayerOffsetY + h);
   if (Style().Layer.LayerWidthPercent != 100) ScaleSpan(dest.Left, dest.Right, Style().Layer.LayerWidthPercent);
   if (Style().Layer.LayerHeightPercent != 100) ScaleSpan(dest.Top, dest.Bottom, Style().Layer.LayerHeightPercent);
-  ResetTarget(deck, card);
+  ResetTarget(BuildRun(), card);
 
   QString name = Style().Layer.LayerName;
   if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
