@@ -345,7 +345,7 @@ public:
   // ---- Geometry and units (u_TDeck_Geometry.cpp) ----
   // Where the coordinates of the line being drawn are measured from: the
   // placement a build or the visual editor draws with, installed for the
-  // while it draws (TPlacementScope); no ORIGIN, on the card, otherwise.
+  // while it draws (TDrawingScope); no ORIGIN, on the card, otherwise.
   const TCardPlacement& Placement() const {
     return *placement_;
   }
@@ -500,7 +500,8 @@ public:
 
   // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
   // How the lines' ranges are read at the line being run: the validation's
-  // own, or a build's (TBuildRun::Ranges), installed for the while it runs.
+  // own, or a build's (TBuildRun::Ranges), installed for the while it runs
+  // (TDrawingScope).
   TRangeReading& Ranges() {
     return *ranges_;
   }
@@ -826,17 +827,28 @@ private:
   std::unique_ptr<TValidatedScript> validated_;
 };
 
-// Makes the deck measure with the placement given while it lives, and with
-// the defaults (no ORIGIN, on the card) when it goes.
-class TPlacementScope {
+// Makes the deck measure with the placement given, and read ranges with the
+// range reading given when there is one, while it lives; when it goes, the
+// deck measures and reads ranges as it did before (with no ORIGIN, on the
+// card, and with the validation's ranges outside builds).
+class TDrawingScope {
  public:
-  TPlacementScope(TDeck& deck, const TCardPlacement& placement) : deck_(deck) { deck.SetPlacement(&placement); }
-  ~TPlacementScope() { deck_.SetPlacement(nullptr); }
-  TPlacementScope(const TPlacementScope&) = delete;
-  TPlacementScope& operator=(const TPlacementScope&) = delete;
+  TDrawingScope(TDeck& deck, const TCardPlacement& placement, TRangeReading* ranges = nullptr)
+      : deck_(deck), placementBefore_(&deck.Placement()), rangesBefore_(&deck.Ranges()) {
+    deck.SetPlacement(&placement);
+    if (ranges) deck.SetRangeTarget(ranges);
+  }
+  ~TDrawingScope() {
+    deck_.SetPlacement(placementBefore_);
+    deck_.SetRangeTarget(rangesBefore_);
+  }
+  TDrawingScope(const TDrawingScope&) = delete;
+  TDrawingScope& operator=(const TDrawingScope&) = delete;
 
  private:
   TDeck& deck_;
+  const TCardPlacement* placementBefore_;
+  TRangeReading* rangesBefore_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

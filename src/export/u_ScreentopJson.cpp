@@ -170,7 +170,7 @@ TFloatRect FrameRectInCentimetres(TDeck& deck, const QString& text) {
   items.SetCommaText(text);
   if (items.Count() != 4) return TFloatRect{0, 0, -1, -1};
   const TCardPlacement onCard;
-  const TPlacementScope placement(deck, onCard);
+  const TDrawingScope drawing(deck, onCard);
   const TLengthUnit unit = deck.DeckUnit();
   return TFloatRect{ToCentimeters(unit, deck.ParsePosX(items[0])), ToCentimeters(unit, deck.ParsePosY(items[1])),
                     ToCentimeters(unit, deck.ParsePosX(items[2])), ToCentimeters(unit, deck.ParsePosY(items[3]))};

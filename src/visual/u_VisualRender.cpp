@@ -416,8 +416,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   // Every object is drawn on the card, with no ORIGIN but its state objects',
   // and reads its ranges as a card of a build does; the deck's own are left.
   engine_.BuildRun().Placement = TCardPlacement();
-  const TPlacementScope placement(deck_, engine_.BuildRun().Placement);
-  deck_.SetRangeTarget(&engine_.BuildRun().Ranges);
+  const TDrawingScope drawing(deck_, engine_.BuildRun().Placement, &engine_.BuildRun().Ranges);
   deck_.Counters.CardNumber = card;
   deck_.Counters.FrameNumber = 1;
   for (const int i : StateObjects(type, block, preceding)) {
@@ -437,7 +436,6 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   engine_.BuildRun().ElementRects.clear();
   picture.TransparentBack = engine_.Style().Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
-  deck_.SetRangeTarget(nullptr);
   picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);
   return picture;
 }

@@ -30,7 +30,7 @@ TEST(DeckGeometry, UnitsToPixels) {
     deck->SetZoomX(c.zoomX);
     deck->SetOversample(c.oversample);
     const TCardPlacement place{.OriginX = c.originX};
-    const TPlacementScope scope(*deck, place);
+    const TDrawingScope scope(*deck, place);
     EXPECT_EQ(deck->UnitsToPixelX(false, c.x), c.pixel) << c.unit << " x=" << c.x;
   }
 }
@@ -38,7 +38,7 @@ TEST(DeckGeometry, UnitsToPixels) {
 TEST(DeckGeometry, SizesIgnoreTheOriginAndPixelsComeBackInCardUnits) {
   auto deck = NewDeck();
   TCardPlacement place{.OriginX = 1};
-  const TPlacementScope scope(*deck, place);
+  const TDrawingScope scope(*deck, place);
   EXPECT_EQ(deck->SizeToPixelX(false, 3), 354);
   EXPECT_EQ(deck->UnitsToPixelX(false, 3), 473);
   EXPECT_NEAR(deck->UnitsToPixelXF(false, 3), 472.666, 0.001);
@@ -70,7 +70,7 @@ TEST(DeckGeometry, CoordinateTexts) {
     auto deck = NewDeck();
     deck->SetZoomX(c.zoomX);
     const TCardPlacement place{.OriginScaleX = c.originScale};
-    const TPlacementScope scope(*deck, place);
+    const TDrawingScope scope(*deck, place);
     EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.text;
   }
   auto deck = NewDeck();
@@ -83,11 +83,32 @@ TEST(DeckGeometry, CoordinateTexts) {
 TEST(DeckGeometry, OriginAreaAndCanvasChooseTheReference) {
   auto deck = NewDeck();
   TCardPlacement place{.OriginHeight = 4};
-  const TPlacementScope scope(*deck, place);
+  const TDrawingScope scope(*deck, place);
   EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 2, 1e-9);
   deck->SetCanvasHeight(20);
   place.Target = kTargetCanvas;
   EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 10, 1e-9);
+}
+
+// A window measuring on its own while a build draws (the play-test table's
+// frames) leaves the build its placement and ranges.
+TEST(DeckGeometry, ADrawingScopeGivesBackWhatTheDeckMeasuredWithBefore) {
+  auto deck = NewDeck();
+  const TCardPlacement scaled{.OriginScaleX = 50};
+  TRangeReading ranges;
+  ranges.RangeOffset = 3;
+  {
+    const TDrawingScope build(*deck, scaled, &ranges);
+    {
+      const TCardPlacement onCard;
+      const TDrawingScope table(*deck, onCard);
+      EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 3, 1e-9);
+      EXPECT_EQ(deck->Ranges().RangeOffset, 3);
+    }
+    EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 1.5, 1e-9);
+  }
+  EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 3, 1e-9);
+  EXPECT_EQ(deck->Ranges().RangeOffset, 0);
 }
 
 TEST(DeckGeometry, FontSizes) {

@@ -510,10 +510,9 @@ void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   deck.SetTraceTarget(&run.Traces);
-  const TPlacementScope placement(deck, run.Placement);
   deck.ReturnToValidatedScript();
   run.Ranges = deck.Ranges();
-  deck.SetRangeTarget(&run.Ranges);
+  const TDrawingScope drawing(deck, run.Placement, &run.Ranges);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -718,7 +717,6 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
   deck.SetTraceTarget(nullptr);
-  deck.SetRangeTarget(nullptr);
   deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));

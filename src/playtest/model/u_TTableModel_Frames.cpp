@@ -49,17 +49,13 @@ QPointF TTableModel::FrameCenter(const QString& frameText, int cardNumber) {
   if (items.Count() != 4) return kNoPoint;
 
   // "%" values of the frame refer to the card or to the canvas.
-  TCardPlacement onTable;
-  onTable.Target = cardNumber != 0 ? kTargetCard : kTargetCanvas;
-  double fx = 0, fy = 0, fw = 0, fh = 0;
-  {
-    const TPlacementScope placement(*deck_, onTable);
-    const TLengthUnit unit = deck_->DeckUnit();
-    fx = ToCentimeters(unit, deck_->ParsePosX(items[0]));
-    fy = ToCentimeters(unit, deck_->ParsePosY(items[1]));
-    fw = ToCentimeters(unit, deck_->ParsePosX(items[2]));
-    fh = ToCentimeters(unit, deck_->ParsePosY(items[3]));
-  }
+  const TCardPlacement onTable{.Target = cardNumber != 0 ? kTargetCard : kTargetCanvas};
+  const TDrawingScope drawing(*deck_, onTable);
+  const TLengthUnit unit = deck_->DeckUnit();
+  const double fx = ToCentimeters(unit, deck_->ParsePosX(items[0]));
+  const double fy = ToCentimeters(unit, deck_->ParsePosY(items[1]));
+  const double fw = ToCentimeters(unit, deck_->ParsePosX(items[2]));
+  const double fh = ToCentimeters(unit, deck_->ParsePosY(items[3]));
 
   QPointF result = kNoPoint;
   if (cardNumber != 0) {
