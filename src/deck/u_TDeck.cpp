@@ -28,7 +28,6 @@
 #define PV_ROW_Script(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Script, type, name, def, scopes)
 #define PV_ROW_Output(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Output, type, name, def, scopes)
 #define PV_ROW_Link(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Link, type, name, def, scopes)
-#define PV_ROW_Colors(type, name, def, scopes) PV_STATE_FIELD_ROW(TDeck, Colors, type, name, def, scopes)
 #define PV_DECK_GROUP_ROWS(Struct, member, FIELDS) FIELDS(PV_ROW_##member)
 
 namespace {
@@ -197,25 +196,25 @@ void TDeck::SetLastCard(int card) {
 // Labels, missing names and working lines
 
 void TDeck::ClearLabels() {
-  LabelNames.Clear();
-  LabelValues.Clear();
+  Values().LabelNames.Clear();
+  Values().LabelValues.Clear();
 }
 
 void TDeck::LoadLabelOverrides(const TStringList& names, const TStringList& values) {
   for (int i = 0; i < names.Count(); ++i) {
-    LabelNames.Add(names[i]);
-    LabelValues.Add(i < values.Count() ? values[i] : QString());
+    Values().LabelNames.Add(names[i]);
+    Values().LabelValues.Add(i < values.Count() ? values[i] : QString());
   }
 }
 
 void TDeck::SetLabelValue(const QString& name, const QString& value) {
   const QString key = UpperCase(EnsureBrackets(name));
-  const int i = LabelNames.IndexOf(key);
+  const int i = Values().LabelNames.IndexOf(key);
   if (i >= 0) {
-    LabelValues.Put(i, value);
+    Values().LabelValues.Put(i, value);
   } else {
-    LabelNames.Add(key);
-    LabelValues.Add(value);
+    Values().LabelNames.Add(key);
+    Values().LabelValues.Add(value);
   }
 }
 
@@ -368,7 +367,7 @@ void TDeck::ResetForValidation() {
   ClearShapes();
   ClearTexts();
   ClearBatch();
-  Counters.ManualCounters = !settings.AutoCounters;
+  Values().Counters.ManualCounters = !settings.AutoCounters;
   // The remaining tables of a validation start empty as well.
   Frames.Clear();
   // A validation leaves the deck no HTML keys or pictures: a build defines them.
@@ -390,18 +389,10 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
-  validated_ = std::make_unique<TValidatedScript>(TValidatedScript{LabelNames, LabelValues, Counters, Colors});
+  validated_ = std::make_unique<TScriptValues>(ownValues_);
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText, THtmlKeyTable());
-}
-
-void TDeck::ReturnToValidatedScript() {
-  if (!validated_) return;
-  LabelNames = validated_->LabelNames;
-  LabelValues = validated_->LabelValues;
-  Counters = validated_->Counters;
-  Colors = validated_->Colors;
 }
 
 void TDeck::ShowTraces(const QString& usedFilesText, const THtmlKeyTable& htmlKeys) {
@@ -426,7 +417,7 @@ void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
-  Counters.ManualCounters = !settings.AutoCounters;
+  Values().Counters.ManualCounters = !settings.AutoCounters;
 }
 
 // ---------------------------------------------------------------------------

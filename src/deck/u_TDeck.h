@@ -22,6 +22,7 @@
 #include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_RangeReading.h"
+#include "deck/u_ScriptValues.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "foundation/TRect.h"
@@ -65,22 +66,37 @@ private:
   const TStringList& values_;
 };
 
-// One open script: its file, its working lines, labels, counters and colour
-// registers (kept as the last validation left them, for every build to start
-// from), what validation finds in it (the Script group, the output
-// requests), and what the last build handed over for the deck's windows (the
-// drawn bitmaps, the HTML tables, its trace entries, the last card's element
-// boxes and marks). The state of a build itself, with the drawing state that
-// directives change card by card, is the engine's TBuildRun; while it runs,
-// the deck measures with its placement and reads ranges with its own.
+// The labels of the values a deck reads at the moment (TDeck::Values), as
+// the substitution reads them.
+class TCurrentLabels : public ILabelStore {
+ public:
+  explicit TCurrentLabels(TScriptValues* const& values) : values_(values) {}
+  int LabelCount() const override { return std::min(values_->LabelNames.Count(), values_->LabelValues.Count()); }
+  QString LabelName(int index) const override { return values_->LabelNames[index]; }
+  QString LabelValue(int index) const override { return values_->LabelValues[index]; }
+  int IndexOfLabel(const QString& name) const override { return values_->LabelNames.IndexOf(name); }
+
+ private:
+  TScriptValues* const& values_;
+};
+
+// One open script: its file, its working lines, what validation finds in it
+// (the labels, counters and colour registers, kept for every build to start
+// from; the Script group; the output requests), and what the last build
+// handed over for the deck's windows (the drawn bitmaps, the HTML tables, its
+// trace entries, labels, counters and colour registers, the last card's
+// element boxes and marks). The state of a build itself, with the drawing
+// state that directives change card by card, is the engine's TBuildRun;
+// while it runs, the deck measures with its placement and reads ranges and
+// values with its own (TDrawingScope).
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
-// Output, Link, Colors; see u_TDeckState.h) that directive handlers read
-// directly; each field but the colour registers (SetColorRegister) has a
-// one-line setter named Set plus the field's name. Lengths of card, canvas,
-// page, margins and gaps are centimetres; positions within a card become
-// pixels of the drawing bitmap (at Dpi times Oversample) only when drawn.
+// Output, Link; see u_TDeckState.h) that directive handlers read directly;
+// each field has a one-line setter named Set plus the field's name. Lengths
+// of card, canvas, page, margins and gaps are centimetres; positions within a
+// card become pixels of the drawing bitmap (at Dpi times Oversample) only
+// when drawn.
 class TDeck {
 public:
   explicit TDeck(std::unique_ptr<TDMData> store = nullptr);
@@ -184,11 +200,31 @@ public:
   // ---- Working lines, labels, counters ----
   TStringList Lines;
   TStringList LineOrigins;  // parallel: the origin reference of each working line
-  TStringList LabelNames;   // upper case in square brackets
-  TStringList LabelValues;  // parallel: raw values
   TStringList MissingLabels;
   TStringList MissingFonts;
-  TarCounters Counters;
+  // The labels, counters and colour registers the lines read and change: the
+  // deck's own (what validation works out, what the windows read; the last
+  // build hands its own over when it ends), or a build's, installed for the
+  // while it runs (TDrawingScope).
+  TScriptValues& Values() {
+    return *values_;
+  }
+  const TScriptValues& Values() const {
+    return *values_;
+  }
+  // Where the values are read and changed from now on; null: the deck's own.
+  void SetValuesTarget(TScriptValues* values) {
+    values_ = values ? values : &ownValues_;
+  }
+  // What a build starts from: the values as the last validation left them
+  // (the deck's own before any validation).
+  const TScriptValues& ValidatedValues() const {
+    return validated_ ? *validated_ : ownValues_;
+  }
+  // The deck's own become the values a build ended with.
+  void TakeBuildValues(const TScriptValues& values) {
+    ownValues_ = values;
+  }
 
   void ClearLabels();
   // Appends the command-line label overrides, in their order.
@@ -317,11 +353,6 @@ public:
   // build defines them). Keeps the labels, counters and colour registers as
   // validation leaves them.
   void FinishValidation(bool valid, const QString& usedFilesText);
-  // The labels, counters and colour registers back as the last validation
-  // left them, before a build draws: SET, COUNTER, DICE and COLORS change
-  // them card by card, and every build of one validation starts alike (the
-  // next validation carries on from what the last build left).
-  void ReturnToValidatedScript();
   // The trace texts, the keys of `htmlKeys` (a build's) and the files used
   // to the log window, at the end of a validation, which defines no keys,
   // and of a build, which reads the pictures.
@@ -340,7 +371,9 @@ public:
   // Sets the fields of the given scopes to their defaults.
   void ResetFields(unsigned scopes);
   void ResetFields(unsigned scopes, const TDeckSettings& settings);
-  void ResetCounters() { Counters.ResetCounters(); }
+  void ResetCounters() {
+    Values().Counters.ResetCounters();
+  }
 
   // ---- Geometry and units (u_TDeck_Geometry.cpp) ----
   // Where the coordinates of the line being drawn are measured from: the
@@ -805,7 +838,9 @@ private:
   std::unique_ptr<TOutputRequests> outputRequests_;
   TSettingsReader settingsReader_;
   TDeckSettings buildSettings_;
-  TDeckLabels labels_{LabelNames, LabelValues};
+  TScriptValues ownValues_;
+  TScriptValues* values_ = &ownValues_;
+  TCurrentLabels labels_{values_};
   struct TKeptRange {
     QString Given;  // the line's range item before labels are applied
     int Offset = 0;
@@ -818,29 +853,27 @@ private:
   TRangeReading* ranges_ = &validationRanges_;
   static constexpr TCardPlacement kNoPlacement{};
   const TCardPlacement* placement_ = &kNoPlacement;
-  struct TValidatedScript {
-    TStringList LabelNames;
-    TStringList LabelValues;
-    TarCounters Counters;
-    TDeckColorMemory Colors;
-  };
-  std::unique_ptr<TValidatedScript> validated_;
+  std::unique_ptr<TScriptValues> validated_;
 };
 
-// Makes the deck measure with the placement given, and read ranges with the
-// range reading given when there is one, while it lives; when it goes, the
-// deck measures and reads ranges as it did before (with no ORIGIN, on the
-// card, and with the validation's ranges outside builds).
+// Makes the deck measure with the placement given, and read ranges and
+// values with the range reading and values given when there are, while it
+// lives; when it goes, the deck measures and reads as it did before (with no
+// ORIGIN, on the card, and with the validation's ranges and its own values
+// outside builds).
 class TDrawingScope {
  public:
-  TDrawingScope(TDeck& deck, const TCardPlacement& placement, TRangeReading* ranges = nullptr)
-      : deck_(deck), placementBefore_(&deck.Placement()), rangesBefore_(&deck.Ranges()) {
+  TDrawingScope(TDeck& deck, const TCardPlacement& placement, TRangeReading* ranges = nullptr,
+                TScriptValues* values = nullptr)
+      : deck_(deck), placementBefore_(&deck.Placement()), rangesBefore_(&deck.Ranges()), valuesBefore_(&deck.Values()) {
     deck.SetPlacement(&placement);
     if (ranges) deck.SetRangeTarget(ranges);
+    if (values) deck.SetValuesTarget(values);
   }
   ~TDrawingScope() {
     deck_.SetPlacement(placementBefore_);
     deck_.SetRangeTarget(rangesBefore_);
+    deck_.SetValuesTarget(valuesBefore_);
   }
   TDrawingScope(const TDrawingScope&) = delete;
   TDrawingScope& operator=(const TDrawingScope&) = delete;
@@ -849,6 +882,7 @@ class TDrawingScope {
   TDeck& deck_;
   const TCardPlacement* placementBefore_;
   TRangeReading* rangesBefore_;
+  TScriptValues* valuesBefore_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

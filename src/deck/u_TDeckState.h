@@ -207,23 +207,23 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
 
 // The colour registers V to Z and the last colour read, which colour texts
 // name by letter: every colour the deck reads, in validation or in a build,
-// resolves its letters against them.
-#define PV_DECK_COLOR_FIELDS(X)                                     \
-  X(QString, ColorRegisterV, "#000000", kResetNone)                 \
-  X(QString, ColorRegisterW, "#000000", kResetNone)                 \
-  X(QString, ColorRegisterX, "#000000", kResetNone)                 \
-  X(QString, ColorRegisterY, "#000000", kResetNone)                 \
-  X(QString, ColorRegisterZ, "#000000", kResetNone)                 \
-  X(QString, LastColor, "#000000", kResetNone)
+// resolves its letters against them (u_ScriptValues.h).
+struct TDeckColorMemory {
+  QString ColorRegisterV = QStringLiteral("#000000");
+  QString ColorRegisterW = QStringLiteral("#000000");
+  QString ColorRegisterX = QStringLiteral("#000000");
+  QString ColorRegisterY = QStringLiteral("#000000");
+  QString ColorRegisterZ = QStringLiteral("#000000");
+  QString LastColor = QStringLiteral("#000000");
+};
 
 // Every group: X(structure type, member name of TDeck, field list).
-#define PV_DECK_FIELD_GROUPS(X)                          \
-  X(TDeckGeometry, Geometry, PV_DECK_GEOMETRY_FIELDS)    \
-  X(TDeckPage, Page, PV_DECK_PAGE_FIELDS)                \
-  X(TDeckScript, Script, PV_DECK_SCRIPT_FIELDS)          \
-  X(TDeckOutput, Output, PV_DECK_OUTPUT_FIELDS)          \
-  X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)         \
-  X(TDeckColorMemory, Colors, PV_DECK_COLOR_FIELDS)
+#define PV_DECK_FIELD_GROUPS(X)                       \
+  X(TDeckGeometry, Geometry, PV_DECK_GEOMETRY_FIELDS) \
+  X(TDeckPage, Page, PV_DECK_PAGE_FIELDS)             \
+  X(TDeckScript, Script, PV_DECK_SCRIPT_FIELDS)       \
+  X(TDeckOutput, Output, PV_DECK_OUTPUT_FIELDS)       \
+  X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)
 
 // The structure of a group, and a row of a reset table for a field of an
 // owner's group (for the owner's table of TStateField rows below); the

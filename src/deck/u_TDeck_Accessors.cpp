@@ -376,7 +376,7 @@ TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& 
     t.truncate(amp);
   }
   auto level = [this](const QString& part) {
-    return PercentToByte(Round(EvalBracedExpression(part, Counters)));
+    return PercentToByte(Round(EvalBracedExpression(part, Values().Counters)));
   };
   const int at = t.indexOf(QLatin1Char('@'));
   if (at >= 0) {
@@ -391,7 +391,7 @@ TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& 
       alpha.Level = level(levels.mid(3));
       alpha.StartLevel = level(levels.left(3));
     }
-    alpha.Angle = angle.isEmpty() ? 0 : EvalBracedExpression(angle, Counters);
+    alpha.Angle = angle.isEmpty() ? 0 : EvalBracedExpression(angle, Values().Counters);
   } else {
     alpha.Level = level(t);
     alpha.StartLevel = 0;
@@ -407,13 +407,13 @@ TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& 
 bool TDeck::CanExpandNow(const QString& text) const {
   const bool waitsForCard =
       text.contains(QLatin1String("?}")) || text.contains(DMBase().CardNumberMark);
-  return !waitsForCard || Counters.CardNumber != 0;
+  return !waitsForCard || Values().Counters.CardNumber != 0;
 }
 
 QPoint TDeck::PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
                              bool byCardNumber) {
   auto pick = [&](const QString& t) {
-    const QString s = IsBraced(t) ? ApplyLabels(t, Counters) : t;
+    const QString s = IsBraced(t) ? ApplyLabels(t, Values().Counters) : t;
     return PickSequenceItem(range, s, card, byCardNumber);
   };
   const bool onCanvas = card == 0;

@@ -72,7 +72,7 @@ QStringList TDeck::BuildAutoLayout(bool randomColors, bool inverse, bool randomO
   }
 
   // 2. Order of the labels.
-  const int count = std::min(LabelNames.Count(), LabelValues.Count());
+  const int count = std::min(Values().LabelNames.Count(), Values().LabelValues.Count());
   QList<int> order;
   order.reserve(count);
   if (randomOrder) {
@@ -101,7 +101,7 @@ QStringList TDeck::BuildAutoLayout(bool randomColors, bool inverse, bool randomO
   int r = 1, c = 0;
   for (int index : order) {
     TLayoutEntry e;
-    QString name = LabelNames[index];
+    QString name = Values().LabelNames[index];
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')) && name.size() >= 2)
       name = name.mid(1, name.size() - 2);
     const QString upper = UpperCase(name);
@@ -110,7 +110,7 @@ QStringList TDeck::BuildAutoLayout(bool randomColors, bool inverse, bool randomO
     e.Placed = true;
     e.Used = !upper.startsWith(QLatin1String("REM_"));
     e.Caption = upper.startsWith(QLatin1String("LAB_"));
-    const TStringListD items = SplitSequence(LabelValues[index]);
+    const TStringListD items = SplitSequence(Values().LabelValues[index]);
     int longest = 0;
     for (int i = 0; i < items.Count() && !e.Image; ++i) {
       const QString item = items[i];

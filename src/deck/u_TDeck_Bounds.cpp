@@ -67,7 +67,7 @@ double TDeck::CmToDpiPixels(double cm) const {
 
 QPoint TDeck::ParseGridSize(const QString& text) {
   const QString t = LowerCase(text);
-  auto number = [this](const QString& part) { return StrToIntDef(ApplyLabels(part, Counters), 0); };
+  auto number = [this](const QString& part) { return StrToIntDef(ApplyLabels(part, Values().Counters), 0); };
   const int x = t.indexOf(QLatin1Char('x'));
   if (x < 0) return QPoint(number(t), 0);
   return QPoint(number(t.left(x)), number(t.mid(x + 1)));

@@ -106,12 +106,13 @@ QPoint RotatePoint(QPoint p, double angle) {
 QString TDeck::ResolveColorLetters(const QString& text) const {
   if (text.size() < kColorTextLength) return text;
   QString t = text;
-  const QString* registers[] = {&Colors.ColorRegisterZ, &Colors.ColorRegisterY, &Colors.ColorRegisterX,
-                                &Colors.ColorRegisterW, &Colors.ColorRegisterV};
+  const QString* registers[] = {&Values().Colors.ColorRegisterZ, &Values().Colors.ColorRegisterY,
+                                &Values().Colors.ColorRegisterX, &Values().Colors.ColorRegisterW,
+                                &Values().Colors.ColorRegisterV};
   const QString letters = QStringLiteral("ZYXWV");
   for (int i = 1; i < kColorTextLength; ++i) {
     const QChar c = t[i];
-    const QString& last = Colors.LastColor;
+    const QString& last = Values().Colors.LastColor;
     if (c == QLatin1Char('L')) {
       if (last.size() > i) t[i] = last[i];
     } else if (c == QLatin1Char('I')) {
@@ -140,7 +141,7 @@ TColor TDeck::ParseColor(const QString& written) {
   const QString text = ExpandColorText(written);
   if (text.size() < kColorTextLength) return clBlack;
   const QString resolved = ResolveColorLetters(text);
-  Colors.LastColor = resolved;
+  Values().Colors.LastColor = resolved;
   return HtmlToColor(resolved);
 }
 
@@ -155,11 +156,21 @@ QString TDeck::ResolveColorsInText(const QString& text) const {
 
 void TDeck::SetColorRegister(QChar letter, const QString& text) {
   switch (letter.unicode()) {
-    case u'Z': Colors.ColorRegisterZ = text; break;
-    case u'Y': Colors.ColorRegisterY = text; break;
-    case u'X': Colors.ColorRegisterX = text; break;
-    case u'W': Colors.ColorRegisterW = text; break;
-    case u'V': Colors.ColorRegisterV = text; break;
+    case u'Z':
+      Values().Colors.ColorRegisterZ = text;
+      break;
+    case u'Y':
+      Values().Colors.ColorRegisterY = text;
+      break;
+    case u'X':
+      Values().Colors.ColorRegisterX = text;
+      break;
+    case u'W':
+      Values().Colors.ColorRegisterW = text;
+      break;
+    case u'V':
+      Values().Colors.ColorRegisterV = text;
+      break;
     default: break;
   }
 }

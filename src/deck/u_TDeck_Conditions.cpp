@@ -175,8 +175,8 @@ bool TDeck::CompareTerm(const QString& text, TarCounters& counters) {
 
 int TDeck::MaxSequenceInText(const QString& text) const {
   int most = 0;
-  for (int i = 0; i < LabelValues.Count(); ++i) {
-    const QString& value = LabelValues[i];
+  for (int i = 0; i < Values().LabelValues.Count(); ++i) {
+    const QString& value = Values().LabelValues[i];
     if (value.isEmpty() || value == text || !text.contains(value)) continue;
     most = std::max(most, CountSequenceItems(value));
   }
@@ -185,8 +185,8 @@ int TDeck::MaxSequenceInText(const QString& text) const {
 
 QString TDeck::MarkLabelValues(const QString& text) const {
   QString result = text;
-  for (int i = 0; i < LabelValues.Count(); ++i) {
-    const QString& value = LabelValues[i];
+  for (int i = 0; i < Values().LabelValues.Count(); ++i) {
+    const QString& value = Values().LabelValues[i];
     // An empty value occurs everywhere and would wrap nothing.
     if (value.isEmpty() || value == text || !text.contains(value)) continue;
     result.replace(value, GroupStartChar + value + GroupEndChar);

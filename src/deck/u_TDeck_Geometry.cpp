@@ -126,7 +126,7 @@ double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoo
   // Each round replaces one "%" and its term by a number, so the loop ends.
   for (int p = t.indexOf(QLatin1Char('%')); p >= 0; p = t.indexOf(QLatin1Char('%'))) {
     const int start = CoordinateTermStart(t, p);
-    const double e = EvalBracedExpression(t.mid(start, p - start), Counters);
+    const double e = EvalBracedExpression(t.mid(start, p - start), Values().Counters);
     double v = FromCentimeters(DeckUnit(), e * referenceCm / 100);
     if (scale != 1 && !scaled) {
       v *= scale;
@@ -137,7 +137,7 @@ double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoo
     if (zoomPercent != 100) v = Ratio(v * 100, zoomPercent);
     t.replace(start, p - start + 1, FloatToStrG(v));
   }
-  double result = EvalBracedExpression(t, Counters);
+  double result = EvalBracedExpression(t, Values().Counters);
   if (scale != 1 && !scaled) result *= scale;
   return result;
 }
@@ -185,10 +185,10 @@ double TDeck::ParseFontSize(const QString& text) {
   if (t.endsWith(QLatin1Char('%'))) {
     const double height = Placement().Target == kTargetCanvas ? g.CanvasHeightPx : g.CardHeightPx;
     // The ORIGIN scale shrinks a height-based size where it grows a coordinate.
-    f = Ratio(EvalBracedExpression(t.left(t.size() - 1), Counters) * height, Placement().OriginScaleX);
+    f = Ratio(EvalBracedExpression(t.left(t.size() - 1), Values().Counters) * height, Placement().OriginScaleX);
   } else {
     // Points to pixels at the build resolution.
-    f = EvalBracedExpression(t, Counters) * g.Dpi / kScreenPixelsPerInch;
+    f = EvalBracedExpression(t, Values().Counters) * g.Dpi / kScreenPixelsPerInch;
   }
   return f * g.ZoomX * g.Oversample / 100;
 }
@@ -243,8 +243,8 @@ TLengthUnit TDeck::DeckUnit() const {
 }
 
 void TDeck::SetLimitCounters(const TRect& bounds) {
-  Counters.LimitLeft = Round(PixelsToUnitsX(bounds.Left) * 1000);
-  Counters.LimitRight = Round(PixelsToUnitsX(bounds.Right) * 1000);
-  Counters.LimitTop = Round(PixelsToUnitsY(bounds.Top) * 1000);
-  Counters.LimitBottom = Round(PixelsToUnitsY(bounds.Bottom) * 1000);
+  Values().Counters.LimitLeft = Round(PixelsToUnitsX(bounds.Left) * 1000);
+  Values().Counters.LimitRight = Round(PixelsToUnitsX(bounds.Right) * 1000);
+  Values().Counters.LimitTop = Round(PixelsToUnitsY(bounds.Top) * 1000);
+  Values().Counters.LimitBottom = Round(PixelsToUnitsY(bounds.Bottom) * 1000);
 }

@@ -10,7 +10,7 @@
 #include "foundation/u_StrCase.h"
 
 QString TDeck::ApplyRangeOffset(const QString& range) {
-  const QString text = ApplyLabels(range, Counters);
+  const QString text = ApplyLabels(range, Values().Counters);
   if (Ranges().RangeOffset == 0) return text;
   QStringList shifted;
   const TStringList cards = ExpandRange(text, false);
@@ -103,22 +103,22 @@ bool TDeck::LineUsesLabelRange(int lineIndex) const {
 }
 
 void TDeck::AppendLabelItem(const QString& name, const QString& item) {
-  const int i = LabelNames.IndexOf(name);
+  const int i = Values().LabelNames.IndexOf(name);
   if (i < 0) {
-    LabelNames.Add(name);
-    LabelValues.Add(item);
+    Values().LabelNames.Add(name);
+    Values().LabelValues.Add(item);
   } else {
-    LabelValues.Put(i, LabelValues[i] + QLatin1Char('|') + item);
+    Values().LabelValues.Put(i, Values().LabelValues[i] + QLatin1Char('|') + item);
   }
 }
 
 bool TDeck::HasLabel(const QString& name) const {
-  return LabelNames.IndexOf(name) >= 0;
+  return Values().LabelNames.IndexOf(name) >= 0;
 }
 
 QString TDeck::GetLabelValue(const QString& name) const {
-  const int i = LabelNames.IndexOf(name);
-  return i >= 0 && i < LabelValues.Count() ? LabelValues[i] : QString();
+  const int i = Values().LabelNames.IndexOf(name);
+  return i >= 0 && i < Values().LabelValues.Count() ? Values().LabelValues[i] : QString();
 }
 
 bool TDeck::InRenderRange(int card) const {

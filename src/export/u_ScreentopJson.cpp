@@ -126,8 +126,8 @@ QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fiel
   QStringList names{fields.Name.trimmed()};
   const QString nameText = fields.Name.trimmed();
   if (nameText.startsWith(QLatin1Char('[')) && nameText.endsWith(QLatin1Char(']'))) {
-    const int label = deck.LabelNames.IndexOf(UpperCase(nameText));
-    if (label >= 0 && label < deck.LabelValues.Count()) names = Items(deck.LabelValues[label]);
+    const int label = deck.Values().LabelNames.IndexOf(UpperCase(nameText));
+    if (label >= 0 && label < deck.Values().LabelValues.Count()) names = Items(deck.Values().LabelValues[label]);
     if (names.isEmpty()) names = QStringList{nameText};
   }
 
@@ -181,8 +181,8 @@ TFloatRect FrameRectInCentimetres(TDeck& deck, const QString& text) {
 TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fields) {
   TScreentopAnchors result;
   result.Expression = fields.Frames.trimmed().isEmpty() ? QStringLiteral("*") : fields.Frames.trimmed();
-  const TDeckLabels labels(deck.LabelNames, deck.LabelValues);
-  const int matches = deck.Frames.CountFrames(result.Expression, deck.Counters, &labels);
+  const TDeckLabels labels(deck.Values().LabelNames, deck.Values().LabelValues);
+  const int matches = deck.Frames.CountFrames(result.Expression, deck.Values().Counters, &labels);
   if (matches <= 0) return result;
 
   const int W = IntOr(fields.ContainerWidth, 1000), H = IntOr(fields.ContainerHeight, 1000);
@@ -193,7 +193,7 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
   // the cells a FRAME block leaves empty (".") are no places.
   QStringList coords;
   QList<TFloatRect> rects;
-  const QStringList resolved = deck.Frames.ResolveFrames(result.Expression, true, deck.Counters, &labels);
+  const QStringList resolved = deck.Frames.ResolveFrames(result.Expression, true, deck.Values().Counters, &labels);
   for (const QString& frame : resolved) {
     const qsizetype bar = frame.indexOf(FrameNameSeparator);
     const QString text = bar < 0 ? frame : frame.left(bar);

@@ -378,7 +378,7 @@ QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
 QString TLinkPassRun::ResolveLinkFile(const QString& name, const QStringList& fieldNames, LinkFile& out) {
   QString written = name;
   for (int n = 0; HasBraces(written) && n < kMaxFileNameSubstitutions; ++n) {
-    const QString next = SubstituteLabels(written, deck_.Counters, &deck_.Labels(), true);
+    const QString next = SubstituteLabels(written, deck_.Values().Counters, &deck_.Labels(), true);
     if (next == written) break;
     written = next;
   }
@@ -447,7 +447,7 @@ void TLinkPassRun::LinkOneFile(const LinkFile& file, const QStringList& fieldNam
   }
   if (!inlineBlock) validation_.AddUsedFile(file.file, QStringLiteral("LINK"), i);
   TLinkRowsContext context;
-  context.Counters = &deck_.Counters;
+  context.Counters = &deck_.Values().Counters;
   context.Labels = &deck_.Labels();
   context.CopyBase = deck_.OutputRequests().CopySources.Count();
   TLinkRowsResult result;

@@ -380,7 +380,7 @@ void TEditorAssist::UpdatePreview(const QString& line, int column) {
   if (token.size() > 1 && token.startsWith(QLatin1Char('[')) && token.endsWith(QLatin1Char(']'))) {
     previewImage_.clear();
     const QString name = UpperCase(token);
-    const int index = deck->LabelNames.IndexOf(name);
+    const int index = deck->Values().LabelNames.IndexOf(name);
     if (index < 0) return hideAll();
     // Label values in the editor's colours.
     const auto option = [this](const char* key) {
@@ -388,7 +388,7 @@ void TEditorAssist::UpdatePreview(const QString& line, int column) {
     };
     memPreview_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; }")
                                    .arg(option("color_front"), option("color_back")));
-    memPreview_->setPlainText(deck->LabelValues[index].split(QLatin1Char('|')).join(QLatin1Char('\n')));
+    memPreview_->setPlainText(deck->Values().LabelValues[index].split(QLatin1Char('|')).join(QLatin1Char('\n')));
     imgPreview_->hide();
     memPreview_->show();
     return;
@@ -685,11 +685,11 @@ void TEditorAssist::Autocomplete() {
   } else if (scan.Mode == TAutoMode::Frame) {
     entries = LabelEntries(deck->Frames.NameList(), deck->Frames.CoordList(), scan.Prefix);
   }
-  if (entries.isEmpty() && deck->LabelNames.Count() > 0) {
+  if (entries.isEmpty() && deck->Values().LabelNames.Count() > 0) {
     QStringList names, values;
-    for (int i = 0; i < deck->LabelNames.Count(); ++i) {
-      names.append(deck->LabelNames[i]);
-      values.append(deck->LabelValues[i]);
+    for (int i = 0; i < deck->Values().LabelNames.Count(); ++i) {
+      names.append(deck->Values().LabelNames[i]);
+      values.append(deck->Values().LabelValues[i]);
     }
     entries = LabelEntries(names, values, scan.Mode == TAutoMode::Label ? scan.Prefix : QString());
   }

@@ -428,7 +428,7 @@ void TfrmMain::CreateLayout() {
     TDeck* d = CurrentDeck();
     TScriptEditor* editor = CurrentEditor();
     if (!d) return QString();
-    QStringList names = d->LabelNames.ToQStringList(), values = d->LabelValues.ToQStringList();
+    QStringList names = d->Values().LabelNames.ToQStringList(), values = d->Values().LabelValues.ToQStringList();
     if (editor) AddScriptLabels(editor->Text().split(QLatin1Char('\n')), names, values);
     return PickLabelText(names, values, false);
   };
@@ -883,7 +883,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
   return frames ? PickLabelText(deck.Frames.NameList(), deck.Frames.CoordList(), true)
-                : PickLabelText(deck.LabelNames.ToQStringList(), deck.LabelValues.ToQStringList(), false);
+                : PickLabelText(deck.Values().LabelNames.ToQStringList(), deck.Values().LabelValues.ToQStringList(),
+                                false);
 }
 
 QString TfrmMain::PickLabelText(const QStringList& names, const QStringList& values, bool frames) {

@@ -35,7 +35,7 @@ namespace {
 // A mark size text of GAP or BORDER in centimetres; empty means none.
 double MarkSizeCm(TDeck& deck, const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
-  TarCounters counters = deck.Counters;
+  TarCounters counters = deck.Values().Counters;
   return ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
 }
 
@@ -176,12 +176,13 @@ QList<int> StoreRowCards(TDeck& deck) {
 
 PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
   TDeck* d = &deck;
-  PagePainter pages(layout, layout.Paginate(StoreRowCards(deck)), [d](int card) { return StoredCardImage(*d, card); },
-                    [d](const QString& text, int page) {
-                      TarCounters counters = d->Counters;
-                      counters.CardNumber = page;
-                      return d->ApplyLabels(text, counters);
-                    });
+  PagePainter pages(
+      layout, layout.Paginate(StoreRowCards(deck)), [d](int card) { return StoredCardImage(*d, card); },
+      [d](const QString& text, int page) {
+        TarCounters counters = d->Values().Counters;
+        counters.CardNumber = page;
+        return d->ApplyLabels(text, counters);
+      });
   // The store is read on this thread; the card's picture is expanded from
   // its stored bytes wherever the page is painted.
   pages.SetCardFetch([d](int card) -> std::function<QImage()> {

@@ -175,7 +175,7 @@ TSaveFlags ParseSaveFlags(const QString& flags) {
 bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   const TStringListD p = SplitParams(params);
-  TarCounters counters = deck.Counters;
+  TarCounters counters = deck.Values().Counters;
   const QString range = SubstituteLabels(Param(p, 1), counters, &deck.Labels(), false);
   if (!InRange(deck, range, card, ignoreRange)) return false;
   if (target.IsEmpty()) return true;
@@ -440,7 +440,7 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
 bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
   if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
-  TarCounters counters = deck.Counters;
+  TarCounters counters = deck.Values().Counters;
   QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, deck.SequenceByDeck(lineIndex));
   if (HasBraces(level)) level = SubstituteLabels(level, counters, &deck.Labels(), false);
   int value = 0;
@@ -487,7 +487,7 @@ QStringList PlyvaneCopyArguments(const QStringList& params) {
 
 void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   TStringListD p = SplitParams(params);
-  TarCounters counters = deck.Counters;
+  TarCounters counters = deck.Values().Counters;
   QStringList texts;
   for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &deck.Labels(), false);
   const QString range = texts.size() >= 9 && !texts[8].trimmed().isEmpty() ? texts[8] : QStringLiteral("0");

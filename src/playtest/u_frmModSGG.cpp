@@ -30,7 +30,7 @@ TfrmModSGG::TfrmModSGG(TDeck* deck, QWidget* parent) : QDialog(parent), deck_(de
   cboNameVar_ = new QComboBox;
   cboNameVar_->setEditable(true);
   if (deck_)
-    for (int i = 0; i < deck_->LabelNames.Count(); ++i) cboNameVar_->addItem(deck_->LabelNames[i]);
+    for (int i = 0; i < deck_->Values().LabelNames.Count(); ++i) cboNameVar_->addItem(deck_->Values().LabelNames[i]);
   edtFrontAsset_ = edit();
   edtFrontRange_ = edit();
   edtFrontOffset_ = edit();

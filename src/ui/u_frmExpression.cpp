@@ -57,7 +57,7 @@ QString TfrmExpression::Evaluate(const QString& expression) const {
   if (!deck_) return text;
   if (engine_ && !DMBase().IsCommentLine(text) && CallsLabelFunction(text, true))
     text = StripQuotes(engine_->ExpandFunctions(*deck_, text));
-  return SubstituteLabels(text, deck_->Counters, &deck_->Labels(), false);
+  return SubstituteLabels(text, deck_->Values().Counters, &deck_->Labels(), false);
 }
 
 void TfrmExpression::btnEvaluateClick() {

@@ -127,8 +127,8 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
     cardWidthCm_ = deck->Geometry.CardWidth;
     cardHeightCm_ = deck->Geometry.CardHeight;
     unit_ = deck->DeckUnit();
-    labelNames_ = deck->LabelNames.ToQStringList();
-    labelValues_ = deck->LabelValues.ToQStringList();
+    labelNames_ = deck->Values().LabelNames.ToQStringList();
+    labelValues_ = deck->Values().LabelValues.ToQStringList();
     cardsCount_ = deck->Validated ? deck->Script.CardsCount : 0;
   }
   lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();

@@ -304,7 +304,7 @@ QString LabelsToExpressions(const QString& text, const QStringList& labelNames) 
 QString RangeMask(TDeck* deck, const QString& range, int cardCount) {
   QString r = range;
   if (deck && r.contains(QLatin1Char('{')) && r.contains(QLatin1Char('}'))) {
-    TarCounters counters = deck->Counters;
+    TarCounters counters = deck->Values().Counters;
     r = SubstituteLabels(r, counters, &deck->Labels(), false);
   }
   const int n = std::clamp(cardCount, 0, MaxRangeCards);
@@ -325,11 +325,11 @@ TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double can
   c.DeckUnit = deck.DeckUnit();
   c.Dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   c.CommentPrefix = DMBase().CommentPrefix();
-  c.LabelNames = deck.LabelNames.ToQStringList();
-  c.LabelValues = deck.LabelValues.ToQStringList();
+  c.LabelNames = deck.Values().LabelNames.ToQStringList();
+  c.LabelValues = deck.Values().LabelValues.ToQStringList();
   TDeck* d = &deck;
   c.SubstituteLabels = [d](const QString& text) {
-    TarCounters counters = d->Counters;
+    TarCounters counters = d->Values().Counters;
     return SubstituteLabels(text, counters, &d->Labels(), false);
   };
   return c;
@@ -417,8 +417,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   // and reads its ranges as a card of a build does; the deck's own are left.
   engine_.BuildRun().Placement = TCardPlacement();
   const TDrawingScope drawing(deck_, engine_.BuildRun().Placement, &engine_.BuildRun().Ranges);
-  deck_.Counters.CardNumber = card;
-  deck_.Counters.FrameNumber = 1;
+  deck_.Values().Counters.CardNumber = card;
+  deck_.Values().Counters.FrameNumber = 1;
   for (const int i : StateObjects(type, block, preceding)) {
     const TVisualObject& state = block.Objects[i];
     ApplyState(state.Type, RenderLine(state, block, context), target, card);

@@ -37,13 +37,13 @@ TEST(DeckColors, LettersBorrowFromTheLastColour) {
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#FF0000"))), "#FF0000");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#LLLLLL"))), "#FF0000");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#IIIIII"))), "#00FFFF");
-  EXPECT_EQ(deck->Colors.LastColor, "#00FFFF");
+  EXPECT_EQ(deck->Values().Colors.LastColor, "#00FFFF");
   EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#lL0000"))), "#000000");  // "l" is no letter
 
   EXPECT_EQ(deck->ParseColor(QStringLiteral("#FFFFF")), clBlack);  // too short
-  EXPECT_EQ(deck->Colors.LastColor, "#l00000");
+  EXPECT_EQ(deck->Values().Colors.LastColor, "#l00000");
   deck->ParseColor(QStringLiteral("#00FF00abc"));
-  EXPECT_EQ(deck->Colors.LastColor, "#00FF00abc");
+  EXPECT_EQ(deck->Values().Colors.LastColor, "#00FF00abc");
 }
 
 TEST(DeckColors, RegistersAndRandomDigits) {
@@ -66,7 +66,7 @@ TEST(DeckColors, RegistersAndRandomDigits) {
   deck->AddColorsTrace(3);
   ASSERT_EQ(deck->Traces.ColorsTrace.Count(), 5);
   EXPECT_EQ(deck->Traces.ColorsTrace[4], "3) #VVVVVV = #ABCDEF");
-  EXPECT_EQ(deck->Colors.LastColor, "#ABCDEF");
+  EXPECT_EQ(deck->Values().Colors.LastColor, "#ABCDEF");
 }
 
 TEST(DeckColors, MarkerColours) {

@@ -76,7 +76,7 @@ TEST(DeckGeometry, CoordinateTexts) {
   auto deck = NewDeck();
   deck->SetZoomX(200);
   EXPECT_EQ(deck->PosTextToPixelX(QStringLiteral("50%"), false), 354);
-  deck->Counters.IntCounters[0].Value = 5;
+  deck->Values().Counters.IntCounters[0].Value = 5;
   EXPECT_NEAR(deck->EvalCoordinate(QStringLiteral("{A*2}%"), 6, 100, 100), 0.6, 1e-9);
 }
 

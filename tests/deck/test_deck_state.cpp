@@ -170,7 +170,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->Geometry.CardWidth, 6);
   EXPECT_EQ(deck->Geometry.Dpi, 300);
   EXPECT_EQ(deck->Script.ThreadCount, 1);
-  EXPECT_TRUE(deck->LabelNames.IsEmpty());
+  EXPECT_TRUE(deck->Values().LabelNames.IsEmpty());
   EXPECT_TRUE(deck->MissingFonts.IsEmpty());
   EXPECT_TRUE(deck->Traces.CounterTrace.IsEmpty());
   EXPECT_EQ(deck->TagNameCount(), 0);
@@ -180,7 +180,7 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   EXPECT_EQ(deck->HtmlKeys->KeyCount(), 0);
   EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");
   // Kept from one validation to the next.
-  EXPECT_EQ(deck->Colors.ColorRegisterZ, "#FF0000");
+  EXPECT_EQ(deck->Values().Colors.ColorRegisterZ, "#FF0000");
   EXPECT_TRUE(deck->Page.GapLine);
   EXPECT_TRUE(host.calls.contains("validation starting"));
   EXPECT_TRUE(log.calls.contains("preview header cleared"));
@@ -295,8 +295,8 @@ TEST(DeckLabels, MissingLabelsAndOverrides) {
 
   deck->SetLabelValue(QStringLiteral("color"), QStringLiteral("red"));
   deck->SetLabelValue(QStringLiteral("[COLOR]"), QStringLiteral("blue"));
-  EXPECT_EQ(deck->LabelNames.Count(), 1);
-  EXPECT_EQ(deck->LabelNames[0], "[COLOR]");
+  EXPECT_EQ(deck->Values().LabelNames.Count(), 1);
+  EXPECT_EQ(deck->Values().LabelNames[0], "[COLOR]");
   EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[color]")), "blue");
 }
 
@@ -312,22 +312,22 @@ TEST(DeckLabels, WorkingLinesAndTheirOrigins) {
 
 TEST(DeckCounters, ResetLeavesOnlyTheDieSet) {
   auto deck = NewDeck();
-  deck->Counters.IntCounters[0].Value = 5;
-  deck->Counters.FloatCounters[2].Defined = true;
-  deck->Counters.CardNumber = 4;
+  deck->Values().Counters.IntCounters[0].Value = 5;
+  deck->Values().Counters.FloatCounters[2].Defined = true;
+  deck->Values().Counters.CardNumber = 4;
   deck->ResetCounters();
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(deck->Counters.IntCounters[i].Value, 0);
-    EXPECT_EQ(deck->Counters.FloatCounters[i].Value, 0);
-    EXPECT_EQ(deck->Counters.IntCounters[i].IsDice, i == 3);
-    EXPECT_FALSE(deck->Counters.FloatCounters[i].Defined);
+    EXPECT_EQ(deck->Values().Counters.IntCounters[i].Value, 0);
+    EXPECT_EQ(deck->Values().Counters.FloatCounters[i].Value, 0);
+    EXPECT_EQ(deck->Values().Counters.IntCounters[i].IsDice, i == 3);
+    EXPECT_FALSE(deck->Values().Counters.FloatCounters[i].Defined);
   }
-  const TarCounter& d = deck->Counters.IntCounters[3];
+  const TarCounter& d = deck->Values().Counters.IntCounters[3];
   EXPECT_EQ(d.DiceRange, "1-Y");
   EXPECT_EQ(d.DiceNumber, "X");
   EXPECT_EQ(d.DiceDefault1, 1);
   EXPECT_EQ(d.DiceDefault2, 6);
-  EXPECT_EQ(deck->Counters.CardNumber, 0);
+  EXPECT_EQ(deck->Values().Counters.CardNumber, 0);
 
   ResetGlobalCounters();
   EXPECT_EQ(GlobalCounters().CardNumber, -1);

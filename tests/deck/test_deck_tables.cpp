@@ -222,7 +222,7 @@ TEST(DeckTables, SmallHelpers) {
   EXPECT_TRUE(deck->CanExpandNow(QStringLiteral("{1+1}")));
   EXPECT_FALSE(deck->CanExpandNow(QStringLiteral("{L?}")));
   EXPECT_FALSE(deck->CanExpandNow(QString(QChar(0xA7))));
-  deck->Counters.CardNumber = 2;
+  deck->Values().Counters.CardNumber = 2;
   EXPECT_TRUE(deck->CanExpandNow(QStringLiteral("{L?}")));
 
   EXPECT_EQ(deck->PointFromTexts(QString(), QStringLiteral("1|3"), QStringLiteral("{4.5}"), 2, true), QPoint(354, 532));

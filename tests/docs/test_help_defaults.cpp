@@ -115,9 +115,9 @@ TDefaultValidation ValidateForDefaults(const QString& folder, const QString& scr
   static const QRegularExpression numbered(QStringLiteral("^\\d+: "));
   for (const QString& line : shown.Lines())
     if (numbered.match(line).hasMatch()) out.Messages << line.mid(line.indexOf(u' ') + 1);
-  for (int i = 0; i < deck->LabelNames.Count() && i < deck->LabelValues.Count(); ++i)
-    if (!deck->LabelValues[i].contains(function + u'(', Qt::CaseInsensitive))
-      out.Defined << deck->LabelNames[i] + u'=' + deck->LabelValues[i];
+  for (int i = 0; i < deck->Values().LabelNames.Count() && i < deck->Values().LabelValues.Count(); ++i)
+    if (!deck->Values().LabelValues[i].contains(function + u'(', Qt::CaseInsensitive))
+      out.Defined << deck->Values().LabelNames[i] + u'=' + deck->Values().LabelValues[i];
   const QStringList frames = deck->Frames.NameList(), places = deck->Frames.CoordList();
   for (int i = 0; i < frames.size() && i < places.size(); ++i) out.Defined << frames[i] + u'=' + places[i];
   out.Defined << QStringLiteral("cards: %1").arg(deck->LastCard);

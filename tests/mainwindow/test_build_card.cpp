@@ -285,8 +285,8 @@ TEST_F(BuildCardTest, PreviewPanesHaveSplittersAndKeepTheirShares) {
   w->resize(1200, 800);
   w->SetOption(QStringLiteral("wid_mem_preview"), QStringLiteral("20"));
   TDeck* d = w->CurrentDeck();
-  d->LabelNames.Add(QStringLiteral("[NAME]"));
-  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
+  d->Values().LabelNames.Add(QStringLiteral("[NAME]"));
+  d->Values().LabelValues.Add(QStringLiteral("Ann|Bob"));
   TScriptEditor* e = w->CurrentEditor();
   e->SetText(QStringLiteral("RECTANGLE=1,0,0,1,1\nTEXT=1,[name],0"));
   QSplitter* split = w->Assist().PreviewPanes();

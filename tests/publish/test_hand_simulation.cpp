@@ -241,7 +241,7 @@ TEST_F(HandSimulation, RuleOverTwoTags) {
 TEST_F(HandSimulation, DiceItemsPoolIntoOneDistribution) {
   auto deck = TaggedDeck(1);
   auto die = [&](int index, const char* faces) {
-    TarCounter& c = deck->Counters.IntCounters[size_t(index)];
+    TarCounter& c = deck->Values().Counters.IntCounters[size_t(index)];
     c.IsDice = true;
     c.DiceRange = QString::fromLatin1(faces);
     c.DiceNumber = QStringLiteral("1");

@@ -90,8 +90,8 @@ TEST(ScreentopExport, CopiedTextHasCrLfLineEnds) {
 
 TEST(ScreentopExport, SheetsOffsetsNamesAndSkippedCards) {
   auto deck = NineCardDeck();
-  deck->LabelNames.Add(QStringLiteral("[NAMES]"));
-  deck->LabelValues.Add(QStringLiteral("Knight|Queen"));
+  deck->Values().LabelNames.Add(QStringLiteral("[NAMES]"));
+  deck->Values().LabelValues.Add(QStringLiteral("Knight|Queen"));
   TScreentopVariantFields f;
   f.Name = QStringLiteral("[names]");
   // Two sheets; the second one's offset is no number, so cards 8 and 9 are left out.

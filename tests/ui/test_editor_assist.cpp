@@ -484,10 +484,10 @@ TEST_F(EditorAssistTest, CtrlSpaceOffersDirectivesAndReplacesTheWord) {
 TEST_F(EditorAssistTest, CtrlSpaceListsLabelsAfterABracket) {
   auto w = MakeWindow();
   TDeck* d = w->CurrentDeck();
-  d->LabelNames.Add(QStringLiteral("[NAME]"));
-  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
-  d->LabelNames.Add(QStringLiteral("[COST]"));
-  d->LabelValues.Add(QStringLiteral("1|2"));
+  d->Values().LabelNames.Add(QStringLiteral("[NAME]"));
+  d->Values().LabelValues.Add(QStringLiteral("Ann|Bob"));
+  d->Values().LabelNames.Add(QStringLiteral("[COST]"));
+  d->Values().LabelValues.Add(QStringLiteral("1|2"));
   TScriptEditor* e = w->CurrentEditor();
   QTest::keyClicks(e, QStringLiteral("TEXT=1,"));
   QTest::keyClick(e, Qt::Key_BracketLeft);  // typed as the pair "[]"
@@ -516,10 +516,10 @@ TEST_F(EditorAssistTest, CtrlSpaceListsLabelsAfterABracket) {
 TEST_F(EditorAssistTest, LabelWindowInsertsTheChosenNameOrItsIconLines) {
   auto w = MakeWindow();
   TDeck* d = w->CurrentDeck();
-  d->LabelNames.Add(QStringLiteral("[NAME]"));
-  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
-  d->LabelNames.Add(QStringLiteral("[KEYS]"));
-  d->LabelValues.Add(QStringLiteral("AB|BA"));
+  d->Values().LabelNames.Add(QStringLiteral("[NAME]"));
+  d->Values().LabelValues.Add(QStringLiteral("Ann|Bob"));
+  d->Values().LabelNames.Add(QStringLiteral("[KEYS]"));
+  d->Values().LabelValues.Add(QStringLiteral("AB|BA"));
   TScriptEditor* e = w->CurrentEditor();
   const auto choose = [&](const QString& name, bool icons) {
     w->Host().SetModalHook([name, icons](QDialog& dialog) {
@@ -674,8 +674,8 @@ TEST_F(EditorAssistTest, LineCompletionIsTakenWithOneReturnAndUndoneInOneStep) {
 TEST_F(EditorAssistTest, AutocompleteTakesOneReturnAndOneUndo) {
   auto w = MakeWindow();
   TDeck* d = w->CurrentDeck();
-  d->LabelNames.Add(QStringLiteral("[NAME]"));
-  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
+  d->Values().LabelNames.Add(QStringLiteral("[NAME]"));
+  d->Values().LabelValues.Add(QStringLiteral("Ann|Bob"));
   TScriptEditor* e = w->CurrentEditor();
   for (const char* typed : {"", "na"}) {
     e->SetText(QString());
@@ -703,8 +703,8 @@ TEST_F(EditorAssistTest, PreviewShowsLabelValuesColourAndImage) {
   img.fill(Qt::red);
   ASSERT_TRUE(img.save(folder + QStringLiteral("/img.png")));
   d->SetWorkFolder(folder);
-  d->LabelNames.Add(QStringLiteral("[NAME]"));
-  d->LabelValues.Add(QStringLiteral("Ann|Bob|Cy"));
+  d->Values().LabelNames.Add(QStringLiteral("[NAME]"));
+  d->Values().LabelValues.Add(QStringLiteral("Ann|Bob|Cy"));
   TScriptEditor* e = w->CurrentEditor();
   e->SetText(QStringLiteral("TEXT=1,[name],0\nIMAGE=1,img.png,0,0\nBRUSH=1,#00FF00"));
   SetCaret(e, 0, 10);

@@ -73,7 +73,7 @@ QString TDirectiveParams::PickOr(int item, const QString& fallback) const {
 }
 
 QString TDirectiveParams::Substitute(const QString& text) const {
-  return deck_.ApplyLabels(text, deck_.Counters);
+  return deck_.ApplyLabels(text, deck_.Values().Counters);
 }
 
 void TDirectiveParams::SubstituteIfBraced(int item) {
@@ -89,7 +89,7 @@ void TDirectiveParams::SubstituteIfBlock(int item) {
 }
 
 double TDirectiveParams::Evaluate(int item) {
-  return EvalBracedExpression(Pick(item), deck_.Counters);
+  return EvalBracedExpression(Pick(item), deck_.Values().Counters);
 }
 
 QString TDirectiveParams::PickSubstituted(int item) const {

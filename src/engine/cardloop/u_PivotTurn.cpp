@@ -24,7 +24,8 @@ TPivotTurn::TPivotTurn(TCardPlacement& placement, TDeck& deck, const QString& ke
   // The line runs with the plain angle, also when the point is the centre.
   p.SetItem(angleItem, angleText);
   params = p.Text();
-  const double angle = angleText.trimmed().isEmpty() ? 0 : EvalBracedExpression(UpperCase(angleText), deck.Counters);
+  const double angle =
+      angleText.trimmed().isEmpty() ? 0 : EvalBracedExpression(UpperCase(angleText), deck.Values().Counters);
   if (!std::isfinite(angle) || angle == 0 || (fx == 0.5 && fy == 0.5)) return;
 
   // The box in pixels of the target, as the directive reads it.

@@ -22,6 +22,7 @@
 #include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_RangeReading.h"
+#include "deck/u_ScriptValues.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
@@ -116,6 +117,12 @@ struct TBuildRun {
   // validation left them when the build starts, from the start again at
   // every card. The deck reads them while the build runs (TDeck::Ranges).
   TRangeReading Ranges;
+  // The labels, counters and colour registers the build's lines read and
+  // change (SET, COUNTER, DICE, COLORS and the label functions): as the last
+  // validation left them when the build starts, carried from card to card.
+  // The deck reads them while the build runs (TDeck::Values) and takes them
+  // when it ends (TDeck::TakeBuildValues).
+  TScriptValues Values;
   // Empties what the run holds for the card being drawn and returns the
   // drawing state of scope C to its defaults under the build's settings,
   // before the card's lines run (beside the deck's ResetCard).

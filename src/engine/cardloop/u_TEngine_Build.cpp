@@ -81,7 +81,7 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
   QString fronts = items.value(0);
   QString backs = items.value(1);
   int copies = 1;
-  if (items.size() > 2 && !TryStrToInt(Trim(deck.ApplyLabels(items[2], deck.Counters)), copies)) copies = 1;
+  if (items.size() > 2 && !TryStrToInt(Trim(deck.ApplyLabels(items[2], deck.Values().Counters)), copies)) copies = 1;
   if (fronts.contains(QLatin1Char('|')) || backs.contains(QLatin1Char('|'))) {
     QString f, b;
     deck.PairRanges(fronts, backs, QStringLiteral("1"), f, b);
@@ -244,7 +244,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
 }
 
 void CheckCounters(TEngine& engine, const TDeck& deck) {
-  const TarCounters& c = deck.Counters;
+  const TarCounters& c = deck.Values().Counters;
   // Said of the line that read the counter first.
   auto warn = [&](const QString& name, const QString& text, const QString& origin) {
     if (TLog* log = engine.Log())
@@ -409,7 +409,7 @@ void ApplyStoreFilter(TDeck& deck) {
 QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
   skipped = false;
   bool ask = false;
-  const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Counters), &ask);
+  const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Values().Counters), &ask);
   if (ask && QFileInfo::exists(name) &&
       !UiHost().AskYesNo(QStringLiteral("File <") + name + QStringLiteral("> already exists, do you want to overwrite it?")))
     skipped = true;
@@ -510,9 +510,9 @@ void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   deck.SetTraceTarget(&run.Traces);
-  deck.ReturnToValidatedScript();
+  run.Values = deck.ValidatedValues();
   run.Ranges = deck.Ranges();
-  const TDrawingScope drawing(deck, run.Placement, &run.Ranges);
+  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Values);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -717,6 +717,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
   deck.SetTraceTarget(nullptr);
+  deck.TakeBuildValues(run.Values);
   deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));

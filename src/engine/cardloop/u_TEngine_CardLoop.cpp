@@ -57,7 +57,7 @@ int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
   const QChar letter = UpCase(parts[0][0]);
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
   ++run.LoopCount;
-  qint32& value = deck.Counters.IntCounters[letter.unicode() - u'A'].Value;
+  qint32& value = deck.Values().Counters.IntCounters[letter.unicode() - u'A'].Value;
   value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max()));
   const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
@@ -255,9 +255,9 @@ int PartialLineCount(const TDeck& deck) {
 
 // One item of a FOR line, its value for this card, rounded.
 int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
-  QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Counters) : item;
+  QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Values().Counters) : item;
   text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Script.CardsCount), text, card, false);
-  return Round(EvalBracedExpression(text, deck.Counters));
+  return Round(EvalBracedExpression(text, deck.Values().Counters));
 }
 
 // FOR = letter, start, end [, step]. The index of the line to run next.
@@ -271,7 +271,7 @@ int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) 
   const int end = ForValue(deck, items.value(2), true, card);
   const int step = fourItems ? ForValue(deck, items.value(3), true, card) : 1;
   if ((step > 0 && end >= start) || (step < 0 && start >= end)) {
-    TarCounter& counter = deck.Counters.IntCounters[letter.unicode() - u'A'];
+    TarCounter& counter = deck.Values().Counters.IntCounters[letter.unicode() - u'A'];
     counter.Value = start;
     counter.Defined = true;
     counter.Read = true;
@@ -406,10 +406,10 @@ QStringList FrameVariants(TDeck& deck, const QString& line) {
   for (const int i : deck.Frames.VariantsInLine(line)) {
     const TFrameVariant& v = all[i];
     if (!v.Condition.isEmpty()) {
-      const QString condition = deck.ApplyLabels(v.Condition, deck.Counters);
+      const QString condition = deck.ApplyLabels(v.Condition, deck.Values().Counters);
       const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
       if (!(wild ? MatchesMask(v.Name, condition) : condition == v.Name)) continue;
-      ++deck.Counters.FrameNumber;
+      ++deck.Values().Counters.FrameNumber;
     }
     QString variant = line;
     variant.replace(v.Marker, v.Coords);
@@ -429,23 +429,23 @@ class TLineRunner {
   int RunLine(int m) {
     const QString line = deck_.Lines[m];
     if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) return m + 1;
-    deck_.Counters.FrameNumber = 1;
-    deck_.Counters.LineOrigin = deck_.LineOrigin(m);
+    deck_.Values().Counters.FrameNumber = 1;
+    deck_.Values().Counters.LineOrigin = deck_.LineOrigin(m);
     // What the line writes is said of the line.
-    const TOutputOrigin output(engine_.Log(), deck_.Counters.LineOrigin);
+    const TOutputOrigin output(engine_.Log(), deck_.Values().Counters.LineOrigin);
     const QStringList variants = FrameVariants(deck_, line);
     int next = m + 1;
     for (int k = -1; k < int(variants.size()); ++k) {
       QString text = k < 0 ? line : variants[k];
-      const TarCounters saved = deck_.Counters;
+      const TarCounters saved = deck_.Values().Counters;
       const QChar nameMark = DMBase().FrameNameMark;
       if (k < 0 && ParsedLine(text).hasNameMark) text = deck_.Frames.SubstituteFrameName(text, nameMark);
-      deck_.Counters.CardNumber = counterCard_;
+      deck_.Values().Counters.CardNumber = counterCard_;
       const int variantNumber = k + (ParsedLine(text).placeholderPair ? 1 : 2);
-      deck_.Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
+      deck_.Values().Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
       bool result = true;
       next = RunText(text, m, k, result);
-      if (!result) deck_.Counters = saved;
+      if (!result) deck_.Values().Counters = saved;
     }
     return next;
   }
@@ -467,7 +467,7 @@ class TLineRunner {
     };
     if (TBranchStacks::IsBranchKeyword(keyword)) {
       expand();
-      run_.Branches.Run(keyword, params, deck_, deck_.Counters);
+      run_.Branches.Run(keyword, params, deck_, deck_.Values().Counters);
       return m + 1;
     }
     if (!run_.Branches.Active()) return m + 1;
@@ -657,7 +657,7 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
   const int count = host && deck.Editor() && host->PartialBuild() ? PartialLineCount(deck) : deck.Lines.Count();
   int m = 0;
   while (m >= 0 && m < count) m = runner.RunLine(m);
-  deck.Counters.LineOrigin.clear();
+  deck.Values().Counters.LineOrigin.clear();
 }
 
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {

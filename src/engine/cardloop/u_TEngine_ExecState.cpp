@@ -47,22 +47,22 @@ bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ign
   const QString stepText = line.PickSubstitutedIfBraced(4);
   const QString limitText = line.PickSubstitutedIfBraced(5);
   if (name.size() == 1) {
-    TarCounter& c = deck.Counters.IntCounters[index];
-    c.Value = Round(EvalBracedExpression(valueText, deck.Counters));
-    if (!stepText.isEmpty()) c.Step = Round(EvalBracedExpression(stepText, deck.Counters));
+    TarCounter& c = deck.Values().Counters.IntCounters[index];
+    c.Value = Round(EvalBracedExpression(valueText, deck.Values().Counters));
+    if (!stepText.isEmpty()) c.Step = Round(EvalBracedExpression(stepText, deck.Values().Counters));
     if (!limitText.isEmpty()) {
-      c.Limit = Round(EvalBracedExpression(limitText, deck.Counters));
+      c.Limit = Round(EvalBracedExpression(limitText, deck.Values().Counters));
       c.StartValue = c.Value;
     }
     c.IsDice = false;
     c.Defined = true;
     deck.AddCounterTrace(name, QString::number(c.Value), card);
   } else {
-    TarCountfl& c = deck.Counters.FloatCounters[index];
-    c.Value = EvalBracedExpression(valueText, deck.Counters);
-    if (!stepText.isEmpty()) c.Step = EvalBracedExpression(stepText, deck.Counters);
+    TarCountfl& c = deck.Values().Counters.FloatCounters[index];
+    c.Value = EvalBracedExpression(valueText, deck.Values().Counters);
+    if (!stepText.isEmpty()) c.Step = EvalBracedExpression(stepText, deck.Values().Counters);
     if (!limitText.isEmpty()) {
-      c.Limit = EvalBracedExpression(limitText, deck.Counters);
+      c.Limit = EvalBracedExpression(limitText, deck.Values().Counters);
       c.StartValue = c.Value;
     }
     c.IsDice = false;
@@ -81,7 +81,7 @@ bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignore
   if (!line.Begin(ignoreRange)) return false;
   const int index = CounterIndex(line.Item(2));
   if (index < 0) return true;
-  TarCounter& c = deck.Counters.IntCounters[index];
+  TarCounter& c = deck.Values().Counters.IntCounters[index];
   c.IsDice = true;
   c.DiceRange = line.Item(3);
   c.DiceNumber = line.Has(4) ? line.Item(4) : QStringLiteral("1");
@@ -117,7 +117,7 @@ bool TEngine::ExecTAG(TDeck& deck, const QString& params, int card, bool ignoreR
 
 void TEngine::ExecRANGE(TDeck& deck, const QString& params) {
   const QString text = SplitDelimited(params).value(0);
-  deck.Ranges().RangeOffset = Round(EvalBracedExpression(text, deck.Counters));
+  deck.Ranges().RangeOffset = Round(EvalBracedExpression(text, deck.Values().Counters));
 }
 
 bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
@@ -171,7 +171,7 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
   line.Read();
   if (!ignoreRange) {
     // The offset range has its labels substituted once more.
-    line.SetRange(deck.ApplyLabels(deck.ApplyRangeOffset(line.Item(1)), deck.Counters));
+    line.SetRange(deck.ApplyLabels(deck.ApplyRangeOffset(line.Item(1)), deck.Values().Counters));
     if (!line.InRange()) return false;
   }
   Style().SetLayerUsed(true);

@@ -60,7 +60,7 @@ QString TFrameNaming::Suffix(int k, int c, int r, int rowFromBottom, int row2) c
 TFrameZoom::TFrameZoom(TDeck& deck, const QString& text) {
   const TStringListD seq = SplitSequence(text);
   for (int i = 0; i < seq.Count(); ++i) {
-    const QString item = SubstituteLabels(seq[i], deck.Counters, &deck.Labels(), false);
+    const QString item = SubstituteLabels(seq[i], deck.Values().Counters, &deck.Labels(), false);
     items_.append(StrToFloatDef(item, 100));
   }
   if (items_.isEmpty()) items_.append(100);
@@ -110,7 +110,7 @@ void TFrameWork::SetBaseUpper() {
 }
 
 QString TFrameWork::Substituted(const QString& text) {
-  return SubstituteLabels(text, deck_.Counters, &deck_.Labels(), false);
+  return SubstituteLabels(text, deck_.Values().Counters, &deck_.Labels(), false);
 }
 
 double TFrameWork::PosX(const QString& text) { return deck_.ParsePosX(text); }
@@ -129,7 +129,7 @@ double TFrameWork::NumberOf(const QString& text, double def) {
 }
 
 QStringList TFrameWork::FindSet(const QString& param) {
-  return deck_.Frames.FindFrames(StripAngleBrackets(param.trimmed()), deck_.Counters, &deck_.Labels());
+  return deck_.Frames.FindFrames(StripAngleBrackets(param.trimmed()), deck_.Values().Counters, &deck_.Labels());
 }
 
 QString TFrameWork::GroupOf(const QString& param) const {

@@ -236,7 +236,7 @@ QString FramePatternFunction(TEngine& engine, TDeck& deck, const TFrameCall& cal
   TFrameNaming naming = TFrameNaming::FromFlags(flags, QStringLiteral("LNPCER"));
   const TPatternTiles tiles =
       deck.Frames.FramePatternFrames(StripAngleBrackets(w.Trimmed(1)), StripAngleBrackets(w.Trimmed(2)),
-                                     StripAngleBrackets(w.Trimmed(3)), deck.Counters, &deck.Labels());
+                                     StripAngleBrackets(w.Trimmed(3)), deck.Values().Counters, &deck.Labels());
   naming.PadC = DigitCount(tiles.columns);
   naming.PadR = DigitCount(tiles.rows);
   naming.PadK = DigitCount(tiles.tiles);

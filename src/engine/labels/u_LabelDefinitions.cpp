@@ -479,21 +479,22 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     value = ReplaceText(value, name, QString());
   }
 
-  const int index = deck_.LabelNames.IndexOf(name);
+  const int index = deck_.Values().LabelNames.IndexOf(name);
   const bool merge = deck_.Script.LabelMerge;
   const quint64 versionBefore = LabelsVersion();
   if (index < 0) {
     if (!merge || step_ == 1) {
-      deck_.LabelNames.Add(name);
-      deck_.LabelValues.Add(value);
+      deck_.Values().LabelNames.Add(name);
+      deck_.Values().LabelValues.Add(value);
     }
   } else if (step_ == 0) {
-    if (!merge) deck_.LabelValues.Put(index, value);
+    if (!merge) deck_.Values().LabelValues.Put(index, value);
   } else if (!randomLabel && !IsFrameFunction(value)) {
-    deck_.LabelValues.Put(index, merge ? deck_.LabelValues[index] + u'|' + value : value);
+    deck_.Values().LabelValues.Put(index, merge ? deck_.Values().LabelValues[index] + u'|' + value : value);
   }
-  const int stored = index >= 0 ? index : deck_.LabelNames.IndexOf(name);
-  if (stored >= 0 && stored < deck_.LabelValues.Count()) KeepAliasMemo(name, deck_.LabelValues[stored], versionBefore);
+  const int stored = index >= 0 ? index : deck_.Values().LabelNames.IndexOf(name);
+  if (stored >= 0 && stored < deck_.Values().LabelValues.Count())
+    KeepAliasMemo(name, deck_.Values().LabelValues[stored], versionBefore);
 
   if (generator) {
     generatedLines_ << name + u'=' + value;

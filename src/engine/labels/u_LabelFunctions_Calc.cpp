@@ -34,7 +34,7 @@ double Rounded(double x) {
 // A numeric element: labels and braced expressions in it are substituted
 // first, then it is read as a number.
 bool ReadNumber(TDeck& deck, const QString& element, double& value) {
-  const QString s = SubstituteLabels(element, deck.Counters, &deck.Labels(), true);
+  const QString s = SubstituteLabels(element, deck.Values().Counters, &deck.Labels(), true);
   return TryStrToFloat(s, value) && std::isfinite(value);
 }
 
@@ -141,7 +141,7 @@ QString Shifted(const QStringList& values, int shift, bool down) {
 QString Logical(TDeck& deck, const QString& condition) {
   const int n = deck.MaxSequenceInText(condition);
   const QString grouped = deck.MarkLabelValues(condition);
-  TarCounters counters = deck.Counters;
+  TarCounters counters = deck.Values().Counters;
   QStringList out;
   for (int i = 1; i <= n; ++i) {
     counters.CardNumber = i;

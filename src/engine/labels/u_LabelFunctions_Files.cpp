@@ -245,7 +245,7 @@ QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
         out += IncludeTrailingSlash(QFileInfo(ExeFileName()).absolutePath());
         break;
       case 'C':
-        out += QString::number(deck.Counters.CardNumber);
+        out += QString::number(deck.Values().Counters.CardNumber);
         break;
       case 'N':
         out += QString::number(deck.Script.CardsCount);
@@ -429,7 +429,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
 
 QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   auto substituted = [&](int i, bool codes) {
-    return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), codes);
+    return SubstituteLabels(Arg(args, i), deck.Values().Counters, &deck.Labels(), codes);
   };
   const QString result = substituted(0, true);
   TOutputRequests& requests = LabelOutputRequests(engine, deck);
@@ -440,7 +440,9 @@ QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args
 }
 
 QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
-  auto substituted = [&](int i) { return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), true); };
+  auto substituted = [&](int i) {
+    return SubstituteLabels(Arg(args, i), deck.Values().Counters, &deck.Labels(), true);
+  };
   auto screenPixels = [&](int i) {
     double value = 0;
     if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) return 0.0;

@@ -25,7 +25,7 @@ QString CoordsOfFrame(TDeck& deck, int n, const TFunctionArgs& args, int first) 
   TStringListD rest;
   for (int i = first; i < args.Items.Count(); ++i) rest.Add(args.Items[i]);
   const QString expression = UpperCase(rest.CommaText());
-  return deck.Frames.FrameCoords(n, expression, false, deck.Counters, &deck.Labels());
+  return deck.Frames.FrameCoords(n, expression, false, deck.Values().Counters, &deck.Labels());
 }
 
 enum TMeasureDirection { kUp = 1, kRight = 2, kDown = 3, kLeft = 4 };
@@ -99,7 +99,7 @@ QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
     engine.SetValid(false);
     return ArgsRunTogether(args);
   }
-  const bool onCanvas = deck.Counters.CardNumber == 0;
+  const bool onCanvas = deck.Values().Counters.CardNumber == 0;
   const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(Arg(args, 0).trimmed()));
   const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(Arg(args, 1).trimmed()));
   const TBuildRun& build = engine.BuildRun();
@@ -109,6 +109,6 @@ QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
 }
 
 QString FunctionTagFrame(TEngine&, TDeck& deck, const TFunctionArgs& args) {
-  if (HasArg(args, 1)) deck.Frames.TagFrames(Arg(args, 0), Arg(args, 1), deck.Counters, &deck.Labels());
-  return deck.Frames.FrameTagsText(Arg(args, 0), deck.Counters, &deck.Labels());
+  if (HasArg(args, 1)) deck.Frames.TagFrames(Arg(args, 0), Arg(args, 1), deck.Values().Counters, &deck.Labels());
+  return deck.Frames.FrameTagsText(Arg(args, 0), deck.Values().Counters, &deck.Labels());
 }

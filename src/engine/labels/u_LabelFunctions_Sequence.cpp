@@ -31,7 +31,7 @@ constexpr int kGroupKeyWidth = 8;
 
 QString EvalSequence(TDeck& deck, const QString& text) {
   QStringList items = Items(text);
-  for (QString& item : items) item = SubstituteLabels(item, deck.Counters, &deck.Labels(), true);
+  for (QString& item : items) item = SubstituteLabels(item, deck.Values().Counters, &deck.Labels(), true);
   return JoinItems(items);
 }
 
@@ -93,7 +93,7 @@ QString FunctionRound(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   const QString keyword = UpperCase(Arg(args, 2));
   QStringList out;
   for (const QString& element : Items(Arg(args, 0))) {
-    const double v = EvalBracedExpression(element, deck.Counters);
+    const double v = EvalBracedExpression(element, deck.Values().Counters);
     double r = v;
     if (keyword == QLatin1String("UP"))
       r = RoundUpDown(v, precision, true);
@@ -167,7 +167,7 @@ QString FunctionColRgb(TEngine& engine, TDeck& deck, const TFunctionArgs& args) 
   for (int i = 0; i < 3; ++i) {
     // Each component is an expression of its own.
     QString text = QLatin1Char('{') + Arg(args, i) + QLatin1Char('}');
-    if (deck.CanExpandNow(text)) text = SubstituteLabels(text, deck.Counters, &deck.Labels(), false);
+    if (deck.CanExpandNow(text)) text = SubstituteLabels(text, deck.Values().Counters, &deck.Labels(), false);
     double v = 0;
     if (!TryStrToFloat(text, v) || !std::isfinite(v)) return WrongCall(engine, "COLRGB", args);
     c[i] = std::clamp(Round(v), 0, 255);

@@ -25,7 +25,7 @@ namespace {
 const QChar kBar(u'|');
 
 QString Substituted(TDeck& deck, const QString& text) {
-  return deck.CanExpandNow(text) ? SubstituteLabels(text, deck.Counters, &deck.Labels(), false) : text;
+  return deck.CanExpandNow(text) ? SubstituteLabels(text, deck.Values().Counters, &deck.Labels(), false) : text;
 }
 
 // A token number as TOKENIZE and TOKENIZESEQ read it: a whole number, or an
@@ -34,7 +34,7 @@ int TokenNumber(TDeck& deck, const QString& text) {
   int k = 0;
   if (TryStrToInt(text, k)) return k;
   const QString evaluated =
-      SubstituteLabels(QLatin1Char('{') + text + QLatin1Char('}'), deck.Counters, &deck.Labels(), false);
+      SubstituteLabels(QLatin1Char('{') + text + QLatin1Char('}'), deck.Values().Counters, &deck.Labels(), false);
   return TryStrToInt(evaluated, k) ? k : 1;
 }
 
@@ -152,12 +152,12 @@ QString FunctionStringSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const QString& s = Cyclic(starts, i);
     const QString& l = Cyclic(lengths, i);
-    const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, deck.Counters)), 1);
+    const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, deck.Values().Counters)), 1);
     const qsizetype from = start - 1;
     if (l.isEmpty()) {
       out << texts[i].mid(from);
     } else {
-      const int length = Round(EvalBracedExpression(l, deck.Counters));
+      const int length = Round(EvalBracedExpression(l, deck.Values().Counters));
       out << (length > 0 ? texts[i].mid(from, length) : QString());
     }
   }

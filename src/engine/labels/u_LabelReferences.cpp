@@ -227,7 +227,7 @@ QString TLabelRun::DropUnknownLabelRefs(const QString& sequence) {
 }
 
 quint64 TLabelRun::LabelsVersion() const {
-  return deck_.LabelNames.Version() * 1000003u + deck_.LabelValues.Version();
+  return deck_.Values().LabelNames.Version() * 1000003u + deck_.Values().LabelValues.Version();
 }
 
 bool TLabelRun::ResolveAliasChain(const QString& name, QString& value) {
@@ -271,7 +271,7 @@ void TLabelRun::KeepAliasMemo(const QString& name, const QString& value, quint64
 
 QString TLabelRun::ExpandLabelRefs(const QString& input) {
   QString text = UpperCaseInBrackets(input);
-  TarCounters& counters = deck_.Counters;
+  TarCounters& counters = deck_.Values().Counters;
   stopped_ = false;
   // A value that is one reference to a chain of aliases: the memo answers.
   if (IsPlainLabelReference(text)) {
@@ -336,7 +336,7 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
         // Only the first step's errors are shown: the others look for no
         // likely label, which would cost a look at every label each time.
         LabelError(QStringLiteral("Label unknown: <") + name + u'>' +
-                   (step_ == 1 ? DidYouMean(name, deck_.LabelNames) : QString()));
+                   (step_ == 1 ? DidYouMean(name, deck_.Values().LabelNames) : QString()));
         if (step_ == 1) deck_.AddMissingLabel(bare);
         return text;
       } else {
@@ -511,7 +511,7 @@ QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
     QString first = items[0];
     if (first.endsWith(u'%')) first.chop(1);
     TListFrame& frames = deck_.Frames;
-    if (frames.CountFrames(first, deck_.Counters, &deck_.Labels()) > 0) {
+    if (frames.CountFrames(first, deck_.Values().Counters, &deck_.Labels()) > 0) {
       if (items.Count() >= 2) {
         const QString type = Trim(UpperCase(items[1]));
         const int kind = AnchorKind(type);
@@ -538,7 +538,7 @@ QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
       } else {
         frames.SetFrameExpr(QString());
       }
-      const QString result = frames.FrameLookup(reference, deck_.Counters, &deck_.Labels());
+      const QString result = frames.FrameLookup(reference, deck_.Values().Counters, &deck_.Labels());
       text.replace(a - 1, c - a + 1, result);
       // The frame's text is read again for references of its own; a quote in
       // it changes what lies inside quotes after it, so all is read again.

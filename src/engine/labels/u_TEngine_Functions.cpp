@@ -206,7 +206,7 @@ QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunct
   TFunctionArgs args;
   args.Text = argText;
   if (info.Substitution == S::Whole) {
-    args.Items.Add(Trim(SubstituteLabels(argText, deck.Counters, &deck.Labels(), false)));
+    args.Items.Add(Trim(SubstituteLabels(argText, deck.Values().Counters, &deck.Labels(), false)));
   } else {
     args.Items.SetCommaText(argText);
   }
@@ -218,13 +218,15 @@ QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunct
       switch (info.Substitution) {
         case S::Each:
         case S::AfterCount:
-          if (deck.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), false));
+          if (deck.CanExpandNow(a))
+            args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), false));
           break;
         case S::EachWithCodes:
-          if (deck.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), true));
+          if (deck.CanExpandNow(a))
+            args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), true));
           break;
         case S::Always:
-          args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), false));
+          args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), false));
           break;
         case S::None:
         case S::Whole:

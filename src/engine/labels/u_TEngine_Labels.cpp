@@ -38,8 +38,8 @@ const QChar kQuotedPilcrow(0xE0B6);
 // its value, label by label in list order.
 QString ReplaceLabelNames(const TDeck& deck, const QString& text) {
   QString s = text;
-  for (int i = 0; i < deck.LabelNames.Count() && i < deck.LabelValues.Count(); ++i)
-    s = ReplaceText(s, deck.LabelNames[i], deck.LabelValues[i]);
+  for (int i = 0; i < deck.Values().LabelNames.Count() && i < deck.Values().LabelValues.Count(); ++i)
+    s = ReplaceText(s, deck.Values().LabelNames[i], deck.Values().LabelValues[i]);
   return s;
 }
 
@@ -163,7 +163,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     if (items.Count() == 1) deck_.SetUnitByName(items[0]);
   } else if (key == QLatin1String("DPI")) {
     const QString item = ReplaceLabelNames(deck_, value);
-    const double dpi = IsBracedCalcChars(item) ? EvalBracedExpression(item, deck_.Counters) : 0;
+    const double dpi = IsBracedCalcChars(item) ? EvalBracedExpression(item, deck_.Values().Counters) : 0;
     if (dpi >= 1) deck_.SetDpi(Trunc(std::min(dpi, double(INT_MAX))));
   } else if (key == QLatin1String("CARDSIZE") || key == QLatin1String("CANVASSIZE")) {
     TStringListD items;
@@ -173,7 +173,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     for (int i = 0; i < 2; ++i) {
       const QString item = deck_.UnitLengthsInDeckUnit(ReplaceLabelNames(deck_, items[i]));
       if (!IsBracedCalcChars(item)) continue;
-      const double cm = ToCentimeters(deck_.DeckUnit(), EvalBracedExpression(item, deck_.Counters));
+      const double cm = ToCentimeters(deck_.DeckUnit(), EvalBracedExpression(item, deck_.Values().Counters));
       if (i == 0) {
         if (card) deck_.SetCardWidth(cm);
         deck_.SetCanvasWidth(cm);
@@ -254,14 +254,14 @@ bool TLabelRun::Run() {
     const QString lineKey = LineKey(line, origin);
 
     // The copies of the line that its frame variants ask for.
-    deck_.Counters.FrameNumber = 1;
+    deck_.Values().Counters.FrameNumber = 1;
     QStringList texts{line};
     const QList<TFrameVariant> records = deck_.Frames.Variants();
     for (const int i : deck_.Frames.VariantsInLine(line)) {
       const TFrameVariant& v = records[i];
       if (!v.Condition.isEmpty()) {
-        if (SubstituteLabels(v.Condition, deck_.Counters, &deck_.Labels(), false) != v.Name) continue;
-        ++deck_.Counters.FrameNumber;
+        if (SubstituteLabels(v.Condition, deck_.Values().Counters, &deck_.Labels(), false) != v.Name) continue;
+        ++deck_.Values().Counters.FrameNumber;
       }
       QString copy = line;
       copy.replace(v.Marker, v.Coords);
@@ -328,7 +328,7 @@ bool TLabelRun::Run() {
             const QString frame = deck_.Frames.FrameNameOfCoords(value);
             if (!frame.isEmpty()) name.replace(base.FrameNameMark, frame);
           }
-          if (HasBraces(name)) name = SubstituteLabels(name, deck_.Counters, &deck_.Labels(), false);
+          if (HasBraces(name)) name = SubstituteLabels(name, deck_.Values().Counters, &deck_.Labels(), false);
           // Sequences among other text give the label one item per card,
           // unless a function takes them whole.
           const bool call = CallsLabelFunction(value, true) || IsFrameFunction(value);

@@ -150,7 +150,7 @@ struct TFrameBox {
 std::vector<TFrameBox> ResolvedFrames(TDeck& deck, const QString& expression, int most) {
   std::vector<TFrameBox> out;
   if (expression.isEmpty()) return out;
-  const QStringList items = deck.Frames.ResolveFrames(expression, true, deck.Counters, &deck.Labels());
+  const QStringList items = deck.Frames.ResolveFrames(expression, true, deck.Values().Counters, &deck.Labels());
   for (const QString& item : items) {
     if (int(out.size()) >= most) break;
     const qsizetype bar = item.indexOf(FrameNameSeparator);

@@ -28,7 +28,7 @@ int CodeOfWord(const QString& word, std::initializer_list<std::pair<const char*,
 
 // Picked, substituted and evaluated as an expression.
 double EvaluateSubstituted(TDirectiveParams& p, int item) {
-  return EvalBracedExpression(p.Substitute(p.Pick(item)), p.Deck().Counters);
+  return EvalBracedExpression(p.Substitute(p.Pick(item)), p.Deck().Values().Counters);
 }
 
 }  // namespace
@@ -155,13 +155,13 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   }
   if (p.Count() > 5) {
     p.SubstituteIfBraced(6);
-    place.OriginWidth =
-        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters));
+    place.OriginWidth = ToCentimeters(
+        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Values().Counters));
   }
   if (p.Count() > 6) {
     p.SubstituteIfBraced(7);
-    place.OriginHeight =
-        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters));
+    place.OriginHeight = ToCentimeters(
+        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Values().Counters));
   }
   return true;
 }

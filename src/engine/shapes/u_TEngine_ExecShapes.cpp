@@ -180,11 +180,11 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
     ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
     eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
   } else {
-    double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), deck.Counters) : 0;
+    double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), deck.Values().Counters) : 0;
     if (fw == 0) fw = 5;
     double fh;
     if (f.Has(10)) {
-      fh = EvalBracedExpression(f.Item(10), deck.Counters);
+      fh = EvalBracedExpression(f.Item(10), deck.Values().Counters);
       if (fh == 0) fh = 5;
     } else {
       // Without a vertical factor the corners are circles.

@@ -381,12 +381,12 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
     c.ParamError(QString::fromUtf8(kMsgExpression), text);
     return false;
   }
-  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(plain, c.Deck.Counters));
+  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(plain, c.Deck.Values().Counters));
   return true;
 }
 
 QString SubstituteInDeck(TDirectiveChecker& c, const QString& text) {
-  return SubstituteLabels(text, c.Deck.Counters, &c.Deck.Labels(), false);
+  return SubstituteLabels(text, c.Deck.Values().Counters, &c.Deck.Labels(), false);
 }
 
 QString ScriptFile(const TDirectiveChecker& c, const QString& name) {

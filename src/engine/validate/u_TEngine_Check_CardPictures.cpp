@@ -30,7 +30,7 @@ bool ReadBoundedNumber(TDirectiveChecker& c, int n, double low, double high, con
     c.ParamError(QString::fromUtf8(kMsgExpression), text);
     return false;
   }
-  value = EvalBracedExpression(text, c.Deck.Counters);
+  value = EvalBracedExpression(text, c.Deck.Values().Counters);
   if (!(value >= low && value <= high)) {
     c.Error(QString::fromUtf8(prefix) + text + QString::fromUtf8(suffix));
     return false;

@@ -194,7 +194,7 @@ double ResizeValue(TDirectiveChecker& c, QString text, int& mode) {
     text = text.mid(2);
   }
   if (HasBraces(text)) text = SubstituteInDeck(c, text);
-  return Round(EvalBracedExpression(text, c.Deck.Counters));
+  return Round(EvalBracedExpression(text, c.Deck.Values().Counters));
 }
 
 int BitplaneCode(const QString& text) {

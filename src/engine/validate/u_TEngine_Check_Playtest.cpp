@@ -23,8 +23,8 @@ namespace {
 const QString kValidCounters = QStringLiteral(">, valid counters are ABCDEFGHIJ");
 
 QString Substituted(TDirectiveChecker& c, const QString& text) {
-  TDeckLabels labels(c.Deck.LabelNames, c.Deck.LabelValues);
-  return SubstituteLabels(text, c.Deck.Counters, &labels, false);
+  TDeckLabels labels(c.Deck.Values().LabelNames, c.Deck.Values().LabelValues);
+  return SubstituteLabels(text, c.Deck.Values().Counters, &labels, false);
 }
 
 // The anchor parameter of DECK and TOKEN: a corner or centre keyword gives
@@ -45,7 +45,7 @@ quint8 AnchorCode(TDirectiveChecker& c, const QString& text, TColor& colour) {
 bool TableSizeFits(TDirectiveChecker& c, const QString& prefix, const QString& text) {
   const QString t = text.trimmed();
   const bool percent = t.endsWith(QLatin1Char('%'));
-  TarCounters counters = c.Deck.Counters;
+  TarCounters counters = c.Deck.Values().Counters;
   const double value = EvalBracedExpression(percent ? t.left(t.size() - 1) : t, counters);
   if (!(value > (percent ? MaxTableObjectPercent : MaxTableObjectSide))) return true;
   c.Run.ValidationFail(prefix + text + QStringLiteral("> is too large, at most ") +

@@ -119,7 +119,7 @@ void CheckDownload(TDirectiveChecker& c) {
   const TStringListD urls = SplitSequence(first);
   const TStringListD names = c.Count() == 2 ? SplitSequence(c.Param(2)) : TStringListD();
   const QChar mark = DMBase().CardNumberMark;
-  TarCounters counters = c.Deck.Counters;
+  TarCounters counters = c.Deck.Values().Counters;
   for (int i = 1; i <= urls.Count(); ++i) {
     const QString& url = urls[i - 1];
     QString name = names.Count() > 0 ? names[(i - 1) % names.Count()] : AfterLastSlash(url);

@@ -35,7 +35,7 @@ namespace {
 bool ReadLength(TDeck& deck, const QString& written, double& cm) {
   const QString text = deck.UnitLengthsInDeckUnit(written);
   if (!IsBracedCalcChars(text)) return false;
-  cm = ToCentimeters(deck.DeckUnit(), EvalBracedExpression(text, deck.Counters));
+  cm = ToCentimeters(deck.DeckUnit(), EvalBracedExpression(text, deck.Values().Counters));
   return true;
 }
 

@@ -264,7 +264,7 @@ void CheckRange(TDirectiveChecker& c) {
     c.ParamError(kInvalidExpression, c.Param(1));
     return;
   }
-  c.RangeOffset = Round(EvalBracedExpression(c.Param(1), c.Deck.Counters));
+  c.RangeOffset = Round(EvalBracedExpression(c.Param(1), c.Deck.Values().Counters));
 }
 
 void CheckSeedRange(TDirectiveChecker& c) {

@@ -111,7 +111,7 @@ int TTableModel::Percent(const QString& text, bool& pct) const {
   const QString t = text.trimmed();
   if (t.isEmpty()) return kTableNotGiven;
   TarCounters scratch;
-  TarCounters& counters = deck_ ? deck_->Counters : scratch;
+  TarCounters& counters = deck_ ? deck_->Values().Counters : scratch;
   if (t.endsWith(QLatin1Char('%'))) {
     pct = true;
     return Round(EvalBracedExpression(t.left(t.size() - 1), counters));

@@ -34,9 +34,9 @@ bool IsCardOrToken(const TTableObject& o) {
 
 QStringList TTableModel::FindFrames(const QString& expression) {
   if (!deck_ || expression.isEmpty()) return {};
-  TDeckLabels labels(deck_->LabelNames, deck_->LabelValues);
+  TDeckLabels labels(deck_->Values().LabelNames, deck_->Values().LabelValues);
   // Scripts write frames as they name them elsewhere, "<NAME>".
-  return deck_->Frames.FindFrames(StripAngleBrackets(expression.trimmed()), deck_->Counters, &labels);
+  return deck_->Frames.FindFrames(StripAngleBrackets(expression.trimmed()), deck_->Values().Counters, &labels);
 }
 
 QPointF TTableModel::FrameCenter(const QString& frameText, int cardNumber) {

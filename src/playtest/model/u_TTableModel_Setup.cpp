@@ -416,8 +416,8 @@ void TTableModel::RenderToken(TTableObject& token, std::optional<int> step, bool
   QString shown;
   QString item = PickSequenceItem(QString(), token.Text, creation ? 2 : 1, false);
   if (deck_) {
-    TDeckLabels labels(deck_->LabelNames, deck_->LabelValues);
-    item = SubstituteLabels(item, deck_->Counters, &labels, false);
+    TDeckLabels labels(deck_->Values().LabelNames, deck_->Values().LabelValues);
+    item = SubstituteLabels(item, deck_->Values().Counters, &labels, false);
   }
   int v = 0;
   bool picture = false;

@@ -421,11 +421,11 @@ QStringList DiceItems(const QString& expression) {
 }
 
 void CountDiceItems(TDeck& deck, const QStringList& items, TDiceCounts& counts) {
-  const TDeckLabels labels(deck.LabelNames, deck.LabelValues);
+  const TDeckLabels labels(deck.Values().LabelNames, deck.Values().LabelValues);
   for (const QString& item : items) {
     if (item.isEmpty()) continue;
     const QString result =
-        SubstituteLabels(QLatin1Char('{') + item + QLatin1Char('}'), deck.Counters, &labels, true).trimmed();
+        SubstituteLabels(QLatin1Char('{') + item + QLatin1Char('}'), deck.Values().Counters, &labels, true).trimmed();
     int value = 0;
     if (TryStrToInt(result, value)) ++counts.Counts[PadLeft(QString::number(value), 8, QLatin1Char('0'))];
   }

@@ -48,8 +48,8 @@ class BuildTest : public ::testing::Test {
     RegisterStateHandlers(table);
     table.Register(QStringLiteral("RECTANGLE"), [this](TEngine& e, const TExecCall& c) { return Rectangle(e, c); });
     table.Register(QStringLiteral("LINE"), [this](TEngine&, const TExecCall& c) {
-      calls.append({c.Card, c.Deck->Counters.CardNumber, c.Deck->Counters.FrameNumber,
-                    c.Deck->Counters.IntCounters[0].Value, c.Params});
+      calls.append({c.Card, c.Deck->Values().Counters.CardNumber, c.Deck->Values().Counters.FrameNumber,
+                    c.Deck->Values().Counters.IntCounters[0].Value, c.Params});
       return true;
     });
     table.Register(QStringLiteral("DEPTH"), [](TEngine& e, const TExecCall& c) {
@@ -71,8 +71,8 @@ class BuildTest : public ::testing::Test {
     const QStringList p = SplitDelimited(c.Params);
     const QString range = d.ApplyRangeOffset(p.value(0));
     if (!IsCardInRange(range, c.Card, d.Script.DeckSize)) return false;
-    rectangles.append({c.Card, d.Counters.CardNumber, d.Counters.FrameNumber, d.Counters.IntCounters[0].Value,
-                       c.Params});
+    rectangles.append({c.Card, d.Values().Counters.CardNumber, d.Values().Counters.FrameNumber,
+                       d.Values().Counters.IntCounters[0].Value, c.Params});
     const TRect r = d.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);
     GdiCanvas& canvas = c.Target->Canvas();
     canvas.SetBrush(

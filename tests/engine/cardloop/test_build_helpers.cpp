@@ -114,19 +114,19 @@ TEST(ForLoops, NextStepsTheInnermostLoop) {
   TBuildRun run;
   TStringList& forStack = run.ForStack;
   EXPECT_EQ(NextLoop(*deck, run, 9), 9);  // no loop open
-  deck->Counters.IntCounters[0].Value = 4;
+  deck->Values().Counters.IntCounters[0].Value = 4;
   forStack.Add(QStringLiteral("a|5|1|3"));
   EXPECT_EQ(NextLoop(*deck, run, 9), 3);
-  EXPECT_EQ(deck->Counters.IntCounters[0].Value, 5);
+  EXPECT_EQ(deck->Values().Counters.IntCounters[0].Value, 5);
   EXPECT_EQ(NextLoop(*deck, run, 9), 9);
   EXPECT_TRUE(forStack.IsEmpty());
   EXPECT_EQ(run.LoopCount, 2);
 
-  deck->Counters.IntCounters[1].Value = 3;
+  deck->Values().Counters.IntCounters[1].Value = 3;
   forStack.Add(QStringLiteral("B|1|-2|7"));
   EXPECT_EQ(NextLoop(*deck, run, 0), 7);
   EXPECT_EQ(NextLoop(*deck, run, 0), 0);
-  EXPECT_EQ(deck->Counters.IntCounters[1].Value, -1);
+  EXPECT_EQ(deck->Values().Counters.IntCounters[1].Value, -1);
 
   // Malformed entries are left alone.
   for (const char* entry : {"K|5|1|3", "A|x|1|3", "A|5|1", "|5|1|3"}) {
@@ -139,10 +139,10 @@ TEST(ForLoops, NextStepsTheInnermostLoop) {
   }
   // A counter at the top of its range does not overflow.
   forStack.Clear();
-  deck->Counters.IntCounters[2].Value = 2147483647;
+  deck->Values().Counters.IntCounters[2].Value = 2147483647;
   forStack.Add(QStringLiteral("C|5|1|3"));
   EXPECT_EQ(NextLoop(*deck, run, 8), 8);
-  EXPECT_EQ(deck->Counters.IntCounters[2].Value, 2147483647);
+  EXPECT_EQ(deck->Values().Counters.IntCounters[2].Value, 2147483647);
 }
 
 TEST(PageGeometry, CardsAcrossAndDown) {

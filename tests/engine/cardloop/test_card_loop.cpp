@@ -147,7 +147,7 @@ TEST_F(BuildTest, AForLoopAbandonedAtTheQuestionLeavesTheStack) {
   int bodies = 0;
   for (const auto& c : calls) bodies += c.card == 1;
   EXPECT_EQ(bodies, 2 * 10001);
-  EXPECT_EQ(deck->Counters.IntCounters[1].Value, 3);
+  EXPECT_EQ(deck->Values().Counters.IntCounters[1].Value, 3);
   EXPECT_TRUE(engine.BuildRun().ForStack.IsEmpty());
   EXPECT_TRUE(host.Shown().contains(
       "It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
@@ -198,7 +198,7 @@ TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
 // shows each run.
 TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
   table.Register(QStringLiteral("TEXT"), [this](TEngine&, const TExecCall& c) {
-    calls.append({c.Card, c.Deck->Counters.CardNumber, c.Deck->Counters.FrameNumber, 0, c.Params});
+    calls.append({c.Card, c.Deck->Values().Counters.CardNumber, c.Deck->Values().Counters.FrameNumber, 0, c.Params});
     return true;
   });
   const bool noShowScript = DMBase().NoShowScript;
@@ -235,7 +235,7 @@ TEST_F(BuildTest, ALineOutsideItsRangePutsTheCountersBack) {
   // The handler changes counter A while it reads its line, then finds that
   // the line does not apply to the card (every card but 1).
   table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    c.Deck->Counters.IntCounters[0].Value += 100;
+    c.Deck->Values().Counters.IntCounters[0].Value += 100;
     return c.Card == 1;
   });
   ASSERT_TRUE(Build(SmallDeck(2, {"ELLIPSE=1,0,0,1,1,#FF0000", "LINE=1-2,0,0,1,1,#000000"})));

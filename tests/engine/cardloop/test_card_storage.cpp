@@ -360,7 +360,7 @@ TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
   });
   QList<QPair<int, int>> firstCard;  // TR and PR as card 1 reads them
   table.Register(QStringLiteral("LINE"), [&firstCard](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) firstCard.append({c.Deck->Counters.TextRight, c.Deck->Counters.LimitRight});
+    if (c.Card == 1) firstCard.append({c.Deck->Values().Counters.TextRight, c.Deck->Values().Counters.LimitRight});
     return true;
   });
   const QStringList lines = {"TEXTLIMIT=1", "LIMIT=1", "LINE=1,0,0,1,1", "TEXT=2,word,0.5,0.5,2,1"};

@@ -15,13 +15,13 @@ TEST_F(BuildTest, CountersAreSetOnTheCardsOfTheirRange) {
     CommaLocaleScope comma;
     ASSERT_TRUE(Build(SmallDeck(2, {"COUNTER=1-10,A,5,1,7", "COUNTER=1,AA,0.5", "LINE=1-2,0,0,1,1,#000000"})));
   }
-  const TarCounter& a = deck->Counters.IntCounters[0];
+  const TarCounter& a = deck->Values().Counters.IntCounters[0];
   EXPECT_EQ(a.Value, 5);
   EXPECT_EQ(a.Step, 1);
   EXPECT_EQ(a.Limit, 7);
   EXPECT_EQ(a.StartValue, 5);
   EXPECT_TRUE(a.Defined);
-  EXPECT_DOUBLE_EQ(deck->Counters.FloatCounters[0].Value, 0.5);
+  EXPECT_DOUBLE_EQ(deck->Values().Counters.FloatCounters[0].Value, 0.5);
   const QString trace = deck->CounterLogText();
   EXPECT_TRUE(trace.contains("1) AA ==> 0.5")) << trace.toStdString();
   EXPECT_TRUE(trace.contains("2) A ==> 5")) << trace.toStdString();
@@ -33,7 +33,7 @@ TEST_F(BuildTest, CountersAreSetOnTheCardsOfTheirRange) {
 
 TEST_F(BuildTest, DiceMakesACounterRoll) {
   ASSERT_TRUE(Build(SmallDeck(2, {"DICE=1,C,1-6,2,+,3,4,1", "DICE=2,D,1-4"})));
-  const TarCounter& c = deck->Counters.IntCounters[2];
+  const TarCounter& c = deck->Values().Counters.IntCounters[2];
   EXPECT_TRUE(c.IsDice);
   EXPECT_EQ(c.DiceRange, "1-6");
   EXPECT_EQ(c.DiceNumber, "2");
@@ -41,7 +41,7 @@ TEST_F(BuildTest, DiceMakesACounterRoll) {
   EXPECT_EQ(c.DiceDefault1, 3);
   EXPECT_EQ(c.DiceDefault2, 4);
   EXPECT_EQ(c.DiceReroll, 1);
-  const TarCounter& d = deck->Counters.IntCounters[3];
+  const TarCounter& d = deck->Values().Counters.IntCounters[3];
   EXPECT_EQ(d.DiceRange, "1-4");
   EXPECT_EQ(d.DiceNumber, "1");
 }
@@ -141,7 +141,7 @@ TEST_F(BuildTest, FlagsAddLettersToLaterLinesOfTheirCards) {
   EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,DICE,X", 1, true, 0));
   EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,dice,z-a", 1, true, 0));
   EXPECT_TRUE(engine.ExecDICE(*deck, "1,E,1-6,1,ab", 1, true, 0));
-  EXPECT_EQ(deck->Counters.IntCounters[4].DiceFlags, "BZ");
+  EXPECT_EQ(deck->Values().Counters.IntCounters[4].DiceFlags, "BZ");
   EXPECT_FALSE(engine.ExecFLAGS(*deck, "2,DICE,Q", 1, false, 0));
 }
 

@@ -394,7 +394,7 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   EXPECT_NEAR((centred.Top + centred.Bottom) / 2.0, h / 2.0, 1);
   EXPECT_NEAR(centred.Right - centred.Left, top.Right - top.Left, 1);
   EXPECT_NEAR(centred.Bottom - centred.Top, top.Bottom - top.Top, 1);
-  EXPECT_EQ(deck->Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(centred.Left)));
+  EXPECT_EQ(deck->Values().Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(centred.Left)));
 
   // Without L the bounds are the box.
   ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,plain,0,0,50%,50%,#FFFFFF,0,A"), 1, false, 0, 1));

@@ -72,16 +72,16 @@ TEST_F(ImageSettings, ImageSizeReadsPixelsOfTheFileFound) {
   SavePngFile(picture, QStringLiteral("wide.png"));
   deck->LoadLines(QStringLiteral("IMAGESIZE=1,wide.png"));
   EXPECT_TRUE(engine.ExecIMAGESIZE(*deck, "1,wide.png", 1, false, 0));
-  EXPECT_EQ(deck->Counters.ImageWidth, 7);
-  EXPECT_EQ(deck->Counters.ImageHeight, 3);
+  EXPECT_EQ(deck->Values().Counters.ImageWidth, 7);
+  EXPECT_EQ(deck->Values().Counters.ImageHeight, 3);
   // Found in the working folder by its bare name, whatever folder was written.
-  deck->Counters.ImageWidth = 0;
+  deck->Values().Counters.ImageWidth = 0;
   EXPECT_TRUE(engine.ExecIMAGESIZE(*deck, "1,elsewhere/wide.png", 1, false, 0));
-  EXPECT_EQ(deck->Counters.ImageWidth, 7);
+  EXPECT_EQ(deck->Values().Counters.ImageWidth, 7);
 
   EXPECT_TRUE(engine.ExecIMAGESIZE(*deck, "1,gone.png", 1, false, 0));
   EXPECT_EQ(Log(), QStringList({"1: Missing image file <gone.png>"}));
-  EXPECT_EQ(deck->Counters.ImageWidth, 7);
+  EXPECT_EQ(deck->Values().Counters.ImageWidth, 7);
   EXPECT_FALSE(engine.ExecIMAGESIZE(*deck, "2,gone.png", 1, false, 0));
   EXPECT_EQ(Log().size(), 1);
 }
@@ -107,14 +107,14 @@ TEST_F(ImageSettings, ImageLimitFindsTheContentBox) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(engine.ExecIMAGELIMIT(Target(), *deck, QString::fromLatin1(c.params), 1, false, 0)) << c.params;
-    EXPECT_EQ(deck->Counters.LimitLeft, c.left) << c.params;
-    EXPECT_EQ(deck->Counters.LimitTop, c.top) << c.params;
-    EXPECT_EQ(deck->Counters.LimitRight, c.right) << c.params;
-    EXPECT_EQ(deck->Counters.LimitBottom, c.bottom) << c.params;
+    EXPECT_EQ(deck->Values().Counters.LimitLeft, c.left) << c.params;
+    EXPECT_EQ(deck->Values().Counters.LimitTop, c.top) << c.params;
+    EXPECT_EQ(deck->Values().Counters.LimitRight, c.right) << c.params;
+    EXPECT_EQ(deck->Values().Counters.LimitBottom, c.bottom) << c.params;
   }
   // An empty colour changes nothing.
   EXPECT_TRUE(engine.ExecIMAGELIMIT(Target(), *deck, "1,0,0,100%,100%,", 1, false, 0));
-  EXPECT_EQ(deck->Counters.LimitLeft, 610);
+  EXPECT_EQ(deck->Values().Counters.LimitLeft, 610);
 }
 
 }  // namespace

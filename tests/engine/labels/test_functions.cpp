@@ -68,7 +68,7 @@ TEST_F(Functions, ArgumentsAreSubstitutedUnlessTheyWaitForTheCard) {
   EXPECT_EQ(seen, QStringList({"5", U("{\xC2\xA7}"), "{C?}"}));
 
   seen.clear();
-  deck.Counters.CardNumber = 2;  // during a build
+  deck.Values().Counters.CardNumber = 2;  // during a build
   Expand(U("LENGTH({\xC2\xA7})"));
   Expand(U("LENGTH({C?})"));
   EXPECT_EQ(seen, QStringList({"2", "green"}));

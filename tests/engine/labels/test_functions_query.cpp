@@ -136,7 +136,7 @@ TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
 
 TEST_F(QueryFunctions, MeasureWalksARunOfOneColour) {
   CreateDrawBitmaps(engine.BuildRun(), deck, nullptr);
-  deck.Counters.CardNumber = 1;
+  deck.Values().Counters.CardNumber = 1;
   QImage& card = engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target).Image();
   card.fill(Qt::white);
   // A red bar from x = 100 to 249 at y = 100 to 149.

@@ -41,5 +41,5 @@ TEST_F(LabelScale, ManyLabelsKeepTheirOwnValues) {
   script << QStringLiteral("[L17]=again") << QStringLiteral("TEXT=1,[L4999][L17][l0]");
   EXPECT_TRUE(Validate(script.join('\n')));
   EXPECT_EQ(Lines().last(), "TEXT=1,v4999againv0");
-  EXPECT_EQ(deck.LabelNames.Count(), 5000);
+  EXPECT_EQ(deck.Values().LabelNames.Count(), 5000);
 }

@@ -111,10 +111,10 @@ TEST_F(PenState, OriginShiftsAndScalesPositions) {
 TEST_F(PenState, LimitTakesTheLastElementAndCanFollowEveryElement) {
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,3,10,6,#FF0000", 1, false, 0));
   ASSERT_TRUE(engine.ExecLIMIT(*deck, "1,ON", 1, false));
-  EXPECT_EQ(deck->Counters.LimitLeft, 2000);
-  EXPECT_EQ(deck->Counters.LimitBottom, 9000);
+  EXPECT_EQ(deck->Values().Counters.LimitLeft, 2000);
+  EXPECT_EQ(deck->Values().Counters.LimitBottom, 9000);
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,20,20,5,5,#FF0000", 1, false, 0));
-  EXPECT_EQ(deck->Counters.LimitRight, 25000);
+  EXPECT_EQ(deck->Values().Counters.LimitRight, 25000);
 }
 
 TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
@@ -141,8 +141,8 @@ TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
 TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {
   deck->SetColorRegister(QLatin1Char('Z'), "#123456");
   ASSERT_TRUE(engine.ExecCOLORS(Target(), *deck, "1,,#00FF00", 1, false, 0));
-  EXPECT_EQ(deck->Colors.ColorRegisterZ, "#123456");
-  EXPECT_EQ(deck->Colors.ColorRegisterY, "#00FF00");
+  EXPECT_EQ(deck->Values().Colors.ColorRegisterZ, "#123456");
+  EXPECT_EQ(deck->Values().Colors.ColorRegisterY, "#00FF00");
 }
 
 TEST_F(PenState, DepthAcceptsOnlyBitplaneCounts) {

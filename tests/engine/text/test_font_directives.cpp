@@ -164,14 +164,14 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   // A TEXTLIMIT before the next text reads the first one's rectangle.
   ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("2"), 2, false));
   auto expectVariables = [&](const TRect& r) {
-    EXPECT_EQ(deck->Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(r.Left)));
-    EXPECT_EQ(deck->Counters.TextTop, ToMilli(deck->PixelsToUnitsY(r.Top)));
-    EXPECT_EQ(deck->Counters.TextRight, ToMilli(deck->PixelsToUnitsX(r.Right)));
-    EXPECT_EQ(deck->Counters.TextBottom, ToMilli(deck->PixelsToUnitsY(r.Bottom)));
+    EXPECT_EQ(deck->Values().Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(r.Left)));
+    EXPECT_EQ(deck->Values().Counters.TextTop, ToMilli(deck->PixelsToUnitsY(r.Top)));
+    EXPECT_EQ(deck->Values().Counters.TextRight, ToMilli(deck->PixelsToUnitsX(r.Right)));
+    EXPECT_EQ(deck->Values().Counters.TextBottom, ToMilli(deck->PixelsToUnitsY(r.Bottom)));
   };
   expectVariables(first);
   // In the deck's unit to 0.001: the text starts about 1 cm from the left.
-  EXPECT_NEAR(deck->Counters.TextLeft / 1000.0, 1.0, 0.05);
+  EXPECT_NEAR(deck->Values().Counters.TextLeft / 1000.0, 1.0, 0.05);
   // Without the switch a text leaves the variables alone; with it, it sets them.
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Second line\",1,4,4,1"), 2));
   expectVariables(first);
@@ -179,7 +179,7 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   EXPECT_TRUE(engine.Style().Draw.TextLimit);
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Third\",1,6,3,1"), 2));
   expectVariables(engine.BuildRun().TextBounds);
-  EXPECT_GT(deck->Counters.TextTop, 5500);
+  EXPECT_GT(deck->Values().Counters.TextTop, 5500);
   // Another word leaves a switch as it was; outside the range nothing happens.
   EXPECT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,maybe,ON"), 2, false));
   EXPECT_TRUE(engine.Style().Draw.TextLimit);

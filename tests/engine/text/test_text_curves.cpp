@@ -89,8 +89,8 @@ TEST_F(TextOnCurve, FitShrinksTextUntilItFitsThePath) {
   // A long text on a small ellipse does not fit at 20 points; F shrinks it.
   Font(QStringLiteral("Arial,20,TCF,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"A TEXT FAR TOO LONG FOR THIS LITTLE RING\",1,1,3,3")));
-  EXPECT_LT(deck->Counters.FitFontSize, 20);
-  EXPECT_GT(deck->Counters.FitFontSize, 0);
+  EXPECT_LT(deck->Values().Counters.FitFontSize, 20);
+  EXPECT_GT(deck->Values().Counters.FitFontSize, 0);
   EXPECT_GT(Count(Image(), IsDark), 50);
 }
 

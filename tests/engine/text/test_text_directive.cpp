@@ -285,9 +285,9 @@ TEST_F(TextDirective, ShrinkAndFitKeepALongTextInItsBox) {
     EXPECT_GT(ink.width(), box.width() / 2);
   }
   // F reports the size it settled on and the one it started from.
-  EXPECT_GT(deck->Counters.FitFontSize, 0);
-  EXPECT_LT(deck->Counters.FitFontSize, deck->Counters.StartFontSize);
-  EXPECT_DOUBLE_EQ(deck->Counters.StartFontSize, 24);
+  EXPECT_GT(deck->Values().Counters.FitFontSize, 0);
+  EXPECT_LT(deck->Values().Counters.FitFontSize, deck->Values().Counters.StartFontSize);
+  EXPECT_DOUBLE_EQ(deck->Values().Counters.StartFontSize, 24);
   // The target's own font keeps its size.
   EXPECT_EQ(Target().Font.Size(), 24);
 }
@@ -296,8 +296,8 @@ TEST_F(TextDirective, FitFromAHugeSizeEnds) {
   // A runaway size still settles on one that fits the small box.
   Font(QStringLiteral("Arial,1000000,TF,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"Fit me in\",1,1,2,1")));
-  EXPECT_GT(deck->Counters.FitFontSize, 5);
-  EXPECT_LT(deck->Counters.FitFontSize, 40);
+  EXPECT_GT(deck->Values().Counters.FitFontSize, 5);
+  EXPECT_LT(deck->Values().Counters.FitFontSize, 40);
   EXPECT_TRUE(Box(1, 1, 2, 1).adjusted(-1, -1, 1, 1).contains(Bounds(Image(), [](QRgb p) { return !IsWhite(p); })));
 }
 
@@ -335,7 +335,7 @@ TEST_F(TextDirective, FitSettlesOnTheLargestSizeThatFits) {
       Clear();
       Font(QStringLiteral("Arial,%1,TF,#000000").arg(start));
       EXPECT_TRUE(Text(line));
-      return int(deck->Counters.FitFontSize);
+      return int(deck->Values().Counters.FitFontSize);
     };
     const int fitted = fitFrom(c.start);
     ASSERT_GT(fitted, 0);

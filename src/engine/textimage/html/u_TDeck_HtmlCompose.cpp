@@ -99,9 +99,9 @@ QString SwapListItems(TDeck& deck, const QString& match, const QString& search, 
   const QStringList to = replace.split(u'|');
   QString m = match;
   for (int j = 0; j < from.size(); ++j) {
-    const QString f = deck.ApplyLabels(from[j], deck.Counters);
+    const QString f = deck.ApplyLabels(from[j], deck.Values().Counters);
     if (f.isEmpty()) continue;
-    m.replace(f, deck.ApplyLabels(to[j % to.size()], deck.Counters));
+    m.replace(f, deck.ApplyLabels(to[j % to.size()], deck.Values().Counters));
   }
   return m;
 }

@@ -249,7 +249,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   auto value = [&](int item) {
     QString v = line.Pick(item);
     if (HasBraces(v)) v = line.Substitute(v);
-    const double d = EvalBracedExpression(v, deck.Counters);
+    const double d = EvalBracedExpression(v, deck.Values().Counters);
     return std::isfinite(d) ? d : 0.0;
   };
   if (line.Has(10)) parts += QStringLiteral("scalex(") + FloatToDotStr(value(10) / 100) + QStringLiteral(") ");

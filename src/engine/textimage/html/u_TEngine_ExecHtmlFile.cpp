@@ -215,7 +215,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const bool gradient = IsMultiColor(back);
   const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
   const TColor backColor = deck.ParseColor(backColorText);
-  double angle = line.Has(8) && !line.Item(8).isEmpty() ? EvalBracedExpression(line.Item(8), deck.Counters) : 0;
+  double angle =
+      line.Has(8) && !line.Item(8).isEmpty() ? EvalBracedExpression(line.Item(8), deck.Values().Counters) : 0;
   if (!std::isfinite(angle)) angle = 0;
 
   // 4. The file's text, within the largest document an engine takes.

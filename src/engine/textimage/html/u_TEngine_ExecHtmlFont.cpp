@@ -232,7 +232,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
     if (line.Has(16)) {
       QString a = line.Pick(16);
       if (HasBraces(a)) a = line.Substitute(a);
-      const int angle = Round(EvalBracedExpression(a, deck.Counters));
+      const int angle = Round(EvalBracedExpression(a, deck.Values().Counters));
       if (angle != 0)
         s += CssTransformProperty(2) + QStringLiteral(": rotate(") + QString::number(angle) + QStringLiteral("deg); ");
     }

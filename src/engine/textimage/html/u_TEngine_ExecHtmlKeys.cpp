@@ -36,7 +36,7 @@ QString PickOverDeck(const TDeck& deck, const QString& text, int card, int lineI
 }
 
 int RoundedValue(const QString& text, TDeck& deck, int fallback) {
-  const double v = EvalBracedExpression(text, deck.Counters);
+  const double v = EvalBracedExpression(text, deck.Values().Counters);
   if (!std::isfinite(v) || std::abs(v) > 1e9) return fallback;
   return Round(v);
 }
@@ -61,7 +61,7 @@ QString IconGlyphFromList(const QString& listText, const QString& key) {
 bool TEngine::ExecHTMLFONTSTEP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
-  const double step = EvalBracedExpression(line.Pick(2), deck.Counters);
+  const double step = EvalBracedExpression(line.Pick(2), deck.Values().Counters);
   Style().SetHtmlFontStep(std::isfinite(step) ? step : 1);
   if (line.Has(3)) Style().SetHtmlFontStepMinWidth(RoundedValue(line.Pick(3), deck, 0));
   if (line.Has(4)) Style().SetHtmlFontStepAdjust(RoundedValue(line.Pick(4), deck, DMBase().FontMultiStep));
@@ -160,8 +160,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     if (!line.Has(item) || line.Item(item).trimmed().isEmpty()) return 50.0;
     QString v = line.Item(item);
     if (IsBraced(v)) v = line.Substitute(v);
-    const double d =
-        EvalBracedExpression(PickSequenceItem(line.Range(), v, card, deck.SequenceByDeck(lineIndex)), deck.Counters);
+    const double d = EvalBracedExpression(PickSequenceItem(line.Range(), v, card, deck.SequenceByDeck(lineIndex)),
+                                          deck.Values().Counters);
     return std::isfinite(d) ? d : 50.0;
   };
   const double posX = position(14), posY = position(15);

@@ -178,8 +178,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   if (text.startsWith(QChar(171)) && text.endsWith(QChar(187))) text = line.Substitute(text);
   text = DecodeHtmlCharCodes(PickSequenceItem(line.Range(), text, card, deck.SequenceByDeck(lineIndex)));
   if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
-    text = SubstituteLabelsInMarkup(text, card, variant, &deck.Labels(), deck.Counters, deck.Script.ExprHtmlStart,
-                                    deck.Script.ExprHtmlEnd);
+    text = SubstituteLabelsInMarkup(text, card, variant, &deck.Labels(), deck.Values().Counters,
+                                    deck.Script.ExprHtmlStart, deck.Script.ExprHtmlEnd);
   text = LeadingBlanksToNbsp(text);
 
   // 2. Flags.

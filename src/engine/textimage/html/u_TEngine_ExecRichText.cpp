@@ -52,8 +52,8 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   } else {
     text = line.Pick(2);
     if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
-      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Counters, deck.Script.ExprHtmlStart,
-                                      deck.Script.ExprHtmlEnd);
+      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Values().Counters,
+                                      deck.Script.ExprHtmlStart, deck.Script.ExprHtmlEnd);
     // A comma cannot be written in a parameter: its code stands for it.
     text.replace(QStringLiteral("\\44\\"), QStringLiteral(","));
   }
@@ -96,7 +96,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   const QString paperText = gradient ? SpecialColorCode(1) : back;
   const TColor paper = deck.ParseColor(paperText);
   // 9. The angle is one expression, not a sequence.
-  double angle = line.Count() >= 8 ? EvalBracedExpression(line.Item(8), deck.Counters) : 0;
+  double angle = line.Count() >= 8 ? EvalBracedExpression(line.Item(8), deck.Values().Counters) : 0;
   if (!std::isfinite(angle)) angle = 0;
 
   // 10. Text of the line goes through a work file.

@@ -107,7 +107,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
     file.clear();
   }
   const auto number = [&](int i, double fallback) {
-    return p.Has(i) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(i), deck.Counters) : fallback;
+    return p.Has(i) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(i), deck.Values().Counters) : fallback;
   };
   const double widthFactor = number(4, 100);
   const double heightFactor = number(5, 100);
@@ -137,7 +137,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   QString keys = p.PickText(UpperCase(p.Item(2)));
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
   p.SubstituteIfBraced(3, 8);
-  const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
+  const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), deck.Values().Counters) : 0;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("ICONS"),
                                             p.Has(10) ? p.PickText(UpperCase(p.Item(10))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
@@ -148,10 +148,12 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   TAlphaSpec lineAlpha;
   InitAlphaSpec(lineAlpha);
   if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(deck, Style(), UpperCase(p.PickSubstitutedIfOpenBrace(13)));
-  const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), deck.Counters) : 1;
+  const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), deck.Values().Counters) : 1;
   int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
-  const double widthFactor = p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), deck.Counters) : 100;
-  const double heightFactor = p.Has(16) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(16), deck.Counters) : 100;
+  const double widthFactor =
+      p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), deck.Values().Counters) : 100;
+  const double heightFactor =
+      p.Has(16) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(16), deck.Values().Counters) : 100;
   const QString frames = p.Has(17) ? p.PickSubstitutedIfOpenBrace(17) : QString();
 
   const int x = deck.PosTextToPixelX(p.Pick(3), onCanvas);
@@ -242,7 +244,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     TRect area;
     bool hasArea = false;
     if (!frames.isEmpty()) {
-      const QString coords = deck.Frames.FrameCoords(i + 1, frames, true, deck.Counters, &deck.Labels());
+      const QString coords = deck.Frames.FrameCoords(i + 1, frames, true, deck.Values().Counters, &deck.Labels());
       const QStringList items = SplitDelimited(coords);
       if (!coords.contains(QLatin1String("-10,-10")) && items.size() == 4) {
         const double fx = deck.ParsePosX(p.PickText(items[0])), fy = deck.ParsePosY(p.PickText(items[1]));

@@ -331,7 +331,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // Angle, EXIF orientation and mirrors.
   double angle = 0;
-  if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), deck.Counters);
+  if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), deck.Values().Counters);
   bool flipH = flags.Has('H');
   bool flipV = flags.Has('V');
   if (flags.Has('I')) {

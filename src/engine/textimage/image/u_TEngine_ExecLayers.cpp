@@ -108,14 +108,14 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   InitAlphaSpec(alpha);
   if (count > 0) {
     QString text = items[0];
-    if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Counters);
+    if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Values().Counters);
     alpha = ParseAlphaOrDefault(deck, Style(), text);
   }
   if (count > 2) {
     Style().SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
     Style().SetLayerOffsetY(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(items[2])));
   }
-  if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], deck.Counters));
+  if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], deck.Values().Counters));
   if (count > 4) Style().SetLayerName(UpperCase(items[4].trimmed()));
   if (count > 5) Style().SetLayerWidthPercent(PercentOr100(items[5]));
   if (count > 6) Style().SetLayerHeightPercent(PercentOr100(items[6]));
@@ -151,7 +151,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
   ResetTarget(BuildRun(), card);
 
   QString name = Style().Layer.LayerName;
-  if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
+  if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Values().Counters));
   if (!name.isEmpty()) {
     BuildRun().StoreNamedLayer(name, layer, source, dest, Style().Layer, BuildRun().LayerAlpha);
     return;
@@ -187,7 +187,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
       dest = dest.Offset(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.Item(4))),
                          deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.Item(5))));
     double angle = kept->Angle;
-    if (p.Has(6)) angle += EvalBracedExpression(p.Item(6), deck.Counters);
+    if (p.Has(6)) angle += EvalBracedExpression(p.Item(6), deck.Values().Counters);
     // The kept destination already carries the layer's own percentages; the
     // line's percentages scale it once more, about its centre.
     if (p.Has(7)) {
@@ -249,7 +249,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image(), source.Left, source.Top, source.Right,
                             source.Bottom);
 
-  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Values().Counters) : 0;
   QImage turned = work.copy();
   if (angle != 0) RotateBitmap(work, turned, false, angle, false);
   TRect inner = TRect::FromSize(turned.width(), turned.height());

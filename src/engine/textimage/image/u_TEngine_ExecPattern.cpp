@@ -60,7 +60,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
     LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace), file, true, false,
                   lineIndex, QStringLiteral("PATTERN"), log, picture);
 
-  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Values().Counters) : 0;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("PATTERN"),
                                             p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
@@ -81,7 +81,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const bool flagN = has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
 
-  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), deck.Counters));
+  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), deck.Values().Counters));
   if (count > kMaxPatternItems) {
     LogLine(QStringLiteral("Pattern count limited to ") + QString::number(kMaxPatternItems));
     count = kMaxPatternItems;

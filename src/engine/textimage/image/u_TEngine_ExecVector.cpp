@@ -111,9 +111,9 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     return true;
   }
 
-  const double angle = p.Has(7) ? EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Counters) : 0;
+  const double angle = p.Has(7) ? EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Values().Counters) : 0;
   const int alpha = p.Has(8) && !p.Item(8).trimmed().isEmpty()
-                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), deck.Counters))
+                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), deck.Values().Counters))
                         : 100;
   bool external = false;
   QString flags;
@@ -206,7 +206,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     if (cropPercent && p.Has(15)) {
       const auto percent = [&](int i, double fallback) {
         const QString text = p.SubstitutedPick(i).trimmed();
-        return text.isEmpty() ? fallback : EvalBracedExpression(text, deck.Counters) / 100;
+        return text.isEmpty() ? fallback : EvalBracedExpression(text, deck.Values().Counters) / 100;
       };
       const QRectF whole = part.Source;
       part.Source = QRectF(whole.x() + whole.width() * percent(12, 0), whole.y() + whole.height() * percent(13, 0),

@@ -38,7 +38,7 @@ void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
       Style().SetImageMask(QString());
       return;
     }
-    const QString name = SanitizePath(deck.ApplyLabels(items[2], deck.Counters));
+    const QString name = SanitizePath(deck.ApplyLabels(items[2], deck.Values().Counters));
     const QString found = FindExistingFile(deck.WorkFolder, name);
     // Only a PNG carries the alpha a mask is made of.
     if (!found.isEmpty() && QFileInfo(found).isFile() && LowerCase(found).endsWith(QLatin1String(".png")))
@@ -59,7 +59,7 @@ bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool i
   for (int i = 0; i < 8; ++i) {
     p.SubstituteIfBlock(i + 2);
     const QString value = p.Pick(i + 2);
-    v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, deck.Counters));
+    v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, deck.Values().Counters));
   }
   Style().SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return true;
@@ -84,8 +84,8 @@ bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool i
     LogLine(QStringLiteral("Image corrupted <") + bare + QLatin1Char('>'));
     return true;
   }
-  deck.Counters.ImageWidth = picture.width();
-  deck.Counters.ImageHeight = picture.height();
+  deck.Values().Counters.ImageWidth = picture.width();
+  deck.Values().Counters.ImageHeight = picture.height();
   return true;
 }
 
@@ -116,9 +116,9 @@ bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& pa
   // With no content inside the area the box stays inverted (left > right),
   // which scripts test for.
   const TRect found = ContentBoundsLab(Bitmap32(target.Image()), area, deck.ParseColor(colorText), threshold);
-  deck.Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
-  deck.Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
-  deck.Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);
-  deck.Counters.LimitBottom = Round(deck.PixelsToUnitsY(found.Bottom) * 1000);
+  deck.Values().Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
+  deck.Values().Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
+  deck.Values().Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);
+  deck.Values().Counters.LimitBottom = Round(deck.PixelsToUnitsY(found.Bottom) * 1000);
   return true;
 }

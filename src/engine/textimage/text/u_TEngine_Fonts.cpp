@@ -31,7 +31,7 @@ QString ParamAt(const QStringList& items, int index) {
 }
 
 QString SubstituteIfBraced(TDeck& deck, const QString& text) {
-  return IsBraced(text) ? deck.ApplyLabels(text, deck.Counters) : text;
+  return IsBraced(text) ? deck.ApplyLabels(text, deck.Values().Counters) : text;
 }
 
 int ArcFromLetters(const QString& letters) {
@@ -83,7 +83,7 @@ QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange
                       const QString& fallback) {
   QString color = text.isEmpty() ? fallback : PickSequenceItem(pickRange, text, card, byDeck);
   if (color.contains(QLatin1Char('{')) && color.contains(QLatin1Char('}')))
-    color = deck.ApplyLabels(color, deck.Counters);
+    color = deck.ApplyLabels(color, deck.Values().Counters);
   return color;
 }
 
@@ -111,10 +111,10 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
 }
 
 void SetTextLimitVariables(TDeck& deck, const TRect& textBounds) {
-  deck.Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(textBounds.Left));
-  deck.Counters.TextRight = ToMilli(deck.PixelsToUnitsX(textBounds.Right));
-  deck.Counters.TextTop = ToMilli(deck.PixelsToUnitsY(textBounds.Top));
-  deck.Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(textBounds.Bottom));
+  deck.Values().Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(textBounds.Left));
+  deck.Values().Counters.TextRight = ToMilli(deck.PixelsToUnitsX(textBounds.Right));
+  deck.Values().Counters.TextTop = ToMilli(deck.PixelsToUnitsY(textBounds.Top));
+  deck.Values().Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(textBounds.Bottom));
 }
 
 // ---- FONT and FONTRANGE ----------------------------------------------------------
@@ -174,8 +174,10 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     engine.Style().SetFontStepY(3);
   } else {
     // Both extremes of the outline are always drawn: at least two steps.
-    engine.Style().SetFontStepX(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Counters))));
-    engine.Style().SetFontStepY(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Counters))));
+    engine.Style().SetFontStepX(
+        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Values().Counters))));
+    engine.Style().SetFontStepY(
+        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Values().Counters))));
   }
   if (count > o + 9) {
     engine.Style().SetFontCircleJustify(false);

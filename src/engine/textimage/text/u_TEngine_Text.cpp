@@ -314,7 +314,7 @@ double ReadFactor(TDeck& deck, const QStringList& items, int index, const QStrin
   if (index >= items.size()) return 100;
   const QString item = PickSequenceItem(range, SubstituteIfBraced(deck, items.at(index)), card, byDeck);
   if (Trim(item).isEmpty()) return 100;
-  return EvalBracedExpression(item, deck.Counters);
+  return EvalBracedExpression(item, deck.Values().Counters);
 }
 
 // Positions 1 to 9, shared by both directives.
@@ -325,7 +325,7 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   auto pick = [&](const QString& s) { return PickSequenceItem(range, s, card, byDeck); };
 
   QString text = pick(ParamAt(items, 1));
-  text = pick(deck.ApplyLabels(text, deck.Counters));
+  text = pick(deck.ApplyLabels(text, deck.Values().Counters));
   // Before the entities are decoded, so that &quot; stays straight.
   if (style.Draw.TypographyText) text = SmartTypography(text, false);
   t.wide = HasHexEntity(text);
@@ -337,7 +337,7 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   t.text = text;
 
   for (int i = 2; i <= 5 && i < items.size(); ++i) {
-    if (HasBraces(items.at(i))) items[i] = deck.ApplyLabels(items.at(i), deck.Counters);
+    if (HasBraces(items.at(i))) items[i] = deck.ApplyLabels(items.at(i), deck.Values().Counters);
   }
   t.x = deck.PosTextToPixelX(pick(ParamAt(items, 2)), onCanvas);
   t.y = deck.PosTextToPixelY(pick(ParamAt(items, 3)), onCanvas);
@@ -362,10 +362,10 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   QString angle;
   if (items.size() > 8) {
     angle = pick(UpperCase(items.at(8)));
-    if (angle.contains(QLatin1Char('{'))) angle = deck.ApplyLabels(angle, deck.Counters);
+    if (angle.contains(QLatin1Char('{'))) angle = deck.ApplyLabels(angle, deck.Values().Counters);
   }
   if (!Trim(angle).isEmpty()) {
-    t.angle = EvalBracedExpression(angle, deck.Counters);
+    t.angle = EvalBracedExpression(angle, deck.Values().Counters);
   } else if (style.Font.FontDiagonalDown) {
     t.angle = AngleDegrees(t.width, t.height, true);
   } else if (style.Font.FontDiagonalUp) {
@@ -375,7 +375,7 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   InitAlphaSpec(t.alpha);
   if (items.size() > 9) {
     QString alpha = items.at(9);
-    if (alpha.contains(QLatin1Char('{'))) alpha = deck.ApplyLabels(alpha, deck.Counters);
+    if (alpha.contains(QLatin1Char('{'))) alpha = deck.ApplyLabels(alpha, deck.Values().Counters);
     // An empty alpha stands for the default (solid), not for level 0.
     if (!Trim(alpha).isEmpty()) t.alpha = deck.ParseAlphaSpec(alpha, style.Gradient);
   }
@@ -536,8 +536,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
 
     if (t.fit) {
       size = FitSize(t, engine.Style(), target.Font, area, measureBox, startSize);
-      deck.Counters.FitFontSize = deck.DeckToScreenPixels(size);
-      deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+      deck.Values().Counters.FitFontSize = deck.DeckToScreenPixels(size);
+      deck.Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
       size = std::max(size, 1);
     }
 
@@ -622,8 +622,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     }
     DrawGraphicTransformed(target.Image(), v, src, dest, o);
   } else if (t.fit) {
-    deck.Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
-    deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+    deck.Values().Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
+    deck.Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
   }
 
   // Where the text lies on the card, measured with the target's own font.
@@ -715,8 +715,8 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     }
     t.outlineGiven = items.size() > 15 && !Trim(items.at(15)).isEmpty();
     if (t.outlineGiven) t.outlineWidth = deck.SizeTextToPixelX(items.at(15), onCanvas);
-    if (items.size() > 16) t.circleOffset = Round(EvalBracedExpression(items.at(16), deck.Counters));
-    if (items.size() > 17) t.circleAngle = EvalBracedExpression(items.at(17), deck.Counters);
+    if (items.size() > 16) t.circleOffset = Round(EvalBracedExpression(items.at(16), deck.Values().Counters));
+    if (items.size() > 17) t.circleAngle = EvalBracedExpression(items.at(17), deck.Values().Counters);
     if (items.size() > 18) {
       t.charSpace = deck.SizeTextToPixelX(items.at(18), onCanvas);
       t.justify = false;
@@ -732,8 +732,8 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
       t.outlineWidth = deck.SizeTextToPixelX(items.at(10), onCanvas);
       const bool offsetGiven = items.size() > 11 && !Trim(items.at(11)).isEmpty();
       const bool angleGiven = offsetGiven && items.size() > 12 && !Trim(items.at(12)).isEmpty();
-      if (offsetGiven) t.circleOffset = Round(EvalBracedExpression(items.at(11), deck.Counters));
-      if (angleGiven) t.circleAngle = EvalBracedExpression(items.at(12), deck.Counters);
+      if (offsetGiven) t.circleOffset = Round(EvalBracedExpression(items.at(11), deck.Values().Counters));
+      if (angleGiven) t.circleAngle = EvalBracedExpression(items.at(12), deck.Values().Counters);
     }
     t.widthFactor = ReadFactor(deck, items, 13, range, card, byDeck);
     t.heightFactor = ReadFactor(deck, items, 14, range, card, byDeck);
