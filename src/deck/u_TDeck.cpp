@@ -389,7 +389,7 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
-  validated_ = std::make_unique<TScriptValues>(ownValues_);
+  validated_ = std::make_unique<TValidated>(TValidated{ownValues_, Script.DeckSize});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText, THtmlKeyTable());

@@ -219,7 +219,12 @@ public:
   // What a build starts from: the values as the last validation left them
   // (the deck's own before any validation).
   const TScriptValues& ValidatedValues() const {
-    return validated_ ? *validated_ : ownValues_;
+    return validated_ ? validated_->Values : ownValues_;
+  }
+  // The deck size the last validation found (the current one before any
+  // validation), which a build's DUPLEX and FOLD lines add their cards to.
+  int ValidatedDeckSize() const {
+    return validated_ ? validated_->DeckSize : Script.DeckSize;
   }
   // The deck's own become the values a build ended with.
   void TakeBuildValues(const TScriptValues& values) {
@@ -853,7 +858,11 @@ private:
   TRangeReading* ranges_ = &validationRanges_;
   static constexpr TCardPlacement kNoPlacement{};
   const TCardPlacement* placement_ = &kNoPlacement;
-  std::unique_ptr<TScriptValues> validated_;
+  struct TValidated {
+    TScriptValues Values;
+    int DeckSize = 0;
+  };
+  std::unique_ptr<TValidated> validated_;
 };
 
 // Makes the deck measure with the placement given, and read ranges and

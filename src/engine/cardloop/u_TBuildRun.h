@@ -55,6 +55,8 @@ struct TBuildRun {
   // The deck size before DUPLEX appended cards; 0 without DUPLEX.
   int DuplexBase = 0;
   TDuplexSheet DuplexSheet;
+  // The FOLD cards are planned (once, at the first FOLD line).
+  bool FoldPlanned = false;
   // The store keeps its rows: cards are located, appended only when missing.
   bool StoreFilled = false;
   // Nothing reads the stored pictures after the loop: the rows are made

@@ -52,11 +52,13 @@ QString MiBText(qint64 bytes) {
 }
 
 // PRINT=DUPLEX and PRINT=FOLD keep only the cards that those lines add:
-// their range joins the store's filter range, or becomes it.
+// their range joins the store's filter range, or becomes it, once (the
+// store keeps its filter from one build of a validation to the next).
 void JoinStoreFilter(TDeck& deck, const QString& added) {
   TDMData* store = deck.Store();
   if (!store || added.isEmpty()) return;
   const QString range = store->FilterRange();
+  if ((u',' + range + u',').contains(u',' + added + u',')) return;
   store->SetFilterRange(range.isEmpty() ? added : range + QLatin1Char(',') + added);
 }
 
@@ -107,11 +109,11 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
                                         "with that function instead."));
     return;
   }
-  if (deck.Page.FoldFront.isEmpty() || deck.Page.FoldBack.isEmpty()) return;
+  // Validation gathers every FOLD line's cards: the first line plans them all.
+  if (run.FoldPlanned || deck.Page.FoldFront.isEmpty() || deck.Page.FoldBack.isEmpty()) return;
+  run.FoldPlanned = true;
   QString fronts, backs;
   deck.PairRanges(deck.Page.FoldFront, deck.Page.FoldBack, deck.Page.FoldCopies, fronts, backs);
-  deck.SetFoldFront(fronts);
-  deck.SetFoldBack(backs);
   const bool horizontal = deck.Page.FoldHorizontal;
   const int columns = DeckPageColumns(deck);
   const int rows = DeckPageRows(deck);
@@ -127,7 +129,6 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
     UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
   else if (!horizontal && columns % 2 != 0)
     UiHost().ShowMessage(QStringLiteral("Vertical folding works only with an even number of columns of cards."));
-  deck.ResetFold();
 }
 
 }  // namespace
@@ -511,6 +512,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
   deck.SetTraceTarget(&run.Traces);
   run.Values = deck.ValidatedValues();
+  // DUPLEX and FOLD add their cards to the deck size validation found.
+  deck.SetDeckSize(deck.ValidatedDeckSize());
   run.Ranges = deck.Ranges();
   const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Values);
   // Loops the evaluator stops are reported on the line being drawn.
@@ -567,6 +570,9 @@ void TEngine::BuildDeck(TDeck& deck) {
     }
   }
   if (store) store->SetFiltered(false);
+  // The cards' tags are the ones this build gives them; a single card rebuilt
+  // into the rows of the last build keeps the other cards'.
+  if (!singleCard) deck.TagValues.Clear();
   if (Log()) Log()->AddSeparator();
 
   const qint64 estimate = EstimatedDeckBytes(deck);

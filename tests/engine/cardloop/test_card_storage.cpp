@@ -271,6 +271,24 @@ TEST_F(BuildTest, PrintDuplexOrFoldKeepsOnlyTheCardsTheyAdd) {
   }
 }
 
+// The window builds again without validating: DUPLEX and FOLD add the same
+// cards every time.
+TEST_F(BuildTest, DuplexAndFoldAddTheSameCardsAtEveryBuild) {
+  for (const char* lines : {"DUPLEX=1|3,2\nPRINT=DUPLEX", "PAGE=15,22,PORTRAIT\nFOLD=1|3,2,1,V\nPRINT=FOLD"}) {
+    ASSERT_TRUE(Build(QStringList({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF"}) +
+                      QString::fromLatin1(lines).split('\n')))
+        << lines;
+    const QString kept = deck->Store()->FilterRange();
+    const int size = deck->Script.DeckSize;
+    const QVector<int> plan = engine.BuildRun().Plan.Source;
+    engine.BuildDeck(*deck);
+    EXPECT_EQ(deck->Store()->FilterRange(), kept) << lines;
+    EXPECT_EQ(deck->Script.DeckSize, size) << lines;
+    EXPECT_EQ(engine.BuildRun().Plan.Source, plan) << lines;
+    EXPECT_EQ(Pixel(4, 3, 3), kStoredRed) << lines;
+  }
+}
+
 TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
   TDMDataSettings settings;
   settings.storageKind = TDMData::kDiskStore;

@@ -84,6 +84,17 @@ TEST_F(BuildTest, TagsGiveCardsNamedNumbers) {
   EXPECT_EQ(deck->GetCardTag(3, "SIZE"), 0.0);
 }
 
+// A build of fewer cards (the window's first and last card) leaves no tags
+// of the cards it does not draw, as it leaves none of their pictures.
+TEST_F(BuildTest, ABuildKeepsTheTagsOfTheCardsItDrawsOnly) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"TAG=1-3,power,5"})));
+  EXPECT_EQ(deck->GetCardTag(3, "POWER"), 5.0);
+  deck->SetLastCard(2);
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(deck->GetCardTag(2, "POWER"), 5.0);
+  EXPECT_EQ(deck->GetCardTag(3, "POWER"), 0.0);
+}
+
 TEST_F(BuildTest, RangeShiftsLaterRangesOfTheSameCardOnly) {
   // The first line of every card runs without the offset the previous card left.
   ASSERT_TRUE(Build(SmallDeck(5, {"RECTANGLE=5,0,0,1,1,#0000FF", "RANGE=2", "RECTANGLE=1-2,0,0,1,1,#FF0000"})));
