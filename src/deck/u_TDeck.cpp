@@ -80,9 +80,9 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   const TDeckSettings settings = ReadSettings();
   for (const TDeckField& f : DeckFields())
     if (!(f.Scopes & kResetP)) ResetStateField(*this, f, settings);
-  validationRanges_ = TRangeReading::Start(settings.BaseRangeOn);
+  ranges_.Own() = TRangeReading::Start(settings.BaseRangeOn);
   // No label pass has given AUTORANGE's braced counts a start yet.
-  validationRanges_.AutoRangeExpr.clear();
+  ranges_.Own().AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
   InitPolygonTable();
@@ -361,7 +361,7 @@ void TDeck::ResetForValidation() {
   if (host_ && !host_->IconFontName().isEmpty()) SetFontChange(QStringLiteral("icon-font"), host_->IconFontName());
 
   ResetFields(kResetV, settings);
-  validationRanges_ = TRangeReading::Start(settings.BaseRangeOn);
+  ranges_.Own() = TRangeReading::Start(settings.BaseRangeOn);
   InlineTags = kDefaultInlineTags;
   ClearTags();
   ClearShapes();
@@ -389,7 +389,7 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
-  validated_ = std::make_unique<TValidated>(TValidated{ownValues_, Script.DeckSize});
+  validated_ = std::make_unique<TValidated>(TValidated{values_.Own(), Script.DeckSize});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText, THtmlKeyTable());

@@ -21,6 +21,7 @@
 #include "deck/u_HtmlFontTable.h"
 #include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
+#include "deck/u_Lendable.h"
 #include "deck/u_RangeReading.h"
 #include "deck/u_ScriptValues.h"
 #include "deck/u_TDeckState.h"
@@ -70,14 +71,16 @@ private:
 // the substitution reads them.
 class TCurrentLabels : public ILabelStore {
  public:
-  explicit TCurrentLabels(TScriptValues* const& values) : values_(values) {}
-  int LabelCount() const override { return std::min(values_->LabelNames.Count(), values_->LabelValues.Count()); }
-  QString LabelName(int index) const override { return values_->LabelNames[index]; }
-  QString LabelValue(int index) const override { return values_->LabelValues[index]; }
-  int IndexOfLabel(const QString& name) const override { return values_->LabelNames.IndexOf(name); }
+  explicit TCurrentLabels(const TLendable<TScriptValues>& values) : values_(values) {}
+  int LabelCount() const override { return std::min(Names().Count(), Values().Count()); }
+  QString LabelName(int index) const override { return Names()[index]; }
+  QString LabelValue(int index) const override { return Values()[index]; }
+  int IndexOfLabel(const QString& name) const override { return Names().IndexOf(name); }
 
  private:
-  TScriptValues* const& values_;
+  const TStringList& Names() const { return values_.Current().LabelNames; }
+  const TStringList& Values() const { return values_.Current().LabelValues; }
+  const TLendable<TScriptValues>& values_;
 };
 
 // One open script: its file, its working lines, what validation finds in it
@@ -207,19 +210,19 @@ public:
   // build hands its own over when it ends), or a build's, installed for the
   // while it runs (TDrawingScope).
   TScriptValues& Values() {
-    return *values_;
+    return values_.Current();
   }
   const TScriptValues& Values() const {
-    return *values_;
+    return values_.Current();
   }
   // Where the values are read and changed from now on; null: the deck's own.
   void SetValuesTarget(TScriptValues* values) {
-    values_ = values ? values : &ownValues_;
+    values_.Lend(values);
   }
   // What a build starts from: the values as the last validation left them
   // (the deck's own before any validation).
   const TScriptValues& ValidatedValues() const {
-    return validated_ ? validated_->Values : ownValues_;
+    return validated_ ? validated_->Values : values_.Own();
   }
   // The deck size the last validation found (the current one before any
   // validation), which a build's DUPLEX and FOLD lines add their cards to.
@@ -228,7 +231,7 @@ public:
   }
   // The deck's own become the values a build ended with.
   void TakeBuildValues(const TScriptValues& values) {
-    ownValues_ = values;
+    values_.Own() = values;
   }
 
   void ClearLabels();
@@ -385,10 +388,10 @@ public:
   // placement a build or the visual editor draws with, installed for the
   // while it draws (TDrawingScope); no ORIGIN, on the card, otherwise.
   const TCardPlacement& Placement() const {
-    return *placement_;
+    return placement_.Current();
   }
   void SetPlacement(const TCardPlacement* placement) {
-    placement_ = placement ? placement : &kNoPlacement;
+    placement_.Lend(placement);
   }
   // The card and canvas size in pixels at Dpi, from centimetres.
   void ComputePixelSizes();
@@ -541,14 +544,14 @@ public:
   // own, or a build's (TBuildRun::Ranges), installed for the while it runs
   // (TDrawingScope).
   TRangeReading& Ranges() {
-    return *ranges_;
+    return ranges_.Current();
   }
   const TRangeReading& Ranges() const {
-    return *ranges_;
+    return ranges_.Current();
   }
   // Where the ranges are read from now on; null: the validation's own.
   void SetRangeTarget(TRangeReading* ranges) {
-    ranges_ = ranges ? ranges : &validationRanges_;
+    ranges_.Lend(ranges);
   }
   QString ApplyRangeOffset(const QString& range);
   // The card range of a directive line as a card reads it (ApplyRangeOffset)
@@ -843,8 +846,7 @@ private:
   std::unique_ptr<TOutputRequests> outputRequests_;
   TSettingsReader settingsReader_;
   TDeckSettings buildSettings_;
-  TScriptValues ownValues_;
-  TScriptValues* values_ = &ownValues_;
+  TLendable<TScriptValues> values_;
   TCurrentLabels labels_{values_};
   struct TKeptRange {
     QString Given;  // the line's range item before labels are applied
@@ -854,10 +856,8 @@ private:
   QHash<int, TKeptRange> lineRanges_;
   int lineRangeReadings_ = 0;
   TDeckTraces* traceTarget_ = &Traces;
-  TRangeReading validationRanges_;
-  TRangeReading* ranges_ = &validationRanges_;
-  static constexpr TCardPlacement kNoPlacement{};
-  const TCardPlacement* placement_ = &kNoPlacement;
+  TLendable<TRangeReading> ranges_;
+  TLendable<const TCardPlacement> placement_;
   struct TValidated {
     TScriptValues Values;
     int DeckSize = 0;

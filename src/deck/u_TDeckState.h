@@ -215,6 +215,25 @@ struct TDeckColorMemory {
   QString ColorRegisterY = QStringLiteral("#000000");
   QString ColorRegisterZ = QStringLiteral("#000000");
   QString LastColor = QStringLiteral("#000000");
+
+  // The register the letter V to Z names; null for any other letter.
+  QString* Register(QChar letter) {
+    switch (letter.unicode()) {
+      case u'V':
+        return &ColorRegisterV;
+      case u'W':
+        return &ColorRegisterW;
+      case u'X':
+        return &ColorRegisterX;
+      case u'Y':
+        return &ColorRegisterY;
+      case u'Z':
+        return &ColorRegisterZ;
+      default:
+        return nullptr;
+    }
+  }
+  const QString* Register(QChar letter) const { return const_cast<TDeckColorMemory*>(this)->Register(letter); }
 };
 
 // Every group: X(structure type, member name of TDeck, field list).

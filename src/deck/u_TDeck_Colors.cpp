@@ -106,10 +106,6 @@ QPoint RotatePoint(QPoint p, double angle) {
 QString TDeck::ResolveColorLetters(const QString& text) const {
   if (text.size() < kColorTextLength) return text;
   QString t = text;
-  const QString* registers[] = {&Values().Colors.ColorRegisterZ, &Values().Colors.ColorRegisterY,
-                                &Values().Colors.ColorRegisterX, &Values().Colors.ColorRegisterW,
-                                &Values().Colors.ColorRegisterV};
-  const QString letters = QStringLiteral("ZYXWV");
   for (int i = 1; i < kColorTextLength; ++i) {
     const QChar c = t[i];
     const QString& last = Values().Colors.LastColor;
@@ -117,8 +113,8 @@ QString TDeck::ResolveColorLetters(const QString& text) const {
       if (last.size() > i) t[i] = last[i];
     } else if (c == QLatin1Char('I')) {
       if (last.size() > i) t[i] = InvertHexDigit(last[i]);
-    } else if (const int r = letters.indexOf(c); r >= 0) {
-      if (registers[r]->size() > i) t[i] = (*registers[r])[i];
+    } else if (const QString* r = Values().Colors.Register(c)) {
+      if (r->size() > i) t[i] = (*r)[i];
     }
     // A register of "H" letters gives new random digits at every use.
     if (t[i] == QLatin1Char('H')) t[i] = RandomHexChar();
@@ -155,24 +151,7 @@ QString TDeck::ResolveColorsInText(const QString& text) const {
 }
 
 void TDeck::SetColorRegister(QChar letter, const QString& text) {
-  switch (letter.unicode()) {
-    case u'Z':
-      Values().Colors.ColorRegisterZ = text;
-      break;
-    case u'Y':
-      Values().Colors.ColorRegisterY = text;
-      break;
-    case u'X':
-      Values().Colors.ColorRegisterX = text;
-      break;
-    case u'W':
-      Values().Colors.ColorRegisterW = text;
-      break;
-    case u'V':
-      Values().Colors.ColorRegisterV = text;
-      break;
-    default: break;
-  }
+  if (QString* r = Values().Colors.Register(letter)) *r = text;
 }
 
 QString TDeck::ShiftColorHsv(const QString& color, int saturation, int value, int hue) {
