@@ -316,15 +316,11 @@ public:
   std::array<TStringList, 5> ImageLists;
   TPolygonTable PolygonTable{};
   // The trace entries of the last validation; a build's go to the build's
-  // own (TBuildRun::Traces, installed with SetTraceTarget) and the deck is
-  // handed them when the build ends (BuildTraces). The log window shows
-  // both; the next validation empties both.
+  // own (TBuildRun::Traces, lent with TDrawingScope) and the deck is handed
+  // them when the build ends (BuildTraces). The log window shows both; the
+  // next validation empties both.
   TDeckTraces Traces;
   std::shared_ptr<const TDeckTraces> BuildTraces;
-  // Where the trace entries go from now on; null: the deck's own.
-  void SetTraceTarget(TDeckTraces* traces) {
-    traceTarget_ = traces ? traces : &Traces;
-  }
   QHash<QString, QString> CreatedImages;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
@@ -855,7 +851,9 @@ private:
   };
   QHash<int, TKeptRange> lineRanges_;
   int lineRangeReadings_ = 0;
+  // Where the trace entries go: the deck's own, or a build's (TDrawingScope).
   TDeckTraces* traceTarget_ = &Traces;
+  friend class TDrawingScope;
   TLendable<TRangeReading> ranges_;
   TLendable<const TCardPlacement> placement_;
   struct TValidated {
@@ -865,24 +863,30 @@ private:
   std::unique_ptr<TValidated> validated_;
 };
 
-// Makes the deck measure with the placement given, and read ranges and
-// values with the range reading and values given when there are, while it
-// lives; when it goes, the deck measures and reads as it did before (with no
+// Makes the deck measure with the placement given, read ranges and values
+// with the range reading and values given, and write trace entries to the
+// traces given, when there are, while it lives; when it goes, the deck measures and reads as it did before (with no
 // ORIGIN, on the card, and with the validation's ranges and its own values
 // outside builds).
 class TDrawingScope {
  public:
   TDrawingScope(TDeck& deck, const TCardPlacement& placement, TRangeReading* ranges = nullptr,
-                TScriptValues* values = nullptr)
-      : deck_(deck), placementBefore_(&deck.Placement()), rangesBefore_(&deck.Ranges()), valuesBefore_(&deck.Values()) {
+                TScriptValues* values = nullptr, TDeckTraces* traces = nullptr)
+      : deck_(deck),
+        placementBefore_(&deck.Placement()),
+        rangesBefore_(&deck.Ranges()),
+        valuesBefore_(&deck.Values()),
+        tracesBefore_(deck.traceTarget_) {
     deck.SetPlacement(&placement);
     if (ranges) deck.SetRangeTarget(ranges);
     if (values) deck.SetValuesTarget(values);
+    if (traces) deck.traceTarget_ = traces;
   }
   ~TDrawingScope() {
     deck_.SetPlacement(placementBefore_);
     deck_.SetRangeTarget(rangesBefore_);
     deck_.SetValuesTarget(valuesBefore_);
+    deck_.traceTarget_ = tracesBefore_;
   }
   TDrawingScope(const TDrawingScope&) = delete;
   TDrawingScope& operator=(const TDrawingScope&) = delete;
@@ -892,6 +896,7 @@ class TDrawingScope {
   const TCardPlacement* placementBefore_;
   TRangeReading* rangesBefore_;
   TScriptValues* valuesBefore_;
+  TDeckTraces* tracesBefore_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

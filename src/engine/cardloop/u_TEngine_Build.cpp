@@ -510,12 +510,11 @@ void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
-  deck.SetTraceTarget(&run.Traces);
   run.Values = deck.ValidatedValues();
   // DUPLEX and FOLD add their cards to the deck size validation found.
   deck.SetDeckSize(deck.ValidatedDeckSize());
   run.Ranges = deck.Ranges();
-  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Values);
+  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Values, &run.Traces);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -722,7 +721,6 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
-  deck.SetTraceTarget(nullptr);
   deck.TakeBuildValues(run.Values);
   deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
