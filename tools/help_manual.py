@@ -544,6 +544,42 @@ def search_fields(name, text, parts=()):
     return merged
 
 
+# A guide page puts the program's switches where it writes this line: the
+# rows of "plyvane --help", the text the manual page plyvane(1) is made from
+# too (cmake/PlyvaneManPage.cmake), so that the three never tell different
+# switches.
+SWITCHES_MARK = "<!-- the switches of plyvane --help -->"
+HELP_ROW = re.compile(r"^  (\S.*?\S)  +(\S.*)$")
+
+
+def help_switches(plyvane, work):
+    """The switch rows of "plyvane --help": [(switches, what they do)], the
+    rows before its "Exit status:" part."""
+    run = subprocess.run([plyvane, "--help"], env=program_env(work), stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, timeout=60, check=True)
+    rows = []
+    for line in run.stdout.decode("utf-8").split("\n"):
+        if line.startswith("Exit status:"):
+            break
+        m = HELP_ROW.match(line)
+        if m:
+            rows.append((m.group(1), m.group(2)))
+    if not rows:
+        raise RuntimeError("%s --help lists no switches" % plyvane)
+    return rows
+
+
+def with_switches(text, rows):
+    """A guide page's text with the switches table where its mark stands."""
+    if SWITCHES_MARK not in text:
+        return text
+    table = ["| Switch | What it does |", "|---|---|"]
+    for switches, what in rows:
+        cell = ", ".join("`%s`" % s.strip() for s in switches.split(","))
+        table.append("| %s | %s |" % (cell.replace("|", "\\|"), what.replace("|", "\\|")))
+    return text.replace(SWITCHES_MARK, "\n".join(table))
+
+
 def guide_files(guide_dir):
     """The guide's pages: [(stem, title, text)] in the order of GUIDE_ORDER."""
     found = {}
@@ -787,7 +823,8 @@ def command_manual(args):
     os.makedirs(os.path.join(out, "pictures"))
     shutil.copyfile(args.style, os.path.join(out, "style.css"))
     pages = read_pages(args.pages)
-    guides = guide_files(args.guide)
+    switches = help_switches(args.plyvane, args.work)
+    guides = [(stem, title, with_switches(text, switches)) for stem, title, text in guide_files(args.guide)]
     written = set(pages) | {stem for stem, _, _ in guides} | {"gallery", "index"}
     nav = nav_html([(stem, title) for stem, title, _ in guides])
 

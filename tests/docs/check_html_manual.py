@@ -19,12 +19,15 @@ are not needed and not drawn), then:
   navigation of every page, the link from every parameter table to the
   language basics, the Gives list of every example that has one shown as a
   list of its promises, and the gallery's links to its decks' scripts;
+- checks that the command-line page lists every switch of "plyvane --help"
+  with what it does;
 - builds every step of the guide from the files the manual ships beside its
   pages, each script alone in an empty folder with only those files.
 Prints each fault; the exit status is 1 when there is one.
 """
 
 import argparse
+import html
 import os
 import re
 import shutil
@@ -165,6 +168,22 @@ def check_pages(manual, words, pages):
     return faults
 
 
+def check_switches(plyvane, manual, work):
+    """The command-line page lists every switch of "plyvane --help", the
+    text the manual page is made from too."""
+    faults = []
+    with open(os.path.join(manual, "command-line.html"), encoding="utf-8") as f:
+        shown = html.unescape(re.sub(r"<[^>]+>", "", f.read()))
+    rows = help_manual.help_switches(plyvane, work)
+    for switches, what in rows:
+        for switch in (s.strip() for s in switches.split(",")):
+            if switch not in shown:
+                faults.append("command-line.html does not list %s, which plyvane --help lists" % switch)
+        if what not in shown:
+            faults.append("command-line.html does not say what %s does as plyvane --help says it" % switches)
+    return len(rows), faults
+
+
 def check_guide(plyvane, guide, manual, work):
     """Every guide step built from the files shipped beside the manual."""
     root = os.path.join(work, "guide-steps")
@@ -213,6 +232,9 @@ def main():
         faults += check_search(args.chromium, manual, work)
     else:
         faults.append("no %s to load the manual with" % args.chromium)
+    switches, more = check_switches(args.plyvane, manual, work)
+    faults += more
+    print("switches of plyvane --help on the command-line page: %d rows" % switches)
     steps, more = check_guide(args.plyvane, os.path.abspath(args.guide), manual, work)
     faults += more
     print("guide steps built from the shipped files: %d" % steps)
