@@ -1,10 +1,13 @@
-// The help window's search ranks as the HTML manual's does: the table of
-// queries both are checked with (tests/data/help_search/queries.txt), on the
+// The help window's search ranks as the HTML manual's does: the tables of
+// queries both are checked with (tests/data/help_search/: queries.txt, which
+// the search was tuned with, and untuned.txt, which it never was), on the
 // pages compiled into the program; the rows of guide and gallery pages,
 // which only the manual has, are passed over.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <iostream>
+#include <optional>
 
 #include "TestSupport.h"
 #include "ui/u_HelpPages.h"
@@ -12,31 +15,93 @@
 
 using plyvane::test::DataPath;
 
+namespace {
+
+// The lines of a table of tests/data/help_search/ that are no comment.
+QStringList SearchTableRows(const QString& name) {
+  QFile table(DataPath(QStringLiteral("help_search/") + name));
+  EXPECT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+  QStringList rows;
+  for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n'))
+    if (!line.trimmed().isEmpty() && !line.startsWith(u'#')) rows << line;
+  return rows;
+}
+
+}  // namespace
+
 TEST(HelpSearch, TheWindowFindsThePagesTheManualFinds) {
   SetHelpSources(QString(), QString());
-  QFile table(DataPath(QStringLiteral("help_search/queries.txt")));
-  ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
   const QStringList pages = HelpPageNames();
-  int checked = 0;
-  for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n')) {
-    if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+  // Each row of a table: whether the search found its page where the row
+  // says (nullopt for a row of a page of the manual alone).
+  const auto found = [&](const QString& line) -> std::optional<bool> {
     const QStringList cells = line.split(u'|');
-    ASSERT_EQ(cells.size(), 3) << line.toStdString();
-    const QString query = cells[0].trimmed(), page = cells[1].trimmed(), where = cells[2].trimmed();
-    const QStringList found = SearchHelpPages(query);
-    const std::string shown = query.toStdString() + ": " + found.mid(0, 5).join(u' ').toStdString();
-    if (where == QLatin1String("none")) {
-      EXPECT_TRUE(found.isEmpty()) << shown;
-      ++checked;
-      continue;
-    }
-    if (!pages.contains(page)) continue;  // a page of the manual alone
+    EXPECT_EQ(cells.size(), 3) << line.toStdString();
+    const QString query = cells.value(0).trimmed(), page = cells.value(1).trimmed(), where = cells.value(2).trimmed();
+    const QStringList results = SearchHelpPages(query);
+    if (where == QLatin1String("none")) return results.isEmpty();
+    if (!pages.contains(page)) return std::nullopt;
     const qsizetype first = where == QLatin1String("first") ? 1 : where == QLatin1String("top3") ? 3 : 5;
-    EXPECT_TRUE(found.mid(0, first).contains(page))
-        << page.toStdString() << " is not " << where.toStdString() << " for " << shown;
+    return results.mid(0, first).contains(page);
+  };
+  const auto shown = [](const QString& line) {
+    return line.toStdString() + ": " +
+           SearchHelpPages(line.section(u'|', 0, 0).trimmed()).mid(0, 5).join(u' ').toStdString();
+  };
+  int tuned = 0;
+  for (const QString& line : SearchTableRows(QStringLiteral("queries.txt"))) {
+    const std::optional<bool> hit = found(line);
+    if (!hit) continue;
+    EXPECT_TRUE(*hit) << shown(line);
+    ++tuned;
+  }
+  EXPECT_GT(tuned, 50);
+  // The queries nobody tuned the search for: nine in ten at least.
+  int untuned = 0, hits = 0;
+  std::string misses;
+  for (const QString& line : SearchTableRows(QStringLiteral("untuned.txt"))) {
+    const std::optional<bool> hit = found(line);
+    if (!hit) continue;
+    ++untuned;
+    if (*hit)
+      ++hits;
+    else
+      misses += "\n  " + shown(line);
+  }
+  std::cout << "untuned queries found: " << hits << " of " << untuned << misses << "\n";
+  EXPECT_GE(hits * 10, untuned * 9) << "untuned queries found: " << hits << " of " << untuned << misses;
+  EXPECT_GT(untuned, 50);
+}
+
+// Words are compared by their stems, as the manual's search compares them:
+// the stems of the words of the pages (stems.txt, which the manual's search
+// is checked with too), and the pages a query finds through them.
+TEST(HelpSearch, WordsAreComparedByTheirStems) {
+  int checked = 0;
+  for (const QString& row : SearchTableRows(QStringLiteral("stems.txt"))) {
+    const QStringList cells = row.split(u' ');
+    ASSERT_EQ(cells.size(), 2) << row.toStdString();
+    EXPECT_EQ(HelpSearchWords(cells[0]), QStringList{cells[1]}) << cells[0].toStdString();
     ++checked;
   }
-  EXPECT_GT(checked, 40);
+  EXPECT_GT(checked, 1000);
+  const auto page = [](const char* name, const char* markdown) {
+    THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
+    for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
+      p.Fields.append({weight, HelpSearchWords(text)});
+    return p;
+  };
+  const QList<THelpSearchPage> pages = {
+      page("STRIPED", "# STRIPED\n\nFamily: shapes\n\nFills a box with striped lines.\n"),
+      page("FADES", "# FADES\n\nFamily: images\n\nA picture that fades out, dotted all over.\n"),
+      page("OTHER", "# OTHER\n\nFamily: images\n\nDraws a strip of paper, a fad of the day.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("stripes"), {}).first(), QStringLiteral("STRIPED"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("fading"), {}).first(), QStringLiteral("FADES"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("dots"), {}), QStringList{QStringLiteral("FADES")});
+  // A small word of the table is left out in any of its forms ("does", "do").
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("does stripes"), {QStringLiteral("does")}).first(),
+            QStringLiteral("STRIPED"));
 }
 
 // How a page's texts are weighed: a word in a heading or in a table row's
