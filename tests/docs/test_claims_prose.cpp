@@ -74,6 +74,20 @@ int ProseBlackBetween(const QImage& sheet, int cardWidth) {
   return black;
 }
 
+// The pixels of dark ink on a picture, and the first row that holds one.
+int ProseInk(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  return ink;
+}
+int ProseTopInk(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) return y;
+  return -1;
+}
+
 // Which way a gradient's first colour (red) lies against its last (blue).
 bool ProseReddish(QRgb c) {
   return qRed(c) > qBlue(c) + 100;
@@ -106,6 +120,10 @@ QList<TClaimGroup> PageClaims() {
   const QString page = QStringLiteral("PAGE=21,29.7,PORTRAIT\nSAVEPAGES=page.png\n");
   const QString ellipse = QStringLiteral("CARDSIZE=5,5\nCARDS=1\nDPI=20\nBORDER=NONE\n");
   const QString gradient = kProseCard + QStringLiteral("CARDS=5\n");
+  // An HTML text (%1) drawn with the renderer of a flag (%2).
+  const QString html = QStringLiteral(
+      "CARDSIZE=6,3\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=body,Arial,14,,#000000\n"
+      "HTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,%2,100,body\n");
   return {
       // The sequence rule itself is the Gives list of the basics page's
       // example on the range 2-4; BASERANGE OFF is its own page's example.
@@ -272,6 +290,22 @@ QList<TClaimGroup> PageClaims() {
          EXPECT_GT(ProseCount(r[0].Card(1), kProseCoin), 50) << r[0].Log();
          EXPECT_EQ(ProseCount(r[1].Card(1), kProseCoin), 0) << r[1].Log();
          EXPECT_GT(ProseCount(r[2].Card(1), kProseCoin), 50) << r[2].Log();
+       }},
+      {"HTMLTEXT",
+       "<s> strikes through, <ul><li> draws a bullet; <sup> is raised by the rich-text renderer, not by the program's "
+       "own",
+       {html.arg(QStringLiteral("old"), QString()), html.arg(QStringLiteral("<s>old</s>"), QString()),
+        html.arg(QStringLiteral("Draw"), QString()), html.arg(QStringLiteral("<ul><li>Draw</li></ul>"), QString()),
+        html.arg(QStringLiteral("x2"), QStringLiteral("I")),
+        html.arg(QStringLiteral("x<sup>2</sup>"), QStringLiteral("I")), html.arg(QStringLiteral("x2"), QString()),
+        html.arg(QStringLiteral("x<sup>2</sup>"), QString())},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_GT(ProseInk(r[1].Card(1)), ProseInk(r[0].Card(1))) << r[1].Log();
+         EXPECT_GT(ProseInk(r[3].Card(1)), ProseInk(r[2].Card(1))) << r[3].Log();
+         // Raised by the rich-text renderer, not by the program's own (the
+         // headless browser's K, which raises it too, takes seconds a line).
+         EXPECT_LT(ProseTopInk(r[5].Card(1)), ProseTopInk(r[4].Card(1))) << r[5].Log();
+         EXPECT_GE(ProseTopInk(r[7].Card(1)), ProseTopInk(r[6].Card(1))) << r[7].Log();
        }},
       {"ICON",
        "with flag X a key is found inside a longer word; marked keys keep the words apart",
