@@ -363,10 +363,74 @@ QList<TClaimGroup> PageClaims() {
   };
 }
 
+// The claims a check of forty random pages found wrong, each as its page
+// now states it.
+QList<TClaimGroup> AuditClaims() {
+  const QString card = kProseCard + QStringLiteral("CARDS=1\n");
+  const QString icons = QStringLiteral(
+      "CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\nICON=1,C,media/ICON-coin.png\nICONS=1,C,0,0,100%,50%,%1\n");
+  // A picture green all round its red middle, for the chroma key.
+  QImage keyed(40, 40, QImage::Format_RGB32);
+  keyed.fill(0x00FF00);
+  for (int y = 10; y < 30; ++y)
+    for (int x = 10; x < 30; ++x) keyed.setPixel(x, y, 0xFF0000);
+  return {
+      {"ICONS",
+       "too big: no cell fits across the box (down it, with V); a cell only too tall gives no message",
+       {icons.arg(QStringLiteral("5,1,0,PN")), icons.arg(QStringLiteral("1,3,0,PN")),
+        icons.arg(QStringLiteral("1,3,0,PNV"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Icon size too big for icon area"))) << r[0].Log();
+         EXPECT_FALSE(r[1].Logged(QStringLiteral("Icon size"))) << r[1].Log();
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("Icon size too big for icon area"))) << r[2].Log();
+       }},
+      {"GRID",
+       "a pattern with another letter than O, D and S is refused and the line left out; small letters count",
+       {card + QStringLiteral("GRID=1,0,0,100%,100%,#000000,0.05,2,2,OXS\n"),
+        card + QStringLiteral("GRID=1,0,0,100%,100%,#000000,0.05,2,2,ods\n"),
+        card + QStringLiteral("LINE=1,0,50%,100%,50%,#000000,0.1,OXS\n"),
+        card + QStringLiteral("LINERECT=1,0,0,100%,100%,#000000,0.1,OXS\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid pattern <OXS>, only O/D/S are accepted"))) << r[0].Log();
+         EXPECT_EQ(ProseInk(r[0].Card(1)), 0) << r[0].Log();
+         EXPECT_FALSE(r[1].Logged(QStringLiteral("Invalid pattern"))) << r[1].Log();
+         EXPECT_GT(ProseInk(r[1].Card(1)), 0) << r[1].Log();
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid pattern <OXS>"))) << r[2].Log();
+         EXPECT_TRUE(r[3].Logged(QStringLiteral("Invalid pattern <OXS>"))) << r[3].Log();
+       }},
+      {"RANGETRANS",
+       "-1 is left out with the other cards: RANGETRANS(-1,10) is empty",
+       {card + QStringLiteral("[a]=RANGETRANS(-1,10)\n[b]=RANGETRANS(\"-1,3\",10)\nLOG=1,,a=[a] b=[b].\n")},
+       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("a= b=13."))) << r[0].Log(); }},
+      {"FRAMEMELD",
+       "a single frame is its own meld and its own _AVG frame",
+       {card + QStringLiteral("<a>=0.5,0.5,1,1\n[one]=FRAMEMELD(a)\n[m]=COOFRAME(one)\n[v]=COOFRAME(one_AVG)\n"
+                              "LOG=1,,\"[m] / [v]\"\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("0.5,0.5,1,1 / 0.5,0.5,1,1"))) << r[0].Log();
+       }},
+      {"CHROMAKEY",
+       "every card starts again from the top-left corner, also after named colours on an earlier card",
+       {kProseCard +
+        QStringLiteral("CARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#2E86C1,#2E86C1,0\nIF={§}=1\nCHROMAKEY=CENTER\n"
+                       "ENDIF\nIF={§}=3\nCHROMAKEY=#FF0000\nENDIF\nIMAGE=1-4,keyed.png,0,0,100%,100%,0,T\n")},
+       [](const QList<TClaimRun>& r) {
+         // The middle keyed out on cards 1 and 3; the green border on 2 and 4.
+         EXPECT_EQ(ProseMiddles(r[0]), (QList<QRgb>{kProseBlue, 0xFF0000, kProseBlue, 0xFF0000})) << r[0].Log();
+         for (int n : {2, 4}) EXPECT_EQ(ClaimPixel(r[0].Card(n), 0.1, 0.1), kProseBlue) << "card " << n;
+       },
+       {{QStringLiteral("keyed.png"), ClaimPngBytes(keyed)}}},
+      {"COUNTER",
+       "the limit itself is never read: value 1, step 1, limit 3 read 1, 2, 1, 2",
+       {card + QStringLiteral("COUNTER=1,A,1,1,3\nLOG=1,,{A} {A} {A} {A} {A}\n")},
+       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("1 2 1 2 1"))) << r[0].Log(); }},
+  };
+}
+
 }  // namespace
 
 TEST(ProseClaims, WhatThePagesSentencesSayIsWhatTheProgramDoes) {
-  CheckClaimGroups(PageClaims(), FreshScratchFolder(QStringLiteral("claims_prose")), ProseMedia());
+  CheckClaimGroups(PageClaims() + AuditClaims(), FreshScratchFolder(QStringLiteral("claims_prose")), ProseMedia());
 }
 
 // TEXT, FONT and the guide: a text that its box cuts off is reported only
