@@ -120,6 +120,10 @@ QList<TClaimGroup> PageClaims() {
   const QString page = QStringLiteral("PAGE=21,29.7,PORTRAIT\nSAVEPAGES=page.png\n");
   const QString ellipse = QStringLiteral("CARDSIZE=5,5\nCARDS=1\nDPI=20\nBORDER=NONE\n");
   const QString gradient = kProseCard + QStringLiteral("CARDS=5\n");
+  // The coin as an HTMLIMAGE key (%1) in an HTML text (%2).
+  const QString coin = QStringLiteral(
+      "CARDSIZE=6,2\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,14,,#202020\n"
+      "HTMLIMAGE=1,%1,media/ICON-coin.png,0.8,0.8,P\nHTMLTEXT=1,%2,0,0,100%,100%,#F5E6C8,0,,100,body\n");
   // An HTML text (%1) drawn with the renderer of a flag (%2).
   const QString html = QStringLiteral(
       "CARDSIZE=6,3\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=body,Arial,14,,#000000\n"
@@ -277,15 +281,9 @@ QList<TClaimGroup> PageClaims() {
        }},
       {"HTMLIMAGE",
        "a key is found inside a longer word; a key with a mark of its own only where the mark is written",
-       {QStringLiteral("CARDSIZE=6,2\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,14,,#202020\n"
-                       "HTMLIMAGE=1,MOV,media/ICON-coin.png,0.8,0.8,P\n"
-                       "HTMLTEXT=1,Moving,0,0,100%,100%,#F5E6C8,0,,100,body\n"),
-        QStringLiteral("CARDSIZE=6,2\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,14,,#202020\n"
-                       "HTMLIMAGE=1,(MOV),media/ICON-coin.png,0.8,0.8,P\n"
-                       "HTMLTEXT=1,Moving,0,0,50%,100%,#F5E6C8,0,,100,body\n"),
-        QStringLiteral("CARDSIZE=6,2\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,14,,#202020\n"
-                       "HTMLIMAGE=1,:mov:,media/ICON-coin.png,0.8,0.8,P\n"
-                       "HTMLTEXT=1,Moving :mov:,0,0,100%,100%,#F5E6C8,0,,100,body\n")},
+       {coin.arg(QStringLiteral("MOV"), QStringLiteral("Moving")),
+        coin.arg(QStringLiteral("(MOV)"), QStringLiteral("Moving")),
+        coin.arg(QStringLiteral(":mov:"), QStringLiteral("Moving :mov:"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_GT(ProseCount(r[0].Card(1), kProseCoin), 50) << r[0].Log();
          EXPECT_EQ(ProseCount(r[1].Card(1), kProseCoin), 0) << r[1].Log();

@@ -27,6 +27,14 @@ QStringList SearchTableRows(const QString& name) {
   return rows;
 }
 
+// A small page as the search sees it, made from its name and its Markdown.
+THelpSearchPage SearchPage(const char* name, const char* markdown) {
+  THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
+  for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
+    p.Fields.append({weight, HelpSearchWords(text)});
+  return p;
+}
+
 }  // namespace
 
 TEST(HelpSearch, TheWindowFindsThePagesTheManualFinds) {
@@ -85,16 +93,10 @@ TEST(HelpSearch, WordsAreComparedByTheirStems) {
     ++checked;
   }
   EXPECT_GT(checked, 1000);
-  const auto page = [](const char* name, const char* markdown) {
-    THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
-    for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
-      p.Fields.append({weight, HelpSearchWords(text)});
-    return p;
-  };
   const QList<THelpSearchPage> pages = {
-      page("STRIPED", "# STRIPED\n\nFamily: shapes\n\nFills a box with striped lines.\n"),
-      page("FADES", "# FADES\n\nFamily: images\n\nA picture that fades out, dotted all over.\n"),
-      page("OTHER", "# OTHER\n\nFamily: images\n\nDraws a strip of paper, a fad of the day.\n"),
+      SearchPage("STRIPED", "# STRIPED\n\nFamily: shapes\n\nFills a box with striped lines.\n"),
+      SearchPage("FADES", "# FADES\n\nFamily: images\n\nA picture that fades out, dotted all over.\n"),
+      SearchPage("OTHER", "# OTHER\n\nFamily: images\n\nDraws a strip of paper, a fad of the day.\n"),
   };
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("stripes"), {}).first(), QStringLiteral("STRIPED"));
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("fading"), {}).first(), QStringLiteral("FADES"));
@@ -108,21 +110,17 @@ TEST(HelpSearch, WordsAreComparedByTheirStems) {
 // name or meaning counts more than the same word in passing; a word found on
 // every page counts for nearly nothing.
 TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
-  const auto page = [](const char* name, const char* markdown) {
-    THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
-    for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
-      p.Fields.append({weight, HelpSearchWords(text)});
-    return p;
-  };
   const QList<THelpSearchPage> pages = {
-      page("PASSING",
-           "# PASSING\n\nFamily: deck\n\nDraws a box on a card.\n\nA later line sets the spacing of the card's "
-           "lines.\n"),
-      page("ROW",
-           "# ROW\n\nFamily: deck\n\nDraws a box on a card.\n\n| Parameter | Meaning |\n|---|---|\n"
-           "| line spacing | The spacing of the card's lines. |\n"),
-      page("HEADING", "# HEADING\n\nFamily: deck\n\nDraws a box on a card.\n\n**Line spacing** is set elsewhere.\n"),
-      page("APART", "# APART\n\nFamily: deck\n\nDraws a line on a card; spacing is not this page's concern at all.\n"),
+      SearchPage("PASSING",
+                 "# PASSING\n\nFamily: deck\n\nDraws a box on a card.\n\nA later line sets the spacing of the card's "
+                 "lines.\n"),
+      SearchPage("ROW",
+                 "# ROW\n\nFamily: deck\n\nDraws a box on a card.\n\n| Parameter | Meaning |\n|---|---|\n"
+                 "| line spacing | The spacing of the card's lines. |\n"),
+      SearchPage("HEADING",
+                 "# HEADING\n\nFamily: deck\n\nDraws a box on a card.\n\n**Line spacing** is set elsewhere.\n"),
+      SearchPage("APART",
+                 "# APART\n\nFamily: deck\n\nDraws a line on a card; spacing is not this page's concern at all.\n"),
   };
   // A heading, then a table row, above the passing mention.
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("line spacing"), {}).mid(0, 2), (QStringList{"HEADING", "ROW"}));
