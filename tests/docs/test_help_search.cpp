@@ -132,4 +132,15 @@ TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("the concern"), {QStringLiteral("the")}),
             QStringList{QStringLiteral("APART")});
   EXPECT_TRUE(RankHelpPages(pages, QStringLiteral("qwxzzy"), {}).isEmpty());
+  // The first sentence above a passing mention; the page's name above both;
+  // and a name as typed above a name of the same stem.
+  const QList<THelpSearchPage> more = {
+      SearchPage("MENTION", "# MENTION\n\nFamily: deck\n\nDraws a box.\n\nIts edge may be dotted.\n"),
+      SearchPage("FIRST", "# FIRST\n\nFamily: deck\n\nDraws a dotted edge.\n"),
+      SearchPage("DOTS", "# DOTS\n\nFamily: deck\n\nDraws a box.\n"),
+      SearchPage("DOT", "# DOT\n\nFamily: deck\n\nDraws a box.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(0, 2), (QStringList{"DOT", "DOTS"}));
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(2), (QStringList{"FIRST", "MENTION"}));
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dots"), {}).first(), QStringLiteral("DOTS"));
 }
