@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Said before the window opens: a job without an output switch would
+  // otherwise wait for it unseen.
+  if (const QString notice = WindowOpeningNotice(command); !notice.isEmpty()) {
+    std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
+    std::fflush(stderr);
+  }
   // A refused second copy ends here, before any window exists.
   if (!ProgramStartGuard(argc, argv)) return 0;
   if (!headless) qInstallMessageHandler(&StopWithoutDisplay);

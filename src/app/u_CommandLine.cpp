@@ -143,6 +143,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
     }
     if (matched) continue;
     auto rest = [&](const char* prefix) { return upper.mid(qsizetype(qstrlen(prefix))).trimmed(); };
+    for (const char* shaping : {"/OUTPUT=", "/RANGE=", "/DPI=", "/OVERSAMPLE=", "/NAME=", "/PNGTRANS="})
+      if (upper.startsWith(QLatin1String(shaping))) c.OutputShaping << arg;
     if (upper == QLatin1String("/LIST")) {
       c.ListMode = true;
     } else if (upper == QLatin1String("/NOPDFDIAG")) {
@@ -213,6 +215,18 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
 
 bool IsHeadlessRun(const TCommandLine& command) {
   return command.AnyAction || command.ListMode || command.AutoLayout != TAutoLayout::None || command.SheetGridGiven;
+}
+
+QString WindowOpeningNotice(const TCommandLine& command) {
+  if (IsHeadlessRun(command) || command.OutputShaping.isEmpty()) return QString();
+  QStringList outputs;
+  for (const TActionSwitch& s : kActionSwitches) outputs << QLatin1String(s.Name);
+  return QStringLiteral(
+             "plyvane: no output switch was given, so %1 %2 nothing to write and the main window is "
+             "opening; to build without a window and write files, give one of %3 (see plyvane --help)")
+      .arg(command.OutputShaping.join(QStringLiteral(", ")),
+           command.OutputShaping.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+           outputs.join(QStringLiteral(", ")));
 }
 
 QString PrintToPdfFile() {
