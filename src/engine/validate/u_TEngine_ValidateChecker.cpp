@@ -143,7 +143,7 @@ void CheckDeferredLine(TDirectiveChecker& c) {
 // ENDLAYER closing an open LAYER, a colour register (#ZZZZZZ) set by a
 // COLORS line before it. A second LAYER before ENDLAYER starts the layer over.
 void CheckLineOrder(TDirectiveChecker& c) {
-  const QString& key = c.Keyword;
+  const QString key = UpperCase(c.Keyword);
   if (key == QLatin1String("LAYER")) {
     c.OpenLayerLine = c.Line;
   } else if (key == QLatin1String("ENDLAYER")) {
@@ -155,7 +155,7 @@ void CheckLineOrder(TDirectiveChecker& c) {
   if (c.ColorsSeen || key == QLatin1String("COLORS") || key.startsWith(u'[') || key.startsWith(u'<')) return;
   // "#" and six characters of the colour grammar, one of them a register
   // letter: the register is read where no COLORS line has set it yet.
-  static const QRegularExpression registerRead(QStringLiteral("#(?=[0-9A-FLIHV-Z]{6})[0-9A-FLIH]*[V-Z]"));
+  static const QRegularExpression registerRead(QStringLiteral("#(?=[0-9A-FLIHV-Z]{6})[0-9A-FLIH]{0,5}[V-Z]"));
   const QRegularExpressionMatch read = registerRead.match(c.Parameters);
   if (!read.hasMatch()) return;
   const QString colour = c.Parameters.mid(read.capturedStart(), 7);
