@@ -518,7 +518,9 @@ QStringView ExponentNumber(QStringView text) {
 }
 
 // The exponent numbers already warned of since validation started, so that
-// a line built for many cards says it once.
+// a line built for many cards says it once; a deck that writes many such
+// numbers hears of the first ones.
+constexpr qsizetype kMaxExponentWarnings = 50;
 struct TExponentWarnings {
   QMutex Lock;
   QSet<QString> Said;
@@ -532,15 +534,14 @@ TExponentWarnings& ExponentWarnings() {
 // "1e3" is no number of the language: it reads counter E, as the language
 // says, and the line says so once.
 void WarnOfExponentNumber(const QString& text) {
-  const QStringView number = ExponentNumber(text);
-  if (number.isEmpty()) return;
+  const QString written = ExponentNumber(text).toString();
+  if (written.isEmpty()) return;
   {
     TExponentWarnings& warnings = ExponentWarnings();
     QMutexLocker hold(&warnings.Lock);
-    if (warnings.Said.contains(text)) return;
-    warnings.Said.insert(text);
+    if (warnings.Said.contains(written) || warnings.Said.size() >= kMaxExponentWarnings) return;
+    warnings.Said.insert(written);
   }
-  const QString written = number.toString();
   ScriptLogLine(QStringLiteral("Warning: <") + written + QStringLiteral("> is read as counter E, not as a number: ") +
                 QStringLiteral("numbers are written without an exponent (") + ExprNumber(written.toDouble()) + u')');
 }

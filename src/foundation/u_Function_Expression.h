@@ -25,8 +25,9 @@ double EvalExpression(const QString& text, TarCounters& counters);
 double EvalBracedExpression(const QString& text, TarCounters& counters);
 
 // A number written with an exponent ("1e3") reads counter E, as every letter
-// A to J reads its counter: the evaluator warns of it once per text through
-// the sink below, until validation starts again and calls this.
+// A to J reads its counter: the evaluator warns of it through the sink below
+// once per number (for the first few dozen), until validation starts again
+// and calls this.
 void ForgetExpressionWarnings();
 
 // The evaluator and the label substitution stop loops that a script makes

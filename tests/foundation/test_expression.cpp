@@ -269,7 +269,7 @@ TEST_F(ExpressionTest, DiceFacesMayRollAgain) {
 
 // A number written with an exponent is no number of the language: its E
 // reads counter E between two increments, as the language says, and the
-// evaluator says so once for each such text until validation starts again.
+// evaluator says so once for each such number until validation starts again.
 TEST_F(ExpressionTest, ANumberWithAnExponentReadsCounterEAndIsWarnedOf) {
   ForgetExpressionWarnings();
   struct Case {
@@ -300,9 +300,9 @@ TEST_F(ExpressionTest, ANumberWithAnExponentReadsCounterEAndIsWarnedOf) {
       EXPECT_TRUE(log.isEmpty()) << c.text << ": " << log.join(u'\n').toStdString();
     }
   }
-  // Once for a text, until validation starts again.
+  // Once for a number, until validation starts again.
   log.clear();
-  Eval(QStringLiteral("1e3"));
+  Eval(QStringLiteral("2*1e3"));
   EXPECT_TRUE(log.isEmpty());
   ForgetExpressionWarnings();
   Eval(QStringLiteral("1e3"));
