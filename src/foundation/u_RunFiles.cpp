@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -77,7 +78,7 @@ struct TRunFiles {
   bool Held = false;
   int Requests = 0;
   QList<std::function<void()>> Deferred;
-  QSet<QString> DeferredKeys;
+  QHash<QString, qsizetype> DeferredKeys;  // a key's place in Deferred
   QStringList Temporaries;
 
   ~TRunFiles() { RemoveTemporaries(); }
@@ -227,7 +228,17 @@ QString OutputNotSaved(const QString& file) {
 void DeferOutput(const QString& key, std::function<void()> write) {
   QMutexLocker hold(&Run().Lock);
   if (Run().DeferredKeys.contains(key)) return;
-  Run().DeferredKeys.insert(key);
+  Run().DeferredKeys.insert(key, Run().Deferred.size());
+  Run().Deferred.append(std::move(write));
+}
+
+void DeferLatestOutput(const QString& key, std::function<void()> write) {
+  QMutexLocker hold(&Run().Lock);
+  if (const auto at = Run().DeferredKeys.constFind(key); at != Run().DeferredKeys.cend()) {
+    Run().Deferred[*at] = std::move(write);
+    return;
+  }
+  Run().DeferredKeys.insert(key, Run().Deferred.size());
   Run().Deferred.append(std::move(write));
 }
 

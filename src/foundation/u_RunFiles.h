@@ -63,6 +63,10 @@ void NoteProgramInput(const QString& file);
 // it writes where) is already waiting is not added again, so it is done and
 // reported once.
 void DeferOutput(const QString& key, std::function<void()> write);
+// The same, for a write whose last request counts: a later request under the
+// same key (a label function's line met again once more labels are known)
+// takes the place of the waiting one.
+void DeferLatestOutput(const QString& key, std::function<void()> write);
 // Carries out the deferred writes in the order they were asked for, once.
 void RunDeferredOutputs();
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -415,6 +416,49 @@ TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
     EXPECT_EQ(ReadBytes(folder + u'/' + QLatin1String(c.kept)), before);
     // No part of the refused output is left beside it.
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// What a copy of the program writes (PLYVANE's third parameter names the
+// copy's PDF, or the folder of its card files; without it they go beside
+// the copy's script) is asked for as any output is: it never replaces a file
+// the deck reads, whatever the line names it by, and the run fails as for
+// any output refused. A name known when the line runs is asked then, before
+// the copy starts.
+TEST(E2eHostileOutputs, NoCopyOfTheProgramWritesOverAFileTheDeckReads) {
+  const struct {
+    const char* name;
+    QByteArray lines;  // after the card; in.pdf, in0.pdf, copy.voz and copy_1.png exist, and sub/
+    const char* kept;
+  } cases[] = {
+      {"pdf_over_loadpdf", "LOADPDF=1,in.pdf,0,0,1,1,1,10\nPLYVANE=copy.voz,pdf,in.pdf,1,1,1\n", "in.pdf"},
+      {"pdf_over_merged_by_label", "[src]=in.pdf\nMERGEPDF=merged.pdf,[src]\nPLYVANE=copy.voz,pdf,in.pdf\n", "in.pdf"},
+      {"pdf_over_module_source_by_dotdot",
+       "MODULEPDF=module.pdf,in.pdf,1,0,0,1,1,Hi\nPLYVANE=copy.voz,pdf,sub/../in.pdf\n", "in.pdf"},
+      {"pdf_named_when_run", "LOADPDF=1,in0.pdf,0,0,1,1,1,10\nPLYVANE=copy.voz,pdf,in{0}.pdf\n", "in0.pdf"},
+      {"card_files_over_image", "IMAGE=1,copy_1.png,0,0,1,1\nPLYVANE=copy.voz,png,.\n", "copy_1.png"},
+      {"card_files_beside_the_script", "IMAGE=1,copy_1.png,0,0,1,1\nPLYVANE=*copy.voz,png\n", "copy_1.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("copy_read_") + QLatin1String(c.name));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("in.pdf")));
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("in0.pdf")));
+    // The copy draws another card than the files hold.
+    ASSERT_TRUE(
+        plyvane::test::WriteBytes(folder + QStringLiteral("/copy.voz"), OneCard("RECTANGLE=1,0,0,1,1,#FF0000\n")));
+    QImage card(8, 8, QImage::Format_RGB32);
+    card.fill(Qt::green);
+    ASSERT_TRUE(card.save(folder + QStringLiteral("/copy_1.png")));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard(c.lines)));
+    const QByteArray before = ReadBytes(folder + u'/' + QLatin1String(c.kept));
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.kept) + QStringLiteral("> is the script or a file it reads")))
+        << run.stdErr.toStdString();
+    EXPECT_EQ(ReadBytes(folder + u'/' + QLatin1String(c.kept)), before);
   }
 }
 

@@ -419,11 +419,12 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     if (log) log->AddLineMessage(QStringLiteral("SAVELABEL: ") + error, origin);
   };
   // Validating a script writes nothing: the file is written when the valid
-  // script is built.
+  // script is built, as the line's last round of labels gave it (an earlier
+  // round may not have known the labels yet).
   if (deck.Status().Building())
     write();
   else
-    DeferOutput(file + u'\n' + rows.join(u'\n'), write);
+    DeferLatestOutput(QStringLiteral("SAVELABEL\n") + file + u'\n' + origin, write);
   return given;
 }
 
