@@ -893,6 +893,16 @@ QString TfrmMain::PickLabelText(const QStringList& names, const QStringList& val
   TfrmLabel dialog(modal ? modal : this);
   if (frames) dialog.setWindowTitle(QStringLiteral("Insert frame"));
   dialog.RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
+  // The middle button on a name shows where the script uses it, the next
+  // use after the caret first, behind the window.
+  dialog.FindInScript = [this](const QString& name) {
+    TScriptEditor* editor = CurrentEditor();
+    if (!editor || name.isEmpty()) return;
+    if (!editor->find(name)) {
+      editor->moveCursor(QTextCursor::Start);
+      editor->find(name);
+    }
+  };
   dialog.Fill(names, values, !frames, true);
   uiHost_.RunModal(dialog);
   const QString chosen = dialog.ChosenText();
@@ -930,6 +940,9 @@ QString TfrmMain::PickIconGlyphText() {
   dialog.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
   dialog.PickColor = [this](const QString& color) { return uiHost_.ChooseColor(color); };
   dialog.LoadFont = [this](const QString& font) { return LoadIconFontFile(font); };
+  // "Delete icon font" deletes the font the window loaded at start or since.
+  dialog.FontFile = [this] { return iconFontFile_; };
+  dialog.UnloadFont = [this] { UnloadIconFont(); };
   // The glyph list comes with the icon font package; without it there is
   // nothing to pick (the picker has said why).
   if (!dialog.LoadIconList(IconFontName(), true)) return QString();

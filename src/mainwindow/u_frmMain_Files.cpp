@@ -173,6 +173,8 @@ TDeck& TfrmMain::MakeDeck() {
     for (int i = 0; i < deck->UsedFiles.Count(); ++i) files.append(deck->UsedFiles[i]);
     return files;
   };
+  // Zipping holds the window as any output does: the busy state shows it.
+  hooks.ShowZipProgress = [this](bool on) { SetBusy(on, false); };
   auto* logWindow = new TfrmLog(hooks, this);
   deck->AttachViews(std::make_unique<TReportView>(report), std::make_unique<TCanvasView>(MakeCanvasWindow(deck)),
                     std::make_unique<TLogView>(logWindow));
