@@ -265,51 +265,54 @@ TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
   model.SetDeck(nullptr);
 }
 
-// A deck whose rules say "MAX1->BLOCK" lies on a frame: the first card
-// drawn goes onto that frame, the second, blocked there, stays where the
-// deck is. Each draw marks the cards it drew, so a card lying exactly on its
-// deck is seen; the next press takes the mark away.
-TEST(TableWindowFrames, ACardBlockedOnItsDecksFrameIsMarked) {
-  auto deck = DeckWithSlots();
-  TTableModel model;
-  model.SetDeck(deck.get());
-  AddSlotDeck(model, QStringLiteral("MAX1->BLOCK"));
-  TfrmTable window(model);
-  ShowPrepared(window);
-  ASSERT_EQ(model.Objects().size(), 1u);
-  TTableObject* source = model.Objects()[0].get();
-  QWidget* viewport = window.View()->viewport();
-  const auto marks = [&window] {
-    int n = 0;
-    for (QGraphicsItem* item : window.View()->scene()->items())
-      if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->pen().width() == 3) ++n;
-    return n;
-  };
-  const QPoint at = window.View()->mapFromScene(source->Centre());
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  ASSERT_EQ(model.Objects().size(), 2u);
-  EXPECT_EQ(model.LastDrawn, QList<quint64>{model.Objects()[1]->Uid});
-  EXPECT_EQ(marks(), 1);
-  // The second draw starts from a press on a part of the deck the first
-  // card leaves uncovered.
-  const QRectF r = source->Location.adjusted(2, 2, -2, -2);
-  QPointF free = r.center();
-  for (const QPointF p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-    if (window.ObjectAt(p) == source) free = p;
-  ASSERT_EQ(window.ObjectAt(free), source);
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
-  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
-  ASSERT_EQ(model.Objects().size(), 3u);
-  TTableObject* second = model.Objects()[2].get();
-  EXPECT_EQ(second->Location.topLeft(), source->Location.topLeft());
-  EXPECT_EQ(model.LastDrawn, QList<quint64>{second->Uid});
-  EXPECT_EQ(marks(), 1);
-  EXPECT_EQ(window.ObjectAt(second->Centre()), second);
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(QPointF(5, 5)));
-  EXPECT_TRUE(model.LastDrawn.isEmpty());
-  EXPECT_EQ(marks(), 0);
-  model.SetDeck(nullptr);
+// A deck lies on a frame, with or without rules: every card drawn from it
+// can be seen, on a free frame or beside the deck, never on the deck (a
+// card laid exactly on its deck showed only as a smaller count). Each draw
+// marks the cards it drew; the next press on the table takes the mark away.
+TEST(TableWindowFrames, EveryCardDrawnFromADeckOnAFrameCanBeSeen) {
+  for (const char* rules : {"", "MAX1->BLOCK", "MAX1->PUSHF", "DRAW->FRAMESLOT", "DRAW->FRAMRSLOT"}) {
+    for (const TTablePosition position : {TTablePosition::Right, TTablePosition::Bottom}) {
+      SCOPED_TRACE(std::string(rules) + (position == TTablePosition::Right ? ", right" : ", bottom"));
+      auto deck = DeckWithSlots();
+      TTableModel model;
+      model.SetDeck(deck.get());
+      model.Options.Position = position;
+      AddSlotDeck(model, QString::fromLatin1(rules));
+      TfrmTable window(model);
+      ShowPrepared(window);
+      ASSERT_EQ(model.Objects().size(), 1u);
+      TTableObject* source = model.Objects()[0].get();
+      QWidget* viewport = window.View()->viewport();
+      const auto marks = [&window] {
+        int n = 0;
+        for (QGraphicsItem* item : window.View()->scene()->items())
+          if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->pen().width() == 3) ++n;
+        return n;
+      };
+      for (int draw = 1; draw <= 4; ++draw) {
+        // Each draw starts from a press on a part of the deck the cards drawn leave uncovered.
+        const QRectF r = source->Location.adjusted(2, 2, -2, -2);
+        QPointF free = r.center();
+        for (const QPointF p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+          if (window.ObjectAt(p) == source) free = p;
+        ASSERT_EQ(window.ObjectAt(free), source) << "draw " << draw;
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+        ASSERT_EQ(model.Objects().size(), size_t(draw) + 1) << "draw " << draw;
+        TTableObject* card = model.Objects().back().get();
+        ASSERT_EQ(card->Kind, TTableKind::Card);
+        EXPECT_FALSE(card->Location.intersects(source->Location)) << "draw " << draw;
+        EXPECT_EQ(window.ObjectAt(card->Centre()), card) << "draw " << draw;
+        EXPECT_EQ(model.LastDrawn, QList<quint64>{card->Uid});
+        EXPECT_EQ(marks(), 1);
+      }
+      EXPECT_EQ(source->CardCount(), 0);
+      QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(QPointF(995, 795)));
+      EXPECT_TRUE(model.LastDrawn.isEmpty());
+      EXPECT_EQ(marks(), 0);
+      model.SetDeck(nullptr);
+    }
+  }
 }
 
 // A script with TABLE opens the table after its build, laid out from its
