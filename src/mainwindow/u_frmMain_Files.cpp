@@ -247,9 +247,11 @@ void TfrmMain::ShowCurrentDeckWindows() {
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {
   Action(QStringLiteral("actSave"))->setEnabled(deck.Modified());
   Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
-  // What works on the built cards.
-  for (const char* name : {"actPrint", "actGotoCard", "actTable", "actModTGC", "actSimulator"})
+  // What works on the built cards. Printing, as the other outputs, offers
+  // to build a deck that has no cards yet.
+  for (const char* name : {"actGotoCard", "actTable", "actModTGC", "actSimulator"})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(deck.Built && !busy_);
+  Action(QStringLiteral("actPrint"))->setEnabled(!busy_);
   ShowDeckStatus(deck, false);
 }
 
