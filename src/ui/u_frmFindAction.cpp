@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -120,7 +121,12 @@ void TfrmFindAction::RunChosen() {
   if (!index.isValid()) index = proxy_->index(0, kName);
   if (!index.isValid()) return;
   auto* action = qobject_cast<QAction*>(proxy_->index(index.row(), kName).data(Qt::UserRole).value<QObject*>());
-  // The dialog goes first: the command may open a window of its own.
+  // The dialog goes first: the command may open a window of its own. It
+  // runs once the key or click that chose it is handled: a window of its
+  // own runs an event loop, which deletes this dialog under that handling.
   accept();
-  if (action && action->isEnabled()) action->trigger();
+  if (action && action->isEnabled())
+    QTimer::singleShot(0, action, [action] {
+      if (action->isEnabled()) action->trigger();
+    });
 }

@@ -493,7 +493,8 @@ TEST_F(MainActionsTest, FindActionFindsAndRunsACommand) {
   EXPECT_EQ(find->ShownText(0), QStringLiteral("Create PDF"));
   QSignalSpy spy(Action("actCreatePDF"), &QAction::triggered);
   QTest::keyClick(find->Filter(), Qt::Key_Return);
-  EXPECT_EQ(spy.count(), 1);
+  // The command runs once the key is handled and the dialog gone.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 5000));
   EXPECT_TRUE(asked.contains(QStringLiteral("The deck has no cards yet: build it now?")));
 }
 
