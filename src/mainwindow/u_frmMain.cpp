@@ -797,9 +797,10 @@ int TfrmMain::CardPictureLeastHeight() const {
 }
 
 void TfrmMain::FitCardPicture() {
-  // The picture takes the card's height but never the room of the number,
-  // the buttons and the check boxes under it, so that the panel shows
-  // whole without a scroll bar wherever the window leaves it the room.
+  // The picture takes the card's height but, past a quarter of the panel,
+  // never the room of the number, the buttons and the check boxes under
+  // it, so that the panel shows whole without a scroll bar wherever the
+  // window leaves it the room.
   // The rows below wrap to the panel's width: their height is the one they
   // take at the width the panel has beside a scroll bar, so that the
   // answer does not change as the bar comes or goes.
@@ -810,7 +811,12 @@ void TfrmMain::FitCardPicture() {
   const int least = CardPictureLeastHeight();
   const int others = pnRight_->layout()->totalMinimumHeightForWidth(width) - dbiCard_->minimumHeight();
   const int room = scroll->height() - others;
-  dbiCard_->setMinimumHeight(std::max(least, std::min({cardPictureHeight_, room, 2000})));
+  // Where the rows take nearly all the height (a narrow panel on a small
+  // screen stacks them), the card still keeps a quarter of it, or its own
+  // height when smaller, and the panel scrolls for the rest: a thumbnail
+  // smaller than a button shows nothing of the card.
+  const int share = std::min(cardPictureHeight_, scroll->height() / 4);
+  dbiCard_->setMinimumHeight(std::max({least, share, std::min({cardPictureHeight_, room, 2000})}));
 }
 
 void TfrmMain::ValidationStarting(TDeck& deck) {}
