@@ -490,6 +490,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // What an output came to, in the status bar; a failure also in the log
   // and a message.
   void ReportOutput(bool done, const QString& text);
+  // Writes the file the user chose (`what` names it: "TIFF") and reports it;
+  // nothing when the dialog was cancelled (an empty name).
+  void WriteChosenFile(const QString& file, const QString& what, const std::function<bool(QString* error)>& write);
   // The card panel back on `card` after an output walked the store, its
   // navigation set for it.
   void ReturnToShownCard(TDeck& deck, int card);

@@ -84,6 +84,18 @@ void TfrmMain::ReportOutput(bool done, const QString& text) {
   uiHost_.ShowMessage(text, TUiMessageKind::Error);
 }
 
+void TfrmMain::WriteChosenFile(const QString& file, const QString& what,
+                               const std::function<bool(QString* error)>& write) {
+  if (file.isEmpty()) return;
+  const TUserChosenPlace place(file);
+  MakeFolderOf(file);
+  QString error;
+  if (write(&error))
+    ReportOutput(true, what + QStringLiteral(" written <") + file + u'>');
+  else
+    ReportOutput(false, what + QStringLiteral(" not written <") + file + QStringLiteral(">: ") + error);
+}
+
 void TfrmMain::ReturnToShownCard(TDeck& deck, int card) {
   // Writing an output walks the store: the panel shows the card it showed
   // before, its navigation set for that card.
@@ -192,15 +204,8 @@ void TfrmMain::CreateGifFromPanel() {
   request.PackPalette = dialog.PackPalette();
   request.OnePalette = dialog.OnePalette();
   request.DelayMs = dialog.DelayMs();
-  if (!request.File.isEmpty()) {
-    const TUserChosenPlace place(request.File);
-    MakeFolderOf(request.File);
-    QString error;
-    if (CreateAnimatedGif(*deck, request, &error))
-      ReportOutput(true, QStringLiteral("Animated GIF written <") + request.File + u'>');
-    else
-      ReportOutput(false, QStringLiteral("Animated GIF not written <") + request.File + QStringLiteral(">: ") + error);
-  }
+  WriteChosenFile(request.File, QStringLiteral("Animated GIF"),
+                  [&](QString* error) { return CreateAnimatedGif(*deck, request, error); });
   SetBusy(false, false);
   ReturnToShownCard(*deck, shown);
   if (HintPending(14)) ShowHintPanel(14);
@@ -216,15 +221,8 @@ void TfrmMain::CreateTiffFromPanel() {
   dialog.SetFileName(ProposedOutputPlace(*deck, "tiff", ".tiff"));
   uiHost_.RunModal(dialog);
   const QString file = ChosenOutputPlace(*deck, "tiff", dialog.FileName());
-  if (!file.isEmpty()) {
-    const TUserChosenPlace place(file);
-    MakeFolderOf(file);
-    QString error;
-    if (SaveDeckAsMultiPageTiff(*deck, file, dialog.Rgb(), &error))
-      ReportOutput(true, QStringLiteral("TIFF written <") + file + u'>');
-    else
-      ReportOutput(false, QStringLiteral("TIFF not written <") + file + QStringLiteral(">: ") + error);
-  }
+  WriteChosenFile(file, QStringLiteral("TIFF"),
+                  [&](QString* error) { return SaveDeckAsMultiPageTiff(*deck, file, dialog.Rgb(), error); });
   SetBusy(false, false);
   ReturnToShownCard(*deck, shown);
 }

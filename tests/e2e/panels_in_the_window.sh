@@ -18,6 +18,9 @@
 #               narrow column, a third of the window; a double click on
 #               the picture switches zoom to fit and it stays switched, a
 #               second one switches it back.
+#   cardpanel   On a 1280x800 screen at scale 1.5 a linked deck's card (its
+#               data versions listed) shows in the card panel a fifth of the
+#               window high at least, not as a thumbnail.
 #   tabledraw   On the virtual table, a deck lying on a frame with the
 #               rule MAX1->BLOCK: each double click draws a card that shows
 #               (the card's colour grows on the screen) beside the deck or
@@ -31,7 +34,7 @@ set -euo pipefail
 plyvane=$1
 shift
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(saveimages gotoline print canvas tabledraw)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(saveimages gotoline print canvas cardpanel tabledraw)
 for tool in Xvfb openbox xdotool xprop import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -43,45 +46,6 @@ deck="$session_work/deck/panels.voz"
 name=$(basename "$deck")
 
 fail() { session_failed "$1" failed; }
-
-# shot FILE [GEOMETRY]: the screen, or the part WxH+X+Y of it, as a PNG.
-shot() {
-  if [ -n "${2:-}" ]; then
-    import -window root -crop "$2" +repage "$1" 2>/dev/null
-  else
-    import -window root "$1" 2>/dev/null
-  fi
-}
-
-# box_of FILE COLOUR: "W H X Y", the box around the pixels of that colour,
-# or nothing when there is none.
-box_of() {
-  local geometry
-  geometry=$(convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
-    -format '%w %h %X %Y' info: 2>/dev/null) || return 0
-  [ "${geometry%% *}" -gt 1 ] && printf '%s\n' "${geometry//+/}"
-}
-
-# pixels_of FILE COLOUR: how many pixels have that colour.
-pixels_of() {
-  convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
-frame_extents() {
-  local extents
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  tr , ' ' <<<"${extents:-0,0,0,0}"
-}
-
-# window_box ID: "X Y WIDTH HEIGHT" of the window's inside.
-window_box() {
-  local left top
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  read -r left _ top _ < <(frame_extents "$1")
-  printf '%s %s %s %s\n' $((X - left)) $((Y - top)) "$WIDTH" "$HEIGHT"
-}
-
-no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
 
 # find_action WORDS: runs the command "Find action" finds first for WORDS.
 find_action() {
@@ -168,7 +132,7 @@ canvas() {
   local x y width height
   read -r x y width height < <(window_box "$wid")
   local inside="${width}x${height}+${x}+${y}"
-  shot "$session_work/canvas.png" "$inside"
+  screen_to "$session_work/canvas.png" "$inside"
   picture canvas-opened
   local cw ch cx cy
   read -r cw ch cx cy < <(box_of "$session_work/canvas.png" '#FF0000') || fail "the canvas view shows no canvas"
@@ -177,7 +141,7 @@ canvas() {
   xdotool mousemove --sync $((x + cx + cw / 2)) $((y + cy + ch / 2))
   xdotool click --repeat 2 --delay 80 1
   sleep 1.5
-  shot "$session_work/canvas.png" "$inside"
+  screen_to "$session_work/canvas.png" "$inside"
   picture canvas-fit
   local fitted
   fitted=$(box_of "$session_work/canvas.png" '#FF0000')
@@ -187,9 +151,30 @@ canvas() {
   xdotool mousemove --sync $((x + cx + cw / 2)) $((y + cy + ch / 2))
   xdotool click --repeat 2 --delay 80 1
   sleep 1.5
-  shot "$session_work/canvas.png" "$inside"
+  screen_to "$session_work/canvas.png" "$inside"
   [ "$(box_of "$session_work/canvas.png" '#FF0000')" != "$fitted" ] || fail "a second double click did not switch zoom to fit back"
   echo "canvas: opens a third of the window wide; each double click switches zoom to fit once"
+  stop_session
+}
+
+cardpanel() {
+  printf 'Name\nFox\nOwl\n' >"$session_work/deck/cards.csv"
+  printf 'LINK=cards.csv\nCARDSIZE=2,3\nDPI=100\nRECTANGLE=1-{(Name)},0,0,2,3,#3060C0\n' >"$deck"
+  start_display 1280x800
+  start_program 1.5 "$deck"
+  main_window "$name"
+  xdotool key --clearmodifiers F5
+  sleep 3
+  local x y width height card
+  read -r x y width height < <(window_box "$wid")
+  screen_to "$session_work/panel.png" "${width}x${height}+${x}+${y}"
+  picture cardpanel-1280x800-1.5
+  card=$(box_of "$session_work/panel.png" '#3060C0')
+  [ -n "$card" ] || fail "the card panel shows no card"
+  local ch
+  read -r _ ch _ _ <<<"$card"
+  [ "$ch" -ge $((height / 5)) ] || fail "the card is a thumbnail ${card% * *} pixels in a window ${height} high"
+  echo "cardpanel: the linked deck's card is $ch pixels high in a window of $height"
   stop_session
 }
 
@@ -216,7 +201,7 @@ tabledraw() {
   local x y width height
   read -r x y width height < <(window_box "$table")
   local inside="${width}x${height}+${x}+${y}"
-  shot "$session_work/table.png" "$inside"
+  screen_to "$session_work/table.png" "$inside"
   picture tabledraw-0
   local dw dh dx dy deckbox blue before
   deckbox=$(box_of "$session_work/table.png" '#FF00FF')
@@ -228,7 +213,7 @@ tabledraw() {
     xdotool mousemove --sync $((x + dx + dw / 2)) $((y + dy + dh / 2))
     xdotool click --repeat 2 --delay 80 1
     sleep 1.5
-    shot "$session_work/table.png" "$inside"
+    screen_to "$session_work/table.png" "$inside"
     picture "tabledraw-$draw"
     blue=$(pixels_of "$session_work/table.png" '#3060C0')
     # Most of a card's area more of its colour shows: it lies uncovered.

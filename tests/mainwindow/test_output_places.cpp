@@ -17,6 +17,7 @@
 #include <optional>
 #include <string_view>
 
+#include "../foundation/FileBytes.h"
 #include "../ui/MainWindowTestBase.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -83,12 +84,10 @@ class OutputPlaces : public MainWindowTestBase {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(qRgb(10, 200, 30));
     picture.save(folder + QStringLiteral("/deck/picture.png"));
-    QFile blocker(folder + QStringLiteral("/not-a-folder"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/not-a-folder"), QByteArray()));
     script = folder + QStringLiteral("/deck/deck.voz");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0,0,2,3,#3060C0\nIMAGE=1-3,picture.png,0,0,1,1\n");
+    ASSERT_TRUE(plyvane::test::WriteBytes(
+        script, "CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0,0,2,3,#3060C0\nIMAGE=1-3,picture.png,0,0,1,1\n"));
   }
   void TearDown() override { w.reset(); }
 
@@ -169,15 +168,11 @@ TEST_F(OutputPlaces, WhatTheUserChoosesIsDoneOrRefusedAloudNeverReportedDone) {
   for (const TOutputDialog& dialog : {kDialogs[3], kDialogs[4]}) {
     for (const QString& file : readByDeck) {
       SCOPED_TRACE(std::string(dialog.Name) + " over " + file.toStdString());
-      QFile in(file);
-      ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-      const QByteArray before = in.readAll();
-      in.close();
+      const QByteArray before = plyvane::test::ReadBytes(file);
       messages.clear();
       w->Host().SetModalHook([&](QDialog& d) { dialog.Choose(d, file); });
       w->Action(QString::fromLatin1(dialog.Command))->trigger();
-      ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-      EXPECT_EQ(in.readAll(), before);
+      EXPECT_EQ(plyvane::test::ReadBytes(file), before);
       EXPECT_EQ(messages.size(), 1);
       EXPECT_EQ(w->statusBar()->currentMessage(), messages.value(0));
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "../foundation/FileBytes.h"
 #include "../ui/MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "mainwindow/u_frmMain.h"
@@ -211,10 +212,8 @@ TEST_F(WindowHooksTest, EveryActionOfTheProgramsWindowsIsHandled) {
   // Commands that open a dialog of their own, a deck built first so that
   // the output dialogs open.
   const QString script = folder + QStringLiteral("/deck.voz");
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("CARDS=2\nCARDSIZE=2,3\nDPI=50\nVISUAL=\nRECTANGLE=1-2,0,0,1,1,#FF0000\nENDVISUAL\n");
-  f.close();
+  ASSERT_TRUE(plyvane::test::WriteBytes(
+      script, "CARDS=2\nCARDSIZE=2,3\nDPI=50\nVISUAL=\nRECTANGLE=1-2,0,0,1,1,#FF0000\nENDVISUAL\n"));
   w->OpenDeck(script);
   w->Validate();
   w->Build();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "../foundation/FileBytes.h"
 #include "MainWindowTestBase.h"
 #include "deck/u_TDeck.h"
 #include "ui/u_TagPanel.h"
@@ -142,10 +143,8 @@ TEST_F(MainDocksTest, TheCanvasViewOpensWideAndADoubleClickSwitchesZoomToFit) {
   w->resize(1280, 800);
   QApplication::processEvents();
   const QString script = folder + QStringLiteral("/canvas.voz");
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("CARDS=1\nCARDSIZE=2,3\nDPI=50\nCANVASSIZE=20,14\nRECTANGLE=0,0,0,20,14,#FF0000\n");
-  f.close();
+  ASSERT_TRUE(plyvane::test::WriteBytes(
+      script, "CARDS=1\nCARDSIZE=2,3\nDPI=50\nCANVASSIZE=20,14\nRECTANGLE=0,0,0,20,14,#FF0000\n"));
   w->OpenDeck(script);
   w->ValidateAndBuild();
   TDeck* deck = w->CurrentDeck();
