@@ -21,6 +21,7 @@
 #include "../ui/MainWindowTestBase.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "ui/u_frmSaveImg.h"
 
@@ -79,6 +80,8 @@ class OutputPlaces : public MainWindowTestBase {
  protected:
   void SetUp() override {
     MainWindowTestBase::SetUp();
+    // As the program's window does: a script's writes outside its folder are asked about.
+    SetAskBeforeWritingOutside(true);
     QDir().mkpath(folder + QStringLiteral("/deck"));
     QDir().mkpath(folder + QStringLiteral("/img"));
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -89,7 +92,10 @@ class OutputPlaces : public MainWindowTestBase {
     ASSERT_TRUE(plyvane::test::WriteBytes(
         script, "CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0,0,2,3,#3060C0\nIMAGE=1-3,picture.png,0,0,1,1\n"));
   }
-  void TearDown() override { w.reset(); }
+  void TearDown() override {
+    w.reset();
+    SetAskBeforeWritingOutside(false);
+  }
 
   QString script;
   std::unique_ptr<TfrmMain> w;
