@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
