@@ -10,8 +10,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGraphicsTextItem>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -85,6 +85,21 @@ class WindowLayoutAtScale : public MainWindowTestBase {
     EXPECT_EQ(LayoutFaults(&w).join(QLatin1Char('\n')), QString()) << "at " << w.width() << " x " << w.height();
   }
 
+  // The main window with the example deck (linked data, pictures) copied
+  // into the test's folder, validated and built.
+  std::unique_ptr<TfrmMain> BuiltExample() {
+    const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
+    for (const QString& name : QDir(example).entryList(QDir::Files)) {
+      QFile::remove(folder + u'/' + name);
+      QFile::copy(example + u'/' + name, folder + u'/' + name);
+    }
+    auto w = MakeWindow();
+    w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
+    w->Action(QStringLiteral("actValidate"))->trigger();
+    w->Action(QStringLiteral("actBuild"))->trigger();
+    return w;
+  }
+
   QSize display;
 };
 
@@ -93,18 +108,11 @@ class WindowLayoutAtScale : public MainWindowTestBase {
 // the log docks shown; the tool panel in the usual button font and in 12
 // points.
 TEST_F(WindowLayoutAtScale, MainWindow) {
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
   for (const int buttonSize : {8, 12}) {
     SCOPED_TRACE(buttonSize);
     WriteSetting(QStringLiteral("main"), QStringLiteral("button_size"), buttonSize);
-    for (const QString& name : QDir(example).entryList(QDir::Files)) {
-      QFile::remove(folder + u'/' + name);
-      ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
-    }
-    auto w = MakeWindow();
-    w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
-    w->Action(QStringLiteral("actValidate"))->trigger();
-    w->Action(QStringLiteral("actBuild"))->trigger();
+    auto w = BuiltExample();
+    ASSERT_TRUE(w->CurrentDeck()->Built);
     w->CurrentDeck()->ShowCardPreview(true);
     w->CurrentDeck()->ShowLog(true);
     w->resize(display);
@@ -138,15 +146,8 @@ TEST_F(WindowLayoutAtScale, FitsTheSmallScreens) {
     EXPECT_LE(s.width(), room.width()) << name << " is at least " << s.width() << " x " << s.height();
     EXPECT_LE(s.height(), room.height()) << name << " is at least " << s.width() << " x " << s.height();
   };
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
-  for (const QString& name : QDir(example).entryList(QDir::Files)) {
-    QFile::remove(folder + u'/' + name);
-    ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
-  }
-  auto w = MakeWindow();
-  w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
-  w->Action(QStringLiteral("actValidate"))->trigger();
-  w->Action(QStringLiteral("actBuild"))->trigger();
+  auto w = BuiltExample();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
   w->CurrentDeck()->ShowCardPreview(true);
   w->CurrentDeck()->ShowLog(true);
   w->CurrentDeck()->ShowCanvasView(true);
@@ -175,15 +176,8 @@ TEST_F(WindowLayoutAtScale, FitsTheSmallScreens) {
 // panel and however many rows of buttons that stacks under the card.
 TEST_F(WindowLayoutAtScale, ALinkedDecksCardIsNoThumbnailOnASmallScreen) {
   const double scale = qEnvironmentVariable(kScaleVariable).toDouble();
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
-  for (const QString& name : QDir(example).entryList(QDir::Files)) {
-    QFile::remove(folder + u'/' + name);
-    ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
-  }
-  auto w = MakeWindow();
-  w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
-  w->Action(QStringLiteral("actValidate"))->trigger();
-  w->Action(QStringLiteral("actBuild"))->trigger();
+  auto w = BuiltExample();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
   w->showNormal();
   // The screen less the title bar and a panel.
   w->resize(QSize(qRound(1280 / scale), qRound(800 / scale) - 48));
