@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "TestSupport.h"
@@ -21,6 +25,7 @@
 #include "foundation/u_Random.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_GuiUiHost.h"
 
 namespace {
 
@@ -110,6 +115,35 @@ TEST_F(TableWindow, ADraggedCardJoinsAnotherPile) {
   EXPECT_EQ(discard->CardCount(), 4);
   EXPECT_EQ(window->StatusText(), "Created discard deck with 4 cards");
   EXPECT_EQ(window->View()->scene()->items().size(), 2 + 1 + 1 + 9);  // objects, background, frame, handles
+}
+
+// "Save image" writes where the user chose and says so; a place it cannot
+// write is said aloud, never passed over in silence.
+TEST_F(TableWindow, SaveImageSaysWhereThePictureWentOrThatItDidNot) {
+  TGuiUiHost host;
+  QStringList errors;
+  host.SetAnswerHook([&errors](const QString& text, TUiButtons, TUiMessageKind kind) -> std::optional<TUiAnswer> {
+    if (kind == TUiMessageKind::Error) errors.append(text);
+    return TUiAnswer::Ok;
+  });
+  SetUiHost(&host);
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/table_picture");
+  QDir().mkpath(folder);
+  QFile blocker(folder + QStringLiteral("/a-file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  for (const QString& file : {folder + QStringLiteral("/table.png"), folder + QStringLiteral("/a-file/table.png")}) {
+    SCOPED_TRACE(file.toStdString());
+    errors.clear();
+    window->AskSaveName = [file] { return file; };
+    window->findChild<QPushButton*>("btnSaveImage")->click();
+    const bool written = !QImage(file).isNull();
+    EXPECT_EQ(written, !file.contains(QStringLiteral("a-file/")));
+    EXPECT_EQ(window->StatusText(),
+              (written ? QStringLiteral("Picture saved <") : QStringLiteral("Picture not saved <")) + file + u'>');
+    EXPECT_EQ(errors.size(), written ? 0 : 1);
+  }
+  SetUiHost(nullptr);
 }
 
 TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
