@@ -750,7 +750,8 @@ public:
   // "Missing image file <name>" is logged and the result is false; every
   // item is looked at.
   bool CheckImageFiles(const QString& text, int lineIndex, TLog& log);
-  // The same for vector files: no decoding, quotes or placeholders.
+  // The same for vector files: no decoding or quotes, and placeholders for
+  // SVG files only.
   bool CheckFilesExist(const QString& text, int lineIndex, TLog& log);
   // The file as found (working folder, then unpack folder), or empty.
   QString FindImageFile(const QString& name) const;
@@ -831,6 +832,10 @@ public:
 
 private:
   void SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown);
+  // With "use_placeholders": a placeholder picture made under the missing
+  // file's name and listed among the missing images; false when the setting
+  // is off or no placeholder of that kind can be made.
+  bool MakePlaceholder(const QString& name, const QString& origin, TLog& log);
 
   IDeckHost* host_ = nullptr;
   std::unique_ptr<TDeckStatus> status_ = std::make_unique<TDeckStatus>();
