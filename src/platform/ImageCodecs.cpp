@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -177,8 +178,12 @@ QString DetectImageFileFormat(const QString& file) {
 }
 
 QImage LoadJpegAlt(const QString& file) {
+  // Qt's reader draws the rows past the end of a cut file in grey.
+  QByteArray data;
+  if (!ReadFileBytes(file, data) || !JpegDataComplete(data)) return QImage();
   EnsureImageAllocationLimit();
-  QImageReader reader(file, "jpeg");
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, "jpeg");
   QImage image = ReadBounded(reader, nullptr);
   if (image.isNull()) return image;
   return ToArgb32(image);

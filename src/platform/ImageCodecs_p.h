@@ -23,6 +23,11 @@ bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refu
 QString PartFileName(const QString& file);
 bool CommitFile(const QString& partFile, const QString& file);
 
+// Whether JPEG data runs from its start marker to its end marker, every
+// segment and scan whole: a file cut short (an interrupted download) does
+// not. For the decoder that does not say so itself (Qt's).
+bool JpegDataComplete(const QByteArray& data);
+
 // PNG bytes through libpng's own writer and zlib: the encoder for interlaced
 // images, and the reference the faster encoder is held to.
 bool EncodePngWithLibpng(const QImage& image, const TPngWriteOptions& options, QByteArray& out, QString* error);

@@ -52,11 +52,6 @@ QString SaveRowsJpeg(const QString& file, TJpegColorSpace space) {
 TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
   SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto);
   SaveRowsJpeg(Path(QStringLiteral("inks.jpg")), TJpegColorSpace::Cmyk);
-  // Cut short: the rows past the end are read grey, as when decoded whole.
-  QFile cut(SaveRowsJpeg(Path(QStringLiteral("cut.jpg")), TJpegColorSpace::Auto));
-  ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(cut.resize(cut.size() / 2));
-  cut.close();
   ExpectRowsAsWhole({
       "1,photo.jpg,0.1,0.2,0.7,0.45",                         // enlarged
       "1,photo.jpg,0.05,0.1,0.33,0.17",                       // shrunk
@@ -73,9 +68,36 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
       "1,photo.jpg,0.1,0.2,0.7,0.45,0,A",                     // smoothed: whole
       "1,photo.jpg,0.1,0.2,0.7,0.45,0,D",                     // at the file's resolution
       "1,inks.jpg,0.1,0.2,0.7,0.45,0,H",                      // CMYK
-      "1,cut.jpg,0.1,0.2,0.7,0.45",                           // cut short
   });
   EXPECT_TRUE(Log().isEmpty()) << Log().join(u'\n').toStdString();
+}
+
+// A JPEG cut short (an interrupted download) is a corrupted picture, as a
+// PNG cut short is, whether it is decoded whole, read a row at a time or
+// read by the second decoder (flag J), turned or not, and cut in its
+// header, in its data or before its end marker: nothing is drawn, where the
+// decoders would make up the missing rows in grey.
+TEST_F(ImageRows, ACutJpegIsACorruptedPicture) {
+  const QByteArray whole = [&] {
+    QFile file(SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
+  for (const qsizetype keep : {qsizetype(100), whole.size() / 2, whole.size() - 2}) {
+    SCOPED_TRACE(keep);
+    QFile cut(Path(QStringLiteral("cut.jpg")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(whole.left(keep));
+    cut.close();
+    const qsizetype logged = Log().size();
+    ExpectRowsAsWhole({"1,cut.jpg,0.1,0.2,0.7,0.45", "1,cut.jpg,0.1,0.2,0.7,0.45,30", "1,cut.jpg,0.1,0.2,0.7,0.45,0,J"});
+    QImage blank(100, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(Target().Image().convertToFormat(QImage::Format_RGB32), blank);
+    const QStringList said = Log().mid(logged);
+    EXPECT_EQ(said.size(), 6) << said.join(u'\n').toStdString();
+    for (const QString& line : said) EXPECT_TRUE(line.contains(QStringLiteral("Image corrupted <"))) << line.toStdString();
+  }
 }
 
 // A large PNG of every colour type is read a row at a time as a JPEG is,
