@@ -478,7 +478,7 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
     if (error) *error = QString::fromLatin1(err.message[0] ? err.message : "JPEG encoder failed");
     return false;
   }
-  if (QString refusal; !WriteFileAtomic(file, bytes, &refusal)) {
+  if (QString refusal; !WritePictureFile(file, bytes, &refusal)) {
     if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }

@@ -14,10 +14,11 @@ namespace imagecodecs {
 // Up to `maxBytes` bytes of a file (all of it when maxBytes < 0); false when
 // it cannot be opened.
 bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes = -1);
-// Replaces `file` with `bytes` only once they are completely written.
-// `refusal`: why the run may not write the file (OutputRefusal), when that
+// Replaces `file` with `bytes` only once they are completely written, from
+// a hidden part of this process (WriteFileAtomic); a killed run's parts in
+// the folder go first. `refusal`: why the run may not write the file (OutputRefusal), when that
 // is why nothing was written.
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal = nullptr);
+bool WritePictureFile(const QString& file, const QByteArray& bytes, QString* refusal = nullptr);
 // A fresh name beside `file` for writers that need a path of their own; the
 // caller renames it over `file` with CommitFile or removes it.
 QString PartFileName(const QString& file);
