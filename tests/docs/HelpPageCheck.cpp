@@ -74,6 +74,69 @@ int ExitStatusAlone(const QString& script, const QString& work) {
       .exitCode;
 }
 
+// The syntax the program shows for the directive or function whose page
+// this is (its hint, its wrong-directive message) and, for a directive, the
+// letters its flag help explains; no syntax for a page of neither.
+struct TPageVocabulary {
+  QString Syntax;
+  bool Directive = false;
+  QStringList Letters;
+};
+
+TPageVocabulary VocabularyOfPage(const QString& pageName) {
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    if (HelpPageName(QLatin1String(KeywordRow(row).Name)) != pageName) continue;
+    QStringList letters;
+    for (const QString& item : DirectiveFlagHelp(QLatin1String(KeywordRow(row).Name)))
+      letters << item.section(u')', 0, 0);
+    return {KeywordSyntax(row), true, letters};
+  }
+  for (int row = 1; row <= FUNCTION_COUNT; ++row)
+    if (QLatin1String(FunctionRow(row).Name) == pageName) return {VocabText(FunctionRow(row).Syntax), false, {}};
+  return {};
+}
+
+// The letters the rows of a "## Flags" table explain ("| T, B, L, R | ... |"
+// explains four), in order.
+QStringList FlagTableLetters(const QString& section) {
+  QStringList letters;
+  for (QString line : section.split(u'\n')) {
+    line = line.trimmed();
+    if (!line.startsWith(u'|') || line.startsWith(QLatin1String("| Flag |")) || line.startsWith(QLatin1String("|---")))
+      continue;
+    // The first cell, where "\|" is a letter and no cell's end.
+    const QString cell = line.mid(1).replace(QLatin1String("\\|"), QStringLiteral("\x01")).section(u'|', 0, 0);
+    for (const QString& letter : cell.split(u','))
+      letters << QString(letter).remove(u'`').replace(u'\x01', u'|').trimmed();
+  }
+  return letters;
+}
+
+// A directive's or function's page shows the program's syntax line word for
+// word, and a directive's flag table explains the letters its flag help
+// explains, each once (a function's flags have no help of the vocabulary).
+QStringList VocabularyProblems(const QString& pageName, const THelpPage& page) {
+  const TPageVocabulary vocabulary = VocabularyOfPage(pageName);
+  if (vocabulary.Syntax.isEmpty()) return {};
+  QStringList problems;
+  static const QRegularExpression code(QStringLiteral("`([^`]*)`"));
+  QStringList spans;
+  for (const QRegularExpressionMatch& m : code.globalMatch(page.Section(QStringLiteral("Syntax"))))
+    spans << m.captured(1);
+  if (!spans.contains(vocabulary.Syntax))
+    problems << QStringLiteral("the syntax line is not the program's `%1`").arg(vocabulary.Syntax);
+  if (!vocabulary.Directive) return problems;
+  QStringList table = FlagTableLetters(page.Section(QStringLiteral("Flags")));
+  QStringList wanted = vocabulary.Letters;
+  table.sort();
+  wanted.sort();
+  if (table != wanted)
+    problems << QStringLiteral("the flag table explains %1, the directive's flag help %2")
+                    .arg(table.isEmpty() ? QStringLiteral("no letter") : table.join(QStringLiteral(", ")),
+                         wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", ")));
+  return problems;
+}
+
 }  // namespace
 
 QStringList RequiredHelpPages() {
@@ -96,6 +159,7 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
   if (pageName != QLatin1String("editor")) {
     problems << HeadingProblems(page.Headings);
     if (!page.Section(QStringLiteral("Syntax")).contains(u'`')) problems << QStringLiteral("no syntax line");
+    problems << VocabularyProblems(pageName, page);
     const QString parameters = page.Section(QStringLiteral("Parameters"));
     if (!parameters.contains(QLatin1String("| Parameter |")) &&
         !parameters.contains(QLatin1String("This directive takes no parameters.")) &&

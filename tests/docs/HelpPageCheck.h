@@ -15,9 +15,11 @@
 QStringList RequiredHelpPages();
 
 // The problems of one written page: the headings of the page format in
-// order, a family of the format, a description, a syntax line, a parameter
-// table (or the no-parameters sentence), one to three cheap examples, links
-// to pages in `pages` (written or pending) only.
+// order, a family of the format, a description, a syntax line (for a
+// directive or a function, the program's own, word for word), a parameter
+// table (or the no-parameters sentence), a flag table that explains the
+// letters of the directive's flag help and no others, one to three cheap
+// examples, links to pages in `pages` (written or pending) only.
 QStringList HelpPageProblems(const QString& pageName, const QString& markdown, const QSet<QString>& pages);
 
 // The problems of a pages folder: a required page neither written nor
