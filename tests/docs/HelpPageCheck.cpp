@@ -112,10 +112,22 @@ QStringList FlagTableLetters(const QString& section) {
   return letters;
 }
 
+// The 1-based line of the page that begins with `start` after its "## "
+// heading, or of the heading itself when `start` is empty; 0 when none does.
+int LineUnder(const QString& markdown, const QString& heading, const QString& start = {}) {
+  const QStringList lines = markdown.split(u'\n');
+  const qsizetype at = lines.indexOf(QStringLiteral("## ") + heading);
+  if (at < 0 || start.isEmpty()) return int(at) + 1;
+  for (qsizetype i = at + 1; i < lines.size() && !lines[i].startsWith(QLatin1String("## ")); ++i)
+    if (lines[i].startsWith(start)) return int(i) + 1;
+  return 0;
+}
+
 // A directive's or function's page shows the program's syntax line word for
 // word, and a directive's flag table explains the letters its flag help
 // explains, each once (a function's flags have no help of the vocabulary).
-QStringList VocabularyProblems(const QString& pageName, const THelpPage& page) {
+// Each problem names the line of the page to mend.
+QStringList VocabularyProblems(const QString& pageName, const QString& markdown, const THelpPage& page) {
   const TPageVocabulary vocabulary = VocabularyOfPage(pageName);
   if (vocabulary.Syntax.isEmpty()) return {};
   QStringList problems;
@@ -124,16 +136,21 @@ QStringList VocabularyProblems(const QString& pageName, const THelpPage& page) {
   for (const QRegularExpressionMatch& m : code.globalMatch(page.Section(QStringLiteral("Syntax"))))
     spans << m.captured(1);
   if (!spans.contains(vocabulary.Syntax))
-    problems << QStringLiteral("the syntax line is not the program's `%1`").arg(vocabulary.Syntax);
+    problems << QStringLiteral("line %1: the syntax line is not the program's `%2`")
+                    .arg(LineUnder(markdown, QStringLiteral("Syntax"), QStringLiteral("`")))
+                    .arg(vocabulary.Syntax);
   if (!vocabulary.Directive) return problems;
   QStringList table = FlagTableLetters(page.Section(QStringLiteral("Flags")));
   QStringList wanted = vocabulary.Letters;
   table.sort();
   wanted.sort();
-  if (table != wanted)
-    problems << QStringLiteral("the flag table explains %1, the directive's flag help %2")
-                    .arg(table.isEmpty() ? QStringLiteral("no letter") : table.join(QStringLiteral(", ")),
-                         wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", ")));
+  const QString explained = wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", "));
+  if (table.isEmpty() && !wanted.isEmpty())
+    problems << QStringLiteral("no flag table, the directive's flag help explains %1").arg(explained);
+  else if (table != wanted)
+    problems << QStringLiteral("line %1: the flag table explains %2, the directive's flag help %3")
+                    .arg(LineUnder(markdown, QStringLiteral("Flags")))
+                    .arg(table.join(QStringLiteral(", ")), explained);
   return problems;
 }
 
@@ -159,7 +176,7 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
   if (pageName != QLatin1String("editor")) {
     problems << HeadingProblems(page.Headings);
     if (!page.Section(QStringLiteral("Syntax")).contains(u'`')) problems << QStringLiteral("no syntax line");
-    problems << VocabularyProblems(pageName, page);
+    problems << VocabularyProblems(pageName, markdown, page);
     const QString parameters = page.Section(QStringLiteral("Parameters"));
     if (!parameters.contains(QLatin1String("| Parameter |")) &&
         !parameters.contains(QLatin1String("This directive takes no parameters.")) &&

@@ -74,12 +74,12 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
       {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "", "RECTANGLE: no description"},
       {"no parameters", "## Parameters", "## Arguments", "RECTANGLE: unknown heading \"## Arguments\""},
       {"a syntax line of its own", "thickness, angle, flag U}`", "thickness, flag U}`",
-       "RECTANGLE: the syntax line is not the program's `RECTANGLE=\"range\", pos x, pos y, width, height, "
+       "RECTANGLE: line 9: the syntax line is not the program's `RECTANGLE=\"range\", pos x, pos y, width, height, "
        "html color | html gradient, {html color | EMPTY, thickness, angle, flag U}`"},
       {"a flag it does not take", "| U | Stroke", "| U, I | Stroke",
-       "RECTANGLE: the flag table explains I, U, the directive's flag help U"},
+       "RECTANGLE: line 24: the flag table explains I, U, the directive's flag help U"},
       {"no flag table", "| U | Stroke under fill. |\n", "",
-       "RECTANGLE: the flag table explains no letter, the directive's flag help U"},
+       "RECTANGLE: no flag table, the directive's flag help explains U"},
       {"headings out of order", "## Syntax", "## See also\n\n## Syntax", "heading \"## Syntax\" out of order"},
       {"no example", "```plyvane\n", "```text\n", "RECTANGLE: 0 examples (one to three"},
       {"too many cards", "CARDS=1\n", "CARDS=40\n", "RECTANGLE: example 1 has 40 cards"},
