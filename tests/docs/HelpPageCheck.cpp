@@ -15,9 +15,8 @@ namespace {
 
 // The "## " headings of a page in the order of the format; Flags and
 // Messages may be left out.
-const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Parameters"),
-                               QStringLiteral("Flags"),    QStringLiteral("Messages"),
-                               QStringLiteral("Examples"), QStringLiteral("See also")};
+const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Parameters"), QStringLiteral("Flags"),
+                               QStringLiteral("Messages"), QStringLiteral("Examples"),   QStringLiteral("See also")};
 const QStringList kOptionalHeadings = {QStringLiteral("Flags"), QStringLiteral("Messages")};
 // Examples stay cheap: the whole check runs under the sanitizers on two cores.
 constexpr int kMaxExampleCards = 4;
@@ -123,34 +122,9 @@ int LineUnder(const QString& markdown, const QString& heading, const QString& st
   return 0;
 }
 
-// A directive's or function's page shows the program's syntax line word for
-// word, and a directive's flag table explains the letters its flag help
-// explains, each once (a function's flags have no help of the vocabulary).
-// Each problem names the line of the page to mend.
-QStringList VocabularyProblems(const QString& pageName, const QString& markdown, const THelpPage& page) {
-  const TPageVocabulary vocabulary = VocabularyOfPage(pageName);
-  if (vocabulary.Syntax.isEmpty()) return {};
-  QStringList problems;
-  static const QRegularExpression code(QStringLiteral("`([^`]*)`"));
-  QStringList spans;
-  for (const QRegularExpressionMatch& m : code.globalMatch(page.Section(QStringLiteral("Syntax"))))
-    spans << m.captured(1);
-  if (!spans.contains(vocabulary.Syntax))
-    problems << QStringLiteral("line %1: the syntax line is not the program's `%2`")
-                    .arg(LineUnder(markdown, QStringLiteral("Syntax"), QStringLiteral("`")))
-                    .arg(vocabulary.Syntax);
-  if (!vocabulary.Directive) return problems;
-  QStringList table = FlagTableLetters(page.Section(QStringLiteral("Flags")));
-  QStringList wanted = vocabulary.Letters;
-  table.sort();
-  wanted.sort();
-  const QString explained = wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", "));
-  if (table.isEmpty() && !wanted.isEmpty())
-    problems << QStringLiteral("no flag table, the directive's flag help explains %1").arg(explained);
-  else if (table != wanted)
-    problems << QStringLiteral("line %1: the flag table explains %2, the directive's flag help %3")
-                    .arg(LineUnder(markdown, QStringLiteral("Flags")))
-                    .arg(table.join(QStringLiteral(", ")), explained);
+// The problems named with their page ("RECTANGLE: ...").
+QStringList PageProblems(const QString& pageName, QStringList problems) {
+  for (QString& p : problems) p = pageName + QStringLiteral(": ") + p;
   return problems;
 }
 
@@ -176,7 +150,6 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
   if (pageName != QLatin1String("editor")) {
     problems << HeadingProblems(page.Headings);
     if (!page.Section(QStringLiteral("Syntax")).contains(u'`')) problems << QStringLiteral("no syntax line");
-    problems << VocabularyProblems(pageName, markdown, page);
     const QString parameters = page.Section(QStringLiteral("Parameters"));
     if (!parameters.contains(QLatin1String("| Parameter |")) &&
         !parameters.contains(QLatin1String("This directive takes no parameters.")) &&
@@ -205,14 +178,16 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
     const int cards = ScriptNumber(example.Code, QStringLiteral("CARDS"));
     const int dpi = ScriptNumber(example.Code, QStringLiteral("DPI"));
     if (cards > kMaxExampleCards)
-      problems << QStringLiteral("example %1 has %2 cards (at most %3)").arg(example.Number).arg(cards).arg(kMaxExampleCards);
+      problems << QStringLiteral("example %1 has %2 cards (at most %3)")
+                      .arg(example.Number)
+                      .arg(cards)
+                      .arg(kMaxExampleCards);
     if (dpi > kMaxExampleDpi)
       problems << QStringLiteral("example %1 has DPI %2 (at most %3)").arg(example.Number).arg(dpi).arg(kMaxExampleDpi);
   }
   for (const QString& link : page.Links)
     if (!pages.contains(link)) problems << QStringLiteral("a link to %1.md, which is no page").arg(link);
-  for (QString& p : problems) p = pageName + QStringLiteral(": ") + p;
-  return problems;
+  return PageProblems(pageName, problems);
 }
 
 QStringList HelpFolderProblems(const QString& folder) {
@@ -234,6 +209,34 @@ QStringList HelpFolderProblems(const QString& folder) {
   names.sort();
   for (const QString& name : names) problems << HelpPageProblems(name, ReadUtf8(dir.filePath(name + ".md")), pages);
   return problems;
+}
+
+QStringList HelpVocabularyProblems(const QString& pageName, const QString& markdown) {
+  const TPageVocabulary vocabulary = VocabularyOfPage(pageName);
+  if (vocabulary.Syntax.isEmpty()) return {};
+  const THelpPage page = ParseHelpPage(markdown);
+  QStringList problems;
+  static const QRegularExpression code(QStringLiteral("`([^`]*)`"));
+  QStringList spans;
+  for (const QRegularExpressionMatch& m : code.globalMatch(page.Section(QStringLiteral("Syntax"))))
+    spans << m.captured(1);
+  if (!spans.contains(vocabulary.Syntax))
+    problems << QStringLiteral("line %1: the syntax line is not the program's `%2`")
+                    .arg(LineUnder(markdown, QStringLiteral("Syntax"), QStringLiteral("`")))
+                    .arg(vocabulary.Syntax);
+  if (!vocabulary.Directive) return PageProblems(pageName, problems);
+  QStringList table = FlagTableLetters(page.Section(QStringLiteral("Flags")));
+  QStringList wanted = vocabulary.Letters;
+  table.sort();
+  wanted.sort();
+  const QString explained = wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", "));
+  if (table.isEmpty() && !wanted.isEmpty())
+    problems << QStringLiteral("no flag table, the directive's flag help explains %1").arg(explained);
+  else if (table != wanted)
+    problems << QStringLiteral("line %1: the flag table explains %2, the directive's flag help %3")
+                    .arg(LineUnder(markdown, QStringLiteral("Flags")))
+                    .arg(table.join(QStringLiteral(", ")), explained);
+  return PageProblems(pageName, problems);
 }
 
 bool IsErrorLine(const QString& line) {

@@ -15,16 +15,20 @@
 QStringList RequiredHelpPages();
 
 // The problems of one written page: the headings of the page format in
-// order, a family of the format, a description, a syntax line (for a
-// directive or a function, the program's own, word for word), a parameter
-// table (or the no-parameters sentence), a flag table that explains the
-// letters of the directive's flag help and no others, one to three cheap
-// examples, links to pages in `pages` (written or pending) only.
+// order, a family of the format, a description, a syntax line, a parameter
+// table (or the no-parameters sentence), one to three cheap examples, links
+// to pages in `pages` (written or pending) only.
 QStringList HelpPageProblems(const QString& pageName, const QString& markdown, const QSet<QString>& pages);
 
 // The problems of a pages folder: a required page neither written nor
 // pending, a pending page already written, and the problems of every page.
 QStringList HelpFolderProblems(const QString& folder);
+
+// The problems of a written page against the vocabulary, each named with the
+// page and the line to mend ("RECTANGLE: line 9: ..."): a directive's or
+// function's page shows the program's syntax line word for word, and a
+// directive's flag table explains the letters of its flag help, each once.
+QStringList HelpVocabularyProblems(const QString& pageName, const QString& markdown);
 
 // A line of the program's log that reports a fault (a script line's message,
 // an error, a warning, a missing file, a failed output).

@@ -20,10 +20,13 @@ FILE_USES = ("read, read_after_outputs, create, write, write_pdf, write_saved_pd
              "write_animation, write_deck_picture, write_numbered, write_copy_output")
 
 # A shared flags parameter: the road of CONTRIBUTING.md adds a letter to one
-# of its directives.
+# of its directives, the last of them. In the cases, "{new}" stands for a
+# letter none of them takes and "{letters}" for the letters its description
+# lists, both read when the check runs, so that a letter added to the tables
+# moves no case.
 SHARED = "flags_stroke_under"
 SHARED_ROW = "388\tflags_stroke_under\t1\t0\t"  # its definition, whose id never moves
-ADDED_ROW = "RECTANGLE\tflags_stroke_under\tI\tInner stroke"
+ADDED_ROW = "RECTANGLE\tflags_stroke_under\t{new}\tAdded"
 BEFORE_ADDED = "RECTANGLE\tflags_stroke_under\t|\t"
 
 # file, where, the new text, the message expected after "file:line: " and,
@@ -68,12 +71,12 @@ CASES = [
     # not list is mended in the description, where the message points: the
     # first step of the road of CONTRIBUTING.md.
     ("flags.tsv", ("before", BEFORE_ADDED), ADDED_ROW,
-     "the description of flags_stroke_under does not list I, which RECTANGLE shows (flags.tsv:{line}): it lists "
-     "every letter one of its directives shows", ("parameters.tsv", SHARED_ROW)),
-    ("parameters.tsv", SHARED_ROW, SHARED_ROW + "flag UX",
-     "the description of flags_stroke_under lists X, which none of its directives shows in flags.tsv"),
-    ("parameters.tsv", SHARED_ROW, SHARED_ROW + "flag UU",
-     "the description of flags_stroke_under lists the letters otherwise than its directives show them: U"),
+     "the description of flags_stroke_under does not list {new}, which RECTANGLE shows (flags.tsv:{line}): it "
+     "lists every letter one of its directives shows", ("parameters.tsv", SHARED_ROW)),
+    ("parameters.tsv", SHARED_ROW, SHARED_ROW + "flag {letters}{new}",
+     "the description of flags_stroke_under lists {new}, which none of its directives shows in flags.tsv"),
+    ("parameters.tsv", SHARED_ROW, SHARED_ROW + "flag {letters}{letters}",
+     "the description of flags_stroke_under lists the letters otherwise than its directives show them: {listed}"),
     ("visual_tools.tsv", 2, "\tCOMMENT\tcircle\tno\trectangle\tno\tnone", "object 'circle' is none of state, shape, text, html"),
     ("frames.tsv", 2, "TL\t7", "group '7' is not a whole number from 1 to 6"),
     ("lists.tsv", None, "HtmlStyleTags\t<q>", "the lines of HtmlStyleTags are not consecutive"),
@@ -129,7 +132,26 @@ def generate(repo, folder):
     return run, out
 
 
-def refusals(repo, work):
+def shared_letters(source):
+    """What the cases write for "{new}", "{letters}" and "{listed}": a letter
+    none of the shared parameter's directives takes, the letters its
+    description lists, and those with "/" between them."""
+    taken = {line.split("\t")[2] for line in read_lines(os.path.join(source, "flags.tsv"))[1:]
+             if line.split("\t")[1] == SHARED}
+    lines = read_lines(os.path.join(source, "parameters.tsv"))
+    description = lines[find_line(lines, SHARED_ROW, "parameters.tsv") - 1].split("\t")[4]
+    letters = description.split()[1]
+    new = next(c for c in "QZJKXWYVABCDEFGHILMNOPRSTU" if c not in taken)
+    return {"{new}": new, "{letters}": letters, "{listed}": "/".join(letters)}
+
+
+def filled(text, values):
+    for name, value in values.items():
+        text = text.replace(name, value)
+    return text
+
+
+def refusals(repo, work, values):
     """Each malformed line is refused with the file and line to mend; the
     number of cases that failed."""
     failures = 0
@@ -137,14 +159,14 @@ def refusals(repo, work):
         folder = os.path.join(work, "case%d" % index)
         source = fresh_copy(repo, folder)
         path = os.path.join(source, name)
-        line = change(path, where, text)
+        line = change(path, where, filled(text, values))
         if at:
             path = os.path.join(source, at[0][0])
             pointed = find_line(read_lines(path), at[0][1], path)
         else:
             pointed = line
         run, out = generate(repo, folder)
-        expected = "gen_vocabulary: %s:%d: %s" % (path, pointed, message.replace("{line}", str(line)))
+        expected = "gen_vocabulary: %s:%d: %s" % (path, pointed, filled(message, dict(values, **{"{line}": str(line)})))
         if run.returncode == 0 or run.stderr.strip() != expected or os.path.exists(out):
             print("FAILED: %s line %d: expected\n  %s\ngot (exit %d)\n  %s" %
                   (name, line, expected, run.returncode, run.stderr.strip()))
@@ -153,47 +175,60 @@ def refusals(repo, work):
     return failures
 
 
-def slot_texts(inc):
-    """The generated syntax texts of lettered slots: {(row, slot): text}."""
-    with open(inc, encoding="ascii") as f:
+def slot_texts(repo, folder):
+    """The syntax texts of lettered slots the generator writes from the
+    tables of the folder: {(directive row, slot): text}; None when it refuses
+    them."""
+    run, out = generate(repo, folder)
+    if run.returncode != 0:
+        print("FAILED: the tables are refused:\n  " + run.stderr.strip())
+        return None
+    with open(os.path.join(out, "vocabulary_tables.inc"), encoding="ascii") as f:
         table = (f.read().split("const TSlotText SlotTexts[] = {\n", 1) + [""])[1].split("};", 1)[0]
     return {(int(row), int(slot)): text for row, slot, text in re.findall(r'\{(\d+), (\d+), "([^"]*)"\}', table)}
 
 
-def added_letter(repo, work):
+def added_letter(repo, work, values):
     """The road of CONTRIBUTING.md: a letter added to RECTANGLE's shared
     flags parameter and to that parameter's description shows in RECTANGLE's
-    syntax, and not in those of the directives that share the parameter but
-    refuse the letter. The number of failures."""
+    syntax and changes no other directive's, those of the directives that
+    share the parameter but refuse the letter included. The number of
+    failures."""
+    before = slot_texts(repo, os.path.dirname(fresh_copy(repo, os.path.join(work, "tables"))))
     folder = os.path.join(work, "added_letter")
     source = fresh_copy(repo, folder)
-    change(os.path.join(source, "flags.tsv"), ("before", BEFORE_ADDED), ADDED_ROW)
-    change(os.path.join(source, "parameters.tsv"), SHARED_ROW, SHARED_ROW + "flag UI")
-    run, out = generate(repo, folder)
-    if run.returncode != 0:
-        print("FAILED: the added letter is refused:\n  " + run.stderr.strip())
+    change(os.path.join(source, "flags.tsv"), ("before", BEFORE_ADDED), filled(ADDED_ROW, values))
+    change(os.path.join(source, "parameters.tsv"), SHARED_ROW, filled(SHARED_ROW + "flag {letters}{new}", values))
+    after = slot_texts(repo, folder)
+    if before is None or after is None:
         return 1
-    texts = slot_texts(os.path.join(out, "vocabulary_tables.inc"))
-    failures = sharers = 0
+    rectangle = None
+    sharers = {}  # directive row -> the slot of the shared parameter
     for row, line in enumerate(read_lines(os.path.join(source, "directives.tsv"))[1:], start=1):
         name, _required, parameters = (line.split("\t") + ["", ""])[:3]
-        if SHARED not in parameters.split():
-            continue
-        sharers += 1
-        slot = parameters.split().index(SHARED) + 1
-        expected = "flag UI" if name == "RECTANGLE" else "flag U"
-        if texts.get((row, slot)) != expected:
-            print("FAILED: %s slot %d shows %r, not %r" % (name, slot, texts.get((row, slot)), expected))
+        if SHARED in parameters.split():
+            sharers[row] = parameters.split().index(SHARED) + 1
+            rectangle = row if name == "RECTANGLE" else rectangle
+    failures = 0
+    for row, slot in sharers.items():
+        if (row, slot) not in after:
+            print("FAILED: directive row %d slot %d has no syntax text of its own" % (row, slot))
+            failures += 1
+    for key in sorted(set(before) | set(after)):
+        expected = before.get(key, "") + (values["{new}"] if key[0] == rectangle else "")
+        if after.get(key) != expected:
+            print("FAILED: directive row %d slot %d shows %r, not %r" % (key[0], key[1], after.get(key), expected))
             failures += 1
     if not failures:
-        print("a letter added to RECTANGLE's %s shows in its syntax, not in those of the %d others" %
-              (SHARED, sharers - 1))
+        print("a letter added to RECTANGLE's %s shows in its syntax and not in those of the %d others" %
+              (SHARED, len(sharers) - 1))
     return failures
 
 
 def main():
     repo, work = sys.argv[1], sys.argv[2]
-    return 1 if refusals(repo, work) + added_letter(repo, work) else 0
+    values = shared_letters(os.path.join(repo, "src", "resources", "vocabulary"))
+    return 1 if refusals(repo, work, values) + added_letter(repo, work, values) else 0
 
 
 if __name__ == "__main__":

@@ -139,7 +139,7 @@ TEST_F(HelpWindowTest, SearchAndIndex) {
   help.SearchBox()->setText(QStringLiteral("rectang"));
   ASSERT_GT(help.Results()->count(), 0);
   EXPECT_EQ(help.Results()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("RECTANGLE"));
-  help.SearchBox()->setText(QStringLiteral("fill colour"));
+  help.SearchBox()->setText(QStringLiteral("outline fill"));
   QStringList found;
   for (int i = 0; i < help.Results()->count(); ++i) found << help.Results()->item(i)->data(Qt::UserRole).toString();
   EXPECT_TRUE(found.contains(QStringLiteral("RECTANGLE"))) << found.join(u' ').toStdString();
