@@ -239,9 +239,10 @@ def read_flags(folder, keywords, paras, para_keys, para_rows):
     accepted letters, listed letters, bar) for the checker, "which" counting
     the directive's lettered parameters in the order of its slots; slot texts
     lists (directive row, slot, text) for every lettered slot: the parameter's
-    description with the letters that directive accepts, which is what its
-    syntax shows. A row not in the help is a letter the checker accepts all the
-    same; the letter "|" lets flags vary per card."""
+    description with, of the letters it lists, those the directive accepts,
+    which is what the directive's syntax shows. A row not in the help is a
+    letter the checker accepts all the same; the letter "|" lets flags vary
+    per card."""
     rows = read_table(folder, "flags.tsv", ["directive", "parameter", "letter", "meaning", "in_help"],
                       ["directive", "parameter", "letter", "meaning"])
     params_of = {name: params for name, _required, params in keywords}
