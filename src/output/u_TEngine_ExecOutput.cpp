@@ -95,10 +95,12 @@ TStringListD SplitParams(const QString& params) {
   return p;
 }
 
-// The directive's range test: range offset, then the card against the deck size.
-bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange) {
+// The directive's range test: range offset, then the card against the deck
+// size. The range of the line `lineIndex` (-1: a handler without a line) is
+// read once for the line, as every directive's range is.
+bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange, int lineIndex = -1) {
   if (ignoreRange) return true;
-  return IsCardInRange(deck.ApplyRangeOffset(range), card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
+  return deck.LineRangeHolds(lineIndex, range, card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
 }
 
 // Writes `image` to the pixel format of `bits` and back, so that a file
@@ -178,7 +180,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const TStringListD p = SplitParams(params);
   TarCounters counters = deck.Values().Counters;
   const QString range = SubstituteLabels(Param(p, 1), counters, &deck.Labels(), false);
-  if (!InRange(deck, range, card, ignoreRange)) return false;
+  if (!InRange(deck, range, card, ignoreRange, lineIndex)) return false;
   if (target.IsEmpty()) return true;
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   auto item = [&](int n) { return PickSequenceItem(range, Param(p, n), card, byDeck); };
@@ -395,9 +397,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   return true;
 }
 
-bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
   TCardOutputOptions& output = BuildRun().CardOutput;
   const QString onOff = UpperCase(Param(p, 2).trimmed());
   if (onOff == QLatin1String("ON")) output.Cmyk = true;
@@ -445,7 +447,7 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
 
 bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
   TarCounters counters = deck.Values().Counters;
   QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, deck.SequenceByDeck(lineIndex));
   if (HasBraces(level)) level = SubstituteLabels(level, counters, &deck.Labels(), false);
@@ -587,7 +589,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
 
 void RegisterOutputHandlers(TDispatchTable& table) {
   PV_REGISTER_A(table, SAVE);
-  PV_REGISTER_C(table, CMYK);
+  PV_REGISTER_B(table, CMYK);
   PV_REGISTER_B(table, PNGCOMP);
   PV_REGISTER_E(table, PLYVANE);
 }

@@ -602,6 +602,40 @@ TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextB
   }
 }
 
+// A build killed (kill -9) at the moment a card file takes the place of the
+// last build's leaves no visible file but the cards: what it had on the way
+// is hidden and carries its process's mark, and goes with the next build
+// into the folder. Written through a temporary file of a name of its own, the
+// card was left visible ("deck_3.png.EYWqEQ", a whole PNG) and no build
+// removed it.
+TEST(E2eHostileOutputs, ABuildKilledAsACardFileTakesItsNameLeavesNothingVisibleAndTheNextRemovesTheRest) {
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("killed_card_files"));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(script, "CARDS=6\nCARDSIZE=6,9\nDPI=60\nRECTANGLE=1-6,1,1,4,7,#2040C0\n"));
+  ASSERT_EQ(RunCase(script, QStringLiteral("/CREATEPNG")).exitCode, 0);
+  const QByteArray old = ReadBytes(folder + QStringLiteral("/deck_3.png"));
+  ASSERT_FALSE(old.isEmpty());
+  QProcess build;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PLYVANE_KILL_AT_RENAME_LIBRARY));
+  env.insert(QStringLiteral("PLYVANE_KILL_AT_RENAME"), QStringLiteral("/deck_3.png"));
+  build.setProcessEnvironment(env);
+  const ProgramRun killed = plyvane::test::RunPlyvaneIn(build, {script, QStringLiteral("/CREATEPNG")}, 60000);
+  ASSERT_EQ(build.exitStatus(), QProcess::CrashExit) << killed.stdErr.toStdString();
+  const QStringList cards = {QStringLiteral("deck_1.png"), QStringLiteral("deck_2.png"), QStringLiteral("deck_3.png"),
+                             QStringLiteral("deck_4.png"), QStringLiteral("deck_5.png"), QStringLiteral("deck_6.png")};
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    EXPECT_TRUE(name == QLatin1String("deck.voz") || cards.contains(name)) << name.toStdString();
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/deck_3.png")), old);
+  const QString next = folder + QStringLiteral("/next.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(next, OneCard("")));
+  EXPECT_EQ(RunCase(next).exitCode, 0);
+  // Nothing hidden is left.
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
 // What ended runs left (a folder of cards their copies made, a part of a
 // PDF with its pictures put in, a count of copies, the folder in memory
 // where a killed THREADS build's copies handed over their cards) goes with

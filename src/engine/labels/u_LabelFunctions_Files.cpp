@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "deck/u_OutputRequests.h"
@@ -163,16 +162,9 @@ QStringList LabelItems(const TDeck& deck, const QString& name) {
 }
 
 bool WriteTextRows(const QStringList& rows, const QString& file) {
-  QSaveFile out(file);
-  // Unbuffered, so that a write cut short by a full disk fails here.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   QByteArray bytes = rows.join(u'\n').toUtf8();
   if (!rows.isEmpty()) bytes += '\n';
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return WriteFileAtomic(file, bytes);
 }
 
 // The output requests a label function adds to: the build's own while a
