@@ -5,9 +5,11 @@ The source is the tab-separated tables of src/resources/vocabulary/ (its
 README.md says what each file and column holds). The build runs this script
 (CMakeLists.txt) and compiles its three outputs into the program:
 
-  vocabulary_tables.inc  directives, parameter definitions, flag help,
-                         functions, visual-editor tools, frame codes and the
-                         small string lists (included by src/foundation/u_Const.cpp)
+  vocabulary_tables.inc  directives, the flag help and the syntax text of each
+                         directive's lettered parameters, parameter
+                         definitions, functions, visual-editor tools, frame
+                         codes and the small string lists (included by
+                         src/foundation/u_Const.cpp)
   flag_letters.inc       the flag letters the directive checker accepts
                          (included by src/foundation/u_Function_Validators.cpp)
   named_colors.inc       the named colours (included by src/foundation/u_NamedColors.cpp)
@@ -140,6 +142,8 @@ NAME = r"[A-Z0-9]+"  # name lookups compare directive and function names as plai
 
 
 def read_parameters(folder):
+    """The parameter definitions by code, their codes by key, and their rows
+    by code (for the messages that point at a definition)."""
     rows = read_table(folder, "parameters.tsv",
                       ["id", "key", "count", "numeric", "description", "default1", "default2", "default3",
                        "default4", "file"], ["id", "key", "count", "numeric"])
@@ -163,7 +167,7 @@ def read_parameters(folder):
                             (row["description"], ", ".join(FILE_USES[1:])))
         keys[key] = len(paras)
         paras.append((len(paras), count, row.integer("numeric", 0, 1), defaults, row["description"], file_use))
-    return paras, keys
+    return paras, keys, rows
 
 
 def read_directives(folder, para_keys):
@@ -185,28 +189,65 @@ def read_directives(folder, para_keys):
     return keywords
 
 
+# A flag parameter's description: a word, the letters (its second word up to
+# a ":", "/" between them or not) and what follows ("flag EMSINO", "style
+# B/I/U:weight", "pattern O/D/S | dash lengths").
+FLAG_DESCRIPTION = re.compile(r"(\S+\s+)([^\s:]*)(.*)", re.DOTALL)
+
+
 def flag_description_letters(description):
-    """The letters a flag parameter's description lists: its second word up to
-    a ":", without "/" ("flag EMSINO", "style B/I/U:weight", "pattern O/D/S")."""
-    words = description.split()
-    return words[1].split(":")[0].replace("/", "") if len(words) > 1 else ""
+    """The letters a flag parameter's description lists, without "/"."""
+    m = FLAG_DESCRIPTION.fullmatch(description)
+    return m.group(2).replace("/", "") if m else ""
 
 
-def read_flags(folder, keywords, paras, para_keys):
+def with_flag_letters(description, letters):
+    """The description with other letters in place of those it lists, parted
+    as it parts them ("style B/I:weight" with BU gives "style B/U:weight")."""
+    m = FLAG_DESCRIPTION.fullmatch(description)
+    if not m:
+        return description
+    return m.group(1) + ("/" if "/" in m.group(2) else "").join(letters) + m.group(3)
+
+
+def check_flag_description(row, union):
+    """A parameter's description lists every letter one of its directives'
+    help shows (union: each letter with the flags.tsv row of its first
+    directive), in their order; the message points at the definition, which is
+    where a letter added to one directive is added too."""
+    listed, wanted = flag_description_letters(row["description"]), "".join(l for l, _r in union)
+    for letter, flag_row in union:
+        if letter not in listed:
+            raise row.error("the description of %s does not list %s, which %s shows (flags.tsv:%d): it lists every "
+                            "letter one of its directives shows" % (row["key"], letter, flag_row["directive"],
+                                                                    flag_row.line))
+    for letter in listed:
+        if letter not in wanted:
+            raise row.error("the description of %s lists %s, which none of its directives shows in flags.tsv" %
+                            (row["key"], letter))
+    if listed != wanted:
+        raise row.error("the description of %s lists the letters otherwise than its directives show them: %s" %
+                        (row["key"], "/".join(wanted)))
+
+
+def read_flags(folder, keywords, paras, para_keys, para_rows):
     """The flag letters of each directive, from flags.tsv.
 
-    Returns (help, sets): help maps a directive to (slot, parameter code, the
-    items "letter) meaning" joined by "|") of the parameter whose letters the
-    help shows; sets lists (directive, which, accepted letters, listed
-    letters, bar) for the checker, "which" counting the directive's lettered
-    parameters in the order of its slots. A row not in the help is a letter
-    the checker accepts all the same; the letter "|" lets flags vary per card."""
+    Returns (help, sets, slot texts): help maps a directive to (slot,
+    parameter code, the items "letter) meaning" joined by "|") of the
+    parameter whose letters the help shows; sets lists (directive, which,
+    accepted letters, listed letters, bar) for the checker, "which" counting
+    the directive's lettered parameters in the order of its slots; slot texts
+    lists (directive row, slot, text) for every lettered slot: the parameter's
+    description with, of the letters it lists, those the directive accepts,
+    which is what the directive's syntax shows. A row not in the help is a
+    letter the checker accepts all the same; the letter "|" lets flags vary
+    per card."""
     rows = read_table(folder, "flags.tsv", ["directive", "parameter", "letter", "meaning", "in_help"],
                       ["directive", "parameter", "letter", "meaning"])
     params_of = {name: params for name, _required, params in keywords}
     order = [name for name, _required, _params in keywords]
-    letters = {}  # directive -> {code: [(letter, in help, meaning)]}, in file order
-    first_row = {}  # (directive, code) -> its first row, for messages
+    letters = {}  # directive -> {code: [(letter, in help, meaning, row)]}, in file order
     last = last_key = None
     for row in rows:
         name = row["directive"]
@@ -232,10 +273,9 @@ def read_flags(folder, keywords, paras, para_keys):
         of_name = letters.setdefault(name, {})
         if code in of_name and (name, code) != last_key:
             raise row.error("the letters of %s %s are not on consecutive lines" % (name, row["parameter"]))
-        if any(l == letter for l, _h, _m in of_name.get(code, [])):
+        if any(item[0] == letter for item in of_name.get(code, [])):
             raise row.error("letter %s of %s %s is listed twice" % (letter, name, row["parameter"]))
-        first_row.setdefault((name, code), row)
-        of_name.setdefault(code, []).append((letter, in_help, row["meaning"]))
+        of_name.setdefault(code, []).append((letter, in_help, row["meaning"], row))
         last, last_key = name, (name, code)
 
     help_of, sets, shown_by_code = {}, [], {}
@@ -243,25 +283,34 @@ def read_flags(folder, keywords, paras, para_keys):
         codes = sorted(letters[name], key=params_of[name].index)
         for which, code in enumerate(codes, start=1):
             items = letters[name][code]
-            shown = [(l, m) for l, h, m in items if h]
+            shown = [(l, m, r) for l, h, m, r in items if h]
             if shown:
                 if name in help_of:
-                    raise first_row[(name, code)].error("the help of %s shows the letters of two parameters" % name)
+                    raise items[0][3].error("the help of %s shows the letters of two parameters" % name)
                 help_of[name] = (params_of[name].index(code) + 1, code,
-                                 "|".join("%s) %s" % (l, m) for l, m in shown))
-            accepted = "".join(l for l, _h, _m in items if l != "|")
-            listed = "".join(l for l, _m in shown) or accepted
-            sets.append((name, which, accepted, listed, any(l == "|" for l, _h, _m in items)))
+                                 "|".join("%s) %s" % (l, m) for l, m, _r in shown))
+            accepted = [(l, r) for l, _h, _m, r in items if l != "|"]
+            listed = [(l, r) for l, _m, r in shown] or accepted
+            sets.append((name, which, "".join(l for l, _r in accepted), "".join(l for l, _r in listed),
+                         any(item[0] == "|" for item in items)))
             # A parameter several directives share lists in its description
             # every letter one of them lists.
-            union, first = shown_by_code.get(code, ("", first_row[(name, code)]))
-            shown_by_code[code] = (union + "".join(l for l in listed if l not in union), first)
-    for code, (union, row) in shown_by_code.items():
-        description = paras[code][4]
-        if flag_description_letters(description) != union:
-            raise row.error("the description %r of %s lists other letters than %s" %
-                            (description, row["parameter"], "/".join(union)))
-    return help_of, sets
+            union = shown_by_code.setdefault(code, [])
+            union += [(l, r) for l, r in listed if l not in (u for u, _r in union)]
+    for code, union in shown_by_code.items():
+        check_flag_description(para_rows[code], union)
+
+    # A directive's syntax shows, of the letters its parameter's description
+    # lists, those the directive accepts: never a letter it refuses because
+    # another directive of a shared parameter takes it.
+    slot_texts = []
+    for name in sorted(letters, key=order.index):
+        for code in sorted(letters[name], key=params_of[name].index):
+            union = [l for l, _r in shown_by_code[code]]
+            own = [l for l, _h, _m, _r in letters[name][code] if l in union]
+            slot_texts.append((order.index(name) + 1, params_of[name].index(code) + 1,
+                               with_flag_letters(paras[code][4], own)))
+    return help_of, sets, slot_texts
 
 
 def read_functions(folder):
@@ -321,10 +370,10 @@ def read_lists(folder):
 
 
 def read_vocabulary(folder):
-    paras, para_keys = read_parameters(folder)
+    paras, para_keys, para_rows = read_parameters(folder)
     keywords = read_directives(folder, para_keys)
-    flags, flag_sets = read_flags(folder, keywords, paras, para_keys)
-    return {"keywords": keywords, "paras": paras, "flags": flags, "flag_sets": flag_sets,
+    flags, flag_sets, slot_texts = read_flags(folder, keywords, paras, para_keys, para_rows)
+    return {"keywords": keywords, "paras": paras, "flags": flags, "flag_sets": flag_sets, "slot_texts": slot_texts,
             "functions": read_functions(folder), "tools": read_tools(folder, keywords),
             "frames": read_frames(folder), "lists": read_lists(folder)}
 
@@ -378,6 +427,11 @@ def vocabulary_text(voc):
     for name, _mand, _params in voc["keywords"]:
         slot, code, help_text = voc["flags"].get(name, (0, 0, ""))
         out.append("    {%s, %d, %d, %s},\n" % (c_string(name), slot, code, c_string(help_text)))
+    out.append("};\n\n")
+
+    out.append("const TSlotText SlotTexts[] = {\n")
+    for row, slot, text in voc["slot_texts"]:
+        out.append("    {%d, %d, %s},\n" % (row, slot, c_string(text)))
     out.append("};\n\n")
 
     out.append("const TParaDefault ParaDefaults[] = {\n")

@@ -108,6 +108,14 @@ QStringList KeywordDefaultParams(int row) {
   return result;
 }
 
+QString SlotDescription(int row, int slot) {
+  if (slot < 1 || slot > KeywordSlotCount(row)) return QString();
+  const auto own = std::find_if(std::begin(SlotTexts), std::end(SlotTexts),
+                                [&](const TSlotText& t) { return t.Row == row && t.Slot == slot; });
+  return VocabText(own != std::end(SlotTexts) ? own->Description
+                                              : ParaDefaultRow(KeywordRow(row).Params[slot - 1]).Description);
+}
+
 QString KeywordSyntax(int row) {
   if (!InRange(row, 1, KEYWORD_COUNT)) return QString();
   const TKeyword& k = KeywordRow(row);
@@ -121,7 +129,7 @@ QString KeywordSyntax(int row) {
       list += QLatin1Char('{');
       braceOpen = true;
     }
-    list += VocabText(ParaDefaultRow(k.Params[s]).Description);
+    list += SlotDescription(row, s + 1);
   }
   if (braceOpen) list += QLatin1Char('}');
   const QString name = VocabText(k.Name);

@@ -43,6 +43,16 @@ struct TKeyword_flags {
   const char* FlagHelp;
 };
 
+// What a directive's syntax shows for one of its lettered slots (1-based):
+// the slot's parameter description with the letters of that directive, from
+// flags.tsv. A flags parameter several directives share lists every letter
+// one of them shows; each directive's syntax shows the ones it accepts.
+struct TSlotText {
+  int32_t Row;
+  int32_t Slot;
+  const char* Description;
+};
+
 // What a parameter does with the file it names: the vocabulary's "file"
 // column (functions: "file" and "written"). The writers' rules say which
 // file a name stands for (src/engine/validate/u_FileRoles.cpp).
@@ -154,9 +164,14 @@ int FirstParamOfSlot(int row, int slot);
 int ParaValueCount(const TParaDefault& p);
 // The directive's default parameters, slot by slot, Count defaults each.
 QStringList KeywordDefaultParams(int row);
+// The description of a directive's slot (1-based) as the directive shows
+// it: its parameter's description, with the directive's own flag letters for
+// a lettered slot. Empty when the row or the slot does not exist.
+QString SlotDescription(int row, int slot);
 // The syntax text of a directive: its name, "=" and the descriptions of its
-// slots joined by ", ", with "{" before the first optional slot and "}" at
-// the end; the bare name when it has no slot. Empty outside 1..KEYWORD_COUNT.
+// slots (SlotDescription) joined by ", ", with "{" before the first optional
+// slot and "}" at the end; the bare name when it has no slot. Empty outside
+// 1..KEYWORD_COUNT.
 QString KeywordSyntax(int row);
 // A function's syntax without its leading "[label]=", as the wrong-function
 // message shows it. Empty outside 1..FUNCTION_COUNT.

@@ -67,7 +67,7 @@ QString DirectivePage(int row) {
       QStringList defaults;
       for (int i = 0; i < p.Count && i < 4; ++i) defaults.append(VocabText(p.Defaults[i]));
       html += QStringLiteral("<tr><td>") + QString::number(FirstParamOfSlot(row, slot)) + QStringLiteral("</td><td>") +
-              Escaped(VocabText(p.Description)) + QStringLiteral("</td><td>") +
+              Escaped(SlotDescription(row, slot)) + QStringLiteral("</td><td>") +
               Escaped(defaults.join(QStringLiteral(", "))) + QStringLiteral("</td><td>") +
               (slot <= k.Mandatory ? QStringLiteral("required") : QStringLiteral("optional")) +
               QStringLiteral("</td></tr>");

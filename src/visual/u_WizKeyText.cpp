@@ -166,7 +166,7 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
       g.Choices = {QStringLiteral("ON"), QStringLiteral("OFF")};
       g.ChoiceColumns = 2;
     }
-    const QString desc = VocabText(p.Description).trimmed();
+    const QString desc = SlotDescription(row, s + 1).trimmed();
     const int count = ParaValueCount(p);
     if (count >= 2) {
       const QStringList items = desc.split(QLatin1Char(','));

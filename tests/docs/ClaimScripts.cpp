@@ -39,6 +39,41 @@ QString WriteClaimScript(const TClaimScript& script, const QString& work) {
 
 }  // namespace
 
+void CheckClaims(const QList<TClaim>& claims, const QString& work, const TClaimFiles& shared) {
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i) {
+    const TClaim& claim = claims[i];
+    EXPECT_FALSE(claim.script.isEmpty()) << claim.what;
+    const QString page = QString::fromUtf8(claim.page);
+    const QString stem =
+        claim.stem ? QString::fromUtf8(claim.stem) : QStringLiteral("%1_%2").arg(page).arg(i, 2, 10, QLatin1Char('0'));
+    scripts.append({stem, claim.script, shared + claim.files});
+  }
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  for (int i = 0; i < claims.size(); ++i) {
+    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
+    claims[i].check(runs[i]);
+  }
+}
+
+void CheckClaimGroups(const QList<TClaimGroup>& claims, const QString& work, const TClaimFiles& shared) {
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c)
+    for (int k = 0; k < claims[c].scripts.size(); ++k)
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], shared + claims[c].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const TClaimGroup& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
+  }
+}
+
 bool TClaimRun::Logged(const QString& part) const {
   return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.contains(part); });
 }

@@ -57,19 +57,25 @@ struct TClaimRun {
 QList<TClaimRun> RunClaimScripts(const QList<TClaimScript>& scripts, const QString& work, QString* failure,
                                  const QStringList& switches = {QStringLiteral("/CREATEPNG")});
 
-// Builds the claims' scripts in one run (RunClaimScripts) and checks each
-// claim with its run, named by its page and what it claims. A claim has
-// `page`, `what` and `check(const TClaimRun&)`.
-template <typename Claim>
-void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scripts, const QString& work) {
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  for (int i = 0; i < claims.size(); ++i) {
-    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
-    claims[i].check(runs[i]);
-  }
-}
+// The files beside a claim's script ("media/cards.csv" and its bytes).
+using TClaimFiles = QList<QPair<QString, QByteArray>>;
+
+// A claim checked on the run of one script, with `files` beside it; `stem`
+// names the script where another claim reads its cards (otherwise it is
+// named by its page and place).
+struct TClaim {
+  const char* page;  // the page whose words are checked
+  const char* what;  // what it says
+  QString script;
+  std::function<void(const TClaimRun&)> check;
+  TClaimFiles files = {};
+  const char* stem = nullptr;
+};
+
+// Builds the claims' scripts, each with the `shared` files and its own
+// beside it, in one run of the program (RunClaimScripts) and checks each
+// claim with its run, named by its page and what it claims.
+void CheckClaims(const QList<TClaim>& claims, const QString& work, const TClaimFiles& shared = {});
 
 // A claim checked on the runs of one or more scripts: one script, or
 // several whose runs are compared; `files` lie beside each of them.
@@ -78,61 +84,14 @@ struct TClaimGroup {
   const char* what;  // what it says
   QStringList scripts;
   std::function<void(const QList<TClaimRun>&)> check;
-  QList<QPair<QString, QByteArray>> files = {};
+  TClaimFiles files = {};
 };
 
 // Builds the scripts of claims that each hold one or more (`scripts`, with
 // the `shared` files and the claim's own `files` beside each) in one run of
 // the program, and checks each claim with its runs in its scripts' order,
 // named by its page and what it claims.
-template <typename Claim>
-void CheckClaimGroups(const QList<Claim>& claims, const QString& work,
-                      const QList<QPair<QString, QByteArray>>& shared = {}) {
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c) {
-    QList<QPair<QString, QByteArray>> files = shared;
-    files += claims[c].files;
-    for (int k = 0; k < claims[c].scripts.size(); ++k)
-      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], files});
-  }
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  qsizetype next = 0;
-  for (const Claim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += claim.scripts.size();
-  }
-}
-
-// The claims' scripts, each named by the claim's `stem` (where another
-// claim reads its cards) or by its page and place. A claim has `page`,
-// `what`, `script` and `stem`.
-template <typename Claim>
-QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i) {
-    EXPECT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
-    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
-                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
-                    claims[i].script,
-                    {}});
-  }
-  return scripts;
-}
-
-// The claims' scripts, each named by its page and place, with the files the
-// claim lists in its `files` beside it. A claim has `page`, `script` and
-// `files`.
-template <typename Claim>
-QList<TClaimScript> ClaimScriptsWithFiles(const QList<Claim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i)
-    scripts.append({QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i, 2, 10, QLatin1Char('0')),
-                    claims[i].script, claims[i].files});
-  return scripts;
-}
+void CheckClaimGroups(const QList<TClaimGroup>& claims, const QString& work, const TClaimFiles& shared = {});
 
 // A default that a page's table gives as a description the generic defaults
 // test cannot write: the line with the parameter left out (or empty) and the

@@ -15,9 +15,8 @@ namespace {
 
 // The "## " headings of a page in the order of the format; Flags and
 // Messages may be left out.
-const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Parameters"),
-                               QStringLiteral("Flags"),    QStringLiteral("Messages"),
-                               QStringLiteral("Examples"), QStringLiteral("See also")};
+const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Parameters"), QStringLiteral("Flags"),
+                               QStringLiteral("Messages"), QStringLiteral("Examples"),   QStringLiteral("See also")};
 const QStringList kOptionalHeadings = {QStringLiteral("Flags"), QStringLiteral("Messages")};
 // Examples stay cheap: the whole check runs under the sanitizers on two cores.
 constexpr int kMaxExampleCards = 4;
@@ -74,6 +73,61 @@ int ExitStatusAlone(const QString& script, const QString& work) {
       .exitCode;
 }
 
+// The syntax the program shows for the directive or function whose page
+// this is (its hint, its wrong-directive message) and, for a directive, the
+// letters its flag help explains; no syntax for a page of neither.
+struct TPageVocabulary {
+  QString Syntax;
+  bool Directive = false;
+  QStringList Letters;
+};
+
+TPageVocabulary VocabularyOfPage(const QString& pageName) {
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    if (HelpPageName(QLatin1String(KeywordRow(row).Name)) != pageName) continue;
+    QStringList letters;
+    for (const QString& item : DirectiveFlagHelp(QLatin1String(KeywordRow(row).Name)))
+      letters << item.section(u')', 0, 0);
+    return {KeywordSyntax(row), true, letters};
+  }
+  for (int row = 1; row <= FUNCTION_COUNT; ++row)
+    if (QLatin1String(FunctionRow(row).Name) == pageName) return {VocabText(FunctionRow(row).Syntax), false, {}};
+  return {};
+}
+
+// The letters the rows of a "## Flags" table explain ("| T, B, L, R | ... |"
+// explains four), in order.
+QStringList FlagTableLetters(const QString& section) {
+  QStringList letters;
+  for (QString line : section.split(u'\n')) {
+    line = line.trimmed();
+    if (!line.startsWith(u'|') || line.startsWith(QLatin1String("| Flag |")) || line.startsWith(QLatin1String("|---")))
+      continue;
+    // The first cell, where "\|" is a letter and no cell's end.
+    const QString cell = line.mid(1).replace(QLatin1String("\\|"), QStringLiteral("\x01")).section(u'|', 0, 0);
+    for (const QString& letter : cell.split(u','))
+      letters << QString(letter).remove(u'`').replace(u'\x01', u'|').trimmed();
+  }
+  return letters;
+}
+
+// The 1-based line of the page that begins with `start` after its "## "
+// heading, or of the heading itself when `start` is empty; 0 when none does.
+int LineUnder(const QString& markdown, const QString& heading, const QString& start = {}) {
+  const QStringList lines = markdown.split(u'\n');
+  const qsizetype at = lines.indexOf(QStringLiteral("## ") + heading);
+  if (at < 0 || start.isEmpty()) return int(at) + 1;
+  for (qsizetype i = at + 1; i < lines.size() && !lines[i].startsWith(QLatin1String("## ")); ++i)
+    if (lines[i].startsWith(start)) return int(i) + 1;
+  return 0;
+}
+
+// The problems named with their page ("RECTANGLE: ...").
+QStringList PageProblems(const QString& pageName, QStringList problems) {
+  for (QString& p : problems) p = pageName + QStringLiteral(": ") + p;
+  return problems;
+}
+
 }  // namespace
 
 QStringList RequiredHelpPages() {
@@ -124,14 +178,16 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
     const int cards = ScriptNumber(example.Code, QStringLiteral("CARDS"));
     const int dpi = ScriptNumber(example.Code, QStringLiteral("DPI"));
     if (cards > kMaxExampleCards)
-      problems << QStringLiteral("example %1 has %2 cards (at most %3)").arg(example.Number).arg(cards).arg(kMaxExampleCards);
+      problems << QStringLiteral("example %1 has %2 cards (at most %3)")
+                      .arg(example.Number)
+                      .arg(cards)
+                      .arg(kMaxExampleCards);
     if (dpi > kMaxExampleDpi)
       problems << QStringLiteral("example %1 has DPI %2 (at most %3)").arg(example.Number).arg(dpi).arg(kMaxExampleDpi);
   }
   for (const QString& link : page.Links)
     if (!pages.contains(link)) problems << QStringLiteral("a link to %1.md, which is no page").arg(link);
-  for (QString& p : problems) p = pageName + QStringLiteral(": ") + p;
-  return problems;
+  return PageProblems(pageName, problems);
 }
 
 QStringList HelpFolderProblems(const QString& folder) {
@@ -153,6 +209,34 @@ QStringList HelpFolderProblems(const QString& folder) {
   names.sort();
   for (const QString& name : names) problems << HelpPageProblems(name, ReadUtf8(dir.filePath(name + ".md")), pages);
   return problems;
+}
+
+QStringList HelpVocabularyProblems(const QString& pageName, const QString& markdown) {
+  const TPageVocabulary vocabulary = VocabularyOfPage(pageName);
+  if (vocabulary.Syntax.isEmpty()) return {};
+  const THelpPage page = ParseHelpPage(markdown);
+  QStringList problems;
+  static const QRegularExpression code(QStringLiteral("`([^`]*)`"));
+  QStringList spans;
+  for (const QRegularExpressionMatch& m : code.globalMatch(page.Section(QStringLiteral("Syntax"))))
+    spans << m.captured(1);
+  if (!spans.contains(vocabulary.Syntax))
+    problems << QStringLiteral("line %1: the syntax line is not the program's `%2`")
+                    .arg(LineUnder(markdown, QStringLiteral("Syntax"), QStringLiteral("`")))
+                    .arg(vocabulary.Syntax);
+  if (!vocabulary.Directive) return PageProblems(pageName, problems);
+  QStringList table = FlagTableLetters(page.Section(QStringLiteral("Flags")));
+  QStringList wanted = vocabulary.Letters;
+  table.sort();
+  wanted.sort();
+  const QString explained = wanted.isEmpty() ? QStringLiteral("none") : wanted.join(QStringLiteral(", "));
+  if (table.isEmpty() && !wanted.isEmpty())
+    problems << QStringLiteral("no flag table, the directive's flag help explains %1").arg(explained);
+  else if (table != wanted)
+    problems << QStringLiteral("line %1: the flag table explains %2, the directive's flag help %3")
+                    .arg(LineUnder(markdown, QStringLiteral("Flags")))
+                    .arg(table.join(QStringLiteral(", ")), explained);
+  return PageProblems(pageName, problems);
 }
 
 bool IsErrorLine(const QString& line) {

@@ -24,6 +24,12 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
 // pending, a pending page already written, and the problems of every page.
 QStringList HelpFolderProblems(const QString& folder);
 
+// The problems of a written page against the vocabulary, each named with the
+// page and the line to mend ("RECTANGLE: line 9: ..."): a directive's or
+// function's page shows the program's syntax line word for word, and a
+// directive's flag table explains the letters of its flag help, each once.
+QStringList HelpVocabularyProblems(const QString& pageName, const QString& markdown);
+
 // A line of the program's log that reports a fault (a script line's message,
 // an error, a warning, a missing file, a failed output).
 bool IsErrorLine(const QString& line);

@@ -140,20 +140,13 @@ QList<TDescribedDefault> DefaultIlClaims() {
   };
 }
 
-struct TIlClaim {
-  const char* page;  // the page whose words are checked
-  const char* what;  // what it says
-  QString script;    // after kIlCard, with "$M" for the pictures' folder
-  std::function<void(const TClaimRun&)> check;
-  const char* stem = nullptr;
-};
-
 // The colour of card n at a point given in fractions of its size.
 QRgb IlAt(const TClaimRun& r, double fx, double fy, int card = 1) {
   return ClaimPixel(r.Card(card), fx, fy);
 }
 
-QList<TIlClaim> IlPictureClaims() {
+// Each script follows kIlCard, with "$M" for the pictures' folder.
+QList<TClaim> IlPictureClaims() {
   return {
       // ---- ICON ----
       {"ICON", "the key is matched without regard to case", "ICON=1,c,$M/red.png\n" + IconsTopLeft(QStringLiteral("C")),
@@ -604,9 +597,9 @@ TEST(DefaultsIlClaims, PictureDirectivesDoWhatTheirPagesSay) {
   pair.setPixel(0, 0, 0xFF000000 | kIlRed);
   pair.setPixel(1, 0, 0xFF000000 | kIlBlue);
   ASSERT_TRUE(pair.save(media + QStringLiteral("/pair.png"), "PNG"));
-  QList<TIlClaim> claims = IlPictureClaims();
-  for (TIlClaim& c : claims) c.script = kIlCard + WithIlMedia(c.script, media) + u'\n';
-  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
+  QList<TClaim> claims = IlPictureClaims();
+  for (TClaim& c : claims) c.script = kIlCard + WithIlMedia(c.script, media) + u'\n';
+  CheckClaims(claims, work);
 }
 
 // The table of layouts on the LAYOUT page is what LAYOUT gives: each frame

@@ -14,16 +14,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace draw_link_claims {
 
-using TDrawLinkFiles = QList<QPair<QString, QByteArray>>;
-
-struct TDrawLinkClaim {
-  const char* page;
-  const char* what;
-  QString script;
-  std::function<void(const TClaimRun&)> check;
-  TDrawLinkFiles files = {};
-};
-
 // Two cards 4 x 2 cm at 254 dots per inch: one pixel is 0.01 cm, so a point
 // in cm is a fraction x / 4, y / 2 of the card. A line drawn on card 1 with a
 // parameter left out and on card 2 with the rule's value written shows the
@@ -67,27 +57,27 @@ QByteArray DlHalves() {
 // PATTERN's pictures: a red square printed 1 cm wide, a blue one twice as
 // wide as high, a square of a red and a blue half, and a file that is no
 // picture.
-const TDrawLinkFiles kPatternFiles = {{QStringLiteral("red.png"), DlPicture(100, 100, 0xFF0000, 254)},
-                                      {QStringLiteral("wide.png"), DlPicture(200, 100, 0x0000FF, 254)},
-                                      {QStringLiteral("halves.png"), DlHalves()},
-                                      {QStringLiteral("bad.png"), "no picture"}};
+const TClaimFiles kPatternFiles = {{QStringLiteral("red.png"), DlPicture(100, 100, 0xFF0000, 254)},
+                                   {QStringLiteral("wide.png"), DlPicture(200, 100, 0x0000FF, 254)},
+                                   {QStringLiteral("halves.png"), DlHalves()},
+                                   {QStringLiteral("bad.png"), "no picture"}};
 // MOSAIC's folder: printed from their own resolution, a yellow 2 x 2 cm, a
 // green 1 x 1.5 cm and a red 1 x 1 cm picture.
-const TDrawLinkFiles kMosaicFiles = {{QStringLiteral("tiles/yellow.png"), DlPicture(100, 100, 0xFFFF00, 127)},
-                                     {QStringLiteral("tiles/green.png"), DlPicture(100, 150, 0x00FF00, 254)},
-                                     {QStringLiteral("tiles/red.png"), DlPicture(100, 100, 0xFF0000, 254)}};
+const TClaimFiles kMosaicFiles = {{QStringLiteral("tiles/yellow.png"), DlPicture(100, 100, 0xFFFF00, 127)},
+                                  {QStringLiteral("tiles/green.png"), DlPicture(100, 150, 0x00FF00, 254)},
+                                  {QStringLiteral("tiles/red.png"), DlPicture(100, 100, 0xFF0000, 254)}};
 
 // An inline table of two rows and two empty rows at its end.
 const QString kTrimTable = QStringLiteral("LINK\nName,Cost\nOrc,2\nElf,1\n,\n,\nENDLINK\n");
 const QString kLinkCard = QStringLiteral("CARDSIZE=2,2\nDPI=30\n");
 
-QList<TDrawLinkClaim> DrawLinkClaims() {
+QList<TClaim> DrawLinkClaims() {
   auto media = [](const char* name) {
     return ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)));
   };
-  const TDrawLinkFiles csv = {{QStringLiteral("cards.csv"), media("cards.csv")}};
+  const TClaimFiles csv = {{QStringLiteral("cards.csv"), media("cards.csv")}};
   // A workbook whose cell holds "a [b] {1+1} c;d".
-  const TDrawLinkFiles workbook = {{QStringLiteral("codes.xlsx"), media("LINKENCODE-codes.xlsx")}};
+  const TClaimFiles workbook = {{QStringLiteral("codes.xlsx"), media("LINKENCODE-codes.xlsx")}};
   const QString logText = QStringLiteral("LOG=1,,\"[Text]\"\n");
   return {
       // PATTERN: copies in rows of the area.
@@ -272,6 +262,5 @@ QList<TDrawLinkClaim> DrawLinkClaims() {
 }  // namespace draw_link_claims
 
 TEST(DrawLinkPageClaims, PatternMosaicAndLinkOptionsDoWhatTheirPagesSay) {
-  const QList<draw_link_claims::TDrawLinkClaim> claims = draw_link_claims::DrawLinkClaims();
-  CheckClaimRuns(claims, ClaimScriptsWithFiles(claims), FreshScratchFolder(QStringLiteral("claims_draw_link")));
+  CheckClaims(draw_link_claims::DrawLinkClaims(), FreshScratchFolder(QStringLiteral("claims_draw_link")));
 }

@@ -23,14 +23,6 @@ bool CloseTo(QRgb a, QRgb b, int by) {
          std::abs(qBlue(a) - qBlue(b)) <= by;
 }
 
-struct TLayerFrameClaim {
-  const char* page;  // the page whose words are checked
-  const char* what;  // what it says
-  QString script;
-  std::function<void(const TClaimRun&)> check;
-  const char* stem = nullptr;  // the script's name, where another case reads its cards
-};
-
 const QString kTinyCard = QStringLiteral("CARDSIZE=2,2\nDPI=20\nCARDS=1\n");
 // A blue card; each case then opens a layer, draws on it and closes it.
 const QString kBlueUnderLayer = kTinyCard + QStringLiteral("RECTANGLE=1,0,0,100%,100%,#0000FF,#0000FF\n");
@@ -52,7 +44,7 @@ const QString kAnswers = kTinyCard + QStringLiteral(
 // A grid of four frames 1 by 1, made row by row.
 const QString kFourFrames = kTinyCard + QStringLiteral("[g]=FRAMEBOX(0,0,2,2,1,1)\n");
 
-QList<TLayerFrameClaim> LayerFrameClaims() {
+QList<TClaim> LayerFrameClaims() {
   return {
       // LAYER and ENDLAYER: which colour of the layer is transparent.
       {"LAYER", "with nothing over its top-left corner the page colour is transparent, drawn shapes are not",
@@ -116,7 +108,8 @@ QList<TLayerFrameClaim> LayerFrameClaims() {
        }},
       // The circle stands at the centre the layer turns about; the corner
       // shows the card through the layer's page colour.
-      {"LAYER", "example 1: the circle at the centre is half transparent over the blue card",
+      {"LAYER",
+       "example 1: the circle at the centre is half transparent over the blue card",
        ClaimPageExample(QStringLiteral("LAYER"), 1),
        [](const TClaimRun& r) {
          const QImage card = r.Card(1);
@@ -125,6 +118,7 @@ QList<TLayerFrameClaim> LayerFrameClaims() {
              << std::hex << ClaimPixel(card, 0.5, 0.5);
          EXPECT_EQ(ClaimPixel(card, 0.05, 0.05), 0x2E86C1u) << r.Log();
        },
+       {},
        "LAYER_example"},
       {"LAYER", "example 1 turned by 0 degrees: the same circle, the star elsewhere",
        ClaimPageExample(QStringLiteral("LAYER"), 1)
@@ -257,6 +251,5 @@ QList<TLayerFrameClaim> LayerFrameClaims() {
 
 TEST(FrameLayerPageClaims, LayersFramesAndQuotedLabelsDoWhatTheirPagesSay) {
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_frames_layers"));
-  const QList<frames_layers_claims::TLayerFrameClaim> claims = frames_layers_claims::LayerFrameClaims();
-  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
+  CheckClaims(frames_layers_claims::LayerFrameClaims(), work);
 }

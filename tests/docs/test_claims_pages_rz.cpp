@@ -26,7 +26,7 @@ QRgb RzAt(const TClaimRun& r, double xCm, double yCm) {
 // The pictures VECTOR draws, beside every script: a red picture twice as
 // wide as high, and a square whose left half is red (id "left") and right
 // half blue (id "right").
-const QList<QPair<QString, QByteArray>> kRzVectorFiles = {
+const TClaimFiles kRzVectorFiles = {
     {QStringLiteral("wide.svg"),
      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">"
      "<rect width=\"200\" height=\"100\" fill=\"#FF0000\"/></svg>\n"},
@@ -34,14 +34,6 @@ const QList<QPair<QString, QByteArray>> kRzVectorFiles = {
      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
      "<rect id=\"left\" x=\"0\" y=\"0\" width=\"20\" height=\"40\" fill=\"#FF0000\"/>"
      "<rect id=\"right\" x=\"20\" y=\"0\" width=\"20\" height=\"40\" fill=\"#0000FF\"/></svg>\n"},
-};
-
-struct TPagesRzClaim {
-  const char* page;
-  const char* what;
-  QString script;
-  std::function<void(const TClaimRun&)> check;
-  QList<QPair<QString, QByteArray>> files = kRzVectorFiles;
 };
 
 // A check that the run logged a line holding the text.
@@ -52,7 +44,7 @@ std::function<void(const TClaimRun&)> RzLogs(const char* text) {
 // The symbol box: 0.5 to 3.5 cm across, 0.5 to 1.5 cm down.
 const QString kSymbolBox = QStringLiteral("0.5,0.5,3,1");
 
-QList<TPagesRzClaim> PagesRzClaims() {
+QList<TClaim> PagesRzClaims() {
   return {
       // SYMBOL: the codes' figures, drawn by the shape directives.
       {"SYMBOL", "INF draws the frame filled with the fill and the two diagonals in the colour",
@@ -354,7 +346,7 @@ QList<TDescribedDefault> PagesRzEmptyShapeParameters() {
 
 // Written empty, ROUNDRECT's corner sizes and STAR's second angle are no
 // number: validation refuses them, as it does an empty thickness.
-QList<TPagesRzClaim> PagesRzRefusedEmpties() {
+QList<TClaim> PagesRzRefusedEmpties() {
   const QString refused = QStringLiteral("Invalid expression <>");
   auto check = [refused](const TClaimRun& r) {
     EXPECT_TRUE(r.Logged(refused)) << r.Log();
@@ -375,8 +367,8 @@ QList<TPagesRzClaim> PagesRzRefusedEmpties() {
 }  // namespace pages_rz_claims
 
 TEST(PagesRzClaims, SymbolSectionSpecialUnitAndVectorDoWhatTheirPagesSay) {
-  const QList<pages_rz_claims::TPagesRzClaim> claims = pages_rz_claims::PagesRzClaims();
-  CheckClaimRuns(claims, ClaimScriptsWithFiles(claims), FreshScratchFolder(QStringLiteral("claims_pages_rz")));
+  CheckClaims(pages_rz_claims::PagesRzClaims(), FreshScratchFolder(QStringLiteral("claims_pages_rz")),
+              pages_rz_claims::kRzVectorFiles);
 }
 
 TEST(PagesRzClaims, DescribedDefaultsAndUnitsDrawAsTheRuleWritten) {
@@ -389,9 +381,8 @@ TEST(PagesRzClaims, DescribedDefaultsAndUnitsDrawAsTheRuleWritten) {
 TEST(PagesRzClaims, EmptyArrowAnglesCornersAndInnerAngleFollowTheirRules) {
   ExpectDescribedDefaults(pages_rz_claims::PagesRzEmptyShapeParameters(), pages_rz_claims::kRzCard,
                           FreshScratchFolder(QStringLiteral("claims_pages_rz_empty_angles")));
-  const QList<pages_rz_claims::TPagesRzClaim> refused = pages_rz_claims::PagesRzRefusedEmpties();
-  CheckClaimRuns(refused, ClaimScriptsWithFiles(refused),
-                 FreshScratchFolder(QStringLiteral("claims_pages_rz_refused")));
+  CheckClaims(pages_rz_claims::PagesRzRefusedEmpties(), FreshScratchFolder(QStringLiteral("claims_pages_rz_refused")),
+              pages_rz_claims::kRzVectorFiles);
 }
 
 // A DPI given on the command line applies after the script has been read:

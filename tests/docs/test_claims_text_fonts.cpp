@@ -23,14 +23,6 @@
 
 namespace text_font_claims {
 
-struct TTextFontClaim {
-  const char* page;  // the page whose words are checked
-  const char* what;  // what it says
-  QString script;
-  std::function<void(const TClaimRun&)> check;
-  const char* stem = nullptr;  // the script's name, where another case reads its cards
-};
-
 // The number of pixels of a part of the picture (fractions of its size)
 // that satisfy the test.
 int CountPixels(const QImage& image, const QRectF& part, const std::function<bool(QRgb)>& test) {
@@ -93,7 +85,7 @@ const QString kFittedTexts = QStringLiteral(
     "[rules]=Draw two cards and keep the best one of them.|Discard a card and gain two coins this turn.\n");
 const QString kFittedLine = QStringLiteral("HTMLTEXT=1-2,[rules],0.2,0.2,5.6,2.6,#FFFFFF,0,F,100,body\n");
 
-QList<TTextFontClaim> TextFontClaims() {
+QList<TClaim> TextFontClaims() {
   return {
       // FONTALIAS: smoothing on grades the letters' edges, off leaves only the text's colour and the page.
       {"FONTALIAS", "example 1: the word above is smoothed, the word below has hard edges",
@@ -132,12 +124,18 @@ QList<TTextFontClaim> TextFontClaims() {
       {"FONTCHANGE", "example 1: the text asking for Arial is drawn in the serif face",
        ClaimPageExample(QStringLiteral("FONTCHANGE"), 1),
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "FONTCHANGE_serif", 1)) << r.Log(); }},
-      {"FONTCHANGE", "(the serif face the example stands for)",
+      {"FONTCHANGE",
+       "(the serif face the example stands for)",
        kWord + "CARDS=1\nFONT=Times New Roman,24,BT,#6C3483\nTEXT=1,Grimoire,0,0,100%,100%,CENTER,CENTER\n",
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "FONTCHANGE_serif"},
-      {"FONTCHANGE", "(the text in Arial)",
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); },
+       {},
+       "FONTCHANGE_serif"},
+      {"FONTCHANGE",
+       "(the text in Arial)",
        kWord + "CARDS=1\nFONT=Arial,24,BT,#6C3483\nTEXT=1,Grimoire,0,0,100%,100%,CENTER,CENTER\n",
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "FONTCHANGE_arial"},
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); },
+       {},
+       "FONTCHANGE_arial"},
       {"FONTCHANGE", "a replacement that is not installed is refused and replaces nothing",
        kWord + "CARDS=1\nFONTCHANGE=Arial,No Such Face\nFONT=Arial,24,BT,#6C3483\n"
                "TEXT=1,Grimoire,0,0,100%,100%,CENTER,CENTER\n",
@@ -176,9 +174,12 @@ QList<TTextFontClaim> TextFontClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(2), 0.05, 0.05), 0xFFFFFFu) << r.Log();
        }},
       // EXPRESSION: which marks open and close an expression in HTML text.
-      {"EXPRESSION", "(the cost written as plain text)",
+      {"EXPRESSION",
+       "(the cost written as plain text)",
        kHtmlCard + "EXPRESSION=<<<,>>>\n" + kCostFont + CostText(QStringLiteral("5 {x}")),
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "EXPRESSION_plain"},
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); },
+       {},
+       "EXPRESSION_plain"},
       {"EXPRESSION", "with (( and )) as marks ((2+3)) shows 5 and the braces of {x} stay as written",
        kHtmlCard + "EXPRESSION=((,))\n" + kCostFont + CostText(QStringLiteral("((2+3)) {x}")),
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "EXPRESSION_plain", 1)) << r.Log(); }},
@@ -195,9 +196,12 @@ QList<TTextFontClaim> TextFontClaims() {
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
          EXPECT_NE(r.Card(1), CardOf(r, "EXPRESSION_plain", 1)) << r.Log();
        }},
-      {"EXPRESSION", "(an RTF text with its cost written out)",
+      {"EXPRESSION",
+       "(an RTF text with its cost written out)",
        kHtmlCard + "RTFTEXT=1,\"{\\rtf1 Cost 5}\",0.2,0.2,5.6,2.6\n",
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "EXPRESSION_rtf"},
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); },
+       {},
+       "EXPRESSION_rtf"},
       {"EXPRESSION", "without an EXPRESSION line { and } enclose an expression of an RTF text too",
        kHtmlCard + "RTFTEXT=1,\"{\\rtf1 Cost {2+3}}\",0.2,0.2,5.6,2.6\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "EXPRESSION_rtf", 1)) << r.Log(); }},
@@ -205,10 +209,13 @@ QList<TTextFontClaim> TextFontClaims() {
        kHtmlCard + "EXPRESSION=((,)),<<,>>\nRTFTEXT=1,\"{\\rtf1 Cost ((2+3))}\",0.2,0.2,5.6,2.6\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "EXPRESSION_rtf", 1)) << r.Log(); }},
       // FACTORS: the HTML fonts and margins scaled for the whole deck.
-      {"FACTORS", "(a font of 10 points and a top margin of 0.8, unscaled)",
+      {"FACTORS",
+       "(a font of 10 points and a top margin of 0.8, unscaled)",
        kHtmlCard + "HTMLFONT=rule,Arial,10,,#1B4F72\nHTMLMARGINS=rule,0.8\n"
                    "HTMLTEXT=1,<rule>Draw <b>two</b> cards</rule>,0.2,0.2,5.6,2.6\n",
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "FACTORS_unscaled"},
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); },
+       {},
+       "FACTORS_unscaled"},
       {"FACTORS", "a font factor of 0.5 draws a font of 20 points at 10, a margins factor of 2 doubles a margin",
        kHtmlCard + "FACTORS=1,0.5,2\nHTMLFONT=rule,Arial,20,,#1B4F72\nHTMLMARGINS=rule,0.4\n"
                    "HTMLTEXT=1,<rule>Draw <b>two</b> cards</rule>,0.2,0.2,5.6,2.6\n",
@@ -222,8 +229,12 @@ QList<TTextFontClaim> TextFontClaims() {
                    "HTMLTEXT=1,<rule>Draw <b>two</b> cards</rule>,0.2,0.2,5.6,2.6\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "FACTORS_unscaled", 1)) << r.Log(); }},
       // HTMLFONTSTEP: the step of the fit, on the cards of its range only.
-      {"HTMLFONTSTEP", "(the texts fitted with the default steps)", kFittedTexts + kFittedLine,
-       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(2).isNull()) << r.Log(); }, "HTMLFONTSTEP_default"},
+      {"HTMLFONTSTEP",
+       "(the texts fitted with the default steps)",
+       kFittedTexts + kFittedLine,
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(2).isNull()) << r.Log(); },
+       {},
+       "HTMLFONTSTEP_default"},
       {"HTMLFONTSTEP", "a step of 7 points fits otherwise; the next card starts again with the defaults",
        kFittedTexts + "HTMLFONTSTEP=1,7,0,1\n" + kFittedLine,
        [](const TClaimRun& r) {
@@ -300,8 +311,7 @@ QHash<int, QPoint> BookmarksOf(const QString& script) {
 
 TEST(TextFontPageClaims, FontAndHtmlTextSettingsDoWhatTheirPagesSay) {
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_text_fonts"));
-  const QList<text_font_claims::TTextFontClaim> claims = text_font_claims::TextFontClaims();
-  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
+  CheckClaims(text_font_claims::TextFontClaims(), work);
 }
 
 // BOOKMARK acts on the editor while the script is validated: the line it
@@ -364,7 +374,8 @@ TEST(TextFontPageClaims, PlyvaneRunsItsScriptOncePerBuildUnlessGivenCards) {
   } cases[] = {{"PLYVANE=counted.voz\n", 1}, {"PLYVANE=counted.voz,,,,,,,,1-3\n", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const TClaimRun run = RunClaimScript({QStringLiteral("runs%1").arg(c.runs), deck + QLatin1String(c.line),
+    const TClaimRun run = RunClaimScript({QStringLiteral("runs%1").arg(c.runs),
+                                          deck + QLatin1String(c.line),
                                           {{QStringLiteral("counted.voz"), counted}}},
                                          work, {QStringLiteral("/EXEC")});
     const QByteArray runs = run.File(QStringLiteral("runs.txt"));

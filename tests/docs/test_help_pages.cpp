@@ -9,6 +9,7 @@
 
 #include "HelpPageCheck.h"
 #include "TestSupport.h"
+#include "foundation/u_Const.h"
 #include "ui/u_HelpPages.h"
 
 using plyvane::test::DataPath;
@@ -71,7 +72,8 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
   } cases[] = {
       {"no family", "Family: shapes\n", "", "RECTANGLE: the Family: line names no family"},
       {"unknown family", "Family: shapes", "Family: drawing", "names no family of the format: \"drawing\""},
-      {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "", "RECTANGLE: no description"},
+      {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "",
+       "RECTANGLE: no description"},
       {"no parameters", "## Parameters", "## Arguments", "RECTANGLE: unknown heading \"## Arguments\""},
       {"headings out of order", "## Syntax", "## See also\n\n## Syntax", "heading \"## Syntax\" out of order"},
       {"no example", "```plyvane\n", "```text\n", "RECTANGLE: 0 examples (one to three"},
@@ -104,9 +106,60 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
   QByteArray pending = ReadFile(gone + QStringLiteral("/pending.txt"));
   pending.replace("\nRECTANGLE\n", "\n");
   WriteFile(gone + QStringLiteral("/pending.txt"), pending);
-  EXPECT_TRUE(HelpFolderProblems(gone).contains(QStringLiteral("RECTANGLE: no page RECTANGLE.md and not in pending.txt")));
+  EXPECT_TRUE(
+      HelpFolderProblems(gone).contains(QStringLiteral("RECTANGLE: no page RECTANGLE.md and not in pending.txt")));
   const QString still = FixtureFolder(QStringLiteral("still"), {QStringLiteral("TEXT")}, {QStringLiteral("TEXT")});
-  EXPECT_TRUE(HelpFolderProblems(still).contains(QStringLiteral("TEXT: the page is written; take it out of pending.txt")));
+  EXPECT_TRUE(
+      HelpFolderProblems(still).contains(QStringLiteral("TEXT: the page is written; take it out of pending.txt")));
+}
+
+// Every directive's and function's page shows the syntax the program shows
+// (its hint, its wrong-directive message) word for word, and a directive's
+// flag table explains the letters of its flag help from flags.tsv, each once.
+TEST(HelpPages, SyntaxLinesAndFlagTablesAreTheProgramsOwn) {
+  QStringList problems;
+  int checked = 0;
+  for (const QString& page : RequiredHelpPages()) {
+    const QByteArray markdown = ReadFile(HelpFolder() + u'/' + page + QStringLiteral(".md"));
+    if (markdown.isEmpty()) continue;  // pending: the other test holds it there
+    problems << HelpVocabularyProblems(page, QString::fromUtf8(markdown));
+    ++checked;
+  }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_GE(checked, KEYWORD_COUNT);
+}
+
+// The check itself, on a small page of RECTANGLE written from the vocabulary
+// and changed where a fault would be: each fault is named with the line of
+// the page to mend.
+TEST(HelpPages, AWrongSyntaxLineOrFlagTableIsNamedWithItsLine) {
+  const QString syntax = KeywordSyntax(IndexOfKeywordName(QStringLiteral("RECTANGLE")));
+  QString rows;
+  for (const QString& item : DirectiveFlagHelp(QStringLiteral("RECTANGLE")))
+    rows += QStringLiteral("| %1 | %2 |\n").arg(item.section(u')', 0, 0), item.section(u')', 1).trimmed());
+  const QString table = QStringLiteral("| Flag | Meaning |\n|---|---|\n");
+  const QString page = QStringLiteral("# RECTANGLE\n\nFamily: shapes\n\nDraws a rectangle.\n\n## Syntax\n\n`") +
+                       syntax + QStringLiteral("`\n\n## Flags\n\n") + table + rows + QStringLiteral("\n## Examples\n");
+  EXPECT_TRUE(HelpVocabularyProblems(QStringLiteral("RECTANGLE"), page).isEmpty());
+  const struct {
+    const char* what;
+    QString from;
+    QString to;
+    QString problem;
+  } cases[] = {
+      {"a syntax line of its own", syntax + u'`', syntax + QStringLiteral(", more`"),
+       QStringLiteral("RECTANGLE: line 9: the syntax line is not the program's `") + syntax + u'`'},
+      {"a flag it does not take", table, table + QStringLiteral("| \u03A9 | Not a flag. |\n"),
+       QStringLiteral("RECTANGLE: line 11: the flag table explains ")},
+      {"no flag table", table + rows, QString(),
+       QStringLiteral("RECTANGLE: no flag table, the directive's flag help explains ")},
+  };
+  for (const auto& c : cases) {
+    const QStringList problems =
+        HelpVocabularyProblems(QStringLiteral("RECTANGLE"), QString(page).replace(c.from, c.to));
+    ASSERT_EQ(problems.size(), 1) << c.what << "\n" << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].startsWith(c.problem)) << c.what << "\n" << problems[0].toStdString();
+  }
 }
 
 // Promises of the pages that the program breaks: each states what its page
@@ -177,7 +230,8 @@ TEST(HelpExamples, ABrokenPromiseIsNamedWithItsPageAndPromise) {
 // An example that does not build is named with its page and number, and the
 // examples after it are still checked.
 TEST(HelpExamples, AFaultIsNamedWithItsPageAndExample) {
-  const QString folder = FixtureFolder(QStringLiteral("faulty"), {QStringLiteral("RECTANGLE"), QStringLiteral("TEXT")}, {});
+  const QString folder =
+      FixtureFolder(QStringLiteral("faulty"), {QStringLiteral("RECTANGLE"), QStringLiteral("TEXT")}, {});
   QByteArray text = ReadFile(folder + QStringLiteral("/TEXT.md"));
   const qsizetype end = text.lastIndexOf("```");
   ASSERT_GT(end, 0);
@@ -187,7 +241,8 @@ TEST(HelpExamples, AFaultIsNamedWithItsPageAndExample) {
   rectangle.replace("RECTANGLE=1,", "RECTANGLE=x-y,");
   WriteFile(folder + QStringLiteral("/ZZZ.md"), rectangle);  // checked after the page that does not build
   int examples = 0;
-  const QStringList problems = HelpExampleProblems(folder, ScratchDir() + QStringLiteral("/faulty_examples"), &examples);
+  const QStringList problems =
+      HelpExampleProblems(folder, ScratchDir() + QStringLiteral("/faulty_examples"), &examples);
   const QString all = problems.join(u'\n');
   EXPECT_EQ(examples, 4);
   EXPECT_TRUE(all.contains(QLatin1String("TEXT example 2: "))) << all.toStdString();

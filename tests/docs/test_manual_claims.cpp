@@ -25,168 +25,124 @@ bool ColourOnRow(const QImage& image, double fy, double fx0, double fx1, QRgb co
   return false;
 }
 
-struct TClaim {
-  const char* page;  // the page whose words are checked
-  const char* what;  // what it says
-  QString script;
-  QList<QPair<QString, QByteArray>> files;  // beside the script
-  std::function<void(const TClaimRun&)> check;
-};
-
 const QString kSmallCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\n");
 
 QList<TClaim> Claims() {
   const QByteArray starSvg = ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/star.svg")));
   return {
-      {"SELECT",
-       "every matching CASE is taken, not only the first",
+      {"SELECT", "every matching CASE is taken, not only the first",
        kSmallCard + "CARDS=1\nSELECT=5\nCASE=>3\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\nCASE=5\n"
                     "RECTANGLE=1,50%,0,50%,100%,#0000FF,#0000FF\nCASEELSE\nRECTANGLE=1,0,0,100%,100%,#00FF00,#00FF00\n"
                     "ENDSELECT\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), 0x0000FFu) << r.Log();
        }},
-      {"COMMENT",
-       "without a COMMENT line ';' starts a comment and \"'\" does not",
+      {"COMMENT", "without a COMMENT line ';' starts a comment and \"'\" does not",
        kSmallCard + "CARDS=1\n; a note\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000 ;; red\n' another note\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("A NOTE"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <' ANOTHER NOTE>"))) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0xFF0000u) << r.Log();
        }},
-      {"COMMENT",
-       "a second parameter other than INLINE is refused and validation stops",
+      {"COMMENT", "a second parameter other than INLINE is refused and validation stops",
        kSmallCard + "COMMENT=#,X\nCARDS=1\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <COMMENT="))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Validation aborted"))) << r.Log();
        }},
-      {"COMMENT",
-       "a COMMENT line with an unquoted ';' is not read at all",
-       kSmallCard + "COMMENT=;,X\nCARDS=1\n",
-       {},
+      {"COMMENT", "a COMMENT line with an unquoted ';' is not read at all", kSmallCard + "COMMENT=;,X\nCARDS=1\n",
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log();
          EXPECT_TRUE(r.built) << r.Log();
        }},
-      {"COMMENT",
-       "the page's own example: '#' comments and '##' after a directive",
+      {"COMMENT", "the page's own example: '#' comments and '##' after a directive",
        "COMMENT=#,INLINE\n# A note\nCARDSIZE=2,2\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1 ## the "
        "face\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("NOTE"))) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0x2E86C1u) << r.Log();
        }},
-      {"DUPLEX",
-       "with PRINT=DUPLEX the backs are printed behind their fronts",
+      {"DUPLEX", "with PRINT=DUPLEX the backs are printed behind their fronts",
        QStringLiteral("CARDSIZE=5,5\nCARDS=3\nDPI=30\nPAGE=10,15,PORTRAIT\nMARGINS=0,0,0,0\n"
                       "RECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000|#00FF00\nRECTANGLE=3,0,0,100%,100%,#0000FF,#0000FF\n"
                       "DUPLEX=1-2,3\nPRINT=DUPLEX\nSAVEPAGES=page.png\n"),
-       {},
        [](const TClaimRun& r) {
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.17), 0xFF0000u) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0xFFFFFFu) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_2.png")), 0.25, 0.17), 0x0000FFu) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_2.png")), 0.75, 0.17), 0x0000FFu) << r.Log();
        }},
-      {"DUPLEX",
-       "without PRINT=DUPLEX the pages hold the script's own cards, the back among them",
+      {"DUPLEX", "without PRINT=DUPLEX the pages hold the script's own cards, the back among them",
        QStringLiteral("CARDSIZE=5,5\nCARDS=3\nDPI=30\nPAGE=10,15,PORTRAIT\nMARGINS=0,0,0,0\n"
                       "RECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000|#00FF00\nRECTANGLE=3,0,0,100%,100%,#0000FF,#0000FF\n"
                       "DUPLEX=1-2,3\nSAVEPAGES=page.png\n"),
-       {},
        [](const TClaimRun& r) {
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0x0000FFu) << r.Log();
        }},
-      {"GAP",
-       "a GAP after BORDER takes BORDER's guides for its middle line",
+      {"GAP", "a GAP after BORDER takes BORDER's guides for its middle line",
        QStringLiteral("CARDSIZE=4,4\nCARDS=2\nDPI=30\nPAGE=10,6,PORTRAIT,HV\nMARGINS=0,0,0,0\n"
                       "BORDER=NONE,#000000,0,CROSS,#FF0000,1\nGAP=1,1,ON\n"
                       "RECTANGLE=1-2,0,0,100%,100%,#0000FF,#0000FF\nSAVEPAGES=page.png\n"),
-       {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(ColourOnRow(r.Picture(QStringLiteral("page_1.png")), 0.05, 0.47, 0.53, 0xFF0000u)) << r.Log();
        }},
-      {"GAP",
-       "a GAP before BORDER that leaves the guides out draws none in the gap",
+      {"GAP", "a GAP before BORDER that leaves the guides out draws none in the gap",
        QStringLiteral("CARDSIZE=4,4\nCARDS=2\nDPI=30\nPAGE=10,6,PORTRAIT,HV\nMARGINS=0,0,0,0\n"
                       "GAP=1,1,ON\nBORDER=NONE,#000000,0,CROSS,#FF0000,1\n"
                       "RECTANGLE=1-2,0,0,100%,100%,#0000FF,#0000FF\nSAVEPAGES=page.png\n"),
-       {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(ColourOnRow(r.Picture(QStringLiteral("page_1.png")), 0.05, 0.47, 0.53, 0xFF0000u)) << r.Log();
        }},
-      {"PRINT",
-       "PRINT decides which cards /CREATEPNG writes",
+      {"PRINT", "PRINT decides which cards /CREATEPNG writes",
        kSmallCard + "CARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#FF0000,#FF0000\nPRINT=2-3\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_EQ(r.CardFiles().size(), 2) << r.CardFiles().join(u' ').toStdString();
          EXPECT_TRUE(r.Card(1).isNull());
          EXPECT_FALSE(r.Card(2).isNull());
        }},
-      {"MARGINS",
-       "a word of letters gives counter warnings, a foreign character \"Invalid expression <\"",
+      {"MARGINS", "a word of letters gives counter warnings, a foreign character \"Invalid expression <\"",
        kSmallCard + "CARDS=1\nMARGINS=abc,1,1,1\nMARGINS=1?,1,1,1\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid expression <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("warning: counter A used without initialization"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <1?>"))) << r.Log();
        }},
-      {"RANGE",
-       "the offset is refused only for a foreign character",
-       kSmallCard + "CARDS=1\nRANGE=abc\nRANGE=1?\n",
-       {},
+      {"RANGE", "the offset is refused only for a foreign character", kSmallCard + "CARDS=1\nRANGE=abc\nRANGE=1?\n",
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid expression <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <1?>"))) << r.Log();
        }},
-      {"TRANSFORM",
-       "a corner is refused only for a foreign character",
+      {"TRANSFORM", "a corner is refused only for a foreign character",
        kSmallCard + "CARDS=1\nTRANSFORM=1,0,0,abc,0,100,100,0,100\nTRANSFORM=1,0,0,1?,0,100,100,0,100\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid expression <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <1?>"))) << r.Log();
        }},
-      {"TOKEN",
-       "a colour that is no colour is \"Invalid color <\"",
+      {"TOKEN", "a colour that is no colour is \"Invalid color <\"",
        kSmallCard +
            "CARDS=1\nTOKEN=A,50,50,nocolour,#FFFFFF\nTOKEN=A,50,50,#12?,#FFFFFF\nTOKEN=A,50,50,#000000,#FFFFFF\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <nocolour>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <#12?>"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid color <#000000>"))) << r.Log();
        }},
-      {"BRUSH",
-       "a missing brush picture becomes a placeholder, or is reported missing and invalid",
+      {"BRUSH", "a missing brush picture becomes a placeholder, or is reported missing and invalid",
        kSmallCard + "CARDS=1\nBRUSH=1,CUSTOM,nofile.png,1,1\nRECTANGLE=1,0,0,100%,100%,#FF0000,#00FF00\n",
-       {},
        [](const TClaimRun& r) {
          const bool placeholder = r.Logged(QStringLiteral("Create placeholder image for file <nofile.png>"));
          EXPECT_TRUE(placeholder || (r.Logged(QStringLiteral("Missing image file <nofile.png>")) &&
                                      r.Logged(QStringLiteral("Invalid image <nofile.png>"))))
              << r.Log();
        }},
-      {"PNGCOMP",
-       "a level beyond 9 is refused",
+      {"PNGCOMP", "a level beyond 9 is refused",
        kSmallCard + "CARDS=1\nPNGCOMP=1,10\nPNGCOMP=1,9\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid compression level <10>"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid compression level <9>"))) << r.Log();
        }},
-      {"FRAME",
-       "a dot is a frame of its own; only blanks are empty",
+      {"FRAME", "a dot is a frame of its own; only blanks are empty",
        kSmallCard + "CARDS=1\nFRAME=\nAA\n..\nENDFRAME\nRECTANGLE=1,<.>,#0000FF,#0000FF\n",
-       {},
        [](const TClaimRun& r) {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.75), 0x0000FFu) << r.Log();
          EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.25), 0x0000FFu) << r.Log();
@@ -195,33 +151,31 @@ QList<TClaim> Claims() {
        "a tab is replaced in a workbook-read CSV cell and kept in a plain CSV cell",
        kSmallCard + "LINKTAB=-\nLINKCSV=UTF8\nLINK=enc.csv\nENDLINK\n"
                     "IF=[name]=a-b\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\nENDIF\n",
-       {{QStringLiteral("enc.csv"), "name\na\tb\n"}},
-       [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); },
+       {{QStringLiteral("enc.csv"), "name\na\tb\n"}}},
       {"LINKTAB",
        "a plain CSV file keeps its tabs",
        kSmallCard + "LINKTAB=-\nLINK=plain.csv\nENDLINK\n"
                     "IF=[name]=a-b\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\nENDIF\n",
-       {{QStringLiteral("plain.csv"), "name\na\tb\n"}},
-       [](const TClaimRun& r) { EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); },
+       {{QStringLiteral("plain.csv"), "name\na\tb\n"}}},
       {"IMAGE",
        "an SVG file is drawn",
        kSmallCard + "CARDS=1\nIMAGE=1,star.svg,0,0,100%,100%\n",
-       {{QStringLiteral("star.svg"), starSvg}},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("star.svg"))) << r.Log();
          EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.5), 0xFFFFFFu) << r.Log();
-       }},
+       },
+       {{QStringLiteral("star.svg"), starSvg}}},
       {"ICON",
        "an SVG key picture needs the converter program of the settings",
        kSmallCard + "CARDS=1\nICON=1,S,star.svg\nICONS=1,S,0,0,100%,100%\n",
-       {{QStringLiteral("star.svg"), starSvg}},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Inkscape exe path not set in Config"))) << r.Log();
-       }},
-      {"HTMLTEXT",
-       "its background becomes the font background of a later TEXT",
+       },
+       {{QStringLiteral("star.svg"), starSvg}}},
+      {"HTMLTEXT", "its background becomes the font background of a later TEXT",
        kSmallCard + "CARDS=1\nHTMLTEXT=1,x,0,0,100%,50%,#FFFF00\nTEXT=1,\" \",0,50%,100%,50%\n",
-       {},
        [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.75), 0xFFFF00u) << r.Log(); }},
   };
 }
@@ -230,12 +184,7 @@ QList<TClaim> Claims() {
 
 TEST(ManualClaims, WhatThePagesSayIsWhatTheProgramDoes) {
   const QString work = FreshScratchFolder(QStringLiteral("manual_claims"));
-  const QList<TClaim> claims = Claims();
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i)
-    scripts.append(
-        {QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i), claims[i].script, claims[i].files});
-  CheckClaimRuns(claims, scripts, work);
+  CheckClaims(Claims(), work);
 }
 
 // F1 on a line of the build log opens the page of the directive the line is

@@ -126,8 +126,10 @@ TEST(Vocabulary, FlagRowsMatchTheirDirectives) {
 }
 
 // The help's letters of a directive are the letters the checker lists when it
-// refuses that parameter's flags, in the same order, and every one passes.
-TEST(Vocabulary, FlagHelpAgreesWithTheChecker) {
+// refuses that parameter's flags, in the same order, and every one passes;
+// the directive's syntax shows each of them and none that the checker refuses
+// (a parameter several directives share lists the letters of them all).
+TEST(Vocabulary, FlagHelpAgreesWithTheCheckerAndTheSyntax) {
   for (int row = 1; row <= KEYWORD_COUNT; ++row) {
     const TKeyword& k = KeywordRow(row);
     const TKeyword_flags& f = KeywordFlagsRow(row);
@@ -141,6 +143,12 @@ TEST(Vocabulary, FlagHelpAgreesWithTheChecker) {
     const QStringList help = FlagLetters(VocabText(f.FlagHelp));
     EXPECT_EQ(QString::fromUtf8(letters->listed), help.join(QString()));
     for (const QString& letter : help) EXPECT_TRUE(AreDirectiveFlagsAllowed(name, letters->which, letter));
+    // "flag EMSINO", "style B/I/U/...:weight": the second word up to a ":".
+    const QString shown = SlotDescription(row, f.FlagSlot).section(u' ', 1, 1).section(u':', 0, 0).remove(u'/');
+    EXPECT_TRUE(KeywordSyntax(row).contains(SlotDescription(row, f.FlagSlot)));
+    for (const QString& letter : help) EXPECT_TRUE(shown.contains(letter)) << letter.toStdString();
+    for (const QChar letter : shown)
+      EXPECT_TRUE(AreDirectiveFlagsAllowed(name, letters->which, letter)) << QString(letter).toStdString();
   }
 }
 

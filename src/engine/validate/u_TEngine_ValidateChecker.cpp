@@ -527,8 +527,7 @@ QString ParameterNames(int row, int first, int last) {
   QStringList all;
   for (int s = 0; s < KeywordSlotCount(row); ++s)
     // The syntax quotes the names of text parameters; the list does not.
-    for (const QString& name :
-         VocabText(ParaDefaultRow(KeywordRow(row).Params[s]).Description).split(QStringLiteral(", ")))
+    for (const QString& name : SlotDescription(row, s + 1).split(QStringLiteral(", ")))
       all.append(QString(name).remove(u'"').trimmed());
   QStringList names;
   for (int p = first; p <= last; ++p) names.append(all.value(p - 1, QStringLiteral("parameter %1").arg(p)));
