@@ -276,7 +276,7 @@ QList<TLinkedClaim> LinkedClaims() {
        {{"LINKCOLOR-cards.xlsx", workbook}},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(
-             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
+             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, false> : LINKBOOL=Yes")))
              << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
          EXPECT_FALSE(r[0].built) << r[0].Log();
@@ -288,7 +288,7 @@ QList<TLinkedClaim> LinkedClaims() {
        {{"LINKCOLOR-cards.xlsx", workbook}},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(
-             QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes,No,Maybe")))
+             QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, false> : LINKBOOL=Yes,No,Maybe")))
              << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
          EXPECT_FALSE(r[0].built) << r[0].Log();
