@@ -642,7 +642,6 @@ bool TVisualEditing::EyeEvent(QEvent* event) {
 int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
   const int image = VisualToolOfKeyword(QStringLiteral("IMAGE"));
   if (files.isEmpty() || image < 0 || w_.Rendering()) return 0;
-  const QString folder = w_.Deck() ? w_.Deck()->WorkFolder : QString();
   // The topmost unlocked IMAGE under the drop takes the first file.
   int target = -1;
   for (int i = w_.ObjectCount() - 1; i >= 0 && target < 0; --i) {
@@ -654,7 +653,7 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
   const TVisualChange change(w_, QStringLiteral("Drop pictures"));
   QPointF place = at;
   for (const QString& file : files) {
-    const QString path = PathForScript(file, folder);
+    const QString path = w_.Deck() ? w_.Deck()->PickedPath(file) : file;
     int index = target;
     target = -1;
     const bool made = index < 0;

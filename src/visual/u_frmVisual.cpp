@@ -173,13 +173,14 @@ void TfrmVisual::BuildWindow() {
   cboSnapSizeAll_->setAccessibleName(QStringLiteral("Always size grid"));
   snapOption_ = cboSnapPosi_->isChecked();
   sizeOption_ = cboSnapSize_->isChecked();
-  // The user's changes of the boxes are the block's options; an object's
-  // flags shown in them are not.
+  // With no object selected the boxes are the block's options, the flags
+  // new objects get; with one selected they are that object's own flags,
+  // and a tick there is no option of the block.
   connect(cboSnapPosi_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showingSnapFlags_) snapOption_ = on;
+    if (!showingSnapFlags_ && SnapBoxesShowOptions()) snapOption_ = on;
   });
   connect(cboSnapSize_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showingSnapFlags_) sizeOption_ = on;
+    if (!showingSnapFlags_ && SnapBoxesShowOptions()) sizeOption_ = on;
   });
   // The left boxes show the selected object's own flags while one is
   // selected, and what new objects get otherwise: their heading says which.
@@ -322,6 +323,12 @@ void TfrmVisual::BuildWindow() {
   });
   connect(doc_, &TVisualDocument::CurrentChanged, this, [this](int row) {
     ShowSnapScope(row >= 0);
+    // The boxes say what their heading says: the object's flags, or the
+    // block's options once nothing is selected.
+    if (row >= 0 && row < ObjectCount())
+      ShowSnapFlags(Block().Objects[row].SnapPosition, Block().Objects[row].SnapSize);
+    else if (SnapBoxesShowOptions())
+      ShowSnapFlags(snapOption_, sizeOption_);
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });

@@ -10,6 +10,8 @@
 #   main_window NAME             waits for the main window titled NAME...; sets $wid
 #   front_window NAME            waits for a window titled NAME..., brings it to the front, prints its id
 #   stop_session                 ends the program, the window manager and the display
+#   new_deck NAME.voz TEXT       the scenario's ($scenario) script in a folder of its own; sets $deck
+#   point X Y                    the pointer to the screen point (fail when it does not get there)
 
 session_pids=()
 session_work=$(mktemp -d)
@@ -136,4 +138,18 @@ session_failed() {
   echo "--- the program's output:"
   cat "$session_work/plyvane.log"
   exit 1
+}
+
+new_deck() {
+  mkdir -p "$session_work/$scenario"
+  deck="$session_work/$scenario/$1"
+  printf '%s' "$2" >"$deck"
+}
+
+# (xdotool's --sync would wait for a move that never comes when the pointer
+# stands there already.)
+point() {
+  xdotool mousemove "$1" "$2"
+  until_ok 5 sh -c "xdotool getmouselocation | grep -q '^x:$1 y:$2 '" || fail "the pointer did not move to $1,$2"
+  sleep 0.2
 }

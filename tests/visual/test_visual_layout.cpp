@@ -370,7 +370,7 @@ TEST_F(VisualLayout, ThePaletteShowsEveryToolOnceWithItsIcon) {
     EXPECT_GT(button->toolTip().size(), keyword.size() + 4);
   }
   EXPECT_EQ(seen.size(), tools);
-  // A click adds the tool's object.
+  // A click adds the tool's object, beside those on the card.
   editor_->findChild<QToolButton*>(QStringLiteral("toolCIRCLE"))->click();
-  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,0%,0%,20%,20%,#000000");
+  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,40%,0%,20%,20%,#000000");
 }
