@@ -126,6 +126,9 @@ scenario_preview() {
   xdotool windowmove --sync "$dialog" 0 0 2>/dev/null || true
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 0.5
+  # The answer stands 160 pixels from the row's left, in a row 50 pixels high.
+  xdotool mousemove --window "$dialog" 250 36 click 1
+  sleep 0.3
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 40 '#00FF00'
   local green=0 end=$((SECONDS + 20))
