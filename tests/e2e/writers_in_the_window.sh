@@ -124,18 +124,23 @@ scenario_preview() {
   dialog=$(front_window "Input data") || fail "the input dialog did not open"
   # The dialog to the screen's corner, clear of the card panel.
   xdotool windowmove --sync "$dialog" 0 0 2>/dev/null || true
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
-  # The answer stands 160 pixels from the row's left, in a row 50 pixels high.
-  xdotool mousemove --window "$dialog" 250 36 click 1
-  sleep 0.3
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 40 '#00FF00'
-  local green=0 end=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$end" ]; do
-    green=$(colour_pixels '#00FF00')
-    [ "$green" -gt 2000 ] && break
+  # The answer stands 160 pixels from the row's left, in a row 50 pixels
+  # high: a click there, the text selected and typed over (again, on a busy
+  # machine, when the first keys went elsewhere).
+  local green=0 attempt end
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     sleep 0.5
+    xdotool mousemove --window "$dialog" 250 36 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 40 '#00FF00'
+    end=$((SECONDS + 15))
+    while [ "$SECONDS" -lt "$end" ]; do
+      green=$(colour_pixels '#00FF00')
+      [ "$green" -gt 2000 ] && break 2
+      sleep 0.5
+    done
   done
   picture writers-preview-typed
   [ "$green" -gt 2000 ] || fail "the card panel did not show the card with the typed answer ($green green pixels)"

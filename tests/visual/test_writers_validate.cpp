@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
 #include <memory>
@@ -22,8 +23,11 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_TLog.h"
+#include "ui/u_frmGradient.h"
+#include "ui/u_frmWizRect.h"
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualTextStyle.h"
 #include "visual/u_WizKeyText.h"
@@ -315,4 +319,54 @@ TEST_F(WritersValidate, EveryStarterScriptOfTheNewDeckWizardValidates) {
     EXPECT_TRUE(checked.Valid) << script.join(u'\n').toStdString();
     EXPECT_TRUE(checked.Reported.isEmpty()) << Explained(checked, script).toStdString();
   }
+}
+
+// What the pickers hand the wizard validates in the line it goes into: the
+// gradient picker's texts (every shape code, a turned gradient, random
+// fills with their markers), a colour, the rectangle picker's values at
+// each number of decimals, in percent and in the deck's unit, and the
+// range picker's ranges.
+TEST_F(WritersValidate, EveryPickerValueValidatesInItsLine) {
+  QStringList lines;
+  const auto rect = [](const QString& x, const QString& y, const QString& w, const QString& h, const QString& fill) {
+    return QStringLiteral("RECTANGLE=1-2,%1,%2,%3,%4,%5").arg(x, y, w, h, fill);
+  };
+  for (const int angle : {0, 45, 359, 360, 361, 362, 363, 364}) {
+    TGradientSettings g;
+    g.Angle = angle;
+    g.Middle = {QStringLiteral("#00FF00")};
+    lines.append(rect("0", "0", "1", "1", ComposeGradientText(g)));
+  }
+  TGradientSettings random;
+  random.Random = true;
+  random.Stripes = 3;
+  random.NoContinuation = true;
+  random.Percent = 20;
+  random.Smooth = 2;
+  random.Noise = 5;
+  lines.append(rect("0", "0", "1", "1", ComposeGradientText(random)));
+  lines.append(rect("0", "0", "1", "1", QStringLiteral("#12AB9F")));
+  for (int decimals = 0; decimals <= 3; ++decimals)
+    for (const bool percent : {false, true}) {
+      const double scale = percent ? 100.0 / 6 : 1;
+      lines.append(rect(PickedValueText(0.123456 * scale, decimals, percent),
+                        PickedValueText(1.98765 * scale, decimals, percent),
+                        PickedValueText(2.5 * scale, decimals, percent),
+                        PickedValueText(3.33333 * scale, decimals, percent), QStringLiteral("#FF0000")));
+    }
+  // The range picker's text as the wizard puts it into the line.
+  TfrmWizRange range;
+  range.SetRange(QStringLiteral("1"));
+  range.SingleEdit()->setText(QStringLiteral("2"));
+  range.AddSingle();
+  lines.append(QStringLiteral("RECTANGLE=%1,0,0,1,1,#000000").arg(QuoteIfNeeded(range.Range())));
+  range.FromEdit()->setText(QStringLiteral("1"));
+  range.ToEdit()->setText(QStringLiteral("2"));
+  range.AddRange();
+  lines.append(QStringLiteral("RECTANGLE=%1,0,0,1,1,#000000").arg(QuoteIfNeeded(range.Range())));
+  const QStringList script =
+      QStringList{QStringLiteral("CARDS=2"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=50")} + lines;
+  const TChecked checked = Validate(script.join(u'\n'), folder_);
+  EXPECT_TRUE(checked.Valid) << script.join(u'\n').toStdString();
+  EXPECT_TRUE(checked.Reported.isEmpty()) << Explained(checked, script).toStdString();
 }
