@@ -264,7 +264,7 @@ TEST_F(WritersValidate, EveryStarterScriptOfTheNewDeckWizardValidates) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("Name,Cost,Colour,Art\nFox,3,#FF0000,pic.png\nBig bear,5,#00FF00,pic.png\n");
   }
-  const auto wizardLine = [this](const char* keyword) {
+  const auto wizardLine = [](const char* keyword) {
     TfrmWizKey wizard;
     wizard.SetKeywordIndex(IndexOfKeywordName(QString::fromLatin1(keyword)));
     wizard.SetParameterText(QString());
