@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -250,7 +249,6 @@ void TfrmVisual::BuildWindow() {
   view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   view_->setRenderHint(QPainter::SmoothPixmapTransform, false);
   view_->viewport()->installEventFilter(this);
-  scene_->installEventFilter(this);
   root->addWidget(view_, 1);
   cardArea_ = scene_->addPixmap(QPixmap());
   cardArea_->setZValue(0);
@@ -630,16 +628,6 @@ bool TfrmVisual::eventFilter(QObject* watched, QEvent* event) {
     trbZoom_->setValue(position);
     SetZoom(position != old ? position / 10.0 : scale);
     return true;
-  }
-  if (watched == scene_ && event->type() == QEvent::GraphicsSceneMousePress) {
-    auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
-    for (QGraphicsItem* item : scene_->items(mouse->scenePos())) {
-      const int index = IndexOfLayer(item);
-      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        Q_EMIT LayerPressed(index, mouse->scenePos(), mouse->button(), mouse->modifiers());
-        break;
-      }
-    }
   }
   if (watched == clbCommands_->viewport() && event->type() == QEvent::DragMove) {
     auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -170,7 +170,7 @@ class TfrmVisual : public QDialog {
   std::function<void(class TfrmWizKey&)> OnWizard;
   // Chooses the file of a new object whose directive needs one (VECTOR,
   // HTMLFILE, RTFFILE: their line is refused without it), by its keyword;
-  // empty when cancelled. A file dialog when not set.
+  // empty when cancelled. A file dialog when not set (the tests set it).
   std::function<QString(const QString& keyword)> ChooseToolFile;
 
   // ---- Objects ----
@@ -324,8 +324,6 @@ class TfrmVisual : public QDialog {
   void SelectionChanged(int index);
   // Objects were added to or taken out of the selection.
   void SelectedObjectsChanged();
-  // A mouse button went down on an object's layer.
-  void LayerPressed(int index, QPointF scenePos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void ObjectsChanged();
   void CardChanged(int card);
   // A tool of the palette was clicked; the editing part adds its object at

@@ -83,6 +83,28 @@ TEST_F(VisualLayout, UndoPutsBackEveryObjectAGroupMoveMoved) {
   EXPECT_EQ(Text(), original_);
 }
 
+// The group's alignments open from "A" and from its action, which a key of
+// the shortcuts file may run; a command chosen aligns the group.
+TEST_F(VisualLayout, TheGroupsAlignmentsOpenFromTheButtonAndTheAction) {
+  OpenBody(kThree);
+  for (const int i : {0, 2}) {
+    editor_->SelectObject(i);
+    editing_->Button(QStringLiteral("G1"))->click();
+  }
+  editor_->SelectObject(2);
+  QMenu* menu = editing_->GroupAlignMenu();
+  ASSERT_NE(menu, nullptr);
+  editing_->Button(QStringLiteral("A"))->click();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  Trigger("actGroupAlign");
+  ASSERT_TRUE(menu->isVisible());
+  for (QAction* a : menu->actions())
+    if (a->text() == QLatin1String("Align top")) a->trigger();
+  menu->hide();
+  EXPECT_TRUE(Text().contains(C("'[One]Rectangle\nRECTANGLE=1-3,10%,10%,10%,10%,#0000FF"))) << Text().toStdString();
+}
+
 // The rubber band takes what it contains; the drag moves all of it and one
 // undo puts all of it back.
 TEST_F(VisualLayout, RubberBandSelectsThreeAndOneUndoPutsThemBack) {
