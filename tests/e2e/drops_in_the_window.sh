@@ -54,8 +54,6 @@ refused() {
   [ "$status" -eq 3 ] || fail "the drop of $(basename "$3") was not refused (status $status): $(cat "$session_work/drop.log")"
 }
 
-saved() { xdotool getwindowname "$wid" | grep -q "^$(basename "$deck") \\(-\\|—\\)"; }
-
 save_and_quit() {
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+s

@@ -17,6 +17,7 @@
 #   pixels_of FILE COLOUR        how many pixels have that colour
 #   window_box ID                "X Y WIDTH HEIGHT", the window's inside on the screen
 #   no_window NAME               true when no window titled NAME... shows
+#   saved                        true when the main window's title names $deck unmodified
 
 session_pids=()
 session_work=$(mktemp -d)
@@ -187,6 +188,8 @@ window_box() {
 }
 
 no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
+
+saved() { xdotool getwindowname "$wid" | grep -q "^$(basename "$deck") \\(-\\|—\\)"; }
 
 new_deck() {
   mkdir -p "$session_work/$scenario"

@@ -35,15 +35,10 @@ deck=
 
 fail() { session_failed "$scenario: $1" "writers-$scenario-failed"; }
 
-saved() { xdotool getwindowname "$wid" | grep -q "^$(basename "$deck") \\(-\\|—\\)"; }
-
-gone() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
-
 # colour_pixels COLOUR: how many pixels of the screen are of that colour.
 colour_pixels() {
-  import -window root "$session_work/screen.png" 2>/dev/null
-  convert "$session_work/screen.png" -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info:
+  screen_to "$session_work/screen.png"
+  pixels_of "$session_work/screen.png" "$1"
 }
 
 scenario_reopen() {
@@ -65,7 +60,7 @@ scenario_reopen() {
   picture writers-reopen-dropped
   xdotool windowactivate --sync "$editor" 2>/dev/null || true
   xdotool key --clearmodifiers F4
-  until_ok 10 gone "Visual editor" || fail "F4 did not confirm the editor"
+  until_ok 10 no_window "Visual editor" || fail "F4 did not confirm the editor"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+s
   until_ok 10 saved || fail "Ctrl+S did not save"
@@ -76,7 +71,7 @@ scenario_reopen() {
   editor=$(front_window "Visual editor") || fail "F4 did not open the visual editor on the block it wrote"
   picture writers-reopen-again
   xdotool key --clearmodifiers Escape
-  until_ok 10 gone "Visual editor" || fail "Esc did not close the editor"
+  until_ok 10 no_window "Visual editor" || fail "Esc did not close the editor"
   xdotool key --clearmodifiers ctrl+q
   until_ok 10 sh -c "! kill -0 $program" || fail "Ctrl+Q did not end the program"
 }
@@ -95,7 +90,7 @@ scenario_esc() {
   xdotool type --delay 40 "12"
   sleep 0.5
   xdotool key --clearmodifiers Escape
-  until_ok 10 gone "RECTANGLE" || fail "Esc did not close the wizard"
+  until_ok 10 no_window "RECTANGLE" || fail "Esc did not close the wizard"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   sleep 0.5
   local before
@@ -145,7 +140,7 @@ scenario_preview() {
   picture writers-preview-typed
   [ "$green" -gt 2000 ] || fail "the card panel did not show the card with the typed answer ($green green pixels)"
   xdotool key --clearmodifiers Escape
-  until_ok 10 gone "Input data" || fail "Esc did not close the input dialog"
+  until_ok 10 no_window "Input data" || fail "Esc did not close the input dialog"
   sleep 0.5
   green=$(colour_pixels '#00FF00')
   [ "$green" -lt 200 ] || fail "the panel still shows the answer Esc took back ($green green pixels)"
