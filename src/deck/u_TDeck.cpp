@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <type_traits>
+#include <utility>
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
@@ -17,6 +18,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 
@@ -144,7 +146,41 @@ void TDeck::AttachViews(std::unique_ptr<IDeckPreview> preview, std::unique_ptr<I
 
 void TDeck::SetFileName(const QString& name) {
   FileName = name;
+  // The files picked while the script had no folder are named relative to
+  // the folder it is saved into, as they would have been had it been there.
+  const QString folder = name.isEmpty() ? QString() : QFileInfo(name).absolutePath();
+  if (!folder.isEmpty() && !pickedAbsolute_.isEmpty()) {
+    const QStringList picked = std::exchange(pickedAbsolute_, QStringList());
+    for (const QString& absolute : picked) {
+      const QString relative = ScriptFileName(folder, absolute);
+      if (relative == absolute || !editor_) continue;
+      const QString text = editor_->Text();
+      // From the end, so that the places found before stay where they are.
+      for (qsizetype at = text.lastIndexOf(absolute); at >= 0; at = at > 0 ? text.lastIndexOf(absolute, at - 1) : -1)
+        editor_->ReplaceText(int(at), int(absolute.size()), relative);
+    }
+  }
   Q_EMIT status_->FileNameChanged(name);
+}
+
+QString TDeck::ScriptFolder() const {
+  return FileName.isEmpty() ? WorkFolder : QFileInfo(FileName).absolutePath();
+}
+
+QString TDeck::PickedPath(const QString& file) {
+  if (file.isEmpty()) return file;
+  const QString absolute = QFileInfo(file).absoluteFilePath();
+  const QString folder = ScriptFolder();
+  if (folder.isEmpty()) {
+    if (!pickedAbsolute_.contains(absolute)) pickedAbsolute_.append(absolute);
+    return absolute;
+  }
+  return ScriptFileName(folder, absolute);
+}
+
+QString TDeck::AnswersFile() const {
+  if (!InputAnswersFile.isEmpty()) return InputAnswersFile;
+  return FileName.isEmpty() ? QString() : ChangeFileExt(FileName, QStringLiteral(".ini"));
 }
 
 void TDeck::SetMemoryInfo(const QString& text) {
@@ -153,9 +189,30 @@ void TDeck::SetMemoryInfo(const QString& text) {
 }
 
 void TDeck::SetValidBuilt(bool validated, bool built) {
+  // Set from outside (a validation, a build, a changed linked file), the
+  // state no longer waits for the validated text to come back.
+  beforeEdit_.reset();
+  ApplyValidBuilt(validated, built);
+}
+
+void TDeck::ApplyValidBuilt(bool validated, bool built) {
   Validated = validated;
   Built = built;
   Q_EMIT status_->ValidityChanged();
+}
+
+void TDeck::ScriptEdited() {
+  // Nothing validated: nothing to end or to bring back (and no text to hash).
+  if (!editor_ || !validatedText_ || (!beforeEdit_ && !Validated && !Built)) return;
+  const bool validatedText = qHash(editor_->Text()) == *validatedText_;
+  if (!beforeEdit_) {
+    if (validatedText) return;
+    beforeEdit_ = TValidState{Validated, Built};
+    ApplyValidBuilt(false, false);
+  } else if (validatedText) {
+    const TValidState before = *std::exchange(beforeEdit_, std::nullopt);
+    ApplyValidBuilt(before.Validated, before.Built);
+  }
 }
 
 void TDeck::SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown) {
@@ -237,6 +294,7 @@ QString TDeck::MissingLabelsText() const {
 }
 
 void TDeck::LoadLines(const QString& text) {
+  validatedText_ = qHash(text);
   QString plain = text;
   plain.replace(QChar(0xA0), QLatin1Char(' '));
   Lines.SetText(plain);

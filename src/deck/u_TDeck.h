@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "deck/u_CardPlacement.h"
 #include "deck/u_DeckRecords.h"
@@ -159,6 +160,18 @@ public:
   void SetOutputFolder(const QString& v) { OutputFolder = v; }
   void SetInputAnswersFile(const QString& v) { InputAnswersFile = v; }
   void SetMemoryInfo(const QString& text);
+  // The folder the script names its files relative to: its own file's, or
+  // the working folder while it has no file; empty for a deck never saved.
+  QString ScriptFolder() const;
+  // A file the user picked (a picture, a linked file, a folder) as the
+  // script names it: relative to ScriptFolder() when it lies there, else
+  // absolute. While the deck has no folder the absolute name is noted, and
+  // when the deck is given a file name the noted names that lie in its
+  // folder become relative in the script (SetFileName).
+  QString PickedPath(const QString& file);
+  // The file the input dialog's answers are kept in: the override set for a
+  // preview, or the script's name with ".ini"; empty for a deck never saved.
+  QString AnswersFile() const;
 
   // ---- Editor, tab and windows ----
   // The main window's side; null on the command line and in tests.
@@ -189,6 +202,12 @@ public:
   bool Modified() const { return status_->Modified(); }
   bool Built = false;
   bool Validated = false;
+  // The script's text changed in its editor (the main window says so at
+  // every change). Valid and built belong to the text validation read: they
+  // end with the first change and come back as they were once the text is
+  // that text again (a change undone, a wizard cancelled), unless something
+  // else ended them in between (SetValidBuilt).
+  void ScriptEdited();
   bool PreviewShown = false;
   bool CanvasShown = false;
   bool LogShown = false;
@@ -875,6 +894,17 @@ private:
     int DeckSize = 0;
   };
   std::unique_ptr<TValidated> validated_;
+  // The hash of the text validation read last, and the valid and built
+  // state the first edit since ended (ScriptEdited).
+  std::optional<size_t> validatedText_;
+  struct TValidState {
+    bool Validated = false;
+    bool Built = false;
+  };
+  std::optional<TValidState> beforeEdit_;
+  void ApplyValidBuilt(bool validated, bool built);
+  // Absolute names of picked files, noted while the deck had no folder.
+  QStringList pickedAbsolute_;
 };
 
 // Makes the deck measure with the placement given, read ranges and values

@@ -491,9 +491,23 @@ QString NearestWord(const QString& word, const TStringList& words) {
 
 }  // namespace
 
-QString DidYouMean(const QString& word, const TStringList& words) {
+QString DidYouMean(const QString& word, const TStringList& words, const QHash<QString, QString>& written) {
   const QString nearest = NearestWord(word, words);
-  return nearest.isEmpty() ? QString() : QStringLiteral(", did you mean ") + nearest + u'?';
+  if (nearest.isEmpty()) return QString();
+  return QStringLiteral(", did you mean ") + written.value(UpperCase(nearest), nearest) + u'?';
+}
+
+QHash<QString, QString> WrittenLabelNames(const QStringList& lines) {
+  QHash<QString, QString> written;
+  for (const QString& line : lines) {
+    const QString t = line.trimmed();
+    const qsizetype close = t.indexOf(u']');
+    if (!t.startsWith(u'[') || close < 2) continue;
+    const QString name = t.left(close + 1);
+    const QString upper = UpperCase(name);
+    if (!written.contains(upper)) written.insert(upper, name);
+  }
+  return written;
 }
 
 int CountCharOutsideQuotes(const QString& text, QChar c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 
 #include "u_Function_Sequence.h"
@@ -123,8 +124,13 @@ int CharBalance(const QString& text, QChar a, QChar b);  // a's minus b's
 // edits (an insert, a delete, a replace or a swap of neighbours), one for a
 // word of four characters or fewer, square brackets around it not counted;
 // a-z compared without case, the first of equally close items winning.
-// Empty when none is that close.
-QString DidYouMean(const QString& word, const TStringList& words);
+// Empty when none is that close. The item is named as `written` spells it
+// (upper-cased text -> the text as written) when it holds it.
+QString DidYouMean(const QString& word, const TStringList& words, const QHash<QString, QString>& written = {});
+// The labels as a script's definition lines spell them ("[Name]"), by their
+// upper-case name ("[NAME]"), the name kept upper-cased where it is compared:
+// the first definition of a name spells it.
+QHash<QString, QString> WrittenLabelNames(const QStringList& lines);
 struct TBalance {
   bool parens = true;    // counted outside quotes
   bool brackets = true;  // counted everywhere

@@ -134,10 +134,10 @@ TIniValues TIniText::Section(const QString& section) const {
   return values;
 }
 
-void TIniText::Write(const QString& section, const QString& key, const QString& value) {
+void TIniText::Write(const QString& section, const QString& key, const QString& value, TIniQuoting quoting) {
   const QString name = section.trimmed();
   const QString k = key.trimmed();
-  const QString line = k + QLatin1Char('=') + EncodeValue(value);
+  const QString line = k + QLatin1Char('=') + EncodeValue(value, quoting);
   const int header = SectionHeader(name);
   if (header < 0) {
     lines_.append(QLatin1Char('[') + name + QLatin1Char(']'));
@@ -178,13 +178,14 @@ QString TIniText::DecodeValue(const QString& stored) {
   return v;
 }
 
-QString TIniText::EncodeValue(const QString& value) {
+QString TIniText::EncodeValue(const QString& value, TIniQuoting quoting) {
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   QString v = value;
   v.replace(breaks, QStringLiteral(" "));
   // Blanks at either end, or quotes around the whole value, would be lost on
   // reading; quoting the value keeps it as it was.
-  const bool needsQuotes = v != v.trimmed() || (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front());
+  const bool needsQuotes = v != v.trimmed() || (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) ||
+                           (quoting == TIniQuoting::Blanks && v.contains(QLatin1Char(' ')));
   return needsQuotes ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
@@ -196,9 +197,9 @@ bool IniReadValue(const QString& path, const QString& section, const QString& ke
   return ini.Find(section, key, value);
 }
 
-bool IniWriteValues(const QString& path, const QString& section, const TIniValues& values) {
+bool IniWriteValues(const QString& path, const QString& section, const TIniValues& values, TIniQuoting quoting) {
   return UpdateIni(path, [&](TIniText& ini) {
-    for (const auto& kv : values) ini.Write(section, kv.first, kv.second);
+    for (const auto& kv : values) ini.Write(section, kv.first, kv.second, quoting);
   });
 }
 
@@ -223,8 +224,9 @@ QString ReadIniString(const QString& path, const QString& section, const QString
   return value;
 }
 
-bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value) {
-  return IniWriteValues(path, section, {{key, value}});
+bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value,
+                    TIniQuoting quoting) {
+  return IniWriteValues(path, section, {{key, value}}, quoting);
 }
 
 QString IniIntText(int value) {

@@ -18,6 +18,11 @@
 
 using TIniValues = QList<QPair<QString, QString>>;
 
+// How a value is written: in double quotes only where reading would lose
+// something without them (blanks at an end, quotes around it), or also
+// whenever it holds a blank, as the input dialog's answers are kept.
+enum class TIniQuoting { AsNeeded, Blanks };
+
 // A read value is cut to this many characters.
 constexpr int kIniValueLimit = 2047;
 
@@ -32,7 +37,8 @@ class TIniText {
   bool Find(const QString& section, const QString& key, QString& value) const;
   // Replaces the key's value, or adds the key at the end of its section, or
   // adds the section at the end of the text.
-  void Write(const QString& section, const QString& key, const QString& value);
+  void Write(const QString& section, const QString& key, const QString& value,
+             TIniQuoting quoting = TIniQuoting::AsNeeded);
   // Removes every section of that name with all its lines.
   void EraseSection(const QString& section);
   bool HasSection(const QString& section) const;
@@ -46,7 +52,7 @@ class TIniText {
   static QString DecodeValue(const QString& stored);
   // The text that DecodeValue turns back into the value; line breaks, which
   // the format cannot hold, become blanks.
-  static QString EncodeValue(const QString& value);
+  static QString EncodeValue(const QString& value, TIniQuoting quoting = TIniQuoting::AsNeeded);
 
  private:
   // Index of the header line of the first section of that name, or -1.
@@ -61,14 +67,16 @@ class TIniText {
 bool IniReadValue(const QString& path, const QString& section, const QString& key, QString& value);
 // Writes several keys of one section in one locked update; false when the
 // file cannot be written (the old file then stays as it was).
-bool IniWriteValues(const QString& path, const QString& section, const TIniValues& values);
+bool IniWriteValues(const QString& path, const QString& section, const TIniValues& values,
+                    TIniQuoting quoting = TIniQuoting::AsNeeded);
 bool IniEraseSection(const QString& path, const QString& section);
 TIniValues IniReadSection(const QString& path, const QString& section);
 
 // The value of the key, at most kIniValueLimit characters, or the default.
 QString ReadIniString(const QString& path, const QString& section, const QString& key, const QString& def);
 // Writes the value; the file is created when missing.
-bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value);
+bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value,
+                    TIniQuoting quoting = TIniQuoting::AsNeeded);
 
 // The program's settings file "Plyvane.ini" in the data folder, worked out again at every call.
 QString SettingsFileName();

@@ -62,13 +62,10 @@ bool IdOf(const QString& file, TFileId& id) {
 
 enum class TConsent { NotAsked, Given, Refused };
 
-struct TRunFiles {
-  QMutex Lock;
+// What one run reads and asks for (TRunFilesKept keeps it while a run made
+// inside it begins and ends its own).
+struct TRunState {
   bool Downloaded = false;
-  // The window asks before a build writes outside the script's folder; the
-  // scripts (by path) whose writes the user allowed this session.
-  bool AskOutside = false;
-  QSet<QString> AllowedScripts;
   QString ScriptPath;
   QString ScriptFolder;
   QString OutputFolder;
@@ -77,13 +74,21 @@ struct TRunFiles {
   QStringList UserPlaces;
   TFileId Script;
   QList<TReadFile> Inputs;
-  QList<TReadFile> ProgramInputs;
   int Failed = 0;
-  bool Held = false;
-  int Requests = 0;
   QList<std::function<void()>> Deferred;
   QHash<QString, qsizetype> DeferredKeys;  // a key's place in Deferred
   QStringList Temporaries;
+};
+
+struct TRunFiles : TRunState {
+  QMutex Lock;
+  // The window asks before a build writes outside the script's folder; the
+  // scripts (by path) whose writes the user allowed this session.
+  bool AskOutside = false;
+  QSet<QString> AllowedScripts;
+  QList<TReadFile> ProgramInputs;
+  bool Held = false;
+  int Requests = 0;
 
   ~TRunFiles() { RemoveTemporaries(); }
   void RemoveTemporaries() {
@@ -305,4 +310,20 @@ void NoteOutputFailed() {
 int FailedOutputCount() {
   QMutexLocker hold(&Run().Lock);
   return Run().Failed;
+}
+
+TRunFilesKept::TRunFilesKept() {
+  TRunFiles& r = Run();
+  QMutexLocker hold(&r.Lock);
+  kept_ = std::make_shared<TRunState>(static_cast<const TRunState&>(r));
+  // The inner run's BeginRunFiles removes the temporaries it finds: these are the waiting run's.
+  r.Temporaries.clear();
+}
+
+TRunFilesKept::~TRunFilesKept() {
+  TRunFiles& r = Run();
+  QMutexLocker hold(&r.Lock);
+  // What the inner run left to remove goes now, before the waiting run's are back.
+  r.RemoveTemporaries();
+  static_cast<TRunState&>(r) = *static_cast<const TRunState*>(kept_.get());
 }

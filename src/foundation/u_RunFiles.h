@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The files one run of a script reads, and what became of the outputs it
 // asked for. Every writer of an output asks OutputRefusal before it writes,
@@ -100,3 +101,20 @@ void NoteOutputFailed();
 QString OutputNotSaved(const QString& file);
 // The outputs not written since the last BeginRunFiles.
 int FailedOutputCount();
+
+// The run's own files and outputs as they stand when it is made, put back
+// when it goes: a run made in the middle of another (the input dialog's
+// preview, drawn while the validation that shows the dialog waits) begins
+// and ends its own, and the waiting run goes on with what it had read and
+// asked for. The program's own files and the answers of the session are
+// one for both.
+class TRunFilesKept {
+ public:
+  TRunFilesKept();
+  ~TRunFilesKept();
+  TRunFilesKept(const TRunFilesKept&) = delete;
+  TRunFilesKept& operator=(const TRunFilesKept&) = delete;
+
+ private:
+  std::shared_ptr<void> kept_;  // the run's state, of a type of u_RunFiles.cpp
+};

@@ -432,6 +432,12 @@ void TfrmMain::CreateLayout() {
     if (editor) AddScriptLabels(editor->Text().split(QLatin1Char('\n')), names, values);
     return PickLabelText(names, values, false);
   };
+  // With "Auto build" on, the input dialog draws the card shown again at
+  // every change of an answer; the panel shows the built card again once
+  // the dialog is closed.
+  uiHost_.InputServices.PreviewEnabled = [this] { return IsAutoBuild() && !singleCardBuild_; };
+  uiHost_.InputServices.BuildCard = [this](const QString& answers) { PreviewInputAnswers(answers); };
+  uiHost_.InputServices.PreviewEnded = [this] { ShowCardPicture(); };
   assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
   // "Always shows syntax/log panel" shows the hint bar at once and keeps it;
   // without it the bar follows the caret line.

@@ -183,6 +183,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void AutoBuildCard();
   bool IsAutoBuild() const;
   bool IsPartial() const;
+  // The input dialog's preview: the card shown drawn with the answers of
+  // `answersFile`, in the card panel, while the dialog is open.
+  void PreviewInputAnswers(const QString& answersFile);
   // A caret movement key was released in the editor: with "Partial" and
   // "Auto build" on the card is built again up to the new caret line.
   void CaretMoved();

@@ -282,9 +282,10 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   const int i = int(std::find(editors_.begin(), editors_.end(), editor) - editors_.begin());
   TDeck* d = DeckAt(i);
   if (!d) return;
-  // Every edit ends the deck's validity, not only the first one; the unsaved
-  // mark follows the document, which is clean again when undone to the saved text.
-  if (d->Validated || d->Built) d->SetValidBuilt(false, false);
+  // An edit ends the deck's validity until the text is the validated one
+  // again; the unsaved mark follows the document, which is clean again when
+  // undone to the saved text.
+  d->ScriptEdited();
   if (d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) ScheduleEditedCard(*d);
 }
 

@@ -331,7 +331,8 @@ void TfrmInput::RunPreview() {
   for (int i = 0; i < rows_.size(); ++i) {
     if (IsRowLine(request_.Rows[i])) values.append({request_.Rows[i].Name, rows_[i].Edit->text()});
   }
-  IniWriteValues(file, kParameters, values);
+  IniWriteValues(file, kParameters, values, TIniQuoting::Blanks);
+  previewed_ = true;
   services_.BuildCard(file);
 }
 
@@ -355,11 +356,11 @@ void TfrmInput::SaveAnswers() {
   if (file.isEmpty()) return;
   if (ExtractFileExt(file).isEmpty()) file += QStringLiteral(".ini");
   answersFile_ = file;
-  // The INI writer quotes what would not read back as it was, so the texts
-  // go in as entered and come back the same.
+  // A text holding a blank is written in quotes; reading drops them, so
+  // the texts come back as entered.
   TIniValues values;
   for (int i = 0; i < rows_.size(); ++i) values.append({request_.Rows[i].Name, rows_[i].Edit->text()});
-  IniWriteValues(file, kParameters, values);
+  IniWriteValues(file, kParameters, values, TIniQuoting::Blanks);
 }
 
 void TfrmInput::showEvent(QShowEvent* event) {
@@ -427,5 +428,6 @@ TInputAnswers RunInputDialog(const TInputRequest& request, const TInputDialogSer
   } else {
     dialog.exec();
   }
+  if (dialog.Previewed() && services.PreviewEnded) services.PreviewEnded();
   return dialog.Answers();
 }

@@ -31,6 +31,9 @@ struct TInputDialogServices {
   std::function<bool()> PreviewEnabled;
   // Validates again with these answers (no dialog) and rebuilds the current card.
   std::function<void(const QString& answersFile)> BuildCard;
+  // The dialog closed after BuildCard ran: the card shown goes back to the
+  // one the deck was built with (the answers may have been cancelled).
+  std::function<void()> PreviewEnded;
 };
 
 // The input dialog ("Input data"): one row per INPUT line of the script, a
@@ -64,6 +67,8 @@ class TfrmInput : public QDialog {
   QString AnswersFile() const { return answersFile_; }
   // The answers once the dialog is closed: not confirmed after Cancel.
   TInputAnswers Answers() const;
+  // True once the preview drew the card with the dialog's answers.
+  bool Previewed() const { return previewed_; }
   // The edit boxes' texts, row by row.
   QStringList EditTexts() const;
 
@@ -115,6 +120,7 @@ class TfrmInput : public QDialog {
   bool syncing_ = false;        // a control is being set from the edit box or back
   bool previewsPaused_ = false; // Load sets every edit box, then previews once
   bool shownOnce_ = false;
+  bool previewed_ = false;  // BuildCard ran
 };
 
 // Runs the input dialog over the request and returns the answers.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <memory>
+#include <optional>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -10,8 +11,10 @@
 #include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
+#include "playtest/model/u_TTableModel.h"
 
 void TDirectivePreview::SetScript(const QStringList& lines, const QString& folder, int lineIndex) {
   lines_ = lines;
@@ -20,6 +23,32 @@ void TDirectivePreview::SetScript(const QStringList& lines, const QString& folde
 }
 
 namespace {
+
+// The virtual table's deck and records, put back when it goes (a preview's
+// validation takes the table for its own deck).
+class TTableRecordsKept {
+ public:
+  TTableRecordsKept()
+      : deck_(ProgramTable().Deck()),
+        decks_(ProgramTable().DeckInfos),
+        tokens_(ProgramTable().TokenInfos),
+        draws_(ProgramTable().DrawInfos) {}
+  ~TTableRecordsKept() {
+    TTableModel& table = ProgramTable();
+    table.SetDeck(deck_);
+    table.DeckInfos = decks_;
+    table.TokenInfos = tokens_;
+    table.DrawInfos = draws_;
+  }
+  TTableRecordsKept(const TTableRecordsKept&) = delete;
+  TTableRecordsKept& operator=(const TTableRecordsKept&) = delete;
+
+ private:
+  TDeck* deck_;
+  decltype(TTableModel::DeckInfos) decks_;
+  decltype(TTableModel::TokenInfos) tokens_;
+  decltype(TTableModel::DrawInfos) draws_;
+};
 
 // The first and last card a RENDER line names (0 when not a plain number);
 // false for any other line.
@@ -101,8 +130,19 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   card_image_ = QImage();
   lineValid_ = false;
   // A build runs (this preview was asked for from inside its events): the
-  // card is drawn once it has ended, never inside it.
-  if (TBuildGuard::BuildRunning()) return;
+  // card is drawn once it has ended, never inside it. A run waiting for the
+  // user is the exception (a validation for the input dialog's answers, the
+  // visual editor for its edits): the preview of its window draws its card
+  // meanwhile, on this deck of its own, and the waiting run gets back its
+  // files and the table's records as they were.
+  const bool waiting = TBuildGuard::WaitingForUser();
+  if (TBuildGuard::BuildRunning() && !waiting) return;
+  std::optional<TRunFilesKept> keptFiles;
+  std::optional<TTableRecordsKept> keptRecords;
+  if (waiting) {
+    keptFiles.emplace();
+    keptRecords.emplace();
+  }
   const TBuildGuard guard;
   TLog log;
   TLogLinesList shown;
@@ -116,6 +156,7 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
   deck->SetFileName(folder + QStringLiteral("/preview.voz"));
   deck->SetWorkFolder(folder);
+  deck->SetInputAnswersFile(answersFile_);
   TEngine engine(&log);
   engine.SetDraft(true);
   running_ = deck.get();

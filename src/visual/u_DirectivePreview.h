@@ -22,6 +22,9 @@ class TDirectivePreview {
   // there) and the line's index in it; -1 appends the line at the end.
   void SetScript(const QStringList& lines, const QString& folder, int lineIndex);
   void SetCard(int card) { card_ = card; }
+  // The file the script's input lines take their answers from (the user's
+  // deck's); without one they take their defaults.
+  void SetAnswersFile(const QString& file) { answersFile_ = file; }
 
   // Validates and builds the card with `line` in place. True when the script
   // is valid and validation reported nothing about the line; the card is
@@ -63,6 +66,7 @@ class TDirectivePreview {
   bool abandoned_ = false;
   QStringList lines_;
   QString folder_;
+  QString answersFile_;
   int lineIndex_ = -1;
   int card_ = 1;
   int cardsCount_ = 0;

@@ -346,7 +346,7 @@ void AlignGroup(TVisualScene& scene, const TVisualObject& selected, TGroupAlign 
   QList<TVisualObject*> members;
   for (TVisualObject* o : scene.Commands)
     if (o->Group == selected.Group) members.append(o);
-  AlignObjects(scene, members, command);
+  AlignObjects(members, command);
 }
 
 namespace {
@@ -366,10 +366,7 @@ void CentreOn(TVisualObject& o, double c, bool hor) {
 
 }  // namespace
 
-void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGroupAlign command) {
-  auto before = [&](TVisualObject& o) {
-    if (scene.BeforeChange) scene.BeforeChange(o);
-  };
+void AlignObjects(const QList<TVisualObject*>& members, TGroupAlign command) {
   switch (command) {
     case TGroupAlign::Top:
     case TGroupAlign::Left: {
@@ -379,7 +376,6 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
       for (TVisualObject* o : members) {
         const float edge = top ? o->Top : o->Left;
         if (edge == m) continue;
-        before(*o);
         if (top) {
           const float h = o->Height();
           o->Top = m;
@@ -400,7 +396,6 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
       for (TVisualObject* o : members) {
         const float edge = bottom ? o->Bottom : o->Right;
         if (edge == m) continue;
-        before(*o);
         if (bottom) {
           const float h = o->Height();
           o->Bottom = m;
@@ -420,10 +415,7 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
       double sum = 0;
       for (const TVisualObject* o : members) sum += hor ? (o->Left + o->Right) / 2.0 : (o->Top + o->Bottom) / 2.0;
       const double c = sum / members.size();
-      for (TVisualObject* o : members) {
-        before(*o);
-        CentreOn(*o, c, hor);
-      }
+      for (TVisualObject* o : members) CentreOn(*o, c, hor);
       break;
     }
     case TGroupAlign::DistributeHor:
@@ -444,7 +436,6 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
       const double step = span / (list.size() - 1);
       for (int p = 1; p < list.size() - 1; ++p) {
         TVisualObject* o = list[p];
-        before(*o);
         const double c = start + p * step;
         CentreOn(*o, c, hor);
       }

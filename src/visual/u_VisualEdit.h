@@ -52,8 +52,6 @@ struct TVisualScene {
   QList<TVisualObject*> Markers;
   QList<TVisualFrame>* Frames = nullptr;
   TVisualGrid Grid;
-  // Called for an object before a group command changes it (an undo record).
-  std::function<void(TVisualObject&)> BeforeChange;
 };
 
 // The topmost object whose rectangle holds the point (commands are stacked in
@@ -109,7 +107,7 @@ QStringList GroupAlignCaptions();
 bool GroupAlignOfCaption(const QString& caption, TGroupAlign& command);
 void AlignGroup(TVisualScene& scene, const TVisualObject& selected, TGroupAlign command);
 // The same commands on any set of objects (a selection).
-void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGroupAlign command);
+void AlignObjects(const QList<TVisualObject*>& members, TGroupAlign command);
 
 // ---- Selections ----
 

@@ -216,14 +216,7 @@ void TVisualEditing::BuildPanels() {
     GroupAlignOfCaption(caption, command);
     connect(popAlign_->addAction(caption), &QAction::triggered, this, [this, command] { AlignGroup(command); });
   }
-  connect(a, &QPushButton::clicked, this, [this, a] {
-    // Shown where the "Modify object" button's left and top point.
-    QWidget* modify = nullptr;
-    for (QPushButton* b : w_.findChildren<QPushButton*>())
-      if (b->text() == QLatin1String("Modify")) modify = b;
-    QWidget* anchor = modify ? modify : a;
-    popAlign_->popup(anchor->mapToGlobal(anchor->pos()));
-  });
+  connect(a, &QPushButton::clicked, this, [this] { ShowGroupAlignMenu(); });
   groups->addWidget(a, 1, 3);
   v->addLayout(groups);
 
@@ -400,6 +393,7 @@ void TVisualEditing::ConnectActions() {
   on("actGroupCenV", [this] { AlignGroup(TGroupAlign::CenterVer); });
   on("actGroupDisH", [this] { AlignGroup(TGroupAlign::DistributeHor); });
   on("actGroupDisV", [this] { AlignGroup(TGroupAlign::DistributeVer); });
+  on("actGroupAlign", [this] { ShowGroupAlignMenu(); });
   on("actGroupSnap", [this] { SnapGroupToGrid(true); });
   on("actGroupSize", [this] { SnapGroupToGrid(false); });
   on("actFrameAdd", [this] { AddFrame(); });
@@ -642,7 +636,6 @@ bool TVisualEditing::EyeEvent(QEvent* event) {
 int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
   const int image = VisualToolOfKeyword(QStringLiteral("IMAGE"));
   if (files.isEmpty() || image < 0 || w_.Rendering()) return 0;
-  const QString folder = w_.Deck() ? w_.Deck()->WorkFolder : QString();
   // The topmost unlocked IMAGE under the drop takes the first file.
   int target = -1;
   for (int i = w_.ObjectCount() - 1; i >= 0 && target < 0; --i) {
@@ -654,7 +647,7 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
   const TVisualChange change(w_, QStringLiteral("Drop pictures"));
   QPointF place = at;
   for (const QString& file : files) {
-    const QString path = PathForScript(file, folder);
+    const QString path = w_.Deck() ? w_.Deck()->PickedPath(file) : file;
     int index = target;
     target = -1;
     const bool made = index < 0;
@@ -834,13 +827,22 @@ void TVisualEditing::AlignGroup(TGroupAlign command) {
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   if (selected.size() >= 2)
-    AlignObjects(scene, selected, command);
+    AlignObjects(selected, command);
   else
     ::AlignGroup(scene, *o, command);
   if (selected.size() >= 2)
     w_.SelectObjects(indexes);
   else
     w_.SelectObject(i);
+}
+
+void TVisualEditing::ShowGroupAlignMenu() {
+  // Shown where the "Modify object" button's left and top point.
+  QWidget* modify = nullptr;
+  for (QPushButton* b : w_.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Modify")) modify = b;
+  QWidget* anchor = modify ? modify : Button(QStringLiteral("A"));
+  popAlign_->popup(anchor->mapToGlobal(anchor->pos()));
 }
 
 void TVisualEditing::LockObject(bool lock) {

@@ -91,6 +91,8 @@ class TVisualEditing : public QObject {
   void SetGroupForAll(const QString& name);
   void NextGroup();
   void AlignGroup(TGroupAlign command);
+  // The menu of the group's alignments ("A"), under its button.
+  void ShowGroupAlignMenu();
   void LockObject(bool lock);
   void ModifyProperties();
 

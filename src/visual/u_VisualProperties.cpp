@@ -440,12 +440,12 @@ QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOp
     editor->Pick->setToolTip(QStringLiteral("Browse for a picture"));
     TfrmVisual* window = &w_;
     connect(editor->Pick, &QToolButton::clicked, self, [self, editor, window] {
-      const QString folder = window->Deck() ? window->Deck()->WorkFolder : QString();
+      TDeck* deck = window->Deck();
       const QString chosen = QFileDialog::getOpenFileName(
-          window, QStringLiteral("Picture"), PictureBrowseFolder(folder),
+          window, QStringLiteral("Picture"), PictureBrowseFolder(deck ? deck->ScriptFolder() : QString()),
           QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp *.svg);;All files (*)"));
       if (chosen.isEmpty()) return;
-      editor->Edit->setText(PathForScript(chosen, folder));
+      editor->Edit->setText(deck ? deck->PickedPath(chosen) : chosen);
       Q_EMIT self->commitData(editor);
     });
     return editor;

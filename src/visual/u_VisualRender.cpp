@@ -119,13 +119,6 @@ QImage PlaceholderPicture(int w, int h, const QString& text) {
   return image;
 }
 
-QString PathForScript(const QString& file, const QString& folder) {
-  const QString absolute = QFileInfo(file).absoluteFilePath();
-  if (folder.isEmpty()) return absolute;
-  const QString relative = QDir(folder).relativeFilePath(absolute);
-  return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? absolute : relative;
-}
-
 QString PictureBrowseFolder(const QString& workFolder) {
   if (!workFolder.isEmpty() && QDir(workFolder).exists()) return workFolder;
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -190,11 +183,12 @@ TVisualToolDefault VisualToolDefault(int type) {
       {"HTMLBORDER", "FontName,RECTANGLE", 0, 0, "", false, false, 0},
       {"HTMLFILE", "", 100, 20, "", true, false, 0},
       {"HTMLFONT", "FontName,Arial,32,,#000000", 0, 0, "", false, false, 0},
-      {"HTMLIMAGE", ",", 0, 0, "", false, false, 0},
-      {"HTMLKEY", ",", 0, 0, "", false, false, 0},
+      // A key the user renames: an empty one is refused.
+      {"HTMLIMAGE", "img,", 0, 0, "", false, false, 0},
+      {"HTMLKEY", "key", 0, 0, "", false, false, 0},
       {"HTMLMARGINS", "FontName,0,0,0,0", 0, 0, "", false, false, 0},
       {"HTMLTEXT", "", 100, 20, "HTMLTEXT", true, true, 0},
-      {"ICON", ",", 0, 0, "", false, false, 0},
+      {"ICON", "A,", 0, 0, "", false, false, 0},
       {"ICONS", "5%,5%", 100, 20, "", true, true, 0},
       {"IMAGE", "", 100, 20, "", true, false, 0},
       {"IMAGEFILTER", "LINEAR", 0, 0, "", false, false, 0},
@@ -231,7 +225,7 @@ TVisualToolDefault VisualToolDefault(int type) {
   return d;
 }
 
-QString TPlacementCursor::NextFreeRect(int w, int h) {
+QRect TPlacementCursor::NextPlace(int w, int h) {
   if (X > Start && X + w > 100) {
     RowTop = NextRow;
     NextRow = RowTop + h;
@@ -247,11 +241,40 @@ QString TPlacementCursor::NextFreeRect(int w, int h) {
     RowTop = NextRow = X = Start;
   }
   if (RowTop == NextRow) NextRow = RowTop + h;
-  const int height = std::min(NextRow, 100) - RowTop;
-  const int width = std::min(w, 100 - X);
-  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(width).arg(height);
+  const QRect r(X, RowTop, std::min(w, 100 - X), std::min(NextRow, 100) - RowTop);
   X += w;
   return r;
+}
+
+QString TPlacementCursor::NextFreeRect(int w, int h, const QList<QRectF>& taken) {
+  // The share of the place that objects cover (a place the card's edge
+  // cut short is no better for it).
+  const auto covered = [&taken](const QRect& r) {
+    double area = 0;
+    for (const QRectF& t : taken) {
+      const QRectF both = QRectF(r).intersected(t);
+      if (both.width() > 0 && both.height() > 0) area += both.width() * both.height();
+    }
+    return r.isEmpty() ? 1.0 : area / (double(r.width()) * r.height());
+  };
+  // Every place of every round is tried once at most: ten rounds of rows.
+  // With none free, the first that is covered least.
+  constexpr int kPlaces = 2000;
+  QRect best;
+  TPlacementCursor after;
+  double least = -1;
+  for (int i = 0; i < kPlaces; ++i) {
+    const QRect r = NextPlace(w, h);
+    const double area = covered(r);
+    if (least < 0 || area < least) {
+      least = area;
+      best = r;
+      after = *this;
+    }
+    if (area == 0) break;
+  }
+  *this = after;
+  return QStringLiteral("%1%,%2%,%3%,%4%").arg(best.x()).arg(best.y()).arg(best.width()).arg(best.height());
 }
 
 QString LabelRangeArgument(const QString& text) {

@@ -57,8 +57,15 @@ struct TPlacementCursor {
   int RowTop = 0;
   int NextRow = 0;
   int Start = 0;  // where the rows of the current round begin, across and down
-  // "x%,y%,w%,h%" of the next free rectangle; the cursor moves on.
-  QString NextFreeRect(int w, int h);
+  // "x%,y%,w%,h%" of the next free rectangle; the cursor moves on. A place
+  // that overlaps one of `taken` (the objects on the card, in percent) is
+  // passed over; when the rows hold no free place, the one overlapping
+  // least is given.
+  QString NextFreeRect(int w, int h, const QList<QRectF>& taken = {});
+
+ private:
+  // The rows' next place, without looking at what lies there.
+  QRect NextPlace(int w, int h);
 };
 
 // What the editor shows in place of a picture tool's missing file: the
@@ -68,9 +75,6 @@ struct TPlacementCursor {
 QString MissingPictureText(const TVisualObject& object, const QString& folder);
 // A light box with a dashed frame, crossed, with `text` in its middle, w x h pixels.
 QImage PlaceholderPicture(int w, int h, const QString& text);
-// A file as a script names it: relative to `folder` (with "/") when it lies
-// in it or below it, else the absolute path.
-QString PathForScript(const QString& file, const QString& folder);
 // Where a browse for a picture starts: the deck's working folder when it
 // has one, else the user's pictures folder, else the home folder (never the
 // program's current folder, which means nothing to a deck not yet saved).

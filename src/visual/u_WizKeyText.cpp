@@ -103,11 +103,21 @@ bool IsFrameReference(const QString& s) {
   return s.size() >= 2 && s.startsWith(QLatin1Char('<')) && s.endsWith(QLatin1Char('>'));
 }
 
+// The default of value i of a definition. A definition that names several
+// values in its description but states one default (the four margins of 1,
+// the four offsets of 0) gives it to each of them: an empty value is no
+// number.
+QString ValueDefault(const TParaDefault& p, int i) {
+  const QString own = VocabText(p.Defaults[std::clamp(i, 0, 3)]);
+  return own.isEmpty() && i > 0 && p.Count == 1 ? VocabText(p.Defaults[0]) : own;
+}
+
 // Per value of the line: its default, numeric flag and whether a rectangle group starts there.
 struct TValueSlots {
   QStringList defaults;
   QList<bool> numeric;
   QList<bool> rectStart;
+  QList<int> groupEnd;  // per value: one past the last value of its group
   int required = 0;
 };
 
@@ -117,10 +127,12 @@ TValueSlots ValueSlots(int row) {
   for (int s = 0; s < KEYWORD_SLOT_COUNT && k.Params[s] != 0; ++s) {
     const TParaDefault& p = ParaDefaultRow(k.Params[s]);
     const int count = ParaValueCount(p);
+    const int end = int(v.defaults.size()) + count;
     for (int i = 0; i < count; ++i) {
-      v.defaults << VocabText(p.Defaults[i]);
+      v.defaults << ValueDefault(p, i);
       v.numeric << (p.Numeric != 0);
       v.rectStart << (i == 0 && count == 4 && Between(k.Params[s], 287, 289));
+      v.groupEnd << end;
     }
     if (s < k.Mandatory) v.required += count;
   }
@@ -185,7 +197,7 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
                       .trimmed();
       g.Captions << caption;
     }
-    for (int i = 0; i < count; ++i) g.Defaults << VocabText(p.Defaults[i]);
+    for (int i = 0; i < count; ++i) g.Defaults << ValueDefault(p, i);
     groups.append(g);
   }
   return groups;
@@ -206,6 +218,31 @@ QString CompleteParameters(int row, const QString& text) {
   }
   for (; pos < slots.required; ++pos) out << QuoteParameter(slots.defaults.value(pos));
   return out.join(QLatin1Char(','));
+}
+
+QString ParameterDefault(int row, int position) {
+  if (row < 1 || row > KEYWORD_COUNT) return QString();
+  return ValueSlots(row).defaults.value(position);
+}
+
+int RequiredParameterCount(int row) {
+  if (row < 1 || row > KEYWORD_COUNT) return 0;
+  return ValueSlots(row).required;
+}
+
+int ParameterGroupEnd(int row, int position) {
+  if (row < 1 || row > KEYWORD_COUNT) return position + 1;
+  return ValueSlots(row).groupEnd.value(position, position + 1);
+}
+
+QStringList WithMissingValues(int row, QStringList fields, int end) {
+  if (row < 1 || row > KEYWORD_COUNT) return fields;
+  const TValueSlots slots = ValueSlots(row);
+  int wanted = std::max(end, slots.required);
+  if (!fields.isEmpty()) wanted = std::max(wanted, int(slots.groupEnd.value(int(fields.size()) - 1, 0)));
+  wanted = std::min(wanted, int(slots.defaults.size()));
+  while (fields.size() < wanted) fields.append(QuoteParameter(slots.defaults.value(int(fields.size()))));
+  return fields;
 }
 
 QString ComposeParameters(int row, const QList<TWizGroup>& groups, const QStringList& values) {

@@ -59,6 +59,20 @@ QList<TWizGroup> WizardGroups(int keywordRow, QStringList* problems = nullptr);
 // stands for the whole group.
 QString CompleteParameters(int keywordRow, const QString& text);
 
+// The default of a directive's value at `position` (0-based, in line order,
+// a rectangle group counting four); empty past its last value.
+QString ParameterDefault(int keywordRow, int position);
+// How many values a line of the directive must have (its mandatory groups').
+int RequiredParameterCount(int keywordRow);
+// One past the last value of the group that holds the value at `position`
+// (the two of a point, the four of a box come together); position + 1 past
+// the directive's values.
+int ParameterGroupEnd(int keywordRow, int position);
+// The fields of a line with what it lacks added: up to `end` (at least the
+// values the directive must have), and to the end of the group the last
+// field belongs to, each added field its default.
+QStringList WithMissingValues(int keywordRow, QStringList fields, int end = 0);
+
 // The parameter text of the values typed in the edits (one per value, in
 // line order): trailing empty optional values left out, the rest quoted
 // where needed and completed.

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,13 +172,14 @@ void TfrmVisual::BuildWindow() {
   cboSnapSizeAll_->setAccessibleName(QStringLiteral("Always size grid"));
   snapOption_ = cboSnapPosi_->isChecked();
   sizeOption_ = cboSnapSize_->isChecked();
-  // The user's changes of the boxes are the block's options; an object's
-  // flags shown in them are not.
+  // With no object selected the boxes are the block's options, the flags
+  // new objects get; with one selected they are that object's own flags,
+  // and a tick there is no option of the block.
   connect(cboSnapPosi_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showingSnapFlags_) snapOption_ = on;
+    if (!showingSnapFlags_ && SnapBoxesShowOptions()) snapOption_ = on;
   });
   connect(cboSnapSize_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showingSnapFlags_) sizeOption_ = on;
+    if (!showingSnapFlags_ && SnapBoxesShowOptions()) sizeOption_ = on;
   });
   // The left boxes show the selected object's own flags while one is
   // selected, and what new objects get otherwise: their heading says which.
@@ -249,7 +249,6 @@ void TfrmVisual::BuildWindow() {
   view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   view_->setRenderHint(QPainter::SmoothPixmapTransform, false);
   view_->viewport()->installEventFilter(this);
-  scene_->installEventFilter(this);
   root->addWidget(view_, 1);
   cardArea_ = scene_->addPixmap(QPixmap());
   cardArea_->setZValue(0);
@@ -322,6 +321,12 @@ void TfrmVisual::BuildWindow() {
   });
   connect(doc_, &TVisualDocument::CurrentChanged, this, [this](int row) {
     ShowSnapScope(row >= 0);
+    // The boxes say what their heading says: the object's flags, or the
+    // block's options once nothing is selected.
+    if (row >= 0 && row < ObjectCount())
+      ShowSnapFlags(Block().Objects[row].SnapPosition, Block().Objects[row].SnapSize);
+    else if (SnapBoxesShowOptions())
+      ShowSnapFlags(snapOption_, sizeOption_);
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });
@@ -623,16 +628,6 @@ bool TfrmVisual::eventFilter(QObject* watched, QEvent* event) {
     trbZoom_->setValue(position);
     SetZoom(position != old ? position / 10.0 : scale);
     return true;
-  }
-  if (watched == scene_ && event->type() == QEvent::GraphicsSceneMousePress) {
-    auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
-    for (QGraphicsItem* item : scene_->items(mouse->scenePos())) {
-      const int index = IndexOfLayer(item);
-      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        Q_EMIT LayerPressed(index, mouse->scenePos(), mouse->button(), mouse->modifiers());
-        break;
-      }
-    }
   }
   if (watched == clbCommands_->viewport() && event->type() == QEvent::DragMove) {
     auto* drag = static_cast<QDragMoveEvent*>(event);

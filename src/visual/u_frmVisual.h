@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "deck/u_VisualBlock.h"
+#include "foundation/u_BuildGuard.h"
 #include "visual/u_VisualDocument.h"
 #include "visual/u_VisualRender.h"
 
@@ -167,12 +168,21 @@ class TfrmVisual : public QDialog {
   std::function<void()> OnRender;
   // Called with the directive wizard of "Modify object" before it is shown (tests).
   std::function<void(class TfrmWizKey&)> OnWizard;
+  // Chooses the file of a new object whose directive needs one (VECTOR,
+  // HTMLFILE, RTFFILE: their line is refused without it), by its keyword;
+  // empty when cancelled. A file dialog when not set (the tests set it).
+  std::function<QString(const QString& keyword)> ChooseToolFile;
 
   // ---- Objects ----
   // A new object of a tool row as its button makes it; its list position.
   // A new object of the tool at `place` ("x%,y%,w%,h%"), or at the next free
-  // place of the placement cursor when empty.
+  // place of the placement cursor when empty. A tool whose directive reads a
+  // file it cannot do without asks for the file first (ChooseToolFile): -1
+  // when none is chosen.
   int AddToolObject(int type, const QString& place = QString());
+  // The places of the objects shown on the card, in percent, that a new
+  // object is not put on (backgrounds over the whole card left out).
+  QList<QRectF> TakenPlaces() const;
   int AddObject(int type, const QString& range, const QString& data, const QString& rest, const QString& comment,
                 const QString& inlineComment, const QString& verbatimRange, const QString& verbatimCoords,
                 uint8_t direction, const QString& params, int card, int preceding, int frameIndex);
@@ -249,6 +259,10 @@ class TfrmVisual : public QDialog {
   void ShowSnapScope(bool object);
   QLabel* SnapScopeLabel() const { return labSnapScope_; }
   bool ShowingSnapFlags() const { return showingSnapFlags_; }
+  // True when the two left boxes are the block's options (no object
+  // selected, the objects tab in front): a tick there changes the options
+  // line and what new objects get.
+  bool SnapBoxesShowOptions() const;
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
   // The boxes and grid steps set from a block's options ("GPS, 10, 10"),
@@ -310,8 +324,6 @@ class TfrmVisual : public QDialog {
   void SelectionChanged(int index);
   // Objects were added to or taken out of the selection.
   void SelectedObjectsChanged();
-  // A mouse button went down on an object's layer.
-  void LayerPressed(int index, QPointF scenePos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void ObjectsChanged();
   void CardChanged(int card);
   // A tool of the palette was clicked; the editing part adds its object at
@@ -351,6 +363,14 @@ class TfrmVisual : public QDialog {
 
   TDeck* deck_ = nullptr;
   TEngine* engine_ = nullptr;
+  // The editor draws its objects through the engine on the deck, in the
+  // state it gave them (one card at its own size): no build may run on
+  // them meanwhile (the window's cards built ahead would draw in that state
+  // and leave theirs for the next objects). It holds the build guard while
+  // it has a deck; the directive wizard's preview, on a deck of its own,
+  // still draws (it waits for the user).
+  std::unique_ptr<TBuildGuard> buildGuard_;
+  std::unique_ptr<TBuildGuard::TUserWait> userWait_;
   std::unique_ptr<TVisualRenderer> renderer_;
   TVisualDocument* doc_ = nullptr;
   QHash<quint32, TLayer*> layers_;

@@ -1,10 +1,13 @@
 // "Modify object": the directive wizard opened on one object of the editor,
 // which draws the object again at every change of the wizard's form.
+#include <algorithm>
+
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "visual/u_WizKeyText.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmWizKey.h"
 
@@ -86,8 +89,22 @@ bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) 
   // A field written in quotes stays in quotes; others are quoted when they need it.
   const QString text = old.startsWith(QLatin1Char('"')) ? AddQuotes(typed) : QuoteParameter(typed);
   if (text == old) return false;
+  // The fields between the line's last one and this one, and the rest of
+  // its group (a point's two values, a box's four), take the directive's
+  // defaults: an empty field is no value for every parameter (an angle left
+  // empty before a picture's flags is refused).
+  const int row = KeywordIndex(QLatin1String(VisualToolRow(shown.Type).Keyword));
+  const int groupEnd = ParameterGroupEnd(row, field);
+  fields = WithMissingValues(row, fields, groupEnd);
   while (fields.size() <= field) fields.append(QString());
   fields[field] = text;
+  // An optional value of its own left empty at the end (a flag taken away)
+  // says nothing; the empty values of a group (a picture's own size) stay.
+  const auto alone = [row](int i) {
+    return ParameterGroupEnd(row, i) == i + 1 && (i == 0 || ParameterGroupEnd(row, i - 1) <= i);
+  };
+  while (fields.size() > RequiredParameterCount(row) && fields.last().isEmpty() && alone(int(fields.size()) - 1))
+    fields.removeLast();
   const TVisualChange change(*this, QStringLiteral("Edit parameter"));
   // A coordinate typed for an object placed on a frame takes it off the frame.
   if (coordinate) doc_->EditObject(index, [](TVisualObject& o) { o.FrameIndex = -1; });

@@ -8,12 +8,14 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,7 @@
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualShortcuts.h"
 #include "visual/u_VisualTextStyle.h"
+#include "visual/u_WizKeyText.h"
 
 namespace {
 
@@ -158,12 +161,42 @@ int TfrmVisual::KeywordIndex(const QString& name) {
 
 int TfrmVisual::AddToolObject(int type, const QString& place) {
   if (type < 2 || type >= VISUAL_TOOL_COUNT || Rendering()) return -1;
-  const TVisualToolDefault d = VisualToolDefault(type);
+  TVisualToolDefault d = VisualToolDefault(type);
+  const QString keyword = QLatin1String(VisualToolRow(type).Keyword);
+  // A vector picture, an HTML or RTF file: the line names its file.
+  static const QHash<QString, QString> kFileKinds = {
+      {QStringLiteral("VECTOR"), QStringLiteral("SVG (*.svg)")},
+      {QStringLiteral("HTMLFILE"), QStringLiteral("HTML (*.htm *.html)")},
+      {QStringLiteral("RTFFILE"), QStringLiteral("RTF (*.rtf)")}};
+  if (kFileKinds.contains(keyword)) {
+    QString file;
+    if (ChooseToolFile) {
+      file = ChooseToolFile(keyword);
+    } else {
+      file = QFileDialog::getOpenFileName(this, keyword, PictureBrowseFolder(deck_ ? deck_->ScriptFolder() : QString()),
+                                          kFileKinds.value(keyword) + QStringLiteral(";;All files (*)"));
+      if (!file.isEmpty() && deck_) file = deck_->PickedPath(file);
+    }
+    if (file.isEmpty()) return -1;
+    d.Data = file;
+  }
   const QString range = RangeText(1, CardCount());
+  // The line the object starts with has every value its directive needs:
+  // the tool's own values, then the directive's defaults for the rest.
+  {
+    QStringList lead;
+    if (VisualToolRow(type).HasRange) lead.append(range);
+    if (d.HasData) lead.append(QuoteIfNeeded(d.Data));
+    if (VisualToolHasCoords(type)) lead += QStringList(4, QStringLiteral("0"));
+    QStringList fields = lead;
+    if (!d.Rest.isEmpty()) fields += ReadDirectiveParameters(d.Rest);
+    fields = WithMissingValues(KeywordIndex(keyword), fields).mid(lead.size());
+    if (!fields.isEmpty()) d.Rest = fields.join(QLatin1Char(','));
+  }
   QString params;
   int preceding = -1;
   if (VisualToolHasCoords(type)) {
-    const QString r = place.isEmpty() ? cursor_.NextFreeRect(d.Width, d.Height) : place;
+    const QString r = place.isEmpty() ? cursor_.NextFreeRect(d.Width, d.Height, TakenPlaces()) : place;
     params = range + QLatin1Char(',');
     if (d.HasData) params += QuoteIfNeeded(d.Data) + QLatin1Char(',');
     params += r;
@@ -176,6 +209,24 @@ int TfrmVisual::AddToolObject(int type, const QString& place) {
                                               d.Direction, params, 1, preceding, -1));
   PushChange(QStringLiteral("Add ") + ObjectToolCaption(type), before);
   return index;
+}
+
+QList<QRectF> TfrmVisual::TakenPlaces() const {
+  QList<QRectF> taken;
+  if (canvasWidth_ <= 0 || canvasHeight_ <= 0) return taken;
+  for (int i = 0; i < ObjectCount(); ++i) {
+    const QGraphicsItem* layer = ObjectLayer(i);
+    if (!layer || !layer->isVisible()) continue;
+    const TVisualObject& o = Block().Objects[i];
+    const QRectF r(o.Left * 100.0 / canvasWidth_, o.Top * 100.0 / canvasHeight_, o.Width() * 100.0 / canvasWidth_,
+                   o.Height() * 100.0 / canvasHeight_);
+    // A background or a frame over (nearly) the whole card is what new
+    // objects are put on, not a place they avoid.
+    constexpr double kBackground = 90 * 100;
+    if (r.width() * r.height() >= kBackground) continue;
+    taken.append(r);
+  }
+  return taken;
 }
 
 void TfrmVisual::BindData(TVisualObject& o, const QString& data) const {
@@ -236,8 +287,10 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
     o.Comment = c;
   } else {
     o.Comment = ObjectToolCaption(type);
-    o.SnapPosition = cboSnapPosi_->isChecked();
-    o.SnapSize = cboSnapSize_->isChecked();
+    // A new object takes the block's options, whatever object the boxes
+    // show; one without a place on the card has nothing to snap.
+    o.SnapPosition = snapOption_ && VisualToolHasCoords(type);
+    o.SnapSize = sizeOption_ && VisualToolHasCoords(type);
   }
   if (!verbatimCoords.isEmpty()) o.Locked = true;
   if (VisualToolHasCoords(type)) {
@@ -270,8 +323,8 @@ int TfrmVisual::DuplicateObject(int index) {
   copy.Comment = ObjectToolCaption(copy.Type);
   copy.Group.clear();
   copy.Locked = !copy.VerbatimCoords.isEmpty();
-  copy.SnapPosition = cboSnapPosi_->isChecked();
-  copy.SnapSize = cboSnapSize_->isChecked();
+  copy.SnapPosition = snapOption_;
+  copy.SnapSize = sizeOption_;
   copy.CommandIndex = ObjectCount();
   const int added = doc_->AppendObject(copy);
   RefreshObjects();

@@ -3,6 +3,7 @@
 // one of them.
 #include <QCheckBox>
 #include <QLabel>
+#include <QTabWidget>
 
 #include "foundation/u_Float.h"
 #include "foundation/u_IniFile.h"
@@ -68,6 +69,11 @@ void TfrmVisual::ShowSnapScope(bool object) {
   labSnapScope_->setText(object ? QStringLiteral("This object") : QStringLiteral("New objects"));
   labSnapScope_->setToolTip(object ? QStringLiteral("The selected object's own grid flags")
                                    : QStringLiteral("The grid flags new objects get"));
+}
+
+bool TfrmVisual::SnapBoxesShowOptions() const {
+  // On the frames tab the boxes are the selected frame's.
+  return SelectedIndex() < 0 && (!pages_ || pages_->currentIndex() == 0);
 }
 
 QString TfrmVisual::OptionsLine() const {

@@ -85,6 +85,12 @@ void TfrmVisual::SetDeck(TDeck* deck, TEngine* engine) {
   deck_ = deck;
   engine_ = engine;
   renderer_.reset();
+  userWait_.reset();
+  buildGuard_.reset();
+  if (deck_ && engine_) {
+    buildGuard_ = std::make_unique<TBuildGuard>();
+    userWait_ = std::make_unique<TBuildGuard::TUserWait>();
+  }
 }
 
 void TfrmVisual::SetCardWidth(double cm) {
@@ -212,8 +218,11 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
 
 void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& body) {
   SetDeck(&deck, &engine);
-  // The editor draws each object once at the card's own size.
+  // The editor draws each object once at the card's own size, the size the
+  // validated card and DPI give (as a build sizes its cards), whatever size
+  // the deck's last build (or none) left.
   deck.SetOversample(1);
+  deck.ComputePixelSizes();
   SetCardWidth(deck.Geometry.CardWidth);
   SetCardHeight(deck.Geometry.CardHeight);
   SetCardPixelWidth(deck.CardPixelWidth());

@@ -6,6 +6,7 @@
 #include "visual/u_VisualDocument.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_VisualTextStyle.h"
+#include "visual/u_WizKeyText.h"
 #include "visual/u_frmVisual.h"
 
 namespace {
@@ -15,7 +16,9 @@ QString FontFieldsWith(const QString& fields, TTextStyleField field, const QStri
   QStringList written;
   ReadDirectiveParameters(fields, &written);
   const int k = FontFieldIndex(field);
-  while (written.size() <= k) written.append(QString());
+  // Fields the line leaves out before this one take FONT's defaults.
+  const int row = TfrmVisual::KeywordIndex(QStringLiteral("FONT"));
+  while (written.size() <= k) written.append(QuoteParameter(ParameterDefault(row, int(written.size()))));
   if (IsStyleFlag(field))
     written[k] = WithStyleFlag(written[k], StyleFlagLetter(field), value == QLatin1String("1"));
   else if (field == TTextStyleField::Family && written[k].startsWith(QLatin1Char('"')))

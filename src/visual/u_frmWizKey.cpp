@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,10 +167,12 @@ void TfrmWizKey::BuildParameterPanels() {
 
   if (editorMode_ && !previewScriptSet_ && editor_) {
     // Before the first validation the deck has no work folder yet: its script's folder is the one.
-    QString folder = deck_ ? deck_->WorkFolder : QString();
-    if (folder.isEmpty() && deck_ && !deck_->FileName.isEmpty()) folder = QFileInfo(deck_->FileName).absolutePath();
-    preview_.SetScript(editor_->toPlainText().split(QLatin1Char('\n')), folder, editorLine_);
+    preview_.SetScript(editor_->toPlainText().split(QLatin1Char('\n')), deck_ ? deck_->ScriptFolder() : QString(),
+                       editorLine_);
   }
+  // The preview answers the script's input lines as the deck's last answers
+  // do, not with the lines' defaults.
+  if (deck_) preview_.SetAnswersFile(deck_->AnswersFile());
   loading_ = false;
   composed_ = ComposeParameters(keywordIndex_, groups_, values);
   lineView_->setText(ComposedLine());
@@ -581,7 +584,7 @@ void TfrmWizKey::PickGradientFor(QLineEdit* edit) {
 }
 
 void TfrmWizKey::BrowseFor(QLineEdit* edit, TWizExtra kind) {
-  const QString folder = deck_ ? deck_->WorkFolder : QString();
+  const QString folder = deck_ ? deck_->ScriptFolder() : QString();
   QString chosen;
   bool quote = true;
   switch (kind) {
@@ -612,8 +615,9 @@ void TfrmWizKey::BrowseFor(QLineEdit* edit, TWizExtra kind) {
       return;
   }
   if (chosen.isEmpty()) return;
-  if (!folder.isEmpty() && QFileInfo(chosen).absolutePath() == QDir(folder).absolutePath())
-    chosen = QFileInfo(chosen).fileName();
+  // Named relative to the script's folder when it lies there (a deck not
+  // saved yet names it so once it is saved).
+  if (deck_) chosen = deck_->PickedPath(chosen);
   edit->setText(quote ? AddQuotes(chosen) : chosen);
 }
 
@@ -705,7 +709,11 @@ void TfrmWizKey::SetRangeFor(QLineEdit* edit) {
 void TfrmWizKey::ChooseLabelFor(QLineEdit* edit) {
   TfrmLabel chooser(this);
   chooser.setWindowTitle(QStringLiteral("Insert label"));
-  chooser.Fill(preview_.LabelNames(), preview_.LabelValues(), false, true);
+  // The labels as the script spells them ([Name]), not as the deck keeps them.
+  const QHash<QString, QString> written = WrittenLabelNames(preview_.RenderedScript());
+  QStringList names;
+  for (const QString& name : preview_.LabelNames()) names.append(written.value(UpperCase(name), name));
+  chooser.Fill(names, preview_.LabelValues(), false, true);
   chooser.exec();
   if (!chooser.ChosenText().isEmpty()) edit->setText(chooser.ChosenText());
 }

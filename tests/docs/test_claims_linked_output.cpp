@@ -265,7 +265,7 @@ QList<TClaimGroup> LinkedClaims() {
        {kLinkedCard + "LINKBOOL=Yes\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3)},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(
-             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
+             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, false> : LINKBOOL=Yes")))
              << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
          EXPECT_FALSE(r[0].built) << r[0].Log();
@@ -277,7 +277,7 @@ QList<TClaimGroup> LinkedClaims() {
         LinkedRedWhere(QStringLiteral("[Rare]=Sure"), 3)},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(
-             QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes,No,Maybe")))
+             QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, false> : LINKBOOL=Yes,No,Maybe")))
              << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
          EXPECT_FALSE(r[0].built) << r[0].Log();

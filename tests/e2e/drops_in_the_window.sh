@@ -37,21 +37,6 @@ deck=
 
 fail() { session_failed "$scenario: $1" "drop-$scenario-failed"; }
 
-# new_deck NAME.voz TEXT: the scenario's script in a folder of its own.
-new_deck() {
-  mkdir -p "$session_work/$scenario"
-  deck="$session_work/$scenario/$1"
-  printf '%s' "$2" >"$deck"
-}
-
-# point X Y: the pointer to the screen point. (xdotool's --sync would wait
-# for a move that never comes when the pointer stands there already.)
-point() {
-  xdotool mousemove "$1" "$2"
-  until_ok 5 sh -c "xdotool getmouselocation | grep -q '^x:$1 y:$2 '" || fail "the pointer did not move to $1,$2"
-  sleep 0.2
-}
-
 # drop X Y FILE...: the pointer to the screen point, the files dropped there.
 # A question the drop asks is answered while the drop waits for it.
 drop() {
@@ -68,8 +53,6 @@ refused() {
   "$xdnd_drop" "$3" 2>"$session_work/drop.log" || status=$?
   [ "$status" -eq 3 ] || fail "the drop of $(basename "$3") was not refused (status $status): $(cat "$session_work/drop.log")"
 }
-
-saved() { xdotool getwindowname "$wid" | grep -q "^$(basename "$deck") \\(-\\|—\\)"; }
 
 save_and_quit() {
   xdotool windowactivate --sync "$wid" 2>/dev/null || true

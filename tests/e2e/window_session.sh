@@ -10,11 +10,14 @@
 #   main_window NAME             waits for the main window titled NAME...; sets $wid
 #   front_window NAME            waits for a window titled NAME..., brings it to the front, prints its id
 #   stop_session                 ends the program, the window manager and the display
+#   new_deck NAME.voz TEXT       the scenario's ($scenario) script in a folder of its own; sets $deck
+#   point X Y                    the pointer to the screen point (fail when it does not get there)
 #   screen_to FILE [WxH+X+Y]     the screen, or that part of it, as a PNG
 #   box_of FILE COLOUR           "W H X Y", the box around that colour's pixels (nothing when none)
 #   pixels_of FILE COLOUR        how many pixels have that colour
 #   window_box ID                "X Y WIDTH HEIGHT", the window's inside on the screen
 #   no_window NAME               true when no window titled NAME... shows
+#   saved                        true when the main window's title names $deck unmodified
 
 session_pids=()
 session_work=$(mktemp -d)
@@ -185,3 +188,19 @@ window_box() {
 }
 
 no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
+
+saved() { xdotool getwindowname "$wid" | grep -q "^$(basename "$deck") \\(-\\|—\\)"; }
+
+new_deck() {
+  mkdir -p "$session_work/$scenario"
+  deck="$session_work/$scenario/$1"
+  printf '%s' "$2" >"$deck"
+}
+
+# (xdotool's --sync would wait for a move that never comes when the pointer
+# stands there already.)
+point() {
+  xdotool mousemove "$1" "$2"
+  until_ok 5 sh -c "xdotool getmouselocation | grep -q '^x:$1 y:$2 '" || fail "the pointer did not move to $1,$2"
+  sleep 0.2
+}

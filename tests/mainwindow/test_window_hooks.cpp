@@ -116,21 +116,9 @@ TUses Uses(const QHash<QString, QString>& sources) {
 
 // Known not to be connected yet, each for the reason given beside it; an
 // entry that gets its handler must leave the list (the tests say so).
-const QSet<QString> kStillUnconnected = {
-    // The input dialog's preview with "Auto build": work on the input
-    // dialog connects it.
-    QStringLiteral("ui/u_frmInput.h: PreviewEnabled"),
-    // The visual editor's undo record before a group command and its
-    // press on an object's layer: work on the visual editor's undo connects
-    // or removes them.
-    QStringLiteral("visual/u_VisualEdit.h: BeforeChange"),
-    QStringLiteral("visual/u_frmVisual.h: LayerPressed"),
-};
+const QSet<QString> kStillUnconnected = {};
 // Actions of that kind, named by window class and action.
-const QSet<QString> kStillUnhandled = {
-    // The visual editor's old group "A" button, folded into its align bar.
-    QStringLiteral("TfrmVisual: actGroupAlign"),
-};
+const QSet<QString> kStillUnhandled = {};
 
 // How many connections the action's triggered and toggled signals have:
 // QObject keeps the count to its own kind, which a pointer to the member

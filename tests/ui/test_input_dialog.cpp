@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +16,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "MainWindowTestBase.h"
 #include "TestSupport.h"
+#include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_frmInput.h"
@@ -296,6 +300,14 @@ TEST_F(InputDialog, SaveAndLoadAnswers) {
   EXPECT_EQ(d.AnswersFile(), saved);
   EXPECT_EQ(ReadIniString(saved, "Parameters", "NOTE", "?"), QStringLiteral("two words"));
   EXPECT_EQ(ReadIniString(saved, "Parameters", "TITLE", "?"), QStringLiteral("My deck"));
+  // A value holding a blank is written in double quotes; one without is not.
+  {
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains("NOTE=\"two words\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SIZE=3\n") || text.contains("SIZE=3\r")) << text.toStdString();
+  }
 
   // A quoted value reads back without its quotes; a missing key reads empty.
   const QString other = dir_.filePath("other.ini");
@@ -326,8 +338,14 @@ TEST_F(InputDialog, PreviewRebuildsTheCardWithTheEditedAnswers) {
   EXPECT_EQ(builds_[0], TempFileName("deck.ini"));
   d.Row(kTitle).Edit->setText("Other title");
   ASSERT_EQ(builds_.size(), 2);
-  // Rows whose line is not a working line are not written.
+  // Rows whose line is not a working line are not written; a value holding
+  // a blank is written in double quotes, as on confirming.
   EXPECT_EQ(buildValues_.last(), QStringLiteral("Other title/?"));
+  {
+    QFile written(builds_.last());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains("TITLE=\"Other title\""));
+  }
 
   // A double click previews, then the label picked changes the text, which previews again.
   QTest::mouseDClick(d.Row(kColor).Edit, Qt::LeftButton);
@@ -338,6 +356,22 @@ TEST_F(InputDialog, PreviewRebuildsTheCardWithTheEditedAnswers) {
   openAnswer_ = other;
   d.LoadAnswers();
   EXPECT_EQ(builds_.size(), 5);  // one for the whole load
+}
+
+// Once the dialog that previewed the card closes, the card panel goes back
+// to the card the deck was built with; a dialog that drew none leaves it.
+TEST_F(InputDialog, TheCardShownComesBackWhenAPreviewingDialogCloses) {
+  for (const bool previews : {false, true}) {
+    preview_ = previews;
+    int ended = 0;
+    TInputDialogServices s = Services();
+    s.PreviewEnded = [&ended] { ++ended; };
+    RunInputDialog(request_, s, nullptr, [](QDialog& dialog) {
+      dialog.show();
+      static_cast<TfrmInput&>(dialog).Cancel();
+    });
+    EXPECT_EQ(ended, previews ? 1 : 0);
+  }
 }
 
 TEST_F(InputDialog, MouseWheelStepsNumbersWithCtrlAndScrollsOtherwise) {
@@ -378,3 +412,54 @@ TEST_F(InputDialog, MouseWheelStepsNumbersWithCtrlAndScrollsOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputPreview : public MainWindowTestBase {};
+
+// The colour at the middle of the card panel's picture.
+QColor PanelCentre(TfrmMain& w) {
+  const QImage image = w.CardImage()->pixmap().toImage();
+  return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+}  // namespace
+
+// In the program as built: with "Auto build" on, the card panel shows the
+// card drawn with the answers as they are typed into the input dialog,
+// while the validation that asked waits; closed, the panel shows the built
+// card again. With "Auto build" off nothing is drawn.
+TEST_F(InputPreview, TheCardPanelFollowsTheAnswersTypedWithAutoBuild) {
+  const QString deck = folder + QStringLiteral("/input.voz");
+  QFile f(deck);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CARDS=1\nCARDSIZE=2,2\nDPI=40\nINPUTTEXT=colour,Colour,#FF0000\nRECTANGLE=1,0,0,2,2,[colour]\n");
+  f.close();
+  for (const bool autoBuild : {true, false}) {
+    SCOPED_TRACE(autoBuild ? "auto build" : "no auto build");
+    std::unique_ptr<TfrmMain> w = MakeWindow();
+    w->OpenDeck(deck);
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+      if (box->text() == QStringLiteral("Auto build")) box->setChecked(autoBuild);
+    QColor shownFirst, shownTyped;
+    w->Host().SetModalHook([&](QDialog& dialog) {
+      auto* input = qobject_cast<TfrmInput*>(&dialog);
+      ASSERT_NE(input, nullptr);
+      dialog.show();
+      shownFirst = PanelCentre(*w);
+      input->Row(0).Edit->setText(QStringLiteral("#00FF00"));
+      shownTyped = PanelCentre(*w);
+      input->Cancel();
+    });
+    w->Validate();
+    if (autoBuild) {
+      EXPECT_EQ(shownFirst, QColor(Qt::red));
+      EXPECT_EQ(shownTyped, QColor(Qt::green));
+    } else {
+      EXPECT_NE(shownTyped, QColor(Qt::green));
+    }
+    // Cancelled: nothing was built, the panel shows no card.
+    EXPECT_FALSE(PanelCentre(*w).isValid());
+    EXPECT_FALSE(w->CurrentDeck()->Validated);
+  }
+}

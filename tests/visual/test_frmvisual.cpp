@@ -24,12 +24,14 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_BuildGuard.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "foundation/u_ValueClasses.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "visual/u_VisualRender.h"
+#include "visual/u_VisualTextStyle.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmWizKey.h"
 
@@ -95,6 +97,17 @@ TEST(VisualPlacement, NewObjectsFillRowsFromTheTopLeft) {
   EXPECT_EQ(placed[8], "10%,10%,90%,25%");
 }
 
+// A place where an object lies already is passed over; with no free place
+// left, the one overlapping least.
+TEST(VisualPlacement, NewObjectsPassOverThePlacesTaken) {
+  TPlacementCursor c;
+  const QList<QRectF> title = {QRectF(0, 0, 100, 20)};
+  EXPECT_EQ(c.NextFreeRect(20, 20, title), "0%,20%,20%,20%");
+  EXPECT_EQ(c.NextFreeRect(20, 20, title), "20%,20%,20%,20%");
+  TPlacementCursor full;
+  EXPECT_EQ(full.NextFreeRect(20, 20, {QRectF(0, 0, 100, 100)}), "0%,0%,20%,20%");
+}
+
 TEST(VisualPlacement, RangeAndLabelHelpers) {
   EXPECT_EQ(LabelRangeArgument("LABELRANGE([NAME],Ace)"), "[NAME],Ace");
   EXPECT_EQ(LabelRangeArgument("1-3"), "");
@@ -141,6 +154,41 @@ TEST_F(VisualEditor, PicturesStartFromTheDefaultDrawingState) {
     EXPECT_EQ(At(picture, at, at), 0x000000u) << at;
     EXPECT_EQ(At(picture, at, 19 - at), 0x000000u) << at;
   }
+}
+
+// What the editor draws hangs on nothing the deck ran before it opened: a
+// build that sized the cards for its own oversampling leaves the pictures
+// as the validated deck gives them. While the editor is open no build may
+// start (the window's cards built ahead would draw in the editor's state and
+// leave theirs to its next pictures), so every step undone and redone gives
+// the very same picture.
+TEST_F(VisualEditor, ThePicturesHangOnNothingTheDeckRanBefore) {
+  const QString script = QStringLiteral(
+      "CARDS=4\nCARDSIZE=6.3,8.8\nDPI=150\nOVERSAMPLE=3\nVISUAL=\nRECTANGLE=1-4,0,0,6.3,8.8,#F0E0C0\n"
+      "FONT=Arial,40,B,#202020\nTEXT=1-4,\"Title of the card\",5%,5%,90%,12%\nENDVISUAL");
+  OpenScriptBlock(script);
+  const QImage validated = Picture();
+  EXPECT_TRUE(TBuildGuard::BuildRunning());
+  editor_.reset();
+  EXPECT_FALSE(TBuildGuard::BuildRunning());
+  engine_->BuildDeck(*deck_);
+  NewEditor(false);
+  editor_->SetupFromBlock(*deck_, *engine_, 0);
+  EXPECT_TRUE(Picture() == validated);
+  for (int i = 0; i < 6; ++i) {
+    editor_->SelectObject(2);
+    editor_->Action(QStringLiteral("actObjectDown"))->trigger();
+    editor_->SetTextStyle(2, TTextStyleField::Size, QString::number(30 + i));
+  }
+  editor_->ClearSelection();
+  const QImage done = Picture();
+  const int steps = editor_->UndoStack()->index();
+  for (int i = 0; i < steps; ++i) editor_->Undo();
+  editor_->ClearSelection();
+  EXPECT_TRUE(Picture() == validated);
+  for (int i = 0; i < steps; ++i) editor_->Redo();
+  editor_->ClearSelection();
+  EXPECT_TRUE(Picture() == done);
 }
 
 TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {

@@ -193,44 +193,37 @@ TEST(VisualEdit, GroupAlignmentAndDistribution) {
   struct Case {
     TGroupAlign command;
     QList<TEdges> before, after;
-    int undoRecords;
   };
   const Case cases[] = {
-      {TGroupAlign::Top, {{0, 10, 5, 20}, {10, 30, 15, 45}}, {{0, 10, 5, 20}, {10, 10, 15, 25}}, 1},
-      {TGroupAlign::Bottom, {{0, 10, 5, 20}, {10, 30, 15, 45}}, {{0, 35, 5, 45}, {10, 30, 15, 45}}, 1},
-      {TGroupAlign::Left, {{3, 0, 8, 5}, {10, 0, 20, 5}}, {{3, 0, 8, 5}, {3, 0, 13, 5}}, 1},
-      {TGroupAlign::Right, {{3, 0, 8, 5}, {10, 0, 20, 5}}, {{15, 0, 20, 5}, {10, 0, 20, 5}}, 1},
-      {TGroupAlign::CenterHor, {{0, 0, 10, 5}, {20, 0, 40, 5}}, {{12.5f, 0, 22.5f, 5}, {7.5f, 0, 27.5f, 5}}, 2},
-      {TGroupAlign::CenterVer, {{0, 0, 5, 10}, {0, 30, 5, 50}}, {{0, 17.5f, 5, 27.5f}, {0, 12.5f, 5, 32.5f}}, 2},
+      {TGroupAlign::Top, {{0, 10, 5, 20}, {10, 30, 15, 45}}, {{0, 10, 5, 20}, {10, 10, 15, 25}}},
+      {TGroupAlign::Bottom, {{0, 10, 5, 20}, {10, 30, 15, 45}}, {{0, 35, 5, 45}, {10, 30, 15, 45}}},
+      {TGroupAlign::Left, {{3, 0, 8, 5}, {10, 0, 20, 5}}, {{3, 0, 8, 5}, {3, 0, 13, 5}}},
+      {TGroupAlign::Right, {{3, 0, 8, 5}, {10, 0, 20, 5}}, {{15, 0, 20, 5}, {10, 0, 20, 5}}},
+      {TGroupAlign::CenterHor, {{0, 0, 10, 5}, {20, 0, 40, 5}}, {{12.5f, 0, 22.5f, 5}, {7.5f, 0, 27.5f, 5}}},
+      {TGroupAlign::CenterVer, {{0, 0, 5, 10}, {0, 30, 5, 50}}, {{0, 17.5f, 5, 27.5f}, {0, 12.5f, 5, 32.5f}}},
       // First left 0, last right 300: the middle centre goes to 150.
       {TGroupAlign::DistributeHor,
        {{0, 0, 40, 5}, {40, 0, 80, 5}, {260, 0, 300, 5}},
-       {{0, 0, 40, 5}, {130, 0, 170, 5}, {260, 0, 300, 5}},
-       1},
+       {{0, 0, 40, 5}, {130, 0, 170, 5}, {260, 0, 300, 5}}},
       // Two members: nothing moves.
-      {TGroupAlign::DistributeHor, {{0, 0, 40, 5}, {70, 0, 80, 5}}, {{0, 0, 40, 5}, {70, 0, 80, 5}}, 0},
+      {TGroupAlign::DistributeHor, {{0, 0, 40, 5}, {70, 0, 80, 5}}, {{0, 0, 40, 5}, {70, 0, 80, 5}}},
       // Two members with the same rounded centre count once.
       {TGroupAlign::DistributeHor,
        {{0, 0, 40, 5}, {40, 0, 80, 5}, {30, 0, 90, 5}, {260, 0, 300, 5}},
-       {{0, 0, 40, 5}, {130, 0, 170, 5}, {30, 0, 90, 5}, {260, 0, 300, 5}},
-       1},
+       {{0, 0, 40, 5}, {130, 0, 170, 5}, {30, 0, 90, 5}, {260, 0, 300, 5}}},
       // Left of the card: centres compare as numbers.
       {TGroupAlign::DistributeVer,
        {{0, -100, 5, -60}, {0, 0, 5, 4}, {0, 100, 5, 120}},
-       {{0, -100, 5, -60}, {0, 8, 5, 12}, {0, 100, 5, 120}},
-       1},
+       {{0, -100, 5, -60}, {0, 8, 5, 12}, {0, 100, 5, 120}}},
   };
   for (const Case& c : cases) {
     QList<TVisualObject> objects;
     for (const TEdges& e : c.before) objects.append(Obj(e.Left, e.Top, e.Right, e.Bottom, "One"));
     objects.append(Obj(1000, 1000, 1001, 1001));  // outside the group
     SceneFixture f(objects);
-    int records = 0;
-    f.scene.BeforeChange = [&](TVisualObject&) { ++records; };
     AlignGroup(f.scene, f.store[0], c.command);
     for (int i = 0; i < c.after.size(); ++i) EXPECT_EQ(EdgesOf(f.store[i]), c.after[i]) << int(c.command) << " " << i;
     EXPECT_EQ(EdgesOf(f.store.last()), (TEdges{1000, 1000, 1001, 1001}));
-    EXPECT_EQ(records, c.undoRecords) << int(c.command);
   }
   TGroupAlign command;
   for (const QString& caption : GroupAlignCaptions())

@@ -83,6 +83,28 @@ TEST_F(VisualLayout, UndoPutsBackEveryObjectAGroupMoveMoved) {
   EXPECT_EQ(Text(), original_);
 }
 
+// The group's alignments open from "A" and from its action, which a key of
+// the shortcuts file may run; a command chosen aligns the group.
+TEST_F(VisualLayout, TheGroupsAlignmentsOpenFromTheButtonAndTheAction) {
+  OpenBody(kThree);
+  for (const int i : {0, 2}) {
+    editor_->SelectObject(i);
+    editing_->Button(QStringLiteral("G1"))->click();
+  }
+  editor_->SelectObject(2);
+  QMenu* menu = editing_->GroupAlignMenu();
+  ASSERT_NE(menu, nullptr);
+  editing_->Button(QStringLiteral("A"))->click();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  Trigger("actGroupAlign");
+  ASSERT_TRUE(menu->isVisible());
+  for (QAction* a : menu->actions())
+    if (a->text() == QLatin1String("Align top")) a->trigger();
+  menu->hide();
+  EXPECT_TRUE(Text().contains(C("'[One]Rectangle\nRECTANGLE=1-3,10%,10%,10%,10%,#0000FF"))) << Text().toStdString();
+}
+
 // The rubber band takes what it contains; the drag moves all of it and one
 // undo puts all of it back.
 TEST_F(VisualLayout, RubberBandSelectsThreeAndOneUndoPutsThemBack) {
@@ -370,7 +392,7 @@ TEST_F(VisualLayout, ThePaletteShowsEveryToolOnceWithItsIcon) {
     EXPECT_GT(button->toolTip().size(), keyword.size() + 4);
   }
   EXPECT_EQ(seen.size(), tools);
-  // A click adds the tool's object.
+  // A click adds the tool's object, beside those on the card.
   editor_->findChild<QToolButton*>(QStringLiteral("toolCIRCLE"))->click();
-  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,0%,0%,20%,20%,#000000");
+  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,40%,0%,20%,20%,#000000");
 }

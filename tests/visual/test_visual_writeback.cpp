@@ -93,15 +93,19 @@ class VisualWriteBack : public VisualEditorTestBase {
 
 // The boxes open on the block's options, and the options line stays as
 // written until the user changes a box. A drag snaps every object with
-// "Always snap grid" (X), and a drag with "Size grid" gives the object its
-// "(size)" flag.
+// "Always snap grid" (X); an object without flags of its own is moved
+// freely, whatever the options give new objects.
 TEST_F(VisualWriteBack, TheOptionsLineChangesOnlyWhenAnOptionDoes) {
   const QStringList body = {"ELLIPSE=1-4,10%,10%,20%,20%,#FF0000", "RECTANGLE=1-4,50%,50%,10%,10%,#0000FF"};
   Open("gpx,10,10", body);
   EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
   EXPECT_FALSE(editor_->SnapSizeBox()->isChecked());
+  // A selected object's own flags show in the boxes (these have none); the
+  // options stay.
   editor_->SelectObject(0);
   editor_->SelectObject(1);
+  EXPECT_FALSE(editor_->SnapPositionBox()->isChecked());
+  editor_->ClearSelection();
   EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
   // 60 + 35 px snaps to 120 (two steps of 60), 90 + 40 px back to 90.
   editor_->SelectObject(0);
@@ -112,8 +116,7 @@ TEST_F(VisualWriteBack, TheOptionsLineChangesOnlyWhenAnOptionDoes) {
   Open("GPS, 10, 10", body);
   editor_->SnapPositionBox()->setChecked(false);
   Drag({100, 150}, {107, 161});
-  EXPECT_EQ(Confirm(), Script("GS, 10, 10", {DMBase().CommentPrefix() + "Ellipse(size)",
-                                             "ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
+  EXPECT_EQ(Confirm(), Script("GS, 10, 10", {"ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
 }
 
 // The editor is handed the block's options with the block: they set its
@@ -181,16 +184,85 @@ TEST_F(VisualWriteBack, TheSnapBoxesShowAnObjectsFlagsAndOnlyAnEditWritesThem) {
   EXPECT_FALSE(editor_->UndoStack()->canUndo());
   EXPECT_EQ(Confirm(), original_);
 
-  // The rectangle dragged while the boxes show the ellipse's flags takes
-  // "(size)" and, having no "(snap)", does not snap; the ellipse snaps.
+  // The rectangle dragged after the ellipse was shown takes none of the
+  // ellipse's flags: having none of its own, it does not snap; the ellipse snaps.
   Open("P, 10, 10", body);
   clickRow(1);
   Drag({120, 180}, {150, 200});
-  EXPECT_EQ(boxes(), std::pair(false, true));
+  EXPECT_EQ(boxes(), std::pair(false, false));
   Drag({370, 540}, {377, 551});
   EXPECT_EQ(boxes(), std::pair(true, true));
-  EXPECT_EQ(Confirm(), Script("P, 10, 10", {body[0], c + "Rectangle(size)", "RECTANGLE=1-4,15%,12.22%,20%,20%,#FF0000",
-                                            body[2], "ELLIPSE=1-4,50%,50%,20%,20%,#00FF00"}));
+  EXPECT_EQ(Confirm(), Script("P, 10, 10", {body[0], "RECTANGLE=1-4,15%,12.22%,20%,20%,#FF0000", body[2],
+                                            "ELLIPSE=1-4,50%,50%,20%,20%,#00FF00"}));
+}
+
+// "Snap grid" and "Size grid" are the selected object's own flags: ticked
+// for it, they mark it "(snap)" and "(size)" and leave the block's options
+// line as written. Once nothing is selected they show the block's options
+// again, the flags new objects get, and a tick there is an option of the
+// block, which a new object takes.
+TEST_F(VisualWriteBack, TheSnapBoxesOfAnObjectAreNoOptionsOfTheBlock) {
+  const QString c = DMBase().CommentPrefix();
+  const QStringList body = {"RECTANGLE=1-4,10%,10%,20%,20%,#FF0000"};
+  const auto clickCard = [this](QPointF at) {
+    editing_->MousePress(at, Qt::LeftButton, Qt::NoModifier);
+    editing_->MouseRelease(at, Qt::LeftButton);
+  };
+  const auto boxes = [this] {
+    return std::pair(editor_->SnapPositionBox()->isChecked(), editor_->SnapSizeBox()->isChecked());
+  };
+  const QPointF object(120, 180), empty(500, 800);
+
+  Open(", 10, 10", body);
+  clickCard(object);
+  editor_->SnapPositionBox()->click();
+  editor_->SnapSizeBox()->click();
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {c + "Rectangle(snap)(size)", body[0]}));
+  clickCard(empty);
+  EXPECT_EQ(boxes(), std::pair(false, false));
+
+  // The deck says GPS: the boxes show it again once the object is left.
+  Open("GPS, 10, 10", body);
+  EXPECT_EQ(boxes(), std::pair(true, true));
+  clickCard(object);
+  EXPECT_EQ(editor_->SnapScopeLabel()->text(), "This object");
+  EXPECT_EQ(boxes(), std::pair(false, false));
+  clickCard(empty);
+  EXPECT_EQ(editor_->SnapScopeLabel()->text(), "New objects");
+  EXPECT_EQ(boxes(), std::pair(true, true));
+  EXPECT_EQ(Confirm(), original_);
+
+  // Nothing selected: a tick is the block's, and the next new object's.
+  Open(", 10, 10", body);
+  clickCard(empty);
+  editor_->SnapPositionBox()->click();
+  editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("ELLIPSE")));
+  const QStringList lines = editor_->GetVisualLines();
+  EXPECT_EQ(lines.value(1), c + "Ellipse(snap)");
+  EXPECT_EQ(Confirm(), Script("P, 10, 10", lines));
+}
+
+// A new object from a tool button goes where nothing lies yet, beside and
+// below the objects of the block (a background over the whole card aside),
+// never on one of them.
+TEST_F(VisualWriteBack, NewObjectsGoWhereNothingLiesYet) {
+  const QStringList body = {"RECTANGLE=1-4,0,0,6,9,#FFFFE0", "TEXT=1-4,\"Title\",0%,0%,100%,20%",
+                            "ELLIPSE=1-4,0%,20%,20%,20%,#FF0000"};
+  Open(", 10, 10", body);
+  const auto place = [this](int i) {
+    const TVisualObject& o = editor_->Block().Objects[i];
+    return QRectF(o.Left, o.Top, o.Width(), o.Height()).adjusted(0.5, 0.5, -0.5, -0.5);
+  };
+  for (const char* tool : {"RECTANGLE", "RECTANGLE", "TEXT", "CIRCLE", "RECTANGLE", "RECTANGLE", "STAR"}) {
+    const int added = editor_->AddToolObject(VisualToolOfKeyword(QString::fromLatin1(tool)));
+    ASSERT_GE(added, 0);
+    // A text the editor adds gets a FONT line of its own above it.
+    for (int i = 1; i < editor_->ObjectCount(); ++i) {
+      if (i == added || !editor_->ObjectLayer(i)) continue;
+      EXPECT_FALSE(place(added).intersects(place(i)))
+          << tool << " at " << editor_->GetVisualLines().join(" | ").toStdString();
+    }
+  }
 }
 
 // A range stays as written, an empty one empty and the keyword in its case,
@@ -235,7 +307,7 @@ TEST_F(VisualWriteBack, MovedValuesArePlainNumbersInTheirLinesUnit) {
   EXPECT_EQ(editor_->Properties()->FieldText(1), "5.1mm");
   EXPECT_EQ(Confirm(), Script(", 10, 10",
                               {"ELLIPSE=,11.17%,14.44%,20%,20%,#FF0000", "RECTANGLE=,1.01,1.01,2,2,#0000FF",
-                               "RECTANGLE=,{100/3}%,50.16%,10mm,10%,#00FF00", "RECTANGLE=,5.1mm,80mm,10mm,0,#000000"}));
+                               "RECTANGLE=,{100/3}%,50.11%,10mm,10%,#00FF00", "RECTANGLE=,5.1mm,80mm,10mm,0,#000000"}));
 }
 
 // The panel of a text shows its style from the FONT line above it; a change
@@ -311,13 +383,14 @@ TEST_F(VisualWriteBack, ATextTheEditorAddsHasAClearBox) {
   EXPECT_EQ(Confirm(), Script(", 10, 10", {body[2], "FONT=Arial,32,T,#000000", editor_->GetVisualLines().last()}));
 
   // Under a white FONT line, even a clear one, the new text is black: it is
-  // seen on the card where it was put, not white on white over all of it.
+  // seen on the card where it was put (below the text there), not white on
+  // white over all of it.
   for (const QString white : {"FONT=Arial,20,,#FFFFFF", "FONT=Arial,20,T,#ffffff"}) {
     Open(", 10, 10", {white, body[1]});
     editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
     const QString added = editor_->GetVisualLines().last();
     EXPECT_EQ(Confirm(), Script(", 10, 10", {white, body[1], "FONT=Arial,20,T,#000000", added}));
-    EXPECT_TRUE(added.contains(",0%,0%,100%,20%")) << added.toStdString();
+    EXPECT_TRUE(added.contains(",0%,20%,100%,20%")) << added.toStdString();
   }
 }
 
@@ -356,6 +429,11 @@ TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines
   // text's own flag, one more step, written as "(snap)" above its line.
   editor_->SnapPositionBox()->setChecked(true);
   const QString done = editor_->GetVisualLines().join(QLatin1Char('\n'));
+  // The block's option put back as it was, with nothing selected (the
+  // options are no steps of the undo stack).
+  editor_->ClearSelection();
+  EXPECT_FALSE(editor_->SnapPositionBox()->isChecked());
+  editor_->SnapPositionBox()->setChecked(true);
 
   while (editor_->UndoStack()->canUndo()) editor_->Undo();
   EXPECT_EQ(Confirm(), original_);
@@ -474,10 +552,14 @@ TEST_F(VisualWriteBack, TheSnapBoxesSayWhoseFlagsTheyShow) {
 // deck's folder when they lie in it; the drop is one undo step. An IMAGE
 // without a file shows a light placeholder with its name, not a black box.
 TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
-  EXPECT_EQ(PathForScript("/deck/art/a.png", "/deck"), "art/a.png");
-  EXPECT_EQ(PathForScript("/deck/a.png", "/deck/"), "a.png");
-  EXPECT_EQ(PathForScript("/elsewhere/a.png", "/deck"), "/elsewhere/a.png");
-  EXPECT_EQ(PathForScript("/deck2/a.png", "/deck"), "/deck2/a.png");
+  {
+    const std::unique_ptr<TDeck> named = TDeck::CreateNew();
+    named->SetFileName("/deck/cards.voz");
+    EXPECT_EQ(named->PickedPath("/deck/art/a.png"), "art/a.png");
+    EXPECT_EQ(named->PickedPath("/deck/a.png"), "a.png");
+    EXPECT_EQ(named->PickedPath("/elsewhere/a.png"), "/elsewhere/a.png");
+    EXPECT_EQ(named->PickedPath("/deck2/a.png"), "/deck2/a.png");
+  }
 
   const QStringList body = {"IMAGE=,\"\",0%,0%,50%,20%", "RECTANGLE=,0%,50%,50%,20%,#FF0000"};
   Open(", 10, 10", body);
@@ -496,7 +578,7 @@ TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
   QApplication::sendEvent(editor_->Scene(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(Confirm(), Script(", 10, 10", {"IMAGE=,\"art/card.png\",0%,0%,50%,20%", body[1],
-                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%,,P"}));
+                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%,0,P"}));
   editor_->Undo();
   EXPECT_EQ(Confirm(), original_);
   // Files of other kinds are refused.
@@ -510,7 +592,9 @@ TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
 
 // A picture keeps its proportions by its "P" flag, which the properties panel
 // offers as a check row: ticking it adds the letter to the line's flags and
-// keeps the other letters; unticking takes only it away.
+// keeps the other letters; unticking takes only it away. A line without the
+// angle before the flags gets the angle's default: an empty angle is no
+// number, and validation refuses it.
 TEST_F(VisualWriteBack, APicturesProportionsAreACheckRowOfThePanel) {
   const struct {
     const char* line;
@@ -518,8 +602,8 @@ TEST_F(VisualWriteBack, APicturesProportionsAreACheckRowOfThePanel) {
     const char* ticked;
     const char* unticked;
   } cases[] = {
-      {"IMAGE=,\"a.png\",0%,0%,30%,8%", false, "IMAGE=,\"a.png\",0%,0%,30%,8%,,P",
-       "IMAGE=,\"a.png\",0%,0%,30%,8%,,"},
+      {"IMAGE=,\"a.png\",0%,0%,30%,8%", false, "IMAGE=,\"a.png\",0%,0%,30%,8%,0,P",
+       "IMAGE=,\"a.png\",0%,0%,30%,8%,0"},
       {"IMAGE=,\"a.png\",0%,0%,30%,8%,0,TP", true, "IMAGE=,\"a.png\",0%,0%,30%,8%,0,TP",
        "IMAGE=,\"a.png\",0%,0%,30%,8%,0,T"},
   };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,9 +14,16 @@
 #include <QWheelEvent>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_IniFile.h"
 #include "foundation/u_LengthUnits.h"
+#include "foundation/u_TLog.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmLabel.h"
 #include "visual/u_WizKeyText.h"
 #include "visual/u_frmWizKey.h"
 
@@ -397,6 +408,131 @@ TEST(WizardCancel, EscAndCloseRestoreTheLineAsCancelDoes) {
   }
 }
 
+// Esc after typing puts the line back as it was, and the deck is again what
+// it was before the wizard opened: validated and built (its state follows
+// its text as the main window tells it of every change; nobody sets it).
+TEST(WizardCancel, EscLeavesTheDeckValidAsItWas) {
+  const QString script = QStringLiteral("CARDS=1\nCARDSIZE=1,1\nRECTANGLE=1,0,0,1,1,#00FF00\nFONT=Arial,8,,#000000");
+  TScriptEditor editor;
+  editor.SetText(script);
+  TLog log;
+  TEngine engine(&log);
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+  deck->SetFileName(plyvane::test::ScratchDir() + QStringLiteral("/esc.voz"));
+  deck->SetEditor(&editor);
+  QObject::connect(&editor, &QPlainTextEdit::textChanged, [&deck] { deck->ScriptEdited(); });
+  engine.ValidateDeck(*deck, editor.Text());
+  engine.BuildDeck(*deck);
+  ASSERT_TRUE(deck->Validated);
+  ASSERT_TRUE(deck->Built);
+  for (const char* how : {"Esc", "Cancel"}) {
+    SCOPED_TRACE(how);
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(Row("RECTANGLE"));
+    wizard.SetEditor(&editor);
+    wizard.SetEditorLine(2);
+    wizard.SetEditorMode(true);
+    wizard.SetDeck(deck.get());
+    wizard.SetParameterText(QStringLiteral("1,0,0,1,1,#00FF00"));
+    wizard.BuildParameterPanels();
+    wizard.show();
+    QLineEdit* colour = wizard.ValueEdits().value(5);
+    ASSERT_NE(colour, nullptr);
+    QTest::keyClicks(colour, QStringLiteral("AB"));
+    EXPECT_FALSE(deck->Validated);
+    EXPECT_FALSE(deck->Built);
+    if (QByteArray(how) == "Esc")
+      QTest::keyClick(colour, Qt::Key_Escape);
+    else
+      wizard.actCancelExecute();
+    EXPECT_EQ(editor.Text(), script);
+    EXPECT_TRUE(deck->Validated);
+    EXPECT_TRUE(deck->Built);
+  }
+  // A change that stays ends it; undone back to the validated text it is back.
+  editor.textCursor().insertText(QStringLiteral("x"));
+  EXPECT_FALSE(deck->Validated);
+  editor.undo();
+  EXPECT_TRUE(deck->Validated);
+  // Something else that ends it (a linked file changed) is not undone by the text.
+  editor.textCursor().insertText(QStringLiteral("x"));
+  deck->SetValidBuilt(false, false);
+  editor.undo();
+  EXPECT_FALSE(deck->Validated);
+}
+
+// The preview, and the rectangle picker's "Show card" that shows its card,
+// answer the script's input lines as the deck's answers file does, not with
+// the lines' defaults.
+TEST(WizardPreview, InputLinesTakeTheDecksStoredAnswers) {
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/answers");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  ASSERT_TRUE(WriteIniString(folder + QStringLiteral("/deck.ini"), QStringLiteral("Parameters"),
+                             QStringLiteral("colour"), QStringLiteral("#0000FF")));
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+  deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+  TfrmWizKey wizard;
+  wizard.SetKeywordIndex(Row("RECTANGLE"));
+  wizard.SetDeck(deck.get());
+  wizard.SetParameterText(QStringLiteral("1,0,0,0.4,0.3,[colour]"));
+  wizard.SetPreviewScript({"CARDS=1", "CARDSIZE=0.4,0.3", "DPI=254", "INPUTTEXT=colour,Colour,#FF0000"}, folder, -1);
+  wizard.BuildParameterPanels();
+  wizard.RefreshPreview();
+  const QImage card = wizard.Preview().Card();
+  ASSERT_FALSE(card.isNull()) << wizard.Preview().Messages().join(" | ").toStdString();
+  EXPECT_EQ(card.pixel(20, 15) & 0xFFFFFF, 0x0000FFu);
+}
+
+// "Browse" names a picture relative to the script's folder when it lies
+// there; a deck not saved yet has none, so the picture is named whole, and
+// saving the deck into the picture's folder names it relative in the script.
+TEST(WizardBrowse, APicturePickedBeforeTheDeckIsSavedIsNamedRelativeOnceSavedBesideIt) {
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/browse");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder + QStringLiteral("/art"));
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + QStringLiteral("/art/pic.png")));
+  // Picks the file in the file dialog the button opens.
+  const auto browse = [](TfrmWizKey& wizard, const QString& file) {
+    QPushButton* button = nullptr;
+    for (QPushButton* b : wizard.findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Browse")) button = b;
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, [file] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    button->click();
+  };
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved" : "not saved");
+    TScriptEditor editor;
+    editor.SetText(QStringLiteral("CARDS=1\nIMAGE=1,,0,0,1,1"));
+    std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+    deck->SetEditor(&editor);
+    if (saved) deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(Row("IMAGE"));
+    wizard.SetEditor(&editor);
+    wizard.SetEditorLine(1);
+    wizard.SetEditorMode(true);
+    wizard.SetDeck(deck.get());
+    wizard.SetParameterText(QStringLiteral("1,,0,0,1,1"));
+    wizard.BuildParameterPanels();
+    browse(wizard, folder + QStringLiteral("/art/pic.png"));
+    const QString named = saved ? QStringLiteral("art/pic.png") : folder + QStringLiteral("/art/pic.png");
+    EXPECT_EQ(wizard.ValueEdits()[1]->text(), u'"' + named + u'"');
+    wizard.actConfirmExecute();
+    EXPECT_EQ(editor.Text(), QStringLiteral("CARDS=1\nIMAGE=1,") + named + QStringLiteral(",0,0,1,1"));
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    EXPECT_EQ(editor.Text(), QStringLiteral("CARDS=1\nIMAGE=1,art/pic.png,0,0,1,1"));
+  }
+}
+
 TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {
   Open("RECTANGLE", {"CARDS=1"}, QStringLiteral("1,0,0,25%,1,#FF0000"));
   QLineEdit* width = wizard.ValueEdits()[3];
@@ -455,6 +591,29 @@ TEST_F(WizardWindow, ATripleClickSelectsTheValueAndADoubleClickInsertsALabel) {
   QTest::mouseDClick(width, Qt::LeftButton, Qt::NoModifier, at);
   waitPastDoubleClick();
   EXPECT_EQ(choosers, QStringList{"Insert label"});
+}
+
+// The label chooser lists the labels as the script spells them, and the one
+// chosen goes into the value as written there.
+TEST_F(WizardWindow, TheLabelChooserSpellsTheLabelsAsTheScriptDoes) {
+  Open("RECTANGLE", {"CARDS=1", "[Kind]=big", "  [Size of card]=2"}, QStringLiteral("1,0,0,25%,1,#FF0000"));
+  QLineEdit* width = wizard.ValueEdits()[3];
+  QApplication::setActiveWindow(&wizard);
+  QStringList listed;
+  QTimer picker;
+  QObject::connect(&picker, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<TfrmLabel*>(QApplication::activeModalWidget());
+    if (!chooser) return;
+    for (int i = 0; i < chooser->List()->count(); ++i) listed.append(chooser->List()->item(i)->text());
+    chooser->List()->setCurrentRow(int(listed.indexOf(QStringLiteral("[Size of card]"))));
+    chooser->Insert();
+  });
+  picker.start(20);
+  QTest::mouseDClick(width, Qt::LeftButton, Qt::NoModifier, QPoint(5, width->height() / 2));
+  QTest::qWait(QApplication::doubleClickInterval() + 300);
+  EXPECT_TRUE(listed.contains(QStringLiteral("[Kind]"))) << listed.join(u' ').toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("[Size of card]"))) << listed.join(u' ').toStdString();
+  EXPECT_EQ(width->text(), QStringLiteral("[Size of card]"));
 }
 
 // A RENDER line draws nothing itself: the preview shows the first card of

@@ -7,6 +7,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
+#include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
@@ -194,6 +195,16 @@ bool FrameReferenceSizeOk(int kind, int items, QString& syntax) {
 
 }  // namespace
 
+const QHash<QString, QString>& TLabelRun::WrittenLabelNames() {
+  if (!writtenNamesRead_) {
+    writtenNamesRead_ = true;
+    // The script as the user wrote it: the working lines carry the names
+    // upper-cased once the first step has read them.
+    writtenNames_ = ::WrittenLabelNames(validation_ ? validation_->ScriptLines : deck_.Lines.ToQStringList());
+  }
+  return writtenNames_;
+}
+
 int TLabelRun::LabelItemCount(const QString& name) const {
   return deck_.HasLabel(name) ? CountSequenceItems(deck_.GetLabelValue(name)) : 1;
 }
@@ -336,7 +347,7 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
         // Only the first step's errors are shown: the others look for no
         // likely label, which would cost a look at every label each time.
         LabelError(QStringLiteral("Label unknown: <") + name + u'>' +
-                   (step_ == 1 ? DidYouMean(name, deck_.Values().LabelNames) : QString()));
+                   (step_ == 1 ? DidYouMean(name, deck_.Values().LabelNames, WrittenLabelNames()) : QString()));
         if (step_ == 1) deck_.AddMissingLabel(bare);
         return text;
       } else {

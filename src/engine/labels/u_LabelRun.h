@@ -69,6 +69,9 @@ class TLabelRun {
   // After the label `name` alone was given `value` (the labels were at
   // versionBefore): the memo stays valid when no chain it holds changed.
   void KeepAliasMemo(const QString& name, const QString& value, quint64 versionBefore);
+  // The labels as the script's definition lines spell them ("[Name]"), by
+  // their upper-case name: read from the script at the first call.
+  const QHash<QString, QString>& WrittenLabelNames();
 
   TEngine& engine_;
   TDeck& deck_;
@@ -81,6 +84,8 @@ class TLabelRun {
   // at aliasVersion_. Without it a chain of n aliases costs n * n steps.
   QHash<QString, QString> aliasMemo_;
   quint64 aliasVersion_ = 0;
+  QHash<QString, QString> writtenNames_;
+  bool writtenNamesRead_ = false;
   QStringList generatedLines_;
   QStringList generatedKeys_;
 };

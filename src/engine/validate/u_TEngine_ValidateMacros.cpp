@@ -9,6 +9,7 @@
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_BuildGuard.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
@@ -59,12 +60,6 @@ QString ExpandMacroLine(const QString& bodyLine, const TStringList& specs, const
     line.replace(placeholder, value);
   }
   return line;
-}
-
-QString AnswersFileName(const TDeck& deck) {
-  if (!deck.InputAnswersFile.isEmpty()) return deck.InputAnswersFile;
-  if (deck.FileName.isEmpty()) return QString();
-  return ChangeFileExt(deck.FileName, QStringLiteral(".ini"));
 }
 
 const QString kParametersSection = QStringLiteral("Parameters");
@@ -179,7 +174,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
   TDeck& deck = run.Deck;
   run.SetStatus(QStringLiteral("Validating input..."));
   TInputRequest request;
-  request.AnswersFile = AnswersFileName(deck);
+  request.AnswersFile = deck.AnswersFile();
   request.ScriptFileName = deck.FileName;
   QList<int> rowLines;
   for (int k = 0; k < deck.Lines.Count(); ++k) {
@@ -239,7 +234,14 @@ bool TEngine::ValidateInputs(TValidation& run) {
   const bool asked = !(deck.Host() && deck.Host()->BuildingSingleCard());
   QStringList stored;
   for (const TInputRow& row : request.Rows) stored.append(row.Value);
-  const TInputAnswers answers = asked ? host.AskInputs(request) : ConfirmedInputAnswers(stored, false);
+  TInputAnswers answers;
+  if (asked) {
+    // The dialog's preview draws the card with the answers while this waits.
+    const TBuildGuard::TUserWait wait;
+    answers = host.AskInputs(request);
+  } else {
+    answers = ConfirmedInputAnswers(stored, false);
+  }
   if (!answers.Confirmed) {
     run.Add(QStringLiteral("Input dialog canceled"));
     // The status line ends on why validation stopped, not on its last step.
@@ -253,7 +255,8 @@ bool TEngine::ValidateInputs(TValidation& run) {
     const QString value = i < answers.Values.size() ? answers.Values[i] : request.Rows[i].Value;
     deck.Lines.Put(rowLines[i], AddSquareBrackets(request.Rows[i].Name) + QLatin1Char('=') + value);
     if (answered && i < answers.Texts.size())
-      WriteIniString(request.AnswersFile, kParametersSection, request.Rows[i].Name, answers.Texts[i]);
+      WriteIniString(request.AnswersFile, kParametersSection, request.Rows[i].Name, answers.Texts[i],
+                     TIniQuoting::Blanks);
   }
   deck.Status().SetBuildAfterValidate(answers.BuildAfter);
   return true;

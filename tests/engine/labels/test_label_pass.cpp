@@ -143,9 +143,9 @@ TEST_F(LabelPass, UnknownLabelsAreReportedInTheSecondStepOnly) {
 // of four letters or fewer.
 TEST_F(LabelPass, UnknownLabelNamesTheNearestDefinedLabel) {
   const BlockCase cases[] = {
-      {"[name]=x\n[other]=y\nTEXT=1,[nmae]", false, {"3: Label unknown: <[NMAE]>, did you mean [NAME]?"}},
-      {"[colour]=red\nTEXT=1,[Color]", false, {"2: Label unknown: <[COLOR]>, did you mean [COLOUR]?"}},
-      {"[cost]=1\nTEXT=1,[cots]", false, {"2: Label unknown: <[COTS]>, did you mean [COST]?"}},
+      {"[NAME]=x\n[OTHER]=y\nTEXT=1,[nmae]", false, {"3: Label unknown: <[NMAE]>, did you mean [NAME]?"}},
+      {"[COLOUR]=red\nTEXT=1,[Color]", false, {"2: Label unknown: <[COLOR]>, did you mean [COLOUR]?"}},
+      {"[COST]=1\nTEXT=1,[cots]", false, {"2: Label unknown: <[COTS]>, did you mean [COST]?"}},
       {"[ab]=1\nTEXT=1,[xy]", false, {"2: Label unknown: <[XY]>"}},
       {"[name]=x\nTEXT=1,[title]", false, {"2: Label unknown: <[TITLE]>"}},
   };

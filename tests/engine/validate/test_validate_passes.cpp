@@ -216,6 +216,12 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
   EXPECT_EQ(host.rows[2].LineIndex, "2");
   EXPECT_EQ(StageLines(kStageLabels1), (QStringList{"[NAME]=\"Ann Lee\"", "[AGE]=7", "[C]=blue", "CARDS=1"}));
   EXPECT_EQ(ReadIniString(folder + "/deck.ini", "Parameters", "NAME", "none"), "Ann Lee");
+  // A value holding a blank is kept in double quotes, as the dialog hands it back.
+  QFile answers(folder + "/deck.ini");
+  ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+  const QString stored = QString::fromUtf8(answers.readAll());
+  EXPECT_TRUE(stored.contains("NAME=\"Ann Lee\"")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("AGE=7")) << stored.toStdString();
   EXPECT_TRUE(deck->Status().BuildAfterValidate());
 
   host.answers = TInputAnswers();
@@ -274,4 +280,21 @@ TEST_F(ValidateTest, DownloadIsSkippedForExistingFilesAndNeedsAWebAddress) {
   DownloadIfMissing(run, "ftp://example.org/a.png", "new.png", 0);
   EXPECT_EQ(shown.Lines(), QStringList{"1: The filename must start with <http://> or with <https://> : DOWNLOAD=x"});
   EXPECT_EQ(deck->Lines[0], "'DOWNLOAD=x");
+}
+
+// The label a misspelt reference most likely means is named as the script's
+// first definition of it spells it, not upper-cased.
+TEST_F(ValidateTest, TheLikelyLabelIsSpeltAsTheScriptDefinesIt) {
+  const struct {
+    const char* script;
+    const char* said;
+  } cases[] = {
+      {"[Name]=x\n[Other]=y\nCARDS=1\nTEXT=1,[nmae],0,0,1,1", "4: Label unknown: <[NMAE]>, did you mean [Name]?"},
+      {"  [colour]=red\n[COLOUR]=blue\nCARDS=1\nTEXT=1,[Color],0,0,1,1",
+       "4: Label unknown: <[COLOR]>, did you mean [colour]?"},
+  };
+  for (const auto& c : cases) {
+    const QStringList said = Validate(QString::fromUtf8(c.script));
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.join(u'\n').toStdString();
+  }
 }
