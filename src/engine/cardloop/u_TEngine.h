@@ -21,6 +21,7 @@ class TDispatchTable;
 struct TFunctionCall;
 struct TBuildRun;
 struct TDrawState;
+struct TLogWrite;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -182,6 +183,10 @@ class TEngine {
   // keyword; each family defines its own (see u_ExecHandlers.h for the
   // argument shapes) and registers it in the dispatch table.
   PV_EXEC_DECLARE_ALL
+  // What a LOG line writes into its file (ExecLOG does it at once, or leaves
+  // it to the build's LogJournal): the file deleted, or the text appended
+  // (the build log's messages for the text "Plyvane.log").
+  void WriteLog(TDeck& deck, const TLogWrite& write);
   // COUNTER as the virtual table's counter rules run it: for card 1, the
   // range not tested.
   std::function<void(TDeck&, const QString&)> CounterRunner();

@@ -3,9 +3,15 @@
 // timings, PDF and animated GIF outputs).
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
+#include <span>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
@@ -16,6 +22,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_CopyReports.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_ParallelBuild.h"
@@ -34,6 +41,7 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_Random.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
@@ -506,6 +514,97 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
   if (run.Meter2) run.Meter2->SetProgressValue(n, count);
 }
 
+namespace {
+
+// What a build's cards start from, kept to build them again: the build's
+// own state is made afresh, and the deck's settings, its working folder,
+// the random numbers and the program-wide counters come back as they were.
+struct TCardsStart {
+  TRangeReading Ranges;
+  std::unique_ptr<TOutputRequests> Requests;
+  TCopyPlan Plan;
+  bool CopiesPending = false;
+  int DuplexBase = 0;
+  TDuplexSheet DuplexSheet;
+  bool FoldPlanned = false;
+  std::array<GdiFont, 4> Fonts;
+  std::vector<TDeckFieldValue> Fields;
+  QString WorkFolder;
+  quint32 Seed = 0;
+  TarCounters Global;
+};
+
+TCardsStart KeepCardsStart(const TBuildRun& run, TDeck& deck) {
+  TCardsStart start;
+  start.Ranges = run.Ranges;
+  start.Requests = std::make_unique<TOutputRequests>(*run.Requests);
+  start.Plan = run.Plan;
+  start.CopiesPending = run.CopiesPending;
+  start.DuplexBase = run.DuplexBase;
+  start.DuplexSheet = run.DuplexSheet;
+  start.FoldPlanned = run.FoldPlanned;
+  for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index)
+    start.Fonts[size_t(index)] = run.Bitmap(index).Font;
+  for (const TDeckField& field : DeckFields())
+    start.Fields.push_back(std::visit([](auto* p) { return TDeckFieldValue(*p); }, field.Ref(deck)));
+  start.WorkFolder = deck.WorkFolder;
+  start.Seed = ProgramRandom().Seed();
+  start.Global = GlobalCounters();
+  return start;
+}
+
+// The run made afresh in its place (the deck lends its members to the
+// build while it runs: they keep their addresses), with what the build
+// set before its cards.
+void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsStart& start) {
+  const QElapsedTimer clock = run.Clock;
+  const bool fontSmoothing = run.FontSmoothing, isCopy = run.IsCopy, taskbar = run.Taskbar;
+  const bool storeFilled = run.StoreFilled, rowsWithoutPictures = run.RowsWithoutPictures;
+  IBuildProgress* const meter = run.Meter;
+  IBuildProgress* const meter2 = run.Meter2;
+  const int firstCard = run.FirstCard, lastCard = run.LastCard;
+  run.~TBuildRun();
+  new (&run) TBuildRun();
+  run.Clock = clock;
+  run.FontSmoothing = fontSmoothing;
+  run.IsCopy = isCopy;
+  run.Taskbar = taskbar;
+  run.StoreFilled = storeFilled;
+  run.RowsWithoutPictures = rowsWithoutPictures;
+  run.Meter = meter;
+  run.Meter2 = meter2;
+  run.FirstCard = firstCard;
+  run.LastCard = lastCard;
+  run.Requests = std::make_unique<TOutputRequests>(*start.Requests);
+  run.Values = deck.ValidatedValues();
+  run.Ranges = start.Ranges;
+  run.Plan = start.Plan;
+  run.CopiesPending = start.CopiesPending;
+  run.DuplexBase = start.DuplexBase;
+  run.DuplexSheet = start.DuplexSheet;
+  run.FoldPlanned = start.FoldPlanned;
+  const std::span<const TDeckField> fields = DeckFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    std::visit(
+        [&](auto* p) {
+          using T = std::remove_pointer_t<decltype(p)>;
+          *p = std::get<T>(start.Fields[i]);
+        },
+        fields[i].Ref(deck));
+  deck.SetWorkFolder(start.WorkFolder);
+  ProgramRandom().SetSeed(start.Seed);
+  GlobalCounters() = start.Global;
+  deck.TagValues.Clear();
+  // The outputs begin again: nothing they took of the cards so far stays.
+  engine.BuildOutputs().SetupLayout(deck);
+  CreateDrawBitmaps(run, deck, nullptr);
+  for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index)
+    run.Bitmap(index).Font = start.Fonts[size_t(index)];
+  run.Style = TDrawState(deck.BuildSettings());
+}
+
+}  // namespace
+
 void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
@@ -596,7 +695,10 @@ void TEngine::BuildDeck(TDeck& deck) {
     // valid; the process that starts the copies writes it once for all.
     if (!IsPartBuildCopy()) RunDeferredOutputs();
     // A copy encodes the pictures the other processes have not.
-    if (IsPartBuildCopy()) ShareEncodedPictures(SharedPicturesFolder());
+    if (IsPartBuildCopy()) {
+      const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy();
+      ShareEncodedPictures(SharedPicturesFolder(), given ? given->Mark : QByteArray());
+    }
     if (run.Meter) {
       run.Meter->SetProgressState(TProgressState::Normal);
       run.Meter->SetProgressValue(0, std::max(count, 0));
@@ -616,16 +718,16 @@ void TEngine::BuildDeck(TDeck& deck) {
 
     // Copy plan: the linked-data copy map first, then the script's lines.
     run.Plan.Reset(deck.Script.CardsCount);
-    TOutputRequests& requests = *run.Requests;
-    if (requests.CopySources.Count() == deck.Script.CardsCount) {
-      for (int k = 0; k < requests.CopySources.Count(); ++k) {
-        const int source = StrToIntDef(requests.CopySources[k], -1);
+    TOutputRequests* requests = run.Requests.get();
+    if (requests->CopySources.Count() == deck.Script.CardsCount) {
+      for (int k = 0; k < requests->CopySources.Count(); ++k) {
+        const int source = StrToIntDef(requests->CopySources[k], -1);
         if (source == -1) continue;
         run.Plan.Set(k, source + 1, false);
         run.CopiesPending = true;
       }
     } else {
-      requests.CopySources.Clear();
+      requests->CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
@@ -635,22 +737,30 @@ void TEngine::BuildDeck(TDeck& deck) {
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
+        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, *requests);
     TParallelResult parallel = TParallelResult::NotRun;
-    // A range that goes on from the one before finds the canvas drawn.
-    bool canvasDrawn = false;
-    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard)
+    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard) {
+      const TCardsStart start = KeepCardsStart(run, deck);
+      // A range that goes on from the one before runs its own positions:
+      // the canvas is drawn with the first.
       parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
-        // The rows of every card are in place: the loop finds them.
-        const bool filled = std::exchange(run.StoreFilled, true);
-        run.CanvasDrawn = std::exchange(canvasDrawn, true);
-        deck.SetRenderRange(QString::number(span.First) + u'-' + QString::number(span.Last));
-        RunCardLoop(*this, deck, run);
-        deck.SetRenderRange(QString());
-        run.StoreFilled = filled;
-        run.CanvasDrawn = false;
+        RunCardPositions(*this, deck, span.First == 1 ? 0 : span.First, span.Last, span, false);
       });
-    if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+      // Nothing of the copies counts: the cards are built again as one
+      // process builds them, from what the first card starts from.
+      if (parallel == TParallelResult::Diverged) {
+        StartCardsAgain(*this, run, deck, start);
+        requests = run.Requests.get();
+        BuildOutputs().BuildAlone(QThread::idealThreadCount());
+        const bool filled = std::exchange(run.StoreFilled, true);
+        RunCardLoop(*this, deck, run);
+        run.StoreFilled = filled;
+        parallel = TParallelResult::Built;
+      }
+    }
+    // A copy of the program building a range for the process that started
+    // it, or one process.
+    if (parallel == TParallelResult::NotRun && !RunCopyRange(*this, deck)) RunCardLoop(*this, deck, run);
     // What the window's object frames list: the last card this process drew.
     deck.LastCardElements = run.ElementRects;
     deck.Highlights = run.Highlights;
@@ -662,11 +772,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
-      for (int i = 0; i < requests.StoreSaveFileCount(); ++i) {
+      for (int i = 0; i < requests->StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = requests.StoreSaveFile(i);
+        const QString file = requests->StoreSaveFile(i);
         const TOutputOrigin line(Log(),
-                                 requests.OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
+                                 requests->OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
@@ -687,7 +797,7 @@ void TEngine::BuildDeck(TDeck& deck) {
         QString range;
         {
           const TOutputOrigin line(
-              Log(), requests.OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+              Log(), requests->OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
           range = BuildOutputs().CompareRenderedVersions(deck);
         }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
@@ -701,10 +811,10 @@ void TEngine::BuildDeck(TDeck& deck) {
       // process that started it.
       if (!IsPartBuildCopy()) {
         BuildOutputs().RunSavePages(deck, run);
-        WritePdfOutputs(*this, deck, requests);
-        WriteAnimatedGif(*this, deck, requests);
-        if (!requests.MergeRequests.isEmpty()) BuildOutputs().RunMergePdf(deck, requests);
-        if (requests.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, requests);
+        WritePdfOutputs(*this, deck, *requests);
+        WriteAnimatedGif(*this, deck, *requests);
+        if (!requests->MergeRequests.isEmpty()) BuildOutputs().RunMergePdf(deck, *requests);
+        if (requests->ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, *requests);
       }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -492,6 +493,10 @@ class TLineRunner {
       TExecCall call;
       call.Target = &run_.Bitmap(run_.Placement.Target);
       call.Deck = &deck_;
+      // A card drawn silently starts no program; SAVE tests its range on a
+      // bitmap of no size, of which it writes nothing.
+      std::optional<TDrawBitmap> nothing;
+      if (run_.Silent && IsKeyword(keyword, "PLYVANE")) return next;
       call.Params = params;
       // An angle about a named point of the box ("30@TL"). The line's own
       // parameters were searched for the "@" once, when the line was read;
@@ -508,6 +513,7 @@ class TLineRunner {
       call.BoundsAsDrawn = true;
       const qsizetype elementsBefore = run_.ElementRects.size();
       if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, *call.Target, false);
+      if (run_.Silent && IsKeyword(keyword, "SAVE")) call.Target = &nothing.emplace();
       result = (*handler)(engine_, call);
       if (run_.ElementRects.size() > elementsBefore) HighlightElement(deck_, run_, text, m);
       if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
@@ -611,7 +617,7 @@ constexpr qint64 kIdleEventsMs = 10;
 // Whether loop position i draws its card or the canvas.
 bool PositionDraws(const TDeck& deck, const TBuildRun& run, int i) {
   const QString& canvasWork = deck.Script.CanvasWorkRange;
-  if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty() && !run.CanvasDrawn) return true;
+  if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty()) return true;
   return !canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max());
 }
 
@@ -643,7 +649,14 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
+  // A card drawn silently is finished as any other (its pixels made), and
+  // goes nowhere.
+  if (run.Silent) {
+    StoreCard(deck, run, n, true);
+    return;
+  }
   const QImage picture = StoreCard(deck, run, n, run.RowsWithoutPictures);
+  if (!picture.isNull() && run.CardReported) run.CardReported(n, picture);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;
@@ -665,7 +678,12 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   const QString& canvasWork = deck.Script.CanvasWorkRange;
   QElapsedTimer sinceEvents;
   sinceEvents.start();
-  for (int i = 0; i <= count; ++i) {
+  // Messages of cards drawn silently are those of cards drawn already, or
+  // drawn again: they are not said twice.
+  TLog* const log = engine.Log();
+  if (run.Silent) engine.SetLog(nullptr);
+  const auto logBack = qScopeGuard([&engine, log] { engine.SetLog(log); });
+  for (int i = std::max(run.FirstPosition, 0); i <= std::min(run.LastPosition, count); ++i) {
     const bool draws = BuildGoesOn(deck) && PositionDraws(deck, run, i);
     if (draws || sinceEvents.hasExpired(kIdleEventsMs)) {
       UiHost().ProcessMessages();
@@ -679,7 +697,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (pass == 0) {
           if (i > 0) n = i;
           else if (canvasWork.isEmpty())
-            n = run.CanvasDrawn ? -1 : 0;
+            n = 0;
         } else if (!canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max())) {
           n = 0;
         }
@@ -697,7 +715,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         }
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.
-      if (i > 0) {
+      if (i > 0 && !run.Silent) {
         ReportCardProgress(run, i, count);
         Q_EMIT deck.Status().BuildProgress(i, count);
       }

@@ -59,7 +59,7 @@ QString ThreadsTooManyCopiesLine() {
 
 TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
   TThreadsPlan plan;
-  if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy)) return plan;
+  if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy) || facts.LogsBuildLog) return plan;
   const int cards = facts.Cards;
   const QString threads = QStringLiteral("THREADS ") + QString::number(facts.Requested);
   int count = ClampedThreadCount(facts.Requested, cards);
@@ -148,6 +148,11 @@ TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
     return plan;
   }
   const TThreadsFacts::TWeighed& w = *facts.Weighed;
+  if (w.StateCrossesCards) {
+    plan.Lines << threads + QStringLiteral(": each card leaves the next ones a state of its own, ") + CopiesOutcome(1);
+    plan.Step = TThreadsStep::BuildRestHere;
+    return plan;
+  }
   // What the first card took beyond the others is loaded once, by every
   // copy too; a start said to cost nothing counts on every copy.
   const double start = CopyStartFrom(facts);

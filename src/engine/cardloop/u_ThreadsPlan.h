@@ -11,7 +11,10 @@
 // measured, by one function that reads nothing else. The rule, gate by
 // gate (each gate that lowers the count says so in the log):
 //  1. THREADS 1, a deck without cards or a process that is itself a copy:
-//     the cards are built here, with no word.
+//     the cards are built here, with no word. So are the cards of a script
+//     whose LOG lines write the build log's messages into a file: those are
+//     one process's, which no copy holds, and which a line of this plan
+//     would change.
 //  2. The count is brought between 1 and the number of cards.
 //  3. Outputs painted while the cards are drawn that the copies cannot
 //     write (a PDF whose pages do not hold the cards in order): here.
@@ -28,6 +31,12 @@
 //     first cards: the copies run only as many as end clearly sooner (within
 //     85 % of one process's time, and by a copy's start) for at most 30 %
 //     more processor time, and as many as the free processors hold.
+// 10. Where what the weighed cards leave for the cards after them changed
+//     from one card to the next (a counter counting on, the random numbers
+//     drawn, a label set), a copy would not start its range from what one
+//     process does: here, with no copy started. (Every copy's range is
+//     checked anyway: a copy whose start is not what the cards before it
+//     left counts for nothing, and the cards are built here again.)
 
 // What the decision reads. The processors and the copies' start may be said
 // from outside (PLYVANE_FREE_CORES, PLYVANE_COPY_START_MS) for tests that
@@ -45,6 +54,7 @@ struct TThreadsFacts {
   bool ScriptSaved = true;        // the script on disk is what the editor holds
   bool CanBuildHere = false;      // this process can build a range of cards itself
   bool CanvasDrawnAgain = false;  // CANVASWORK: every range runs the whole loop
+  bool LogsBuildLog = false;      // a LOG line may write the build log's messages
   std::optional<int> FreeCoresGiven;
   std::optional<int> CopyStartMsGiven;
   // Whether the outputs named switches for the copies to write their files,
@@ -71,6 +81,9 @@ struct TThreadsFacts {
     double FirstCardSeconds = 0;  // the first card on the drawing thread
     double DrawSeconds = 0;       // a card on the drawing thread
     double CardSeconds = 0;       // a card's processor time, its encoders' included
+    // What the weighed cards left for the cards after them changed from one
+    // card to the next (TStateFingerprint::SameCarried).
+    bool StateCrossesCards = false;
   };
   std::optional<TWeighed> Weighed;
 };
