@@ -762,6 +762,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   facts.CanBuildHere = bool(buildHere);
   facts.CanvasDrawnAgain = !deck.Script.CanvasWorkRange.isEmpty();
   facts.LogsBuildLog = LinesLogBuildLog(deck);
+  facts.StoreLoaded = deck.Script.StoreLoaded;
   facts.FreeCoresGiven = EnvironmentWholeNumber("PLYVANE_FREE_CORES");
   facts.CopyStartMsGiven = EnvironmentWholeNumber("PLYVANE_COPY_START_MS");
   // The outputs and the processors are asked for where the plan comes to them.

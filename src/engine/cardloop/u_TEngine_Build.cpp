@@ -516,6 +516,17 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
 
 namespace {
 
+// A store marked for rebuilding is made anew, any other emptied.
+void EmptyStoreForBuild(TDMData& store) {
+  if (store.Rebuild()) {
+    store.CloseStore();
+    store.DeleteTableFile();
+    store.OpenStore();
+  } else {
+    store.EmptyStore();
+  }
+}
+
 // What a build's cards start from, kept to build them again: the build's
 // own state is made afresh, and the deck's settings, its working folder,
 // the random numbers and the program-wide counters come back as they were.
@@ -595,6 +606,8 @@ void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsS
   ProgramRandom().SetSeed(start.Seed);
   GlobalCounters() = start.Global;
   deck.TagValues.Clear();
+  // Nor do the rows of the cards so far (a card not stored has no picture).
+  if (TDMData* store = deck.Store(); store && !storeFilled) EmptyStoreForBuild(*store);
   // The outputs begin again: nothing they took of the cards so far stays.
   engine.BuildOutputs().SetupLayout(deck);
   CreateDrawBitmaps(run, deck, nullptr);
@@ -658,15 +671,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   // Box hints: asked on the command line or set in the window.
   DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
   run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
-  if (store && !run.StoreFilled) {
-    if (store->Rebuild()) {
-      store->CloseStore();
-      store->DeleteTableFile();
-      store->OpenStore();
-    } else {
-      store->EmptyStore();
-    }
-  }
+  if (store && !run.StoreFilled) EmptyStoreForBuild(*store);
   if (store) store->SetFiltered(false);
   // The cards' tags are the ones this build gives them; a single card rebuilt
   // into the rows of the last build keeps the other cards'.
@@ -752,9 +757,7 @@ void TEngine::BuildDeck(TDeck& deck) {
         StartCardsAgain(*this, run, deck, start);
         requests = run.Requests.get();
         BuildOutputs().BuildAlone(QThread::idealThreadCount());
-        const bool filled = std::exchange(run.StoreFilled, true);
         RunCardLoop(*this, deck, run);
-        run.StoreFilled = filled;
         parallel = TParallelResult::Built;
       }
     }

@@ -134,6 +134,11 @@ TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
     plan.Lines << QStringLiteral("THREADS: the script is not saved, the cards are built in this process");
     return plan;
   }
+  if (facts.StoreLoaded) {
+    plan.Lines << QStringLiteral(
+        "THREADS: the cards are drawn over a loaded store, the cards are built in this process");
+    return plan;
+  }
   plan.Spans = spans;
   // A copy that writes its own files needs nothing from this process: this
   // one builds the first range itself while the copies build the others.

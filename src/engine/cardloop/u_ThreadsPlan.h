@@ -25,8 +25,10 @@
 //  6. Processes that write their own files take two processors each.
 //  7. Ranges that end where the PDF's parts end: fewer where the parts are
 //     few, here where one range holds nearly all of them.
-//  8. Too many copies of the program running already, or a script not
-//     saved (the copies read it from disk): here.
+//  8. Too many copies of the program running already, a script not saved
+//     (the copies read it from disk), or cards drawn over the pictures of a
+//     store STORELOAD loaded (which the copies' cards replace, and which a
+//     build made again here would not find): here.
 //  9. Where this process builds the first range itself, it first weighs its
 //     first cards: the copies run only as many as end clearly sooner (within
 //     85 % of one process's time, and by a copy's start) for at most 30 %
@@ -52,6 +54,7 @@ struct TThreadsFacts {
   bool CopiesWriteOutputs = true;
   bool MayStartCopy = true;       // fewer copies of the program run than the limit
   bool ScriptSaved = true;        // the script on disk is what the editor holds
+  bool StoreLoaded = false;       // the cards are drawn over the pictures of a loaded store
   bool CanBuildHere = false;      // this process can build a range of cards itself
   bool CanvasDrawnAgain = false;  // CANVASWORK: every range runs the whole loop
   bool LogsBuildLog = false;      // a LOG line may write the build log's messages
