@@ -111,7 +111,7 @@ TEST(E2eThreadsSameness, EveryStateTheCardsCarryGivesTheCardsOfOneProcess) {
   } rows[] = {
       {"COUNTER", "COUNTER=2,C,1,1\nFONT=Arial,14,B,#000000\nTEXT=,{C},0,0,100%,100%\n"},
       {"DICE", "SEED=77\nDICE=2,D,1-6,2\nFONT=Arial,14,B,#000000\nTEXT=,{D},0,0,100%,100%\n"},
-      {"SET", "[t]=before\nSET=5,t,after\nFONT=Arial,10,,#000000\nTEXT=,[t],0,0,100%,100%\n"},
+      {"SET", "[t]=before\nSET=5,t,after\nFONT=Arial,10,,#000000\nTEXT=,«t»,0,0,100%,100%\n"},
       {"TAG", "TAG=1-12,cost,{§*2}\nFONT=Arial,10,,#000000\nTEXT=,§,0,0,100%,100%\n"},
       {"RANGE", "RANGE=1\nRECTANGLE=1-5,0,0,50%,50%,#C03030\nFONT=Arial,10,,#000000\nTEXT=,§,0,50%,100%,50%\n"},
       {"BASERANGE", "[s]=a|b|c|d\nBASERANGE=6,OFF\nFONT=Arial,10,,#000000\nTEXT=5-12,[s],0,0,100%,100%\n"},
@@ -202,7 +202,7 @@ QString RandomDeck(quint32 seed, int cards, bool handedOver) {
   if (dice.Coin()) deck += QStringLiteral("[blk]=AUTORANGE(%1)\n[more]=AUTORANGE(3)\n").arg(1 + dice.Below(cards / 2));
   const char* const letters[] = {"A", "B", "C"};
   const char* const colors[] = {"#C03030", "#30C030", "#3030C0", "#E0A020"};
-  const char* const words[] = {"red", "blue", "{§}", "{A}", "[lab]"};
+  const char* const words[] = {"red", "blue", "{§}", "{A}", "[lab]", "«t»"};
   // Some decks set every card's state afresh on every card (their lines
   // cover the whole deck, their dice are seeded card by card): the copies'
   // cards count there.
@@ -268,12 +268,12 @@ QString RandomDeck(quint32 seed, int cards, bool handedOver) {
         deck += QStringLiteral("RECTANGLE=%1,0,3,3,1,#ZZZZZZ\n").arg(r);
         break;
       default:
-        deck += QStringLiteral("FONT=Arial,9,,#000000\nTEXT=%1,{A} {B} {C} {D} [t],0,0,100%,40%\n").arg(r);
+        deck += QStringLiteral("FONT=Arial,9,,#000000\nTEXT=%1,{A} {B} {C} {D} «t»,0,0,100%,40%\n").arg(r);
         break;
     }
   }
   // What every card carries, shown at its end.
-  deck += QStringLiteral("FONT=Arial,9,,#000000\nTEXT=,§ {A} {B} [t] [lab],0,1.6,100%,1\nRECTANGLE=,2,0,1,1,#ZZZZZZ\n");
+  deck += QStringLiteral("FONT=Arial,9,,#000000\nTEXT=,§ {A} {B} «t» [lab],0,1.6,100%,1\nRECTANGLE=,2,0,1,1,#ZZZZZZ\n");
   if (deck.contains(QStringLiteral("[blk]"))) deck += QStringLiteral("RECTANGLE=[blk],2.5,0,0.5,0.5,#101010\n");
   return deck;
 }

@@ -275,8 +275,10 @@ void HashRun(TStateHasher& carried, TStateHasher& last, TBuildRun& run) {
   HashLastElementCounters(last, values.Counters);
   const TDeckColorMemory& colors = values.Colors;
   for (const QString* c : {&colors.ColorRegisterV, &colors.ColorRegisterW, &colors.ColorRegisterX,
-                           &colors.ColorRegisterY, &colors.ColorRegisterZ, &colors.LastColor})
+                           &colors.ColorRegisterY, &colors.ColorRegisterZ})
     carried.Text(*c);
+  // The last colour read, which a colour text names by the letter L.
+  last.Text(colors.LastColor);
   // The drawing state every card starts from again leaves nothing.
   for (const TDrawStateField& field : DrawStateFields())
     if (!(field.Scopes & kResetC)) HashStateField(carried, run.Style, field);

@@ -42,13 +42,14 @@ void WriteCopyReport(const TThreadsGiven& given, const char* kind, const QList<Q
   std::fflush(stdout);
 }
 
+// A text as a field: "-" and its UTF-8 bytes in base 64 (never empty).
 QByteArray CopyReportText64(const QString& text) {
-  return text.toUtf8().toBase64();
+  return '-' + text.toUtf8().toBase64();
 }
 
 QString FromCopyReportText64(const QByteArray& field, bool& ok) {
-  const auto decoded = QByteArray::fromBase64Encoding(field, QByteArray::AbortOnBase64DecodingErrors);
-  ok = ok && bool(decoded);
+  const auto decoded = QByteArray::fromBase64Encoding(field.mid(1), QByteArray::AbortOnBase64DecodingErrors);
+  ok = ok && field.startsWith('-') && bool(decoded);
   return QString::fromUtf8(decoded.decoded);
 }
 
