@@ -250,8 +250,10 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
     if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     const TReadResult read = next.Bytes.get();
     const QByteArray& bytes = read.Bytes;
+    // A bitmap that does not read is not the copy's (it wrote each whole):
+    // its hash is none, which no report holds.
     copies[next.Copy].Taken.insert(next.Card, read.PixelsHash);
-    bool posted = false;
+    bool posted = bytes.isEmpty();
     if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
       store->EditCard();
       store->SetCardImageBytes(bytes);
@@ -365,8 +367,9 @@ TThreadsFacts::TProcessors MeasuredProcessors() {
 // starts and weighs them against what starting a copy costs (what this
 // process has spent since its start).
 TThreadsFacts::TWeighed WeighFirstCards(TEngine& engine, TDeck& deck, const TCardSpan& own,
-                                        const std::function<void(const TCardSpan&)>& buildHere) {
+                                        const std::function<void(const TCardSpan&)>& buildHere, bool& crosses) {
   TThreadsFacts::TWeighed weighed;
+  crosses = false;
   weighed.StartCpuSeconds = TCpuMark().Process;
   weighed.StartWallSeconds = ProcessWallSeconds();
   // What each card leaves for the next, compared with what the card before
@@ -377,7 +380,7 @@ TThreadsFacts::TWeighed WeighFirstCards(TEngine& engine, TDeck& deck, const TCar
     buildHere({card, card});
     const TCpuMark before;
     const TStateFingerprint now = CarriedStateFingerprint(engine.BuildRun(), deck);
-    weighed.StateCrossesCards = weighed.StateCrossesCards || (left && !left->SameCarried(now));
+    crosses = crosses || (left && !left->SameCarried(now));
     left = now;
     watching += TCpuMark().Thread - before.Thread;
   };
@@ -745,6 +748,40 @@ TChainCheck CheckHandedOver(const std::vector<TPartCopy>& copies) {
   return {};
 }
 
+// Whether every file a copy that writes its own files wrote holds the
+// bytes it reported (a file another process put in their place is not the
+// copy's), and whether it reported every part of the PDF of its cards.
+TChainCheck CheckFilesWritten(const std::vector<TPartCopy>& copies, const TCopyPdfParts& parts,
+                              const QByteArray& mark) {
+  const QString saved = QStringLiteral("> saved.");
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const TPartCopy& copy = copies[i];
+    if (!copy.Process) continue;
+    const auto notItsOwn = [&](const QString& file) {
+      return TChainCheck{int(i),
+                         QStringLiteral("the file <") + file + QStringLiteral("> is not the one its copy wrote"), true};
+    };
+    for (const QString& line : copy.OutputLines)
+      if (line.startsWith(QLatin1String("...<")) && line.endsWith(saved) &&
+          !copy.Reports.Files.contains(line.mid(4, line.size() - 4 - saved.size())))
+        return notItsOwn(line.mid(4, line.size() - 4 - saved.size()));
+    int partsReported = 0;
+    for (auto file = copy.Reports.Files.cbegin(); file != copy.Reports.Files.cend(); ++file) {
+      if (FileBytesHash(file.key(), mark) != file.value()) return notItsOwn(file.key());
+      if (!parts.Folder.isEmpty() && QFileInfo(file.key()).absolutePath() == QDir(parts.Folder).absolutePath())
+        ++partsReported;
+    }
+    int partsOwn = 0, before = 0;
+    for (const int end : parts.LastCards) {
+      if (before + 1 >= copy.Span.First && end <= copy.Span.Last) ++partsOwn;
+      before = end;
+    }
+    if (!parts.Folder.isEmpty() && partsReported != partsOwn)
+      return {int(i), QStringLiteral("a copy did not say what the PDF of its cards holds"), true};
+  }
+  return {};
+}
+
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
                            const std::function<void(const TCardSpan&)>& buildHere) {
   TThreadsFacts facts;
@@ -821,10 +858,30 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     }
     return QString();
   };
+  // The cards this process has drawn (silently) so far: what its state is.
+  int drawnHere = 0;
+  if (plan.Step == TThreadsStep::Probe) {
+    // The first cards drawn silently, each one's state against the one's
+    // before it; where it changes the cards are built here from the start.
+    std::optional<TStateFingerprint> left;
+    bool crosses = false;
+    for (int card = 1; card <= kProbedCards; ++card) {
+      RunCardPositions(engine, deck, card == 1 ? 0 : card, card, {card, card}, true);
+      const TStateFingerprint now = CarriedStateFingerprint(run, deck);
+      crosses = crosses || (left && !left->SameCarried(now));
+      left = now;
+    }
+    drawnHere = kProbedCards;
+    facts.StateCrossesCards = crosses;
+    plan = PlanThreads(facts);
+    logPlan();
+    if (plan.Step == TThreadsStep::BuildHere) return TParallelResult::Diverged;
+    spans = plan.Spans;
+  }
   if (!weighing) {
     if (const QString refused = takeCopies(); !refused.isEmpty()) {
       engine.LogPlain(refused);
-      return TParallelResult::NotRun;
+      return drawnHere > 0 ? TParallelResult::Diverged : TParallelResult::NotRun;
     }
   }
   // The rows exist in card order before any copy delivers, so the store
@@ -856,7 +913,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     // The first cards are encoded on every processor, as one process
     // encodes its cards: where no copy pays, the weighing has cost as
     // little as it can.
-    facts.Weighed = WeighFirstCards(engine, deck, spans.front(), buildHere);
+    bool crosses = false;
+    facts.Weighed = WeighFirstCards(engine, deck, spans.front(), buildHere, crosses);
+    facts.StateCrossesCards = crosses;
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     builtHere = facts.Weighed->Built;
     plan = PlanThreads(facts);
@@ -1016,12 +1075,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   // Every range started where the one before it ended. What the copies
   // handed over is what they reported.
-  if (diverged.Copy < 0) diverged = CheckHandedOver(copies);
+  if (diverged.Copy < 0) diverged = writing ? CheckFilesWritten(copies, pdfParts, given.Mark) : CheckHandedOver(copies);
   // The steps after the cards read what the last card left: this process
   // draws that card silently, and its state must be the last copy's.
-  if (diverged.Copy < 0 && spans.back().Last > (here ? spans.front().Last : 0)) {
+  if (here) drawnHere = spans.front().Last;
+  if (diverged.Copy < 0 && spans.back().Last > drawnHere) {
     const int last = spans.back().Last;
-    RunCardPositions(engine, deck, here ? spans.front().Last + 1 : 0, cards, {last, last}, true);
+    RunCardPositions(engine, deck, drawnHere > 0 ? drawnHere + 1 : 0, cards, {last, last}, true);
     if (CarriedStateFingerprint(run, deck) != copies.back().Reports.End)
       diverged = {int(copies.size()) - 1,
                   QStringLiteral("the cards leave the steps after them what this process cannot know"), true};

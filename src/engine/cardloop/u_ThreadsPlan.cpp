@@ -145,19 +145,27 @@ TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
   plan.BuildsFirstRange = writing && facts.CanBuildHere;
   plan.Step = TThreadsStep::StartCopies;
   // Its first cards, drawn before any copy starts, tell what a card costs
-  // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop).
-  if (!plan.BuildsFirstRange || facts.CanvasDrawnAgain) return plan;
-  if (!facts.Weighed) {
+  // against what starting a copy costs, and whether the state they leave
+  // changes card by card (unless the canvas is drawn again for some cards:
+  // every range then runs the whole loop). Where the copies build every
+  // range, the first cards drawn silently tell the latter.
+  if (facts.CanvasDrawnAgain) return plan;
+  if (plan.BuildsFirstRange && !facts.Weighed) {
     plan.Step = TThreadsStep::Weigh;
     return plan;
   }
-  const TThreadsFacts::TWeighed& w = *facts.Weighed;
-  if (w.StateCrossesCards) {
-    plan.Lines << threads + QStringLiteral(": each card leaves the next ones a state of its own, ") + CopiesOutcome(1);
-    plan.Step = TThreadsStep::BuildRestHere;
+  if (!plan.BuildsFirstRange && !facts.StateCrossesCards && cards > kProbedCards) {
+    plan.Step = TThreadsStep::Probe;
     return plan;
   }
+  if (facts.StateCrossesCards.value_or(false)) {
+    plan.Lines << threads + QStringLiteral(": each card leaves the next ones a state of its own, ") + CopiesOutcome(1);
+    plan.Step = plan.BuildsFirstRange ? TThreadsStep::BuildRestHere : TThreadsStep::BuildHere;
+    plan.Spans.clear();
+    return plan;
+  }
+  if (!plan.BuildsFirstRange) return plan;
+  const TThreadsFacts::TWeighed& w = *facts.Weighed;
   // What the first card took beyond the others is loaded once, by every
   // copy too; a start said to cost nothing counts on every copy.
   const double start = CopyStartFrom(facts);

@@ -33,12 +33,14 @@
 //     first cards: the copies run only as many as end clearly sooner (within
 //     85 % of one process's time, and by a copy's start) for at most 30 %
 //     more processor time, and as many as the free processors hold.
-// 10. Where what the weighed cards leave for the cards after them changed
+// 10. Where what the first cards leave for the cards after them changes
 //     from one card to the next (a counter counting on, the random numbers
 //     drawn, a label set), a copy would not start its range from what one
-//     process does: here, with no copy started. (Every copy's range is
-//     checked anyway: a copy whose start is not what the cards before it
-//     left counts for nothing, and the cards are built here again.)
+//     process does: here, with no copy started. This process knows it from
+//     the cards it weighs, or else draws the first cards silently first to
+//     know it. (Every copy's range is checked anyway: a copy whose start is
+//     not what the cards before it left counts for nothing, and the cards
+//     are built here again.)
 
 // What the decision reads. The processors and the copies' start may be said
 // from outside (PLYVANE_FREE_CORES, PLYVANE_COPY_START_MS) for tests that
@@ -84,20 +86,22 @@ struct TThreadsFacts {
     double FirstCardSeconds = 0;  // the first card on the drawing thread
     double DrawSeconds = 0;       // a card on the drawing thread
     double CardSeconds = 0;       // a card's processor time, its encoders' included
-    // What the weighed cards left for the cards after them changed from one
-    // card to the next (TStateFingerprint::SameCarried).
-    bool StateCrossesCards = false;
   };
   std::optional<TWeighed> Weighed;
+  // Whether what the first cards (weighed, or drawn silently) left for the
+  // cards after them changed from one card to the next
+  // (TStateFingerprint::SameCarried).
+  std::optional<bool> StateCrossesCards;
 };
 
 enum class TThreadsStep {
-  BuildHere,          // build the cards in this process as one process does
-  AskCopyOutputs,     // ask the outputs for the copies' switches (this prepares them), then plan again
-  CountProcessors,    // count the free processors, then plan again
-  Weigh,              // draw the first cards here, then plan again with them weighed
-  StartCopies,        // start a copy for each range (the first built here when BuildsFirstRange)
-  BuildRestHere,      // after the weighing, build the cards left in this process
+  BuildHere,        // build the cards in this process as one process does (after a probe: from the start again)
+  AskCopyOutputs,   // ask the outputs for the copies' switches (this prepares them), then plan again
+  CountProcessors,  // count the free processors, then plan again
+  Weigh,            // draw the first cards here, then plan again with them weighed
+  Probe,            // draw the first cards silently, then plan again with what they leave
+  StartCopies,      // start a copy for each range (the first built here when BuildsFirstRange)
+  BuildRestHere,    // after the weighing, build the cards left in this process
 };
 
 struct TThreadsPlan {
@@ -106,6 +110,9 @@ struct TThreadsPlan {
   bool BuildsFirstRange = false;  // this process builds the first range beside the copies
   QStringList Lines;              // what the log says, in order (a plan made again adds to them)
 };
+
+// The first cards drawn silently where the copies build every range.
+constexpr int kProbedCards = 2;
 
 // Whether THREADS asks for copies at all (gate 1): nothing is measured
 // where it does not.
