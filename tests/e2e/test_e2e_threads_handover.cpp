@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -39,11 +38,12 @@ QStringList HandOverFolders(qint64 pid) {
 
 // Another process of this user at work while a build runs: every picture
 // file the processes share is replaced by other bytes as soon as it is
-// there, and every card bitmap a copy hands over by a black one of its size
-// (each whole, under its name at once).
+// there, and a black bitmap is put under the name of each of the deck's
+// `cards` cards that a copy hands over, as soon as the folder is there
+// (each file whole, under its name at once).
 class TPlanter {
  public:
-  explicit TPlanter(qint64 pid) : pid_(pid), thread_([this] { Run(); }) {}
+  TPlanter(qint64 pid, int cards) : pid_(pid), cards_(cards), thread_([this] { Run(); }) {}
   ~TPlanter() {
     stop_ = true;
     thread_.join();
@@ -68,13 +68,11 @@ class TPlanter {
           done.insert(file);
           Replace(file, QByteArray(512, '\x5a'));
         }
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files)) {
-          const QString file = folder + u'/' + name;
+        for (int card = 1; card <= cards_; ++card) {
+          const QString file = folder + QStringLiteral("/deck_%1.bmp").arg(card, 2, 10, QLatin1Char('0'));
           if (done.contains(file)) continue;
-          const QSize size = QImageReader(file).size();
-          if (!size.isValid()) continue;
           done.insert(file);
-          QImage black(size, QImage::Format_RGB32);
+          QImage black(118, 157, QImage::Format_RGB32);
           black.fill(Qt::black);
           QByteArray bytes;
           QBuffer buffer(&bytes);
@@ -88,6 +86,7 @@ class TPlanter {
   }
 
   qint64 pid_;
+  int cards_;
   std::atomic<bool> stop_{false};
   std::atomic<int> planted_{0};
   std::thread thread_;
@@ -139,7 +138,7 @@ TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCard
     ASSERT_TRUE(build.waitForStarted(10000));
     int planted = 0;
     {
-      const TPlanter planter(build.processId());
+      const TPlanter planter(build.processId(), 40);
       ASSERT_TRUE(build.waitForFinished(120000));
       planted = planter.Planted();
     }

@@ -56,7 +56,7 @@ struct TSameness {
 };
 
 // The deck (its THREADS line given by "{threads}") built in one process and
-// with four copies forced, each in a folder of its own below `name`, to
+// with three copies forced, each in a folder of its own below `name`, to
 // PNG files and a PDF; what differs, and the road the copies' build took.
 TSameness BuildBothWays(const QString& name, const QString& deck, const QStringList& subfolders = {}) {
   TSameness result;
@@ -68,7 +68,7 @@ TSameness BuildBothWays(const QString& name, const QString& deck, const QStringL
     for (const QString& sub : subfolders) QDir(folder).mkpath(sub);
     const QString script = folder + QStringLiteral("/deck.voz");
     QString text = deck;
-    text.replace(QStringLiteral("{threads}"), way == 0 ? QStringLiteral("THREADS=1") : QStringLiteral("THREADS=4"));
+    text.replace(QStringLiteral("{threads}"), way == 0 ? QStringLiteral("THREADS=1") : QStringLiteral("THREADS=3"));
     EXPECT_TRUE(WriteBytes(script, text.toUtf8()));
     const ProgramRun run = RunPlyvaneWith(
         {script, QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEPDF")},

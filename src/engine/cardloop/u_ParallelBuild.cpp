@@ -695,42 +695,32 @@ bool RunCopyRange(TEngine& engine, TDeck& deck) {
 
 namespace {
 
-// The first copy, in card order, whose range does not start from what the
-// ranges before it ended with (the first range from `first`), or whose
-// reports cannot count; -1 when none so far. `known` tells whether every
-// range has said where it started and ended.
+// A copy whose work does not count (-1: none), and why.
 struct TChainCheck {
   int Copy = -1;
   QString Why;
-  bool Known = true;
 };
 
+// The first copy, in card order, whose reports cannot count or whose range
+// does not start from what the ranges before it ended with (the first
+// range from `first`), as far as the copies have told.
 TChainCheck CheckChain(const std::vector<TPartCopy>& copies, const TStateFingerprint& first) {
-  TChainCheck check;
   std::optional<TStateFingerprint> expected = first;
   for (size_t i = 0; i < copies.size(); ++i) {
     const TPartCopy& copy = copies[i];
     if (!copy.Process) continue;  // this process's own range
     const TCopyReports& r = copy.Reports;
-    const QString cards =
-        QStringLiteral("cards ") + QString::number(copy.Span.First) + u'-' + QString::number(copy.Span.Last);
-    if (r.Unusable) return {int(i), cards + QStringLiteral(": ") + r.Why, true};
-    if (!r.Start || !expected) {
-      check.Known = false;
-      return check;
-    }
+    if (r.Unusable)
+      return {int(i), QStringLiteral("cards ") + QString::number(copy.Span.First) + u'-' +
+                          QString::number(copy.Span.Last) + QStringLiteral(": ") + r.Why};
+    if (!r.Start || !expected) break;
     if (*r.Start != *expected)
-      return {int(i),
-              QStringLiteral("the cards before card ") + QString::number(copy.Span.First) +
-                  QStringLiteral(" leave the cards after them what a copy cannot know"),
-              true};
+      return {int(i), QStringLiteral("the cards before card ") + QString::number(copy.Span.First) +
+                          QStringLiteral(" leave the cards after them what a copy cannot know")};
     expected = r.End;
   }
-  if (!expected) check.Known = false;
-  return check;
+  return {};
 }
-
-}  // namespace
 
 // Whether every card bitmap this process took from a copy holds the pixels
 // the copy reported for it (a file another process put in the copies'
@@ -740,10 +730,8 @@ TChainCheck CheckHandedOver(const std::vector<TPartCopy>& copies) {
     const TPartCopy& copy = copies[i];
     for (auto taken = copy.Taken.cbegin(); taken != copy.Taken.cend(); ++taken)
       if (copy.Reports.Pixels.value(taken.key()) != taken.value())
-        return {int(i),
-                QStringLiteral("the bitmap of card ") + QString::number(taken.key()) +
-                    QStringLiteral(" is not the one its copy drew"),
-                true};
+        return {int(i), QStringLiteral("the bitmap of card ") + QString::number(taken.key()) +
+                            QStringLiteral(" is not the one its copy drew")};
   }
   return {};
 }
@@ -753,34 +741,39 @@ TChainCheck CheckHandedOver(const std::vector<TPartCopy>& copies) {
 // copy's), and whether it reported every part of the PDF of its cards.
 TChainCheck CheckFilesWritten(const std::vector<TPartCopy>& copies, const TCopyPdfParts& parts,
                               const QByteArray& mark) {
-  const QString saved = QStringLiteral("> saved.");
+  const QString opening = QStringLiteral("...<"), saved = QStringLiteral("> saved.");
+  const QString partsFolder = parts.Folder.isEmpty() ? QString() : QDir(parts.Folder).absolutePath();
   for (size_t i = 0; i < copies.size(); ++i) {
     const TPartCopy& copy = copies[i];
     if (!copy.Process) continue;
     const auto notItsOwn = [&](const QString& file) {
       return TChainCheck{int(i),
-                         QStringLiteral("the file <") + file + QStringLiteral("> is not the one its copy wrote"), true};
+                         QStringLiteral("the file <") + file + QStringLiteral("> is not the one its copy wrote")};
     };
-    for (const QString& line : copy.OutputLines)
-      if (line.startsWith(QLatin1String("...<")) && line.endsWith(saved) &&
-          !copy.Reports.Files.contains(line.mid(4, line.size() - 4 - saved.size())))
-        return notItsOwn(line.mid(4, line.size() - 4 - saved.size()));
+    for (const QString& line : copy.OutputLines) {
+      const QString file = line.mid(opening.size(), line.size() - opening.size() - saved.size());
+      if (line.startsWith(opening) && line.endsWith(saved) && !copy.Reports.Files.contains(file))
+        return notItsOwn(file);
+    }
     int partsReported = 0;
     for (auto file = copy.Reports.Files.cbegin(); file != copy.Reports.Files.cend(); ++file) {
       if (FileBytesHash(file.key(), mark) != file.value()) return notItsOwn(file.key());
-      if (!parts.Folder.isEmpty() && QFileInfo(file.key()).absolutePath() == QDir(parts.Folder).absolutePath())
-        ++partsReported;
+      if (!partsFolder.isEmpty() && QFileInfo(file.key()).absolutePath() == partsFolder) ++partsReported;
     }
     int partsOwn = 0, before = 0;
     for (const int end : parts.LastCards) {
       if (before + 1 >= copy.Span.First && end <= copy.Span.Last) ++partsOwn;
       before = end;
     }
-    if (!parts.Folder.isEmpty() && partsReported != partsOwn)
-      return {int(i), QStringLiteral("a copy did not say what the PDF of its cards holds"), true};
+    if (partsReported != (partsFolder.isEmpty() ? 0 : partsOwn))
+      return {int(i), QStringLiteral("cards ") + QString::number(copy.Span.First) + u'-' +
+                          QString::number(copy.Span.Last) +
+                          QStringLiteral(": the copy did not say what each part of their PDF holds")};
   }
   return {};
 }
+
+}  // namespace
 
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
                            const std::function<void(const TCardSpan&)>& buildHere) {
@@ -981,7 +974,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       const bool finished = p.state() == QProcess::NotRunning;
       // What it wrote before it ended.
       if (finished) ReadCopyLines(copy, writing, given.Mark);
-      if (writing) copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
+      // A copy that writes its own files hands no bitmap over: none is
+      // looked for (another process may have put one under a card's name).
+      if (writing) copy.NextCard = copy.Span.Last + 1;
       CollectResults(copy, i, folder->path(), script, cards, depth, finished, pending, window, given.Mark);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
@@ -1084,7 +1079,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     RunCardPositions(engine, deck, drawnHere > 0 ? drawnHere + 1 : 0, cards, {last, last}, true);
     if (CarriedStateFingerprint(run, deck) != copies.back().Reports.End)
       diverged = {int(copies.size()) - 1,
-                  QStringLiteral("the cards leave the steps after them what this process cannot know"), true};
+                  QStringLiteral("the cards leave the steps after them what this process cannot know")};
   }
   if (diverged.Copy >= 0) {
     engine.LogPlain(QStringLiteral("THREADS: ") + diverged.Why +
