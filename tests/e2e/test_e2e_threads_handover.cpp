@@ -19,8 +19,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "../foundation/FileBytes.h"
-#include "TestSupport.h"
+#include "ThreadsBuilds.h"
 
 namespace plyvane::test {
 namespace {
@@ -101,20 +100,6 @@ QByteArray AlikeDeck(const char* threads, bool handedOver) {
   return deck + "RECTANGLE=,0,0,100%,100%,#F0E8D0\nELLIPSE=,0.5,1,2,2,#C03030\nTEXT=,Alike,0,3,3,1\n";
 }
 
-// What a build wrote below its folder (the script left out), the PDF files
-// without their run stamps.
-QMap<QString, QByteArray> WrittenBelow(const QString& folder) {
-  QMap<QString, QByteArray> files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString name = QDir(folder).relativeFilePath(path);
-    if (name != QLatin1String("deck.voz"))
-      files.insert(name, name.endsWith(QLatin1String(".pdf")) ? PdfWithoutRunStamps(path) : ReadBytes(path));
-  }
-  return files;
-}
-
 TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCards) {
   for (const bool handedOver : {false, true}) {
     SCOPED_TRACE(handedOver ? "handed over" : "written by the copies");
@@ -129,11 +114,7 @@ TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCard
                   .exitCode,
               0);
     QProcess build;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("8"));
-    env.insert(QStringLiteral("PLYVANE_COPY_START_MS"), QStringLiteral("0"));
-    build.setProcessEnvironment(env);
+    build.setProcessEnvironment(CopiesForcedEnvironment());
     build.start(QStringLiteral(PLYVANE_BINARY), QStringList{copies + QStringLiteral("/deck.voz")} + switches);
     ASSERT_TRUE(build.waitForStarted(10000));
     int planted = 0;
@@ -191,11 +172,7 @@ TEST(E2eThreadsHandOver, CopiesEndWithTheirKilledParentAndWriteNothingAfter) {
     deck += "TEXT=,Card \xc2\xa7,0,0,18,10,CENTER,CENTER," + QByteArray::number(5 + 17 * i) + "\n";
   ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/deck.voz"), deck));
   QProcess build;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("8"));
-  env.insert(QStringLiteral("PLYVANE_COPY_START_MS"), QStringLiteral("0"));
-  build.setProcessEnvironment(env);
+  build.setProcessEnvironment(CopiesForcedEnvironment());
   build.setStandardOutputFile(QProcess::nullDevice());
   build.setStandardErrorFile(QProcess::nullDevice());
   build.start(QStringLiteral(PLYVANE_BINARY), {folder + QStringLiteral("/deck.voz"), QStringLiteral("/CREATEPNG")});

@@ -12,30 +12,10 @@
 #include <functional>
 #include <set>
 
-#include "../foundation/FileBytes.h"
-#include "TestSupport.h"
+#include "ThreadsBuilds.h"
 
 namespace plyvane::test {
 namespace {
-
-// The copies start whatever the machine's load, and pay at once.
-const QList<QPair<QString, QString>> kCopiesForced = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                                                      {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("8")},
-                                                      {QStringLiteral("PLYVANE_COPY_START_MS"), QStringLiteral("0")}};
-
-// What a build wrote, file by file below its folder (the script left out),
-// PDF files without their run stamps.
-QMap<QString, QByteArray> WrittenFiles(const QString& folder) {
-  QMap<QString, QByteArray> files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString name = QDir(folder).relativeFilePath(path);
-    if (name == QLatin1String("deck.voz")) continue;
-    files.insert(name, name.endsWith(QLatin1String(".pdf")) ? PdfWithoutRunStamps(path) : ReadBytes(path));
-  }
-  return files;
-}
 
 // The names of the files that differ between two builds, or that only one wrote.
 QStringList DifferentFiles(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
@@ -70,12 +50,11 @@ TSameness BuildBothWays(const QString& name, const QString& deck, const QStringL
     QString text = deck;
     text.replace(QStringLiteral("{threads}"), way == 0 ? QStringLiteral("THREADS=1") : QStringLiteral("THREADS=3"));
     EXPECT_TRUE(WriteBytes(script, text.toUtf8()));
-    const ProgramRun run = RunPlyvaneWith(
-        {script, QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEPDF")},
-        way == 0 ? QList<QPair<QString, QString>>{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}
-                 : kCopiesForced);
+    QProcess p;
+    p.setProcessEnvironment(CopiesForcedEnvironment());
+    const ProgramRun run = RunPlyvaneIn(p, {script, QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEPDF")});
     exits[way] = run.exitCode;
-    written[way] = WrittenFiles(folder);
+    written[way] = WrittenBelow(folder);
     if (way == 1) said = run.stdErr;
   }
   QStringList differ = DifferentFiles(written[0], written[1]);

@@ -69,41 +69,28 @@ class TStateHasher {
   XXH3_state_t state_;
 };
 
+// One counter, integer or floating-point: the numbers as they are held.
+template <class TCounter>
+void HashCounter(TStateHasher& h, const TCounter& k) {
+  const auto number = [&h](auto v) {
+    if constexpr (std::is_floating_point_v<decltype(v)>)
+      h.Real(v);
+    else
+      h.Int(v);
+  };
+  number(k.Value);
+  for (const bool flag : {k.IsDice, k.Defined, k.Read}) h.Int(flag);
+  for (const QString* text : {&k.DiceRange, &k.DiceNumber, &k.DiceFlags, &k.FirstReadText, &k.FirstReadOrigin})
+    h.Text(*text);
+  for (const qint32 v : {k.DiceDefault1, k.DiceDefault2, k.DiceReroll}) h.Int(v);
+  number(k.Step);
+  number(k.Limit);
+  number(k.StartValue);
+}
+
 void HashCounters(TStateHasher& h, const TarCounters& c) {
-  for (const TarCounter& k : c.IntCounters) {
-    h.Int(k.Value);
-    h.Int(k.IsDice);
-    h.Text(k.DiceRange);
-    h.Text(k.DiceNumber);
-    h.Text(k.DiceFlags);
-    h.Int(k.DiceDefault1);
-    h.Int(k.DiceDefault2);
-    h.Int(k.DiceReroll);
-    h.Int(k.Defined);
-    h.Int(k.Read);
-    h.Text(k.FirstReadText);
-    h.Text(k.FirstReadOrigin);
-    h.Int(k.Step);
-    h.Int(k.Limit);
-    h.Int(k.StartValue);
-  }
-  for (const TarCountfl& k : c.FloatCounters) {
-    h.Real(k.Value);
-    h.Int(k.IsDice);
-    h.Text(k.DiceRange);
-    h.Text(k.DiceNumber);
-    h.Text(k.DiceFlags);
-    h.Int(k.DiceDefault1);
-    h.Int(k.DiceDefault2);
-    h.Int(k.DiceReroll);
-    h.Int(k.Defined);
-    h.Int(k.Read);
-    h.Text(k.FirstReadText);
-    h.Text(k.FirstReadOrigin);
-    h.Real(k.Step);
-    h.Real(k.Limit);
-    h.Real(k.StartValue);
-  }
+  for (const TarCounter& k : c.IntCounters) HashCounter(h, k);
+  for (const TarCountfl& k : c.FloatCounters) HashCounter(h, k);
   h.Int(c.ManualCounters);
 }
 

@@ -865,6 +865,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       left = now;
     }
     drawnHere = kProbedCards;
+    if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     facts.StateCrossesCards = crosses;
     plan = PlanThreads(facts);
     logPlan();
@@ -1077,6 +1078,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   if (diverged.Copy < 0 && spans.back().Last > drawnHere) {
     const int last = spans.back().Last;
     RunCardPositions(engine, deck, drawnHere > 0 ? drawnHere + 1 : 0, cards, {last, last}, true);
+    if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     if (CarriedStateFingerprint(run, deck) != copies.back().Reports.End)
       diverged = {int(copies.size()) - 1,
                   QStringLiteral("the cards leave the steps after them what this process cannot know")};
