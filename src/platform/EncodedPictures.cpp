@@ -290,12 +290,73 @@ QString DecodedShareFolder() {
 
 // The file of a decoded picture named `name` there, named with the build's
 // secret as the encoded ones are.
-QString DecodedSharedFile(const QString& folder, const QString& name) {
-  TSecret secret;
-  SharedFolder(&secret);
+QString DecodedSharedFile(const QString& folder, const QString& name, const TSecret& secret) {
   if (!secret) return folder + u'/' + name;
   return folder + u'/' +
          KeyText(XXH3_128bits_withSeed(name.constData(), std::size_t(name.size()) * sizeof(QChar), *secret));
+}
+
+// A decoded picture's file holds what its reader and writer make of it; its
+// hash with the secret is kept beside it, in a file of its own written
+// before the picture's file is in place.
+QString HashFile(const QString& file) {
+  return file + QStringLiteral(".hash");
+}
+
+// Writes through to another device, hashing what goes through.
+class THashingWriter : public QIODevice {
+ public:
+  THashingWriter(QIODevice& out, XXH64_hash_t secret) : out_(out) {
+    XXH3_128bits_reset_withSeed(&state_, secret);
+    open(QIODevice::WriteOnly);
+  }
+  XXH128_hash_t Digest() const { return XXH3_128bits_digest(&state_); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    const qint64 written = out_.write(data, size);
+    if (written > 0) XXH3_128bits_update(&state_, data, std::size_t(written));
+    return written;
+  }
+
+ private:
+  QIODevice& out_;
+  XXH3_state_t state_;
+};
+
+QByteArray HashBytes(const XXH128_hash_t& h) {
+  QByteArray bytes;
+  bytes.append(reinterpret_cast<const char*>(&h.low64), sizeof h.low64);
+  bytes.append(reinterpret_cast<const char*>(&h.high64), sizeof h.high64);
+  return bytes;
+}
+
+// `write` with the hash of what it wrote put in place beside the file.
+std::function<bool(QIODevice&)> HashedWrite(const QString& file, const TSecret& secret,
+                                            const std::function<bool(QIODevice&)>& write) {
+  if (!secret) return write;
+  return [file, secret = *secret, &write](QIODevice& out) {
+    THashingWriter through(out, secret);
+    if (!write(through)) return false;
+    QSaveFile hash(HashFile(file));
+    return hash.open(QIODevice::WriteOnly) && hash.write(HashBytes(through.Digest())) == 16 && hash.commit();
+  };
+}
+
+// Whether the file's bytes, read through its open handle (which a file put
+// in its place later does not change), have the hash kept beside it.
+bool HashMatches(QFile& file, const TSecret& secret) {
+  if (!secret) return true;
+  QFile hash(HashFile(file.fileName()));
+  if (!hash.open(QIODevice::ReadOnly)) return false;
+  const QByteArray kept = hash.read(17);
+  XXH3_state_t state;
+  XXH3_128bits_reset_withSeed(&state, *secret);
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
+    XXH3_128bits_update(&state, chunk.constData(), std::size_t(got));
+  return file.seek(0) && kept == HashBytes(XXH3_128bits_digest(&state));
 }
 
 }  // namespace
@@ -367,23 +428,27 @@ bool DecodeOnceShared(const QString& name, const std::function<bool(QFile&)>& re
     decode();
     return false;
   }
-  const QString file = DecodedSharedFile(folder, name);
-  const auto readWhole = [&read](const QString& f) {
+  TSecret secret;
+  SharedFolder(&secret);
+  const QString file = DecodedSharedFile(folder, name, secret);
+  const auto readWhole = [&read, &secret](const QString& f) {
     QFile shared(f);
-    return shared.open(QIODevice::ReadOnly) && read(shared);
+    return shared.open(QIODevice::ReadOnly) && HashMatches(shared, secret) && read(shared);
   };
   bool claimed = false;
   if (TakeShared(file, readWhole, claimed)) return true;
   const std::size_t bytes = decode();
-  if (claimed) WriteShared(folder, file, bytes, true, write);
+  if (claimed) WriteShared(folder, file, bytes, true, HashedWrite(file, secret, write));
   return false;
 }
 
 void ShareDecoded(const QString& name, std::size_t bytes, const std::function<bool(QIODevice&)>& write) {
   const QString folder = DecodedShareFolder();
   if (folder.isEmpty()) return;
-  const QString file = DecodedSharedFile(folder, name);
-  if (Claim(file)) WriteShared(folder, file, bytes, true, write);
+  TSecret secret;
+  SharedFolder(&secret);
+  const QString file = DecodedSharedFile(folder, name, secret);
+  if (Claim(file)) WriteShared(folder, file, bytes, true, HashedWrite(file, secret, write));
 }
 
 TEncodedPictureCounts EncodedPictureCounts() {

@@ -52,8 +52,9 @@ constexpr std::size_t kSharedPictureBytes = kEncodedPictureBytes;
 void ShareEncodedPictures(const QString& folder, const QByteArray& secret = QByteArray());
 
 // Pictures decoded from the same file by processes that build one deck
-// together are shared the same way (their files named with the secret),
-// through the same folder while it is in
+// together are shared the same way (their files named with the secret, and
+// taken only with the hash with it of their bytes that their writer kept
+// beside them), through the same folder while it is in
 // memory (a file system in memory, with room for the picture beside the
 // cards handed over). DecodeOnceShared takes the picture named `name` from
 // the folder (`read` reads it from the whole file, false when it cannot),

@@ -91,13 +91,21 @@ class TPlanter {
   std::thread thread_;
 };
 
-// Forty cards alike (each copy would take the others' encoded picture), to
-// PNG files and a PDF; the copies write their own files, or (with a SAVEPDF
-// line) hand their cards over as bitmaps.
-QByteArray AlikeDeck(const char* threads, bool handedOver) {
+// Forty cards alike, with a picture (each copy would take the others'
+// decoded picture and encoded card), to PNG files and a PDF; the copies
+// write their own files, or (with a SAVEPDF line) hand their cards over as
+// bitmaps. The deck and its picture in `folder`.
+void WriteAlikeDeck(const QString& folder, const char* threads, bool handedOver) {
+  QImage picture(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+  ASSERT_TRUE(picture.save(folder + QStringLiteral("/picture.png")));
   QByteArray deck = QByteArray("CARDS=40\nCARDSIZE=3,4\nDPI=100\n") + threads + "\nPAGE=7,9,PORTRAIT\n";
   if (handedOver) deck += "SAVEPDF=sheets\n";
-  return deck + "RECTANGLE=,0,0,100%,100%,#F0E8D0\nELLIPSE=,0.5,1,2,2,#C03030\nTEXT=,Alike,0,3,3,1\n";
+  deck +=
+      "RECTANGLE=,0,0,100%,100%,#F0E8D0\nIMAGE=,picture.png,0.2,0.2,2.6,1.8\nELLIPSE=,0.5,2,1,1,#C03030\n"
+      "TEXT=,Alike,0,3,3,1\n";
+  ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/deck.voz"), deck));
 }
 
 TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCards) {
@@ -106,8 +114,8 @@ TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCard
     const QString name = handedOver ? QStringLiteral("planted_bitmaps") : QStringLiteral("planted_pictures");
     const QString one = FreshScratchFolder(name + QStringLiteral("/one"));
     const QString copies = FreshScratchFolder(name + QStringLiteral("/copies"));
-    ASSERT_TRUE(WriteBytes(one + QStringLiteral("/deck.voz"), AlikeDeck("THREADS=1", handedOver)));
-    ASSERT_TRUE(WriteBytes(copies + QStringLiteral("/deck.voz"), AlikeDeck("THREADS=4", handedOver)));
+    WriteAlikeDeck(one, "THREADS=1", handedOver);
+    WriteAlikeDeck(copies, "THREADS=4", handedOver);
     const QStringList switches = {QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEPDF")};
     ASSERT_EQ(RunPlyvaneWith(QStringList{one + QStringLiteral("/deck.voz")} + switches,
                              {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}})
