@@ -18,6 +18,12 @@
 // than a band is painted in bands at the box's size, under the page budget
 // (32 Mpx) and past it.
 //
+// The JPEG and the translucent PNG are also drawn turned over the card,
+// turned a band at a time; and an 8000 x 8000 PNG on a card of 24 x 35
+// pixels, upright and turned, where the picture is shrunk to the size it is
+// drawn at before it is turned (time and peak alone: its decoding is its
+// cost).
+//
 // Usage: bench_big_card [--program FILE] [WORD...]
 // --program runs another build of the program (the one before a change);
 // with words only the runs whose name holds one of them ("JPEG", "PNG").
@@ -63,6 +69,20 @@ bool WritePhotos(const QString& jpegFile, const QString& pngFile, const QString&
   }
   png.alpha = true;
   return SavePng(photo, alphaFile, png);
+}
+
+// An 8000 x 8000 picture of smooth gradients as a PNG.
+bool WriteSquare(const QString& file) {
+  QImage square(8000, 8000, QImage::Format_RGB32);
+  if (square.isNull()) return false;
+  for (int y = 0; y < square.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(square.scanLine(y));
+    for (int x = 0; x < square.width(); ++x) row[x] = qRgb(x * 255 / 8000, y * 255 / 8000, 128);
+  }
+  TPngWriteOptions png;
+  png.alpha = false;
+  png.compressionLevel = 1;
+  return SavePng(square, file, png);
 }
 
 }  // namespace
@@ -126,11 +146,29 @@ int main(int argc, char** argv) {
       {"93 Mpx PNG alpha", "hugepngalpha.voz",
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,alpha.png,0.2,0.2,5.6,3.6,0,N\n",
        11811.0 * 7874},
+      // The same pictures turned: drawn a band at a time from rows turned as
+      // they are needed, the turned picture is not held beside the card.
+      {"93 Mpx JPEG 30 degrees", "hugejpegturned.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.jpg,0.2,0.2,5.6,3.6,30\n",
+       11811.0 * 7874},
+      {"93 Mpx PNG alpha 30 degrees", "hugepngalphaturned.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,alpha.png,0.2,0.2,5.6,3.6,30,N\n",
+       11811.0 * 7874},
+      // A 64 Mpx picture on a card of 24 x 35 pixels, upright and turned: the
+      // picture is decoded whole either way, and turned at the size it is
+      // drawn at (it was turned at its own: 3 GB at 45 degrees).
+      {"64 Mpx on 24x35 px", "tinycard.voz", "CARDS=1\nCARDSIZE=2.4,3.5\nDPI=25.4\nIMAGE=1,square.png,0,0,2.4,3.5\n",
+       0},
+      {"... at 1 degree", "tinycard1.voz", "CARDS=1\nCARDSIZE=2.4,3.5\nDPI=25.4\nIMAGE=1,square.png,0,0,2.4,3.5,1\n",
+       0},
+      {"... at 45 degrees", "tinycard45.voz",
+       "CARDS=1\nCARDSIZE=2.4,3.5\nDPI=25.4\nIMAGE=1,square.png,0,0,2.4,3.5,45\n", 0},
   };
   bool written = Write(folder + QStringLiteral("/page.html"), html) &&
                  Write(folder + QStringLiteral("/page.rtf"), rtf) &&
                  WritePhotos(folder + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/photo.png"),
-                             folder + QStringLiteral("/alpha.png"));
+                             folder + QStringLiteral("/alpha.png")) &&
+                 WriteSquare(folder + QStringLiteral("/square.png"));
   for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
   if (!written) {
     std::fprintf(stderr, "cannot write the decks\n");
@@ -142,8 +180,9 @@ int main(int argc, char** argv) {
   const struct {
     int deck;
     const char* output;
-  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"},
-              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}, {8, "/EXEC"}, {9, "/EXEC"}, {10, "/EXEC"}};
+  } runs[] = {{0, "/EXEC"},  {1, "/EXEC"},  {1, "/CREATEPNG"}, {2, "/EXEC"},  {3, "/EXEC"}, {4, "/EXEC"},
+              {5, "/EXEC"},  {6, "/EXEC"},  {7, "/EXEC"},      {8, "/EXEC"},  {9, "/EXEC"}, {10, "/EXEC"},
+              {11, "/EXEC"}, {12, "/EXEC"}, {13, "/EXEC"},     {14, "/EXEC"}, {15, "/EXEC"}};
   for (const auto& run : runs) {
     const QByteArray name = decks[run.deck].name;
     if (!words.isEmpty() &&
@@ -152,10 +191,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);
     const TChildRun child = RunChild(program, {script, QLatin1String(run.output)});
-    const double perPixel = child.PeakMB * 1048576.0 / decks[run.deck].pixels;
-    std::printf("  %-16s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
-                decks[run.deck].name, run.output, child.WallMs / 1000, child.CpuMs / 1000, child.PeakMB, perPixel,
-                perPixel > kTargetBytesPerPixel ? "   over the target" : "", child.Status == 0 ? "" : "   FAILED");
+    // A card of a few pixels has no figure a card pixel: the picture's
+    // decoding is all its cost.
+    const double pixels = decks[run.deck].pixels;
+    const double perPixel = pixels > 0 ? child.PeakMB * 1048576.0 / pixels : 0;
+    std::printf("  %-28s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB", decks[run.deck].name, run.output,
+                child.WallMs / 1000, child.CpuMs / 1000, child.PeakMB);
+    if (pixels > 0) std::printf("   %5.1f bytes a card pixel", perPixel);
+    std::printf("%s%s\n", perPixel > kTargetBytesPerPixel ? "   over the target" : "",
+                child.Status == 0 ? "" : "   FAILED");
     if (child.Status != 0) ++failures;
   }
   return failures == 0 ? 0 : 1;

@@ -12,7 +12,8 @@
 //   20,000 cards of a line whose range is written out, and of one whose
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
 //     written out, an item a card; the same with a "|" sequence picked per
-//     card
+//     card, and with a TEXT and a COPY line, which read their ranges on
+//     roads of their own
 //   20,000 cards of a line with ";" groups whose range is held in a label
 //     as every card written out ([x]="1,2,...,n"): the groups are picked
 //     for each card; the same with groups picked in turn from a "|" sequence
@@ -109,11 +110,11 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 200; ++x) map.setPixel(x, y, qRgb(0, 0, 0));
   map.save(folder + QStringLiteral("/map.png"));
   const QString card = QStringLiteral("CARDSIZE=6,9\nDPI=20\n");
-  // n cards of a rectangle in the colour given whose range is held in a label.
-  const auto heldRange = [&](int n, const char* colour) {
+  // n cards of a line (its range [x]) whose range is held in a label.
+  const auto heldRange = [&](int n, const char* line) {
     return Validate(folder,
                     QStringLiteral("CARDS=%1\n").arg(n) + card +
-                        QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,%2\n").arg(n).arg(colour),
+                        QStringLiteral("[x]=RANGEREP(1-%1,2)\n%2\n").arg(n).arg(QLatin1String(line)),
                     1, true);
   };
 
@@ -189,10 +190,12 @@ int main(int argc, char** argv) {
              QStringLiteral("CARDS=%1\n").arg(n) + card + QStringLiteral("RECTANGLE=1-%1,0,0,1,1,#000000\n").arg(n), 1,
              true);
        }},
-      {"range held in a label (cards)", 20000, [&](int n) { return heldRange(n, "#000000"); }},
-      {"range held in a label, a sequence (cards)", 20000, [&](int n) { return heldRange(n, "#000000|#FF0000"); }},
-      {"';' groups, range in a label (cards)", 20000,
-       [&](int n) { return groupsOverHeldRange(n, "0;0.5,0,1,1"); }},
+      {"range held in a label (cards)", 20000, [&](int n) { return heldRange(n, "RECTANGLE=[x],0,0,1,1,#000000"); }},
+      {"range held in a label, a sequence (cards)", 20000,
+       [&](int n) { return heldRange(n, "RECTANGLE=[x],0,0,1,1,#000000|#FF0000"); }},
+      {"range held in a label, TEXT (cards)", 20000, [&](int n) { return heldRange(n, "TEXT=[x],hello,0,0,3,1"); }},
+      {"range held in a label, COPY (cards)", 20000, [&](int n) { return heldRange(n, "COPY=[x],0,0,1,1,2,2,1,1"); }},
+      {"';' groups, range in a label (cards)", 20000, [&](int n) { return groupsOverHeldRange(n, "0;0.5,0,1,1"); }},
       {"';' in turn, range in a label (cards)", 20000,
        [&](int n) { return groupsOverHeldRange(n, "0;0.5|0.5;0,0.5,0.5"); }},
       // A value holds at most 1,000 frame references: the frames are named

@@ -1,7 +1,9 @@
 // The input as a picture file: the loader picks the decoder by the data
 // (PNG, JPEG, GIF, TIFF, WebP, BMP and Qt's other formats), then the
-// readers of resolution and EXIF fields run over it. A PNG is also read a
-// row at a time, each row checked against the whole decode.
+// readers of resolution and EXIF fields run over it. A PNG or a JPEG is
+// also read a row at a time, each row checked against the whole decode
+// (which succeeds exactly when every row reads); a JPEG also by the second
+// decoder.
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadExifOrientation(file, angle, mirrorH, mirrorV);
   if (ext == QLatin1String(".gif")) LoadGifFrames(file);
   if (ext == QLatin1String(".tif")) TiffPageCount(file);
+  if (ext == QLatin1String(".jpg")) {
+    const QImage whole = LoadJpegFile(file);
+    LoadJpegAlt(file);
+    TJpegRowReader reader;
+    bool every = reader.Open(file);
+    std::vector<QRgb> row(size_t(std::max(reader.Width(), 0)));
+    for (int y = 0; every && y < reader.Height(); ++y) {
+      every = reader.ReadRow(row.data());
+      if (every && !whole.isNull() &&
+          !std::equal(row.begin(), row.end(), reinterpret_cast<const QRgb*>(whole.constScanLine(y))))
+        std::abort();
+    }
+    if (every != !whole.isNull()) std::abort();
+  }
   if (ext == QLatin1String(".png")) {
     Bitmap32 bitmap;
     TPngInfo info;

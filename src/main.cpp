@@ -3,6 +3,7 @@
 // otherwise it opens the main window.
 #include <QApplication>
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +34,10 @@ void StopWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit (ulimit -f) fails as on a full disk and
+  // is reported as one, instead of ending the run at once without a word
+  // and with its parts left behind. The programs it starts keep this.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Started by the starter program: its path is the program's path for
   // everything that looks for files beside it or starts the program again.
   if (const char* file = std::getenv("PLYVANE_PROGRAM_FILE")) {
@@ -67,6 +72,12 @@ int main(int argc, char** argv) {
       std::fputs(kNoDisplayMessage, stderr);
       return 2;
     }
+  }
+  // Said before the window opens: a job without an output switch would
+  // otherwise wait for it unseen.
+  if (const QString notice = WindowOpeningNotice(command); !notice.isEmpty()) {
+    std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
+    std::fflush(stderr);
   }
   // A refused second copy ends here, before any window exists.
   if (!ProgramStartGuard(argc, argv)) return 0;

@@ -33,10 +33,24 @@ COLOUR_FILE = "named_colors.tsv"
 OBJECT_KINDS = ["state", "shape", "text", "html"]
 GEOMETRIES = ["none", "rectangle", "points", "points_in_rectangle"]
 YES_NO = ["no", "yes"]
-# What a parameter that names a file does with it: nothing said, the deck
-# reads the file, or reads it after the build's outputs are written (a PDF
-# merged once SAVEPDF has written it).
-FILE_USES = ["", "read", "read_after_outputs"]
+# What a parameter that names a file does with it, in the order of the C++
+# enum TFileUse (src/foundation/u_Const.h, which the generated code checks):
+# nothing said; the deck reads the file, or reads it after the build's
+# outputs are written (a PDF merged once SAVEPDF has written it); it writes
+# the file only where there is none; or it writes the file by one of the
+# writers' naming rules (src/engine/validate/u_FileRoles.cpp): the name from
+# the deck's folder, a PDF a later line may merge, SAVEPDF's PDF, SAVE's
+# picture, SAVE's archive, SAVEGIFA's animation, SAVEHAND's and
+# SAVESHOWCASE's picture, files numbered as they are written, the outputs of
+# a copy of the program.
+READ_USES = ["read", "read_after_outputs"]
+WRITE_USES = ["create", "write", "write_pdf", "write_saved_pdf", "write_picture", "write_archive", "write_animation",
+              "write_deck_picture", "write_numbered", "write_copy_output"]
+FILE_USES = [""] + READ_USES + WRITE_USES
+# A parameter whose description holds one of these names a file: it must say
+# what the deck does with it, so that no reader and no writer is left out of
+# the table of files read and written.
+FILE_WORDS = ["file", "path", "pdf", "zip"]
 
 
 class SourceError(Exception):
@@ -68,11 +82,12 @@ class Row:
             raise self.error("%s %r is none of %s" % (column, self[column], ", ".join(choices)))
         return choices.index(self[column])
 
-    def file_use(self):
-        """The index in FILE_USES of the row's "file" cell (0 when empty)."""
-        if self["file"] not in FILE_USES:
-            raise self.error("file %r is none of %s" % (self["file"], ", ".join(FILE_USES[1:])))
-        return FILE_USES.index(self["file"])
+    def file_use(self, column="file", uses=FILE_USES[1:]):
+        """The index in FILE_USES of the row's cell `column` (0 when empty),
+        which must be one of `uses`."""
+        if self[column] and self[column] not in uses:
+            raise self.error("%s %r is none of %s" % (column, self[column], ", ".join(uses)))
+        return FILE_USES.index(self[column])
 
     def matching(self, column, pattern, what):
         if not re.fullmatch(pattern, self[column]):
@@ -143,6 +158,9 @@ def read_parameters(folder):
         file_use = row.file_use()
         if file_use and count != 1:
             raise row.error("a file is named by one parameter: the row covers %d" % count)
+        if not file_use and any(word in row["description"].lower() for word in FILE_WORDS):
+            raise row.error("the description %r names a file: file says what the deck does with it (%s)" %
+                            (row["description"], ", ".join(FILE_USES[1:])))
         keys[key] = len(paras)
         paras.append((len(paras), count, row.integer("numeric", 0, 1), defaults, row["description"], file_use))
     return paras, keys
@@ -247,18 +265,22 @@ def read_flags(folder, keywords, paras, para_keys):
 
 
 def read_functions(folder):
-    rows = read_table(folder, "functions.tsv", ["function", "syntax", "file_parameter", "file"],
-                      ["function", "syntax"])
+    rows = read_table(folder, "functions.tsv", ["function", "syntax", "file_parameter", "file", "written_parameter",
+                                                "written"], ["function", "syntax"])
     unique(rows, "function", "the function")
     functions = []
     for row in rows:
-        file_use = row.file_use()
+        file_use = row.file_use("file", READ_USES)
         # "all": every parameter names a file.
         parameter = 0 if row["file_parameter"] in ("", "all") else row.integer("file_parameter", 1, 99)
         if bool(file_use) != bool(row["file_parameter"]):
             raise row.error("file_parameter and file are given together or not at all")
+        written = row.file_use("written", WRITE_USES)
+        written_parameter = row.integer("written_parameter", 1, 99) if row["written_parameter"] else 0
+        if bool(written) != bool(written_parameter):
+            raise row.error("written_parameter and written are given together or not at all")
         functions.append((row.matching("function", NAME, "upper-case ASCII letters and digits"), row["syntax"],
-                          parameter, file_use))
+                          parameter, file_use, written_parameter, written))
     return functions
 
 
@@ -366,9 +388,15 @@ def vocabulary_text(voc):
     out.append("};\n\n")
 
     out.append("const TFunction Functions[] = {\n")
-    for name, syntax, parameter, file_use in voc["functions"]:
-        out.append("    {%s, %s, %d, %d},\n" % (c_string(name), c_string(syntax), parameter, file_use))
+    for name, syntax, parameter, file_use, written_parameter, written in voc["functions"]:
+        out.append("    {%s, %s, %d, %d, %d, %d},\n" % (c_string(name), c_string(syntax), parameter, file_use,
+                                                         written_parameter, written))
     out.append("};\n\n")
+
+    # The file uses are numbered as the C++ enum numbers them.
+    for number, use in enumerate(FILE_USES):
+        out.append("static_assert(FILE_USE_%s == %d);\n" % ((use or "none").upper(), number))
+    out.append("\n")
 
     out.append("const TVisualTools VisualTools[] = {\n")
     for cap, kw, kind, data, geo, rng, img, dcap in voc["tools"]:

@@ -544,6 +544,42 @@ def search_fields(name, text, parts=()):
     return merged
 
 
+# A guide page puts the program's switches where it writes this line: the
+# rows of "plyvane --help", the text the manual page plyvane(1) is made from
+# too (cmake/PlyvaneManPage.cmake), so that the three never tell different
+# switches.
+SWITCHES_MARK = "<!-- the switches of plyvane --help -->"
+HELP_ROW = re.compile(r"^  (\S.*?\S)  +(\S.*)$")
+
+
+def help_switches(plyvane, work):
+    """The switch rows of "plyvane --help": [(switches, what they do)], the
+    rows before its "Exit status:" part."""
+    run = subprocess.run([plyvane, "--help"], env=program_env(work), stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, timeout=60, check=True)
+    rows = []
+    for line in run.stdout.decode("utf-8").split("\n"):
+        if line.startswith("Exit status:"):
+            break
+        m = HELP_ROW.match(line)
+        if m:
+            rows.append((m.group(1), m.group(2)))
+    if not rows:
+        raise RuntimeError("%s --help lists no switches" % plyvane)
+    return rows
+
+
+def with_switches(text, rows):
+    """A guide page's text with the switches table where its mark stands."""
+    if SWITCHES_MARK not in text:
+        return text
+    table = ["| Switch | What it does |", "|---|---|"]
+    for switches, what in rows:
+        cell = ", ".join("`%s`" % s.strip() for s in switches.split(","))
+        table.append("| %s | %s |" % (cell.replace("|", "\\|"), what.replace("|", "\\|")))
+    return text.replace(SWITCHES_MARK, "\n".join(table))
+
+
 def guide_files(guide_dir):
     """The guide's pages: [(stem, title, text)] in the order of GUIDE_ORDER."""
     found = {}
@@ -630,6 +666,8 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // words designers use for them are in search-index.js; the box of every page
 // sends its words here (?q=...). The help window ranks alike
 // (src/ui/u_HelpPages.cpp, SearchHelpPages):
+// - words are compared by their stems (stem below, HelpSearchStem in
+//   src/ui/u_HelpSearch.h): "stripes", "striped" and "stripe" are one word;
 // - a query's words, without the small words ("of", "the"...), each match a
 //   word of a page that equals it (fully) or starts with it (0.6);
 // - a hit counts the weight of the text it stands in (name and title 16,
@@ -643,17 +681,34 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - two neighbouring words of the query found side by side on a page (in
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
-// - a query equal to a page's name or title (blanks left out or not) puts it
-//   first; pages holding more of the query's words come first.
+// - a query equal to a page's name or title (blanks left out or not, word
+//   stems compared) puts it first, and ahead of those the page whose name or
+//   title it is exactly as typed; pages holding more of the query's words
+//   come first.
 (function () {
-  var STOP = {};
-  PLYVANE_STOP_WORDS.forEach(function (w) { STOP[w] = true; });
-  var SPELLING = { colour: "color", colours: "colors", grey: "gray" };
+  // One spelling for the words written both ways ("centre", "centred": "center").
+  var SPELLING = { colour: "color", grey: "gray", centr: "center" };
   var PREFIX = 0.6, WINDOW = 3, FREQUENCY = 0.5;
+  // A doubled consonant left by "-ed" or "-ing" is one ("dotted": "dot").
+  function undouble(w) {
+    var n = w.length;
+    return n >= 2 && w[n - 1] === w[n - 2] && "bcdfghjkmnpqrtvwxy".indexOf(w[n - 1]) >= 0 ? w.slice(0, -1) : w;
+  }
+  function stem(w) {
+    if (w.length <= 3 || !/^[a-z]+$/.test(w)) return w;
+    if (w.length > 4 && /ies$/.test(w)) w = w.slice(0, -3) + "y";
+    else if (/s$/.test(w) && !/(ss|us|is)$/.test(w)) w = w.slice(0, -1);
+    if (/ing$/.test(w) && w.length - 3 >= 3) w = undouble(w.slice(0, -3));
+    else if (/ed$/.test(w) && w.length - 2 >= 3) w = undouble(w.slice(0, -2));
+    if (/e$/.test(w) && w.length > 3) w = w.slice(0, -1);
+    return w;
+  }
   function tokens(text) {
     return text.toLowerCase().split(/[^a-z0-9\u00c0-\uffff]+/).filter(function (w) { return w; })
-      .map(function (w) { return SPELLING[w] || w; });
+      .map(function (w) { var s = stem(w); return SPELLING[s] || s; });
   }
+  var STOP = {};
+  PLYVANE_STOP_WORDS.forEach(function (w) { tokens(w).forEach(function (t) { STOP[t] = true; }); });
   function words(text) {
     var all = tokens(text), kept = all.filter(function (w) { return !STOP[w]; });
     return kept.length ? kept : all;
@@ -708,7 +763,8 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     var terms = words(query);
     if (!terms.length) return [];
     index();
-    var joined = terms.join(" "), compact = terms.join("");
+    var joined = terms.join(" "), compact = terms.join(""), typed = query.trim().toLowerCase();
+    function named(text) { var t = tokens(text); return t.join(" ") === joined || t.join("") === compact; }
     var found = PLYVANE_PAGES.map(function (page) {
       return { page: page, terms: terms.map(function (t) { return termHits(page, t, terms); }),
                pairs: terms.slice(1).map(function (t, i) { return pairHits(page, terms[i], t); }) };
@@ -722,8 +778,9 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
         if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
-      var name = f.page.name.toLowerCase(), title = f.page.title.toLowerCase();
-      if ([joined, compact].some(function (q) { return q === name || q === title; })) f.score += 1000;
+      if (named(f.page.name) || named(f.page.title)) f.score += 1000;
+      // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
+      if ([f.page.name, f.page.title].some(function (n) { return n.toLowerCase() === typed; })) f.score += 1000;
     });
     found = found.filter(function (f) { return f.matched; });
     found.sort(function (a, b) {
@@ -758,6 +815,7 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     box.appendChild(list);
   }
   window.plyvaneSearch = search;
+  window.plyvaneStem = function (w) { return tokens(w).join(" "); };
   document.addEventListener("DOMContentLoaded", function () {
     var input = document.querySelector("nav input[name=q]");
     var query = new URLSearchParams(window.location.search).get("q") || "";
@@ -787,7 +845,8 @@ def command_manual(args):
     os.makedirs(os.path.join(out, "pictures"))
     shutil.copyfile(args.style, os.path.join(out, "style.css"))
     pages = read_pages(args.pages)
-    guides = guide_files(args.guide)
+    switches = help_switches(args.plyvane, args.work)
+    guides = [(stem, title, with_switches(text, switches)) for stem, title, text in guide_files(args.guide)]
     written = set(pages) | {stem for stem, _, _ in guides} | {"gallery", "index"}
     nav = nav_html([(stem, title) for stem, title, _ in guides])
 

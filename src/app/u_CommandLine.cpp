@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "deck/u_OutputFiles.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Limits.h"
@@ -39,25 +40,6 @@ constexpr TActionSwitch kActionSwitches[] = {
 bool RealFileExists(const QString& name) {
   const QFileInfo info(name);
   return info.exists() && info.isFile();
-}
-
-// "/OUTPUT=" text: its folder part (with the trailing separator) and its
-// file name part. A text without a separator is a name in the current folder.
-void SplitOutput(const QString& typed, QString& folder, QString& name) {
-  QString path = NormalizeSeparators(typed.trimmed());
-  if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
-  if (path.isEmpty()) {
-    folder.clear();
-    name.clear();
-    return;
-  }
-  const qsizetype slash = path.lastIndexOf(u'/');
-  const QString folderPart = slash < 0 ? QString() : path.left(slash + 1);
-  name = path.mid(slash + 1);
-  QString absolute = QFileInfo(folderPart.isEmpty() ? QStringLiteral(".") : folderPart).absoluteFilePath();
-  absolute = QDir::cleanPath(absolute);
-  if (!absolute.endsWith(u'/')) absolute += u'/';
-  folder = absolute;
 }
 
 // "/" and a name made of letters, digits, "_" and "-", up to an "=" or the
@@ -143,6 +125,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
     }
     if (matched) continue;
     auto rest = [&](const char* prefix) { return upper.mid(qsizetype(qstrlen(prefix))).trimmed(); };
+    for (const char* shaping : {"/OUTPUT=", "/RANGE=", "/DPI=", "/OVERSAMPLE=", "/NAME=", "/PNGTRANS="})
+      if (upper.startsWith(QLatin1String(shaping))) c.OutputShaping << arg;
     if (upper == QLatin1String("/LIST")) {
       c.ListMode = true;
     } else if (upper == QLatin1String("/NOPDFDIAG")) {
@@ -161,7 +145,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       if (const QString problem = ValueProblem(upper, c.Range, c); !c.Range.isEmpty() && !problem.isEmpty())
         c.BadValues << BadSwitchValueMessage(arg, problem);
     } else if (upper.startsWith(QLatin1String("/OUTPUT="))) {
-      SplitOutput(arg.mid(8), c.OutputFolder, c.OutputName);
+      SplitOutputSwitch(arg.mid(8), QString(), c.OutputFolder, c.OutputName);
     } else if (upper.startsWith(QLatin1String("/DPI=")) || upper.startsWith(QLatin1String("/OVERSAMPLE="))) {
       const QString value = upper.mid(upper.indexOf(u'=') + 1).trimmed();
       if (value.isEmpty()) {
@@ -213,6 +197,18 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
 
 bool IsHeadlessRun(const TCommandLine& command) {
   return command.AnyAction || command.ListMode || command.AutoLayout != TAutoLayout::None || command.SheetGridGiven;
+}
+
+QString WindowOpeningNotice(const TCommandLine& command) {
+  if (IsHeadlessRun(command) || command.OutputShaping.isEmpty()) return QString();
+  QStringList outputs;
+  for (const TActionSwitch& s : kActionSwitches) outputs << QLatin1String(s.Name);
+  return QStringLiteral(
+             "plyvane: no output switch was given, so %1 %2 nothing to write and the main window is "
+             "opening; to build without a window and write files, give one of %3 (see plyvane --help)")
+      .arg(command.OutputShaping.join(QStringLiteral(", ")),
+           command.OutputShaping.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+           outputs.join(QStringLiteral(", ")));
 }
 
 QString PrintToPdfFile() {

@@ -43,10 +43,13 @@ struct TCommandLine {
   // "/SHEETGRID=": write a sheet layout (a grid or a built-in one) as YAML.
   bool SheetGridGiven = false;
   QString SheetGrid;
-  bool Strict = false;    // "/STRICT": warnings fail the run as errors do
+  bool Strict = false;  // "/STRICT": warnings fail the run as errors do
   TAutoLayout AutoLayout = TAutoLayout::None;
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;
+  // The switches given that only shape what an output writes ("/OUTPUT=",
+  // "/RANGE=", "/DPI=", "/OVERSAMPLE=", "/NAME=", "/PNGTRANS="), as typed.
+  QStringList OutputShaping;
   QStringList Ignored;  // arguments that were neither a switch nor an existing file
   // Arguments written as a switch ("/" and a name, no further "/") that
   // match none: a typo that must stop the run before anything opens.
@@ -58,12 +61,19 @@ struct TCommandLine {
 
 // Reads the arguments (without the program name). `fileExists` says whether
 // an argument names an existing file (the real file system by default).
-TCommandLine ParseCommandLine(const QStringList& arguments,
-                              const std::function<bool(const QString&)>& fileExists = {});
+TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists = {});
 
 // True when an argument list asks for a run without a window: any output
 // switch, "/LIST" or an auto layout.
 bool IsHeadlessRun(const TCommandLine& command);
+
+// What the program says on standard error, before the main window opens,
+// when switches that only shape an output were given without any output
+// switch: a job that forgot its output switch would otherwise wait for a
+// window nobody sees. It names those switches and the output switches, which
+// write files without a window. Empty for a run without a window, or one
+// that gave no such switch.
+QString WindowOpeningNotice(const TCommandLine& command);
 
 // Where a "/PRINT" goes instead of a printer: the environment variable
 // PLYVANE_PRINT_TO_PDF naming a PDF file (tests and print-less machines).

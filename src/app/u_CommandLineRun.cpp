@@ -11,6 +11,7 @@
 #include "app/u_CommandLine.h"
 #include "app/u_TerminalProgress.h"
 #include "deck/u_DMData.h"
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_CopyReports.h"
 #include "engine/cardloop/u_TBuildRun.h"
@@ -201,9 +202,7 @@ TPdfRequest TCommandRun::PdfRequest(const QString& script, TCommandAction action
 }
 
 QString TCommandRun::PdfFile(const QString& script) const {
-  const QString base = command_.OutputName.isEmpty() ? QFileInfo(script).completeBaseName()
-                                                     : QFileInfo(command_.OutputName).completeBaseName();
-  return QDir(command_.OutputFolder).filePath(base + command_.InstanceId + QStringLiteral(".pdf"));
+  return QDir(command_.OutputFolder).filePath(CommandLinePdfName(script, command_.OutputName, command_.InstanceId));
 }
 
 int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& queue) {

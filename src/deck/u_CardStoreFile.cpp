@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_PartFile.h"
 #include "u_CardImageCodec.h"
 #include "u_CardTable.h"
 
@@ -57,13 +57,10 @@ bool WriteRows(const TCardTable& table, QIODevice& out) {
 }
 
 bool WritePlain(const TCardTable& table, const QString& fileName, QString* error) {
-  QSaveFile file(fileName);
-  // The commit sees write errors of the buffered rows as well; the check of
-  // the device's error state covers a short final flush.
-  if (!file.open(QIODevice::WriteOnly) || !WriteRows(table, file) || !file.flush() ||
-      file.error() != QFileDevice::NoError || !file.commit()) {
-    SetError(error, file.errorString());
-    file.cancelWriting();
+  TPartFile file(fileName);
+  // The commit sees write errors of the buffered rows as well.
+  if (!file.open() || !WriteRows(table, file) || !file.Commit()) {
+    SetError(error, file.Error().isEmpty() ? file.errorString() : file.Error());
     return false;
   }
   return true;

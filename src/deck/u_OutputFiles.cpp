@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "deck/u_TDeck.h"
@@ -68,4 +69,48 @@ QString SaveArchiveFile(const TDeck& deck, const QString& name) {
   if (QFileInfo(archive).isRelative())
     archive = QDir(deck.WorkFolder.isEmpty() ? QStringLiteral(".") : deck.WorkFolder).filePath(archive);
   return QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
+}
+
+void SplitOutputSwitch(const QString& typed, const QString& currentFolder, QString& folder, QString& name) {
+  QString path = NormalizeSeparators(typed.trimmed());
+  if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
+  folder.clear();
+  name.clear();
+  if (path.isEmpty()) return;
+  const qsizetype slash = path.lastIndexOf(u'/');
+  QString folderPart = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+  name = path.mid(slash + 1);
+  if (!currentFolder.isEmpty() && QFileInfo(folderPart).isRelative())
+    folderPart = QDir(currentFolder).filePath(folderPart);
+  folder = QDir::cleanPath(QFileInfo(folderPart).absoluteFilePath());
+  if (!folder.endsWith(u'/')) folder += u'/';
+}
+
+QString CommandLinePdfName(const QString& script, const QString& name, const QString& instanceId) {
+  const QString base = name.isEmpty() ? QFileInfo(script).completeBaseName() : QFileInfo(name).completeBaseName();
+  return base + instanceId + QStringLiteral(".pdf");
+}
+
+QStringList CopyOutputFiles(const QString& script, const QString& output, const QString& path, bool hasPath) {
+  const QString word = output.trimmed().toUpper();
+  const QFileInfo info(script);
+  const QString scriptFolder = info.absolutePath();
+  QString folder, name;
+  if (hasPath) SplitOutputSwitch(path, scriptFolder, folder, name);
+  if (folder.isEmpty()) folder = scriptFolder;
+  if (word == QLatin1String("PDF")) return {QDir(folder).filePath(CommandLinePdfName(script, name, QString()))};
+  // The animation goes beside the script, whatever the output folder.
+  if (word == QLatin1String("GIFA"))
+    return {QDir(scriptFolder).filePath(info.completeBaseName() + QStringLiteral(".gif"))};
+  static const QStringList cardFileWords = {QStringLiteral("BMP"), QStringLiteral("JPG"), QStringLiteral("PNG"),
+                                            QStringLiteral("GIF"), QStringLiteral("TIF")};
+  if (!cardFileWords.contains(word)) return {};
+  const QString prefix = info.completeBaseName() + u'_';
+  const QString ending = u'.' + word.toLower();
+  QStringList files = {QDir(folder).filePath(prefix + u'1' + ending)};
+  const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(prefix) +
+                                    QStringLiteral("[0-9]+") + QRegularExpression::escape(ending) + u'$');
+  for (const QString& entry : QDir(folder).entryList({prefix + u'*' + ending}, QDir::Files | QDir::CaseSensitive))
+    if (numbered.match(entry).hasMatch() && entry != prefix + u'1' + ending) files << QDir(folder).filePath(entry);
+  return files;
 }

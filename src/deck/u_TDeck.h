@@ -555,12 +555,21 @@ public:
   // on every card (SubstitutionVaries) is read once per line and text and
   // kept until the next validation, so that a card's cost does not grow with
   // the length of the range.
+  // A line reads each of its ranges as a part of its own: its range item
+  // whole, each side of COPY's "|", FLAGS's range with its labels applied
+  // once more.
   struct TLineRange {
     QString Text;
     std::shared_ptr<const TCardRange> Cards;
   };
-  TLineRange ReadLineRange(int lineIndex, const QString& range);
-  // How many times ReadLineRange has read a range anew.
+  enum class TRangePart { Line, First, Second, LabelsAgain };
+  TLineRange ReadLineRange(int lineIndex, const QString& range, TRangePart part = TRangePart::Line);
+  // Whether `card` lies in the line's range (ReadLineRange); an empty range
+  // holds the cards up to `highestCard`.
+  bool LineRangeHolds(int lineIndex, const QString& range, int card, int highestCard,
+                      TRangePart part = TRangePart::Line);
+  // How many times a range has been read anew (ApplyRangeOffset), by
+  // ReadLineRange or otherwise.
   int LineRangeReadings() const { return lineRangeReadings_; }
   int HighestCard(const QString& range);
   void PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
@@ -750,7 +759,8 @@ public:
   // "Missing image file <name>" is logged and the result is false; every
   // item is looked at.
   bool CheckImageFiles(const QString& text, int lineIndex, TLog& log);
-  // The same for vector files: no decoding, quotes or placeholders.
+  // The same for vector files: no decoding or quotes, and placeholders for
+  // SVG files only.
   bool CheckFilesExist(const QString& text, int lineIndex, TLog& log);
   // The file as found (working folder, then unpack folder), or empty.
   QString FindImageFile(const QString& name) const;
@@ -831,6 +841,10 @@ public:
 
 private:
   void SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown);
+  // With "use_placeholders": a placeholder picture made under the missing
+  // file's name and listed among the missing images; false when the setting
+  // is off or no placeholder of that kind can be made.
+  bool MakePlaceholder(const QString& name, const QString& origin, TLog& log);
 
   IDeckHost* host_ = nullptr;
   std::unique_ptr<TDeckStatus> status_ = std::make_unique<TDeckStatus>();
@@ -849,7 +863,7 @@ private:
     int Offset = 0;
     TLineRange Range;
   };
-  QHash<int, TKeptRange> lineRanges_;
+  QHash<std::pair<int, int>, TKeptRange> lineRanges_;  // by line index and part
   int lineRangeReadings_ = 0;
   // Where the trace entries go: the deck's own, or a build's (TDrawingScope).
   TDeckTraces* traceTarget_ = &Traces;

@@ -78,27 +78,31 @@ bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
     // A picture IMAGECREATE names is made when the build starts.
     if (!FindImageFile(name).isEmpty() || std::find(CreatedImages.cbegin(), CreatedImages.cend(), name) != CreatedImages.cend())
       continue;
-    if (DMBase().UsePlaceholders) {
-      const TPlaceholderColors& colors = kPlaceholderColors[MissingImages.Count() % 28];
-      const QString path = ResolveFileName(WorkFolder, name);
-      // The folders the placeholder needs that are not there yet: made with
-      // it, and removed with it (or at once when it cannot be made).
-      QStringList made;
-      for (QString dir = QFileInfo(path).absolutePath(); !path.isEmpty() && !QFileInfo::exists(dir);
-           dir = QFileInfo(dir).absolutePath())
-        made.append(dir);
-      if (!path.isEmpty() && CreatePlaceholderImage(path, true, colors.Text, colors.Fill)) {
-        MissingImages.AddObject(path, new TObjInt(int(FileCrc32(path))));
-        PlaceholderFolders += made;
-        log.AddLineMessage(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
-        continue;
-      }
-      for (const QString& dir : made) QDir().rmdir(dir);
-    }
+    if (MakePlaceholder(name, origin, log)) continue;
     log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }
   return all;
+}
+
+bool TDeck::MakePlaceholder(const QString& name, const QString& origin, TLog& log) {
+  if (!DMBase().UsePlaceholders) return false;
+  const TPlaceholderColors& colors = kPlaceholderColors[MissingImages.Count() % 28];
+  const QString path = ResolveFileName(WorkFolder, name);
+  // The folders the placeholder needs that are not there yet: made with
+  // it, and removed with it (or at once when it cannot be made).
+  QStringList made;
+  for (QString dir = QFileInfo(path).absolutePath(); !path.isEmpty() && !QFileInfo::exists(dir);
+       dir = QFileInfo(dir).absolutePath())
+    made.append(dir);
+  if (!path.isEmpty() && CreatePlaceholderImage(path, true, colors.Text, colors.Fill)) {
+    MissingImages.AddObject(path, new TObjInt(int(FileCrc32(path))));
+    PlaceholderFolders += made;
+    log.AddLineMessage(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
+    return true;
+  }
+  for (const QString& dir : made) QDir().rmdir(dir);
+  return false;
 }
 
 bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
@@ -109,6 +113,9 @@ bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
     const QString name = items[i].trimmed();
     if (name.isEmpty() || HasBrace(name)) continue;
     if (!FindImageFile(name).isEmpty()) continue;
+    // A missing SVG drawing stands in as any missing picture does, listed
+    // in the Placeholders window for the user to supply.
+    if (name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) && MakePlaceholder(name, origin, log)) continue;
     log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }

@@ -10,6 +10,7 @@
 #include "foundation/u_StrCase.h"
 
 QString TDeck::ApplyRangeOffset(const QString& range) {
+  ++lineRangeReadings_;
   const QString text = ApplyLabels(range, Values().Counters);
   if (Ranges().RangeOffset == 0) return text;
   QStringList shifted;
@@ -21,20 +22,29 @@ QString TDeck::ApplyRangeOffset(const QString& range) {
   return shifted.join(QLatin1Char(','));
 }
 
-TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range) {
+TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range, TRangePart part) {
   // Only a range that reads the same on every card is kept, so a text equal
   // to the kept one is not searched for what could vary: a card does not pay
   // for the length of a long range. The line's split is shared by its cards,
   // so the text is most often the very same string and the comparison ends
   // at once.
-  const auto kept = lineRanges_.constFind(lineIndex);
+  const std::pair<int, int> key(lineIndex, int(part));
+  const auto kept = lineRanges_.constFind(key);
   if (kept != lineRanges_.cend() && kept->Offset == Ranges().RangeOffset && kept->Given == range) return kept->Range;
-  ++lineRangeReadings_;
   TLineRange read;
   read.Text = ApplyRangeOffset(range);
+  bool fixed = !SubstitutionVaries(range);
+  if (part == TRangePart::LabelsAgain) {
+    fixed = fixed && !SubstitutionVaries(read.Text);
+    read.Text = ApplyLabels(read.Text, Values().Counters);
+  }
   read.Cards = std::make_shared<const TCardRange>(read.Text);
-  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Ranges().RangeOffset, read});
+  if (fixed) lineRanges_.insert(key, {range, Ranges().RangeOffset, read});
   return read;
+}
+
+bool TDeck::LineRangeHolds(int lineIndex, const QString& range, int card, int highestCard, TRangePart part) {
+  return ReadLineRange(lineIndex, range, part).Cards->Contains(card, highestCard);
 }
 
 int TDeck::HighestCard(const QString& range) {

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdint>
 
+#include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_IniFile.h"
@@ -234,8 +234,7 @@ TTtsResult BuildTTSObjectFile(const TTtsRequest& request, const TTtsRandom& rand
   QString output;
   result = BuildTTSObjectText(text, request, random, output);
   if (!result.Written) return result;
-  QSaveFile save(request.SaveFile);
-  if (!save.open(QIODevice::WriteOnly) || save.write(output.toUtf8()) < 0 || !save.commit()) {
+  if (!WriteFileAtomic(request.SaveFile, output.toUtf8())) {
     result.Written = false;
     result.Added = 0;
     result.Error = QStringLiteral("Unable to write <") + request.SaveFile + QLatin1Char('>');

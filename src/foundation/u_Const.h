@@ -18,7 +18,7 @@ class TStringListEx;
 
 inline constexpr int KEYWORD_COUNT = 195;
 inline constexpr int KEYWORD_SLOT_COUNT = 18;
-inline constexpr int PARA_DEFAULT_COUNT = 411;
+inline constexpr int PARA_DEFAULT_COUNT = 416;
 inline constexpr int FUNCTION_COUNT = 81;
 inline constexpr int VISUAL_TOOL_COUNT = 41;
 inline constexpr int FRAME_INFO_COUNT = 46;
@@ -43,10 +43,24 @@ struct TKeyword_flags {
   const char* FlagHelp;
 };
 
-// What a parameter does with the file it names: nothing said, the deck
-// reads the file, or reads it after the build's outputs are written (a PDF
-// merged once SAVEPDF has written it). The vocabulary's "file" column.
-enum TFileUse : int32_t { FILE_USE_NONE = 0, FILE_USE_READ = 1, FILE_USE_READ_AFTER_OUTPUTS = 2 };
+// What a parameter does with the file it names: the vocabulary's "file"
+// column (functions: "file" and "written"). The writers' rules say which
+// file a name stands for (src/engine/validate/u_FileRoles.cpp).
+enum TFileUse : int32_t {
+  FILE_USE_NONE = 0,
+  FILE_USE_READ,                // the deck reads the file
+  FILE_USE_READ_AFTER_OUTPUTS,  // once the build's outputs are written (a PDF merged after SAVEPDF)
+  FILE_USE_CREATE,              // written only where there is no file yet
+  FILE_USE_WRITE,               // written: the name from the deck's folder
+  FILE_USE_WRITE_PDF,           // a PDF a later line may merge, named so
+  FILE_USE_WRITE_SAVED_PDF,     // SAVEPDF's PDF
+  FILE_USE_WRITE_PICTURE,       // SAVE's picture
+  FILE_USE_WRITE_ARCHIVE,       // SAVE's zip archive
+  FILE_USE_WRITE_ANIMATION,     // SAVEGIFA's animated GIF
+  FILE_USE_WRITE_DECK_PICTURE,  // SAVEHAND's and SAVESHOWCASE's picture
+  FILE_USE_WRITE_NUMBERED,      // files numbered as they are written (SAVEPAGES, DISPLAY)
+  FILE_USE_WRITE_COPY_OUTPUT,   // what a copy of the program writes (PLYVANE)
+};
 
 // A parameter definition covering Count (0..4) consecutive script parameters.
 struct TParaDefault {
@@ -59,13 +73,17 @@ struct TParaDefault {
 };
 
 // Syntax is the whole text shown for the function, "[label]=" included.
-// FileParameter: the 1-based parameter naming the file it uses by File (a
-// TFileUse), 0 with a File: every parameter names one.
+// FileParameter: the 1-based parameter naming the file it reads as File (a
+// TFileUse) says, 0 with a File: every parameter names one.
+// WrittenParameter: the 1-based parameter naming the file it writes by the
+// rule Written (a TFileUse) gives, 0 when it writes none.
 struct TFunction {
   const char* Name;
   const char* Syntax;
   int32_t FileParameter = 0;
   int32_t File = FILE_USE_NONE;
+  int32_t WrittenParameter = 0;
+  int32_t Written = FILE_USE_NONE;
 };
 
 // A visual-editor tool. ObjectKind: 0 sets state, 1 shape or image, 2 TEXT

@@ -1,11 +1,11 @@
 #include "u_Encoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "u_FileRead.h"
 #include "u_Limits.h"
+#include "u_PartFile.h"
 
 namespace {
 
@@ -120,14 +120,10 @@ bool ReadTextFile(const QString& path, QString& text, TTextFormat* format, QStri
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile f(path);
-  // Unbuffered, so that a write cut short (a full disk, a file size limit)
-  // shows in its count here instead of vanishing in a buffer flushed later.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  TPartFile part(path);
+  const bool written = part.open() && part.write(bytes) == bytes.size() && part.Commit();
+  if (!written && error) *error = part.Error().isEmpty() ? part.errorString() : part.Error();
+  return written;
 }
 
 bool WriteTextFileAtomic(const QString& path, const QString& text, const TTextFormat& format, QString* error) {

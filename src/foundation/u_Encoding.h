@@ -34,7 +34,9 @@ QByteArray EncodeText(const QString& text, const TTextFormat& format);
 
 bool ReadTextFile(const QString& path, QString& text, TTextFormat* format = nullptr, QString* error = nullptr);
 // Writes through a temporary file beside the target and renames it over the
-// old one, so a failed write leaves the old file intact.
+// old one, so a failed write leaves the old file intact. The temporary file
+// is hidden and carries OwnerTag, so that what a killed run left goes with
+// the next build into the folder.
 bool WriteTextFileAtomic(const QString& path, const QString& text, const TTextFormat& format,
                          QString* error = nullptr);
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #include "u_Function_Expression.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
@@ -490,7 +492,67 @@ double EvalLevel(const QString& text, TarCounters& counters) {
   return v;
 }
 
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// The first number of `text` written with an exponent ("1e3", "2.5E-4"),
+// which the language reads as counter E between two increments; empty when
+// there is none.
+QStringView ExponentNumber(QStringView text) {
+  for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != u'e' && text[i] != u'E') continue;
+    qsizetype first = i;
+    while (first > 0 && (IsDigit(text[first - 1]) || text[first - 1] == u'.')) --first;
+    // Digits before the letter that begin an operand: after a letter they
+    // are the increment of another counter ("A1E3") or part of a name.
+    if (first == i || !IsDigit(text[i - 1]) || (first > 0 && text[first - 1].isLetter())) continue;
+    qsizetype end = i + 1;
+    if (text[end] == u'+' || text[end] == u'-') ++end;
+    const qsizetype digits = end;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end == digits || (end < text.size() && text[end].isLetter())) continue;
+    return text.mid(first, end - first);
+  }
+  return {};
+}
+
+// The exponent numbers already warned of since validation started, so that
+// a line built for many cards says it once; a deck that writes many such
+// numbers hears of the first ones.
+constexpr qsizetype kMaxExponentWarnings = 50;
+struct TExponentWarnings {
+  QMutex Lock;
+  QSet<QString> Said;
+};
+
+TExponentWarnings& ExponentWarnings() {
+  static TExponentWarnings warnings;
+  return warnings;
+}
+
+// "1e3" is no number of the language: it reads counter E, as the language
+// says, and the line says so once.
+void WarnOfExponentNumber(const QString& text) {
+  const QString written = ExponentNumber(text).toString();
+  if (written.isEmpty()) return;
+  {
+    TExponentWarnings& warnings = ExponentWarnings();
+    QMutexLocker hold(&warnings.Lock);
+    if (warnings.Said.contains(written) || warnings.Said.size() >= kMaxExponentWarnings) return;
+    warnings.Said.insert(written);
+  }
+  ScriptLogLine(QStringLiteral("Warning: <") + written + QStringLiteral("> is read as counter E, not as a number: ") +
+                QStringLiteral("numbers are written without an exponent (") + ExprNumber(written.toDouble()) + u')');
+}
+
 }  // namespace
+
+void ForgetExpressionWarnings() {
+  TExponentWarnings& warnings = ExponentWarnings();
+  QMutexLocker hold(&warnings.Lock);
+  warnings.Said.clear();
+}
 
 double EvalExpression(const QString& text, TarCounters& counters) {
   // Every step rewrites the whole text: a text this long is refused rather
@@ -503,6 +565,7 @@ double EvalExpression(const QString& text, TarCounters& counters) {
   if (tNesting == 0) {
     tNestingReported = false;
     tTopExpression = text;
+    WarnOfExponentNumber(text);
   }
   return EvalLevel(text, counters);
 }

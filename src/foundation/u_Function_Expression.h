@@ -24,6 +24,12 @@ double EvalExpression(const QString& text, TarCounters& counters);
 // The front end every caller uses: braces count as parentheses.
 double EvalBracedExpression(const QString& text, TarCounters& counters);
 
+// A number written with an exponent ("1e3") reads counter E, as every letter
+// A to J reads its counter: the evaluator warns of it through the sink below
+// once per number (for the first few dozen), until validation starts again
+// and calls this.
+void ForgetExpressionWarnings();
+
 // The evaluator and the label substitution stop loops that a script makes
 // endless (dice that roll themselves, labels that contain themselves) and
 // report them as one line each through this sink. The engine connects it to

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -37,10 +38,12 @@ struct TReadFile {
   QString Path;
 };
 
-// The read file that is `id`, or null.
-const TReadFile* FindRead(const QList<TReadFile>& files, const TFileId& id) {
+// The read file that is `id`, or that was read under `path` (a file saved
+// since by a rename, as the window saves the script, is another file on the
+// disk under the same name), or null.
+const TReadFile* FindRead(const QList<TReadFile>& files, const TFileId& id, const QString& path = QString()) {
   for (const TReadFile& f : files)
-    if (f.Id == id) return &f;
+    if (f.Id == id || (!path.isEmpty() && f.Path == path)) return &f;
   return nullptr;
 }
 
@@ -70,6 +73,8 @@ struct TRunFiles {
   QString ScriptFolder;
   QString OutputFolder;
   TConsent Outside = TConsent::NotAsked;
+  // Places the user chose in a dialog that is being carried out.
+  QStringList UserPlaces;
   TFileId Script;
   QList<TReadFile> Inputs;
   QList<TReadFile> ProgramInputs;
@@ -77,7 +82,7 @@ struct TRunFiles {
   bool Held = false;
   int Requests = 0;
   QList<std::function<void()>> Deferred;
-  QSet<QString> DeferredKeys;
+  QHash<QString, qsizetype> DeferredKeys;  // a key's place in Deferred
   QStringList Temporaries;
 
   ~TRunFiles() { RemoveTemporaries(); }
@@ -105,15 +110,21 @@ void NoteIn(QList<TReadFile> TRunFiles::*list, const QString& file) {
   if (!FindRead(files, id)) files.append({id, QDir::cleanPath(QFileInfo(file).absoluteFilePath())});
 }
 
+bool SamePath(const QString& a, const QString& b) {
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 // Why the run may not write `file` because it reads it; the lock is held.
 QString ReadFileRefusal(const QString& file) {
   TFileId id;
   if (!IdOf(file, id)) return QString();
   // The program's own working files in its temporary folder are made and
   // read again as a build goes; only the script is never one of them.
-  const bool ownWorkFile = IsInsideFolder(file, TempFolder()) && !(id == Run().Script);
-  const TReadFile* read = FindRead(Run().ProgramInputs, id);
-  if (!read && !ownWorkFile) read = FindRead(Run().Inputs, id);
+  const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  const bool script = id == Run().Script || (!Run().ScriptPath.isEmpty() && SamePath(file, Run().ScriptPath));
+  const bool ownWorkFile = IsInsideFolder(file, TempFolder()) && !script;
+  const TReadFile* read = FindRead(Run().ProgramInputs, id, path);
+  if (!read && !ownWorkFile) read = FindRead(Run().Inputs, id, path);
   if (!read) return QString();
   return QStringLiteral("<") + QDir::toNativeSeparators(file) + QStringLiteral("> is the script or a file it reads (<") +
          QDir::toNativeSeparators(read->Path) + QStringLiteral(">): it is not overwritten");
@@ -173,6 +184,8 @@ QString OutputRefusal(const QString& file) {
            QStringLiteral("> is not written by a build ahead of the shown card");
   const QString read = ReadFileRefusal(file);
   if (!read.isEmpty()) return read;
+  for (const QString& place : Run().UserPlaces)
+    if (SamePath(file, place) || IsInsideFolder(file, place)) return QString();
   // A downloaded script is asked about wherever it runs; any other script
   // in the window, once a session, unless the settings allow such writes.
   const bool asking = Run().Downloaded || (Run().AskOutside && !Run().AllowedScripts.contains(Run().ScriptPath));
@@ -198,6 +211,19 @@ QString OutputRefusal(const QString& file) {
   return QStringLiteral("<") + QDir::toNativeSeparators(file) +
          (Run().Downloaded ? QStringLiteral("> lies outside the folder of the downloaded script: it is not written")
                            : QStringLiteral("> lies outside the folder of the script: it is not written"));
+}
+
+TUserChosenPlace::TUserChosenPlace(const QString& place)
+    : place_(place.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(place).absoluteFilePath())) {
+  if (place_.isEmpty()) return;
+  QMutexLocker hold(&Run().Lock);
+  Run().UserPlaces.append(place_);
+}
+
+TUserChosenPlace::~TUserChosenPlace() {
+  if (place_.isEmpty()) return;
+  QMutexLocker hold(&Run().Lock);
+  Run().UserPlaces.removeOne(place_);
 }
 
 void SetAskBeforeWritingOutside(bool ask) {
@@ -227,7 +253,17 @@ QString OutputNotSaved(const QString& file) {
 void DeferOutput(const QString& key, std::function<void()> write) {
   QMutexLocker hold(&Run().Lock);
   if (Run().DeferredKeys.contains(key)) return;
-  Run().DeferredKeys.insert(key);
+  Run().DeferredKeys.insert(key, Run().Deferred.size());
+  Run().Deferred.append(std::move(write));
+}
+
+void DeferLatestOutput(const QString& key, std::function<void()> write) {
+  QMutexLocker hold(&Run().Lock);
+  if (const auto at = Run().DeferredKeys.constFind(key); at != Run().DeferredKeys.cend()) {
+    Run().Deferred[*at] = std::move(write);
+    return;
+  }
+  Run().DeferredKeys.insert(key, Run().Deferred.size());
   Run().Deferred.append(std::move(write));
 }
 

@@ -52,6 +52,23 @@ QString OutputSaved(const QString& file);
 // script says. Downloaded scripts are asked about in any case.
 void SetAskBeforeWritingOutside(bool ask);
 
+// A place the user picked or typed in a dialog (a file, or a folder and
+// what lies in it): the user's own choice, written without the question
+// about writing outside the script's folder, which is for places a script
+// names. The script and the files the run reads are still refused. In force
+// while the object lives, on every thread (card images are written by
+// several at once).
+class TUserChosenPlace {
+ public:
+  explicit TUserChosenPlace(const QString& place);
+  ~TUserChosenPlace();
+  TUserChosenPlace(const TUserChosenPlace&) = delete;
+  TUserChosenPlace& operator=(const TUserChosenPlace&) = delete;
+
+ private:
+  QString place_;
+};
+
 // Notes a file read for the whole life of the program (a font loaded at
 // start): no run may overwrite it.
 void NoteProgramInput(const QString& file);
@@ -63,6 +80,10 @@ void NoteProgramInput(const QString& file);
 // it writes where) is already waiting is not added again, so it is done and
 // reported once.
 void DeferOutput(const QString& key, std::function<void()> write);
+// The same, for a write whose last request counts: a later request under the
+// same key (a label function's line met again once more labels are known)
+// takes the place of the waiting one.
+void DeferLatestOutput(const QString& key, std::function<void()> write);
 // Carries out the deferred writes in the order they were asked for, once.
 void RunDeferredOutputs();
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string_view>
 
+#include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "mainwindow/u_CommandTable.h"
@@ -208,17 +209,24 @@ void TMainActions::DeckShown(const TDeck& deck) {
 
   // A deck with wrong lines says how many and where, as the status line does.
   const QString errors = deck.Validated ? main_->ErrorStatus(deck) : QString();
+  // A record of another script (a closed tab's deck) is not this deck's.
+  TBuildRecord record = builds_.value(&deck);
+  if (record.File != deck.FileName) record = TBuildRecord();
+  // A build cancelled or stopped short built only some of the cards: it is
+  // not called built, and the count says how many there are.
+  const bool stopped = deck.Built && record.Stopped;
   fields_[0]->setText(!errors.isEmpty() ? errors
+                      : stopped         ? QStringLiteral("Build stopped")
                       : deck.Built      ? QStringLiteral("Built")
                       : deck.Validated  ? QStringLiteral("Valid")
                                         : QStringLiteral("Not valid"));
   const int cards = deck.Script.CardsCount;
-  fields_[1]->setText(deck.Validated || deck.Built
+  const TDMData* store = deck.Store();
+  const int stored = store ? store->CardCount() : 0;
+  fields_[1]->setText(stopped && stored < cards ? QStringLiteral("%1 of %2 cards built").arg(stored).arg(cards)
+                      : deck.Validated || deck.Built
                           ? (cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards))
                           : QString());
-  // A record of another script (a closed tab's deck) is not this deck's.
-  TBuildRecord record = builds_.value(&deck);
-  if (record.File != deck.FileName) record = TBuildRecord();
   fields_[2]->setText(deck.Built && record.When.isValid()
                           ? QStringLiteral("Last build: ") +
                                 QLocale().toString(record.When.time(), QLocale::ShortFormat)
@@ -237,6 +245,7 @@ void TMainActions::BuildFinished(const TDeck& deck, const QString& outputFolder)
   record.When = QDateTime::currentDateTime();
   if (record.File != deck.FileName) record.Folder.clear();
   record.File = deck.FileName;
+  record.Stopped = !deck.Status().BuildCompleted();
   if (!outputFolder.isEmpty()) record.Folder = outputFolder;
   DeckShown(deck);
 }

@@ -52,6 +52,7 @@ class TMainActions : public QObject {
     QString File;  // the script built
     QDateTime When;
     QString Folder;
+    bool Stopped = false;  // cancelled, or stopped short of the range's end
   };
   TfrmMain* main_;
   QToolBar* toolBar_ = nullptr;

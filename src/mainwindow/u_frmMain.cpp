@@ -797,9 +797,10 @@ int TfrmMain::CardPictureLeastHeight() const {
 }
 
 void TfrmMain::FitCardPicture() {
-  // The picture takes the card's height but never the room of the number,
-  // the buttons and the check boxes under it, so that the panel shows
-  // whole without a scroll bar wherever the window leaves it the room.
+  // The picture takes the card's height but, past a quarter of the panel,
+  // never the room of the number, the buttons and the check boxes under
+  // it, so that the panel shows whole without a scroll bar wherever the
+  // window leaves it the room.
   // The rows below wrap to the panel's width: their height is the one they
   // take at the width the panel has beside a scroll bar, so that the
   // answer does not change as the bar comes or goes.
@@ -810,7 +811,12 @@ void TfrmMain::FitCardPicture() {
   const int least = CardPictureLeastHeight();
   const int others = pnRight_->layout()->totalMinimumHeightForWidth(width) - dbiCard_->minimumHeight();
   const int room = scroll->height() - others;
-  dbiCard_->setMinimumHeight(std::max(least, std::min({cardPictureHeight_, room, 2000})));
+  // Where the rows take nearly all the height (a narrow panel on a small
+  // screen stacks them), the card still keeps a quarter of it, or its own
+  // height when smaller, and the panel scrolls for the rest: a thumbnail
+  // smaller than a button shows nothing of the card.
+  const int share = std::min(cardPictureHeight_, scroll->height() / 4);
+  dbiCard_->setMinimumHeight(std::max({least, share, std::min({cardPictureHeight_, room, 2000})}));
 }
 
 void TfrmMain::ValidationStarting(TDeck& deck) {}
@@ -893,6 +899,16 @@ QString TfrmMain::PickLabelText(const QStringList& names, const QStringList& val
   TfrmLabel dialog(modal ? modal : this);
   if (frames) dialog.setWindowTitle(QStringLiteral("Insert frame"));
   dialog.RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
+  // The middle button on a name shows where the script uses it, the next
+  // use after the caret first, behind the window.
+  dialog.FindInScript = [this](const QString& name) {
+    TScriptEditor* editor = CurrentEditor();
+    if (!editor || name.isEmpty()) return;
+    if (!editor->find(name)) {
+      editor->moveCursor(QTextCursor::Start);
+      editor->find(name);
+    }
+  };
   dialog.Fill(names, values, !frames, true);
   uiHost_.RunModal(dialog);
   const QString chosen = dialog.ChosenText();
@@ -930,6 +946,9 @@ QString TfrmMain::PickIconGlyphText() {
   dialog.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
   dialog.PickColor = [this](const QString& color) { return uiHost_.ChooseColor(color); };
   dialog.LoadFont = [this](const QString& font) { return LoadIconFontFile(font); };
+  // "Delete icon font" deletes the font the window loaded at start or since.
+  dialog.FontFile = [this] { return iconFontFile_; };
+  dialog.UnloadFont = [this] { UnloadIconFont(); };
   // The glyph list comes with the icon font package; without it there is
   // nothing to pick (the picker has said why).
   if (!dialog.LoadIconList(IconFontName(), true)) return QString();

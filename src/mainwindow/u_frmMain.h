@@ -480,6 +480,22 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ConvertPdfFromPanel();
   // Fills the screen's work area, sharing it with the virtual table when that is shown.
   void TileWindows();
+  // The place an output dialog of this kind proposes for the deck: the one
+  // the user last chose there, else the script's path with `extension`.
+  QString ProposedOutputPlace(const TDeck& deck, const char* kind, const char* extension) const;
+  // The place typed or picked in the dialog, relative ones taken from the
+  // script's folder, kept for the next time (with the extension `keptAs`
+  // when given); empty when cancelled.
+  QString ChosenOutputPlace(const TDeck& deck, const char* kind, const QString& typed, const char* keptAs = nullptr);
+  // What an output came to, in the status bar; a failure also in the log
+  // and a message.
+  void ReportOutput(bool done, const QString& text);
+  // Writes the file the user chose (`what` names it: "TIFF") and reports it;
+  // nothing when the dialog was cancelled (an empty name).
+  void WriteChosenFile(const QString& file, const QString& what, const std::function<bool(QString* error)>& write);
+  // The card panel back on `card` after an output walked the store, its
+  // navigation set for it.
+  void ReturnToShownCard(TDeck& deck, int card);
   void CreatePdfFromPanel();
   void CreateGifFromPanel();
   void CreateTiffFromPanel();

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QEvent>
+#include <QMainWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
@@ -70,6 +72,11 @@ class TDockFollower : public QObject {
   // window whose caption says its state); the Window menu keeps the name.
   void FollowCaptions() { followCaptions_ = true; }
 
+  // The first time in a session the dock shows in the window, it takes at
+  // least `width` pixels of it: a picture in a column narrower than its
+  // buttons shows nothing of use.
+  void WidenOnFirstShow(std::function<int()> width) { widen_ = std::move(width); }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == dock_) {
       if (event->type() == QEvent::Close) {
@@ -111,6 +118,16 @@ class TDockFollower : public QObject {
     const bool wasHidden = dock_->isHidden();
     dock_->show();
     if (!wasHidden || raiseOnShow_) dock_->raise();
+    if (widen_ && !widened_) {
+      widened_ = true;
+      // Once the dock has its place in the layout.
+      QTimer::singleShot(0, dock_, [this] {
+        auto* main = qobject_cast<QMainWindow*>(dock_->parentWidget());
+        const int wanted = widen_();
+        if (main && !dock_->isFloating() && dock_->isVisible() && dock_->width() < wanted)
+          main->resizeDocks({dock_}, {wanted}, Qt::Horizontal);
+      });
+    }
   }
   void ShowCaption(const QWidget* window) {
     if (!followCaptions_) return;
@@ -122,6 +139,8 @@ class TDockFollower : public QObject {
   std::function<void()> reopen_;
   QString title_;
   bool followCaptions_ = false;
+  std::function<int()> widen_;
+  bool widened_ = false;
   bool inFront_ = false;
   bool raiseOnShow_ = true;
 };
@@ -170,6 +189,10 @@ void TfrmMain::CreateDocks() {
   tabifyDockWidget(preview, canvas);
   // "Canvas W x H (real-time)": a right click on the canvas shows there.
   FollowerOf(canvas)->FollowCaptions();
+  // The canvas (a board, often) opens a third of the window wide, never
+  // narrower than its row of buttons, however narrow the column was.
+  FollowerOf(canvas)->WidenOnFirstShow(
+      [this, canvas] { return std::max(canvas->minimumSizeHint().width(), std::min(width() / 3, 781)); });
   make(kDockLog, QStringLiteral("Log"), Qt::BottomDockWidgetArea, current(&TDeck::ShowLog));
   QDockWidget* sections =
       make(kDockSections, QStringLiteral("Sections"), Qt::LeftDockWidgetArea, [this] { sections_->show(); });

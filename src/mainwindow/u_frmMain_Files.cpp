@@ -173,6 +173,8 @@ TDeck& TfrmMain::MakeDeck() {
     for (int i = 0; i < deck->UsedFiles.Count(); ++i) files.append(deck->UsedFiles[i]);
     return files;
   };
+  // Zipping holds the window as any output does: the busy state shows it.
+  hooks.ShowZipProgress = [this](bool on) { SetBusy(on, false); };
   auto* logWindow = new TfrmLog(hooks, this);
   deck->AttachViews(std::make_unique<TReportView>(report), std::make_unique<TCanvasView>(MakeCanvasWindow(deck)),
                     std::make_unique<TLogView>(logWindow));
@@ -245,9 +247,11 @@ void TfrmMain::ShowCurrentDeckWindows() {
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {
   Action(QStringLiteral("actSave"))->setEnabled(deck.Modified());
   Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
-  // What works on the built cards.
-  for (const char* name : {"actPrint", "actGotoCard", "actTable", "actModTGC", "actSimulator"})
+  // What works on the built cards. Printing, as the other outputs, offers
+  // to build a deck that has no cards yet.
+  for (const char* name : {"actGotoCard", "actTable", "actModTGC", "actSimulator"})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(deck.Built && !busy_);
+  Action(QStringLiteral("actPrint"))->setEnabled(!busy_);
   ShowDeckStatus(deck, false);
 }
 

@@ -30,6 +30,8 @@ void TfrmMain::CreateLinkEditors() {
   s.BeforeWrite = [this](const QString& file) {
     if (TDeck* d = CurrentDeck()) d->BackupFile(file);
   };
+  // Closed by its title bar: "Edit" comes up, as when it is clicked again.
+  s.Closed = [this] { Action(QStringLiteral("actDirectEdit"))->setChecked(false); };
 }
 
 TLinkEditorServices TfrmMain::LinkEditorServices(TDeck& deck) {

@@ -1,47 +1,25 @@
 // The main window's tool panel, its editor menus (commands, directive and
-// function names, insert menu), the output actions of the panel, and the
-// entries to the directive wizard and the visual editor.
+// function names, insert menu), and the entries to the directive wizard and
+// the visual editor. The output actions are in u_frmMain_OutputActions.cpp.
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 
-#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
-#include "foundation/u_Math.h"
-#include "foundation/u_Paths.h"
 #include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
-#include "output/PageOutput.h"
-#include "output/u_ImageFiles.h"
-#include "output/u_PdfJobs.h"
-#include "output/u_TBuildOutputs.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_EditorAssist.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
-#include "ui/u_frmSaveImg.h"
 #include "visual/u_VisualEntry.h"
 #include "visual/u_frmWizKey.h"
-
-namespace {
-
-QString ScriptBase(const TDeck& deck, const char* extension) {
-  if (deck.FileName.isEmpty()) return QString();
-  const QFileInfo info(deck.FileName);
-  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(extension);
-}
-
-}  // namespace
 
 void TfrmMain::ConnectCommand(const char* name, const std::function<void()>& run) {
   if (QAction* a = Action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, run);
@@ -210,68 +188,6 @@ void TfrmMain::OpenVisualEditor() {
   SetOption(QStringLiteral("auto_complete"), autoComplete);
 }
 
-// ---- Output actions of the panel ----
-
-void TfrmMain::CreatePdfFromPanel() {
-  TDeck* deck = CurrentDeck();
-  if (!deck) return;
-  if (!OfferBuildForOutput(deck)) return;
-  // Writing the pages walks the cards: the panel shows afterwards the card
-  // it showed before, not the last one written.
-  const int shown = deck->Store() ? deck->Store()->CurrentCardNumber() : 0;
-  SetBusy(true, false);
-  TDMBase& base = DMBase();
-  TfrmSavePDF dialog(OutputDialogServices(), this);
-  dialog.StoreGhostscript = [this](const QString& exe) { SetOption(QStringLiteral("pdf_convert_exe"), exe); };
-  dialog.SetFileName(ScriptBase(*deck, ".pdf"));
-  dialog.SetAuthor(base.PdfAuthor);
-  dialog.SetPdfA(base.PdfA);
-  dialog.SetJpegImages(base.PdfJpeg);
-  dialog.SetScaledImages(base.PdfCompress);
-  dialog.SetLevel(base.PdfLevel);
-  dialog.SetGhostscript(Option(QStringLiteral("pdf_convert_exe")));
-  uiHost_.RunModal(dialog);
-  const QString chosen = dialog.FileName();
-  if (!chosen.isEmpty() && dialog.AsBmp()) {
-    TPageLayout layout;
-    if (LayDeckOut(*deck, layout, &log_)) {
-      PagePainter pages = DeckPages(*deck, layout);
-      const TOutputResult r = ExportPagesToBmp(pages, ChangeFileExt(chosen, QStringLiteral(".bmp")),
-                                               Round(deck->Geometry.Dpi));
-      if (!r.Ok)
-        log_.Add(r.Message);
-      else if (!r.Message.isEmpty())
-        uiHost_.ShowMessage(r.Message);
-    }
-  } else if (!chosen.isEmpty()) {
-    base.SetPdfAuthor(dialog.Author());
-    base.SetPdfA(dialog.PdfA());
-    base.SetPdfJpeg(dialog.JpegImages());
-    base.SetPdfCompress(dialog.ScaledImages());
-    base.SetPdfLevel(dialog.Level());
-    TPdfRequest request;
-    request.Title = QFileInfo(deck->FileName).completeBaseName();
-    request.Author = dialog.Author();
-    request.PdfA = dialog.PdfA();
-    request.CompressionLevel = dialog.Level();
-    request.ScaledImages = dialog.ScaledImages();
-    request.JpegImages = dialog.JpegImages();
-    request.OpenAfter = base.PdfOpen;
-    const QString pdf = ChangeFileExt(chosen, QStringLiteral(".pdf"));
-    if (SaveDeckToPdf(*deck, pdf, request, &log_)) {
-      // As on the command line: where the file went.
-      log_.Add(QStringLiteral("PDF written <") + pdf + u'>');
-      if (dialog.CmykCopy() && QFileInfo::exists(pdf)) {
-        const QString icc = dialog.IccProfile();
-        MakeCmykPdfCopy(pdf, icc.isEmpty() ? icc : QFileInfo(icc).absoluteFilePath(), &log_);
-      }
-    }
-  }
-  SetBusy(false, false);
-  if (shown > 0 && deck->Store()->CurrentCardNumber() != shown && deck->Store()->LocateCard(shown)) ShowCardPicture();
-  if (HintPending(13)) ShowHintPanel(13);
-}
-
 void TfrmMain::TileWindows() {
   const QScreen* screen = this->screen();
   if (!screen) return;
@@ -287,120 +203,4 @@ void TfrmMain::TileWindows() {
   } else {
     setGeometry(work);
   }
-}
-
-void TfrmMain::ConvertPdfFromPanel() {
-  SetBusy(true, false);
-  TfrmConvertPDF dialog(OutputDialogServices(), this);
-  dialog.StoreGhostscript = [this](const QString& exe) { SetOption(QStringLiteral("pdf_convert_exe"), exe); };
-  dialog.SetGhostscript(Option(QStringLiteral("pdf_convert_exe")));
-  uiHost_.RunModal(dialog);
-  if (dialog.Confirmed()) {
-    QString error;
-    if (ConvertPdfToImages(dialog.Ghostscript(), dialog.PdfFile(), dialog.ImageFiles(), dialog.Dpi(), &error))
-      uiHost_.ShowMessage(QStringLiteral("Operation complete"));
-    else
-      log_.Add(error);
-  }
-  SetBusy(false, false);
-}
-
-void TfrmMain::CreateGifFromPanel() {
-  TDeck* deck = CurrentDeck();
-  if (!deck) return;
-  if (!OfferBuildForOutput(deck)) return;
-  SetBusy(true, false);
-  TfrmSaveGIF dialog(OutputDialogServices(), this);
-  dialog.SetFileName(ScriptBase(*deck, ".gif"));
-  uiHost_.RunModal(dialog);
-  TAnimatedGifRequest request;
-  request.File = dialog.FileName();
-  request.TransparentColor = dialog.TransparentColor();
-  request.Transparent = dialog.Transparent();
-  request.PackPalette = dialog.PackPalette();
-  request.OnePalette = dialog.OnePalette();
-  request.DelayMs = dialog.DelayMs();
-  QString error;
-  if (!request.File.isEmpty() && !CreateAnimatedGif(*deck, request, &error)) log_.Add(error);
-  SetBusy(false, false);
-  if (HintPending(14)) ShowHintPanel(14);
-}
-
-void TfrmMain::CreateTiffFromPanel() {
-  TDeck* deck = CurrentDeck();
-  if (!deck) return;
-  if (!OfferBuildForOutput(deck)) return;
-  SetBusy(true, false);
-  TfrmSaveTIFF dialog(OutputDialogServices(), this);
-  dialog.SetFileName(ScriptBase(*deck, ".tiff"));
-  uiHost_.RunModal(dialog);
-  const QString file = dialog.FileName();
-  QString error;
-  if (!file.isEmpty() && !SaveDeckAsMultiPageTiff(*deck, file, dialog.Rgb(), &error)) log_.Add(error);
-  SetBusy(false, false);
-}
-
-void TfrmMain::SaveImagesFromPanel() {
-  TDeck* deck = CurrentDeck();
-  if (!deck) return;
-  if (!OfferBuildForOutput(deck)) return;
-  SetBusy(true, false);
-  TfrmSaveImg dialog(OutputDialogServices(), this);
-  // The images are named after the script, without its extension.
-  dialog.SetPath(ScriptBase(*deck, ""));
-  uiHost_.RunModal(dialog);
-  if (!dialog.Path().isEmpty()) {
-    const int card = CurrentCard();
-    TSaveImagesRequest request;
-    request.Path = dialog.Path();
-    request.Sequential = dialog.ByCount();
-    request.Format = TImageFormat(qBound(0, dialog.Format(), int(TImageFormat::TifCmyk)));
-    const TSaveImagesResult result = SaveImages(*deck, request, &log_);
-    if (!result.Ok) log_.Add(result.Error);
-    if (TDMData* store = deck->Store()) store->LocateCard(card);
-    if (deck == CurrentDeck()) UpdateNavigation(true);
-  }
-  SetBusy(false, false);
-  if (HintPending(12)) ShowHintPanel(12);
-}
-
-void TfrmMain::ProposePrintFile(QPrintDialog& dialog, const TDeck& deck, const QString& name) {
-  // "Print to File" proposes a file of the home folder; a deck's files
-  // belong beside its script. The dialog's "filename" field is what it
-  // prints to when that entry is chosen, and only then.
-  if (deck.FileName.isEmpty() || name.isEmpty()) return;
-  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-    field->setText(QFileInfo(deck.FileName).absolutePath() + u'/' + name + QStringLiteral(".pdf"));
-}
-
-void TfrmMain::PrintDeckFromPanel() {
-  TDeck* deck = CurrentDeck();
-  if (!deck) return;
-  if (!OfferBuildForOutput(deck)) return;
-  TPageLayout layout;
-  if (!LayDeckOut(*deck, layout, &log_)) return;
-  const QStringList problems = PrintProblems(layout, true);
-  if (!problems.isEmpty()) {
-    for (const QString& p : problems) log_.Add(p);
-    return;
-  }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QFileInfo(deck->FileName).completeBaseName());
-  QPrintDialog dialog(&printer, this);
-  ProposePrintFile(dialog, *deck, printer.docName());
-  if (uiHost_.RunModal(dialog) != QDialog::Accepted) return;
-  SetBusy(true, false);
-  QString error;
-  if (!DeckPages(*deck, layout).PaintPages(printer, &error)) log_.Add(QStringLiteral("Unable to print: ") + error);
-  SetBusy(false, false);
-}
-
-void TfrmMain::PrintScriptFromPanel() {
-  TScriptEditor* editor = CurrentEditor();
-  if (!editor) return;
-  QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (const TDeck* deck = CurrentDeck())
-    ProposePrintFile(dialog, *deck, QFileInfo(deck->FileName).completeBaseName() + QStringLiteral("_script"));
-  if (uiHost_.RunModal(dialog) == QDialog::Accepted) editor->print(&printer);
 }

@@ -29,6 +29,7 @@
 #include "ui/u_FlowLayout.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_TagPanel.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
 #include "ui/u_frmSaveImgMT.h"
@@ -162,11 +163,12 @@ void TfrmMain::CreateOutputWindows() {
   });
   if (panel) {
     // Below the card preview and view buttons, above the range fields.
-    const int at = std::max(0, panel->indexOf(pnRange_));
-    panel->insertLayout(at, row);
-    panel->insertWidget(at + 1, clbVerList_);
-    clbVerList_->hide();
+    panel->insertLayout(std::max(0, panel->indexOf(pnRange_)), row);
   }
+  // The versions go with the tags, under the tag list: in the card panel
+  // they took the card's room, leaving it a thumbnail on a small screen.
+  pnTag_->AddVersionList(clbVerList_);
+  clbVerList_->hide();
 }
 
 TfrmCanvas* TfrmMain::MakeCanvasWindow(TDeck* deck) {
@@ -287,11 +289,8 @@ void TfrmMain::RefreshDataVersions() {
       item->setCheckState(i == active ? Qt::Checked : Qt::Unchecked);
     }
   }
-  // The list shows while it holds versions: empty, its room is the card's.
-  if (clbVerList_->isHidden() == (clbVerList_->count() > 0)) {
-    clbVerList_->setVisible(clbVerList_->count() > 0);
-    FitCardPicture();
-  }
+  // The list shows while it holds versions: empty, its room is the tags'.
+  clbVerList_->setVisible(clbVerList_->count() > 0);
 }
 
 void TfrmMain::CheckDataVersion(int index) {

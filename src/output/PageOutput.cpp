@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
@@ -25,6 +24,7 @@
 
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_PartFile.h"
 #include "foundation/u_RunFiles.h"
 #include "platform/FinishedFile.h"
 #include "u_PdfPartsWriter.h"
@@ -410,10 +410,8 @@ TOutputResult ExportPagesToBmp(PagePainter& pages, const QString& fileName, int 
   for (int page = 1; page <= pages.PageCount(); ++page) {
     const QString name = base + u'_' + QString::number(page) + QStringLiteral(".bmp");
     const QImage image = pages.RenderPage(page, dpi);
-    QSaveFile file(name);
-    // Unbuffered: a short write fails the save instead of a later flush.
-    if (image.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !image.save(&file, "BMP") ||
-        !file.commit()) {
+    TPartFile file(name);
+    if (image.isNull() || !file.open() || !image.save(&file, "BMP") || !file.Commit()) {
       result.Message = QStringLiteral("Unable to create <") + name + u'>';
       return result;
     }

@@ -316,6 +316,17 @@ size_t StoredPictureFingerprint(const QByteArray& bytes) {
   return qHashBits(bytes.constData(), size_t(bytes.size()), 0);
 }
 
+QString SavingEndText(int written, int cards) {
+  // Only a save that wrote every file it was asked for says it is done.
+  if (cards == 0) return QStringLiteral("No image saved: the range holds no built card");
+  if (written == 0)
+    return cards == 1 ? QStringLiteral("No image saved: the image was not written")
+                      : QStringLiteral("No image saved: none of the %1 images was written").arg(cards);
+  if (written < cards)
+    return QStringLiteral("Saving stopped short: %1 of %2 images not written").arg(cards - written).arg(cards);
+  return QStringLiteral("Saving done");
+}
+
 TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log, const TCardFilesDone* done) {
   TSaveImagesResult result;
   if (log) {
@@ -353,9 +364,11 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
     }
     result.Files << finished.name;
   };
+  // Cards taken, whatever the numbering.
   int sequence = 0;
   for (int card : StoredCardsInRange(deck)) {
-    const QString name = names.Name(request.Sequential ? ++sequence : card);
+    ++sequence;
+    const QString name = names.Name(request.Sequential ? sequence : card);
     TDMData* store = deck.Store();
     const QByteArray stored = store && store->LocateCard(card) ? store->CardImageBytes() : QByteArray();
     if (int(pending.size()) >= window) finishOldest();
@@ -378,7 +391,7 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
   }
   while (!pending.empty()) finishOldest();
   if (deck.Store()) deck.Store()->First();
-  if (log) log->Add(QStringLiteral("Saving done"));
+  if (log) log->Add(SavingEndText(int(result.Files.size()), sequence));
   return result;
 }
 

@@ -139,9 +139,14 @@ size_t StoredPictureFingerprint(const QByteArray& bytes);
 // a row without a picture gives the empty card.
 // A card whose file `done` holds for the very picture and name stored now
 // is not written again: its result is taken as it is. Logs "Saving
-// images..." and "Saving done".
+// images..." and, at the end, "Saving done" when every file was written, else
+// what was not (SavingEndText).
 TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log,
                              const TCardFilesDone* done = nullptr);
+
+// The last log line of a save of `cards` images of which `written` were
+// written: "Saving done" only when all were.
+QString SavingEndText(int written, int cards);
 
 // The stored cards between the deck's first and last card, in store order:
 // card numbers and a reader for each card's picture.

@@ -1,6 +1,7 @@
 // Output directives that act during the build: SAVE, CMYK, PNGCOMP, PLYVANE.
 #include <QColorSpace>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -94,10 +95,12 @@ TStringListD SplitParams(const QString& params) {
   return p;
 }
 
-// The directive's range test: range offset, then the card against the deck size.
-bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange) {
+// The directive's range test: range offset, then the card against the deck
+// size. The range of the line `lineIndex` (-1: a handler without a line) is
+// read once for the line, as every directive's range is.
+bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange, int lineIndex = -1) {
   if (ignoreRange) return true;
-  return IsCardInRange(deck.ApplyRangeOffset(range), card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
+  return deck.LineRangeHolds(lineIndex, range, card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
 }
 
 // Writes `image` to the pixel format of `bits` and back, so that a file
@@ -177,11 +180,22 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const TStringListD p = SplitParams(params);
   TarCounters counters = deck.Values().Counters;
   const QString range = SubstituteLabels(Param(p, 1), counters, &deck.Labels(), false);
-  if (!InRange(deck, range, card, ignoreRange)) return false;
+  if (!InRange(deck, range, card, ignoreRange, lineIndex)) return false;
   if (target.IsEmpty()) return true;
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   auto item = [&](int n) { return PickSequenceItem(range, Param(p, n), card, byDeck); };
   auto substituted = [&](const QString& text) { return SubstituteLabels(text, counters, &deck.Labels(), false); };
+  // What goes wrong is said of the SAVE line, or, for a picture an output
+  // saves through SAVE (a DISPLAY sheet, the canvas the command line asks
+  // for), of that output's line.
+  auto sayOfLine = [&](const QString& message) {
+    if (lineIndex >= 0) {
+      SetEngineText(deck.LineOrigin(lineIndex));
+      LogLine(message);
+    } else if (Log()) {
+      Log()->AddOutputMessage(message);
+    }
+  };
 
   QString file = substituted(item(2)).trimmed();
   if (file.isEmpty()) return true;
@@ -252,9 +266,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   // The picture as saved is a bitmap like any other: past the bounds it is
   // refused before it is made.
   if (width > MaxBitmapSide || height > MaxBitmapSide || SaturatingMul(width, height) > MaxBitmapPixels) {
-    SetEngineText(deck.LineOrigin(lineIndex));
-    LogLine(QStringLiteral("The picture of %1 x %2 pixels is too large: <").arg(width).arg(height) + file +
-            QStringLiteral("> not saved"));
+    sayOfLine(QStringLiteral("The picture of %1 x %2 pixels is too large: <").arg(width).arg(height) + file +
+              QStringLiteral("> not saved"));
     return true;
   }
   QImage picture;
@@ -313,9 +326,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QString folder = QFileInfo(writeName).absolutePath();
   if (!QDir().mkpath(folder)) {
     NoteOutputFailed();
-    SetEngineText(deck.LineOrigin(lineIndex));
-    LogLine(QStringLiteral("Unable to create folder <") + folder + QStringLiteral(">: <") + finalName +
-            QStringLiteral("> not saved"));
+    sayOfLine(QStringLiteral("Unable to create folder <") + folder + QStringLiteral(">: <") + finalName +
+              QStringLiteral("> not saved"));
     return true;
   }
 
@@ -338,8 +350,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (format == TImageFormat::Png) {
     if (!mask.isEmpty()) {
       if (!ApplyMask(picture, mask)) {
-        SetEngineText(deck.LineOrigin(lineIndex));
-        LogLine(QStringLiteral("Mask file does not contain transparency info."));
+        sayOfLine(QStringLiteral("Mask file does not contain transparency info."));
         picture = ToArgb32(picture);
       }
     } else if (!rules.isEmpty()) {
@@ -353,9 +364,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       const TCardFileStyle& style = named ? *named : DeckExtras(deck).FileStyle;
       const QImage trimmed = TrimmedCardPicture(picture, style.Trim * dpi / 2.54);
       if (style.Trim > 0 && trimmed.size() == picture.size()) {
-        SetEngineText(deck.LineReference(lineIndex));
-        LogLine(QStringLiteral("Warning: the style's trim leaves nothing of the card: <") + finalName +
-                QStringLiteral("> is written whole"));
+        sayOfLine(QStringLiteral("Warning: the style's trim leaves nothing of the card: <") + finalName +
+                  QStringLiteral("> is written whole"));
       }
       picture = StyledCardPicture(trimmed, CardPictureStyle(deck, style, dpi / 2.54));
     }
@@ -367,8 +377,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   QString error;
   if (!WriteImageFile(picture, writeName, format, options, &error)) {
     NoteOutputFailed();
-    SetEngineText(deck.LineOrigin(lineIndex));
-    LogLine(error);
+    sayOfLine(error);
     return true;
   }
 
@@ -380,8 +389,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     QFile::remove(finalName);
     if (!QFile::rename(writeName, finalName)) {
       NoteOutputFailed();
-      SetEngineText(deck.LineOrigin(lineIndex));
-      LogLine(QStringLiteral("Unable to create <") + finalName + u'>');
+      sayOfLine(QStringLiteral("Unable to create <") + finalName + u'>');
       return true;
     }
   }
@@ -389,9 +397,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   return true;
 }
 
-bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
   TCardOutputOptions& output = BuildRun().CardOutput;
   const QString onOff = UpperCase(Param(p, 2).trimmed());
   if (onOff == QLatin1String("ON")) output.Cmyk = true;
@@ -439,7 +447,7 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
 
 bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
   TarCounters counters = deck.Values().Counters;
   QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, deck.SequenceByDeck(lineIndex));
   if (HasBraces(level)) level = SubstituteLabels(level, counters, &deck.Labels(), false);
@@ -499,6 +507,18 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   const bool wait = !script.startsWith(u'*');
   if (!wait) script = script.mid(1);
   if (script.isEmpty() || QFileInfo(script).fileName() == QFileInfo(deck.FileName).fileName()) return;
+  QStringList args = PlyvaneCopyArguments(texts);
+  if (QFileInfo(args[0]).isRelative() && !deck.WorkFolder.isEmpty()) args[0] = QDir(deck.WorkFolder).filePath(args[0]);
+  // What the copy writes is asked for as any output is, before it starts:
+  // it may not replace the script or a file this run reads.
+  for (const QString& file :
+       CopyOutputFiles(QFileInfo(args[0]).absoluteFilePath(), texts.value(1), texts.value(2), texts.size() >= 3)) {
+    if (const QString refusal = OutputRefusal(file); !refusal.isEmpty()) {
+      NoteOutputFailed();
+      LogLine(QStringLiteral("PLYVANE <") + script + QStringLiteral("> not run: ") + refusal);
+      return;
+    }
+  }
 
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
@@ -506,43 +526,70 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
     LogLine(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }
-  QStringList args = PlyvaneCopyArguments(texts);
-  if (QFileInfo(args[0]).isRelative() && !deck.WorkFolder.isEmpty()) args[0] = QDir(deck.WorkFolder).filePath(args[0]);
   TCommand command;
   command.Program = ExeFileName();
   command.Arguments = args;
   command.WorkFolder = QFileInfo(args[0]).absolutePath();
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
+  // The copy's log goes through a file, read a line at a time: what its
+  // outputs became joins this run's log, however much else the copy says.
+  auto said = std::make_shared<QTemporaryFile>(OwnedTempTemplate(TempFolder(), QStringLiteral("plyvane-copy")) +
+                                               QStringLiteral(".log"));
+  if (said->open()) {
+    command.StdOutFile = said->fileName();
+    command.MergeStdErr = true;
+  }
   if (wait) {
-    // The copy's log goes through a file, read a line at a time: what its
-    // outputs became joins this run's log, however much else the copy says.
-    QTemporaryFile said(OwnedTempTemplate(TempFolder(), QStringLiteral("plyvane-copy")) + QStringLiteral(".log"));
-    if (said.open()) {
-      command.StdOutFile = said.fileName();
-      command.MergeStdErr = true;
-    }
     const int code = ExecuteAndWait(command, MaxProgramCopyMs);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
-    RelayCopyOutputs(*this, said, script, code);
-  } else {
-    // A copy not waited for still carries its depth, so scripts that start
-    // one another this way end too; it outlives this run, so it writes to
-    // no output of this run (a closed pipe would end it).
-    QProcess copy;
-    copy.setProgram(command.Program);
-    copy.setArguments(command.Arguments);
-    copy.setWorkingDirectory(command.WorkFolder);
-    copy.setProcessEnvironment(command.Environment);
-    copy.setStandardOutputFile(QProcess::nullDevice());
-    copy.setStandardErrorFile(QProcess::nullDevice());
-    if (!copy.startDetached()) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
+    RelayCopyOutputs(*this, *said, script, code);
+    return;
   }
+  // A copy not waited for builds beside this build, which goes on at once;
+  // the build's end waits for it as long as for a copy waited for, and says
+  // what it did in the same words, so that a script that fails there fails
+  // this run too. It carries its depth as a copy waited for does.
+  auto copy = std::make_shared<QProcess>();
+  copy->setProgram(command.Program);
+  copy->setArguments(command.Arguments);
+  copy->setWorkingDirectory(command.WorkFolder);
+  copy->setProcessEnvironment(command.Environment);
+  if (command.StdOutFile.isEmpty()) {
+    copy->setStandardOutputFile(QProcess::nullDevice());
+    copy->setStandardErrorFile(QProcess::nullDevice());
+  } else {
+    copy->setStandardOutputFile(command.StdOutFile);
+    copy->setProcessChannelMode(QProcess::MergedChannels);
+  }
+  EndWithThisProcess(*copy);
+  copy->start();
+  if (!copy->waitForStarted()) {
+    LogPlain(QStringLiteral("Unable to run <") + script + u'>');
+    return;
+  }
+  QElapsedTimer started;
+  started.start();
+  const QString origin = EngineText();
+  BuildRun().AtBuildEnd.append([this, copy, said, script, origin, started] {
+    // (A copy that has ended already is not waited for: Qt says false then.)
+    if (copy->state() != QProcess::NotRunning &&
+        !copy->waitForFinished(int(std::max<qint64>(0, MaxProgramCopyMs - started.elapsed())))) {
+      copy->kill();
+      copy->waitForFinished();
+    }
+    const int code = copy->exitStatus() == QProcess::NormalExit && copy->error() != QProcess::Timedout
+                         ? copy->exitCode()
+                         : kExecFailed;
+    SetEngineText(origin);
+    if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
+    RelayCopyOutputs(*this, *said, script, code);
+  });
 }
 
 void RegisterOutputHandlers(TDispatchTable& table) {
   PV_REGISTER_A(table, SAVE);
-  PV_REGISTER_C(table, CMYK);
+  PV_REGISTER_B(table, CMYK);
   PV_REGISTER_B(table, PNGCOMP);
   PV_REGISTER_E(table, PLYVANE);
 }

@@ -228,3 +228,31 @@ bool Transform(Bitmap32& dst, const Bitmap32& src, const TTransformation& t);
 // One sample of `src` at a real position (pixel centres at whole numbers)
 // with `filter`, without widening: what transformations read.
 QRgb SampleAt(const Bitmap32& src, double x, double y, TStretchFilter filter);
+
+// The pixels of a picture that is not held as one bitmap, read by checked
+// access as Bitmap32::PixelS reads (what lies outside included).
+class TPixelSource {
+ public:
+  virtual ~TPixelSource() = default;
+  virtual QRgb PixelS(int x, int y) const = 0;
+};
+
+// Transform of the whole of `src` (`srcBounds`, as a bitmap's BoundsRect,
+// is t's SrcRect) onto a destination of `width` x `height` pixels, a row at
+// a time: Draw puts onto `line`, which holds row y of the destination, the
+// pixels Transform puts onto that row, with the filter and draw mode of
+// `style` (a bitmap of no size). A destination too large to hold is made a
+// band at a time. `src`, `style` and `t` must outlive this.
+class TTransformRows {
+ public:
+  TTransformRows(const TPixelSource& src, const TRect& srcBounds, const Bitmap32& style, const TTransformation& t,
+                 int width, int height);
+  void Draw(QRgb* line, int y) const;
+
+ private:
+  const TPixelSource& src_;
+  const Bitmap32& style_;
+  const TTransformation& t_;
+  TRect area_;
+  double bounds_[4] = {0, 0, 0, 0};
+};

@@ -426,7 +426,12 @@ bool DrawAt(Bitmap32& dst, int x, int y, const Bitmap32& src) {
   return StretchDraw(dst, TRect(x, y, x + src.Width(), y + src.Height()), src, src.BoundsRect());
 }
 
-QRgb SampleAt(const Bitmap32& src, double x, double y, TStretchFilter filter) {
+namespace {
+
+// SampleAt from pixels read by checked access: a Bitmap32, or a picture
+// that is not held as one (TPixelSource).
+template <typename Pixels>
+QRgb SampleFrom(const Pixels& src, double x, double y, TStretchFilter filter) {
   if (filter == TStretchFilter::Nearest) {
     return src.PixelS(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
   }
@@ -450,6 +455,27 @@ QRgb SampleAt(const Bitmap32& src, double x, double y, TStretchFilter filter) {
   }
   if (std::abs(sum) < 1e-9) return src.PixelS(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
   return qRgba(ClampByte(r / sum), ClampByte(g / sum), ClampByte(b / sum), ClampByte(a / sum));
+}
+
+// The pixels x0 .. x1 - 1 of row y of Transform's destination (`line`
+// holding that row): each samples `from` at its inverse position, offset by
+// (ox, oy), inside the source area bounded by left, top, right and bottom.
+template <typename Pixels>
+void TransformLine(QRgb* line, int y, int x0, int x1, const Pixels& from, int ox, int oy, const double bounds[4],
+                   const Bitmap32& style, TStretchFilter filter, const TTransformation& t) {
+  for (int x = x0; x < x1; ++x) {
+    double sx = 0, sy = 0;
+    if (!t.Inverse(x + 0.5, y + 0.5, sx, sy)) continue;
+    if (sx < bounds[0] || sy < bounds[1] || sx >= bounds[2] || sy >= bounds[3]) continue;
+    const QRgb f = SampleFrom(from, sx - 0.5 - ox, sy - 0.5 - oy, filter);
+    line[x] = DrawPixel(style, f, line[x]);
+  }
+}
+
+}  // namespace
+
+QRgb SampleAt(const Bitmap32& src, double x, double y, TStretchFilter filter) {
+  return SampleFrom(src, x, y, filter);
 }
 
 TRect TTransformation::TransformedBounds() const {
@@ -623,17 +649,26 @@ bool Transform(Bitmap32& dst, const Bitmap32& src, const TTransformation& t) {
     ox = srcArea.Left;
     oy = srcArea.Top;
   }
-  const double left = srcArea.Left - 0.5, top = srcArea.Top - 0.5;
-  const double right = srcArea.Right + 0.5, bottom = srcArea.Bottom + 0.5;
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    QRgb* line = dst.ScanLine(y);
-    for (int x = area.Left; x < area.Right; ++x) {
-      double sx = 0, sy = 0;
-      if (!t.Inverse(x + 0.5, y + 0.5, sx, sy)) continue;
-      if (sx < left || sy < top || sx >= right || sy >= bottom) continue;
-      const QRgb f = SampleAt(*from, sx - 0.5 - ox, sy - 0.5 - oy, src.Filter);
-      line[x] = DrawPixel(src, f, line[x]);
-    }
-  }
+  const double bounds[4] = {srcArea.Left - 0.5, srcArea.Top - 0.5, srcArea.Right + 0.5, srcArea.Bottom + 0.5};
+  for (int y = area.Top; y < area.Bottom; ++y)
+    TransformLine(dst.ScanLine(y), y, area.Left, area.Right, *from, ox, oy, bounds, src, src.Filter, t);
   return true;
+}
+
+TTransformRows::TTransformRows(const TPixelSource& src, const TRect& srcBounds, const Bitmap32& style,
+                               const TTransformation& t, int width, int height)
+    : src_(src), style_(style), t_(t) {
+  if (!t.IsValid()) return;
+  area_ = t.TransformedBounds().Intersected(TRect::FromSize(width, height));
+  const TRect srcArea = t.SrcRect.Intersected(srcBounds);
+  if (srcArea.IsEmpty()) area_ = TRect();
+  bounds_[0] = srcArea.Left - 0.5;
+  bounds_[1] = srcArea.Top - 0.5;
+  bounds_[2] = srcArea.Right + 0.5;
+  bounds_[3] = srcArea.Bottom + 0.5;
+}
+
+void TTransformRows::Draw(QRgb* line, int y) const {
+  if (y < area_.Top || y >= area_.Bottom) return;
+  TransformLine(line, y, area_.Left, area_.Right, src_, 0, 0, bounds_, style_, style_.Filter, t_);
 }

@@ -347,3 +347,225 @@ TColor MostFrequentColor(const QImage& bitmap, int left, int top, int brightMax,
   }
   return any ? QRgbToColor(found) : clWhite;
 }
+
+namespace {
+
+// A 24-bit picture placed in a frame as RotateBitmapFree places it before it
+// turns the frame: opaque picture pixels at (x, y), the background colour
+// opaque around it inside the frame, and outside the frame the background
+// colour transparent, as the turned bitmap's outer colour.
+class TFramedPicture final : public TPixelSource {
+ public:
+  TFramedPicture(const QImage& picture, int x, int y, int width, int height, QRgb background)
+      : picture_(picture), x_(x), y_(y), width_(width), height_(height), background_(background) {}
+  QRgb PixelS(int x, int y) const override {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return background_ & 0x00FFFFFFu;
+    const int px = x - x_, py = y - y_;
+    if (px >= 0 && py >= 0 && px < picture_.width() && py < picture_.height())
+      return reinterpret_cast<const QRgb*>(picture_.constScanLine(py))[px] | 0xFF000000u;
+    return background_ | 0xFF000000u;
+  }
+
+ private:
+  QImage picture_;
+  int x_, y_, width_, height_;
+  QRgb background_;
+};
+
+class TBitmapPixels final : public TPixelSource {
+ public:
+  explicit TBitmapPixels(const Bitmap32& bitmap) : bitmap_(bitmap) {}
+  QRgb PixelS(int x, int y) const override { return bitmap_.PixelS(x, y); }
+
+ private:
+  const Bitmap32& bitmap_;
+};
+
+}  // namespace
+
+namespace {
+
+// The quarter turns RotateBitmapQuarter makes of a right angle.
+int QuarterTurns(double angle) {
+  if (angle < 0) angle += 360.0 * std::ceil(-angle / 360.0);
+  return int(std::fmod(std::trunc(angle / 90.0), 4.0));
+}
+
+}  // namespace
+
+QSize TTurnedRows::TurnedSize(int width, int height, double angle, bool fastRotate) {
+  const TRect turned = RotatedRectBounds(TRect::FromSize(width, height), angle);
+  const int q = IsRightAngle(angle) ? QuarterTurns(angle) : 0;
+  if (fastRotate && (q == 1 || q == 3)) return QSize(height, width);
+  return QSize(std::max(turned.Width(), 1), std::max(turned.Height(), 1));
+}
+
+QSize TTurnedRows::TurnedSize32(int width, int height, double angle) {
+  const double a = angle * pi / 180.0;
+  const double c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+  return QSize(std::max(1, Round(width * c + height * s)), std::max(1, Round(width * s + height * c)));
+}
+
+TTurnedRows::TTurnedRows(const QImage& picture, QRgb background, double angle, bool fastRotate) {
+  if (picture.isNull() || !std::isfinite(angle)) return;
+  picture24_ = ToRgb32(picture);
+  const int w = picture24_.width(), h = picture24_.height();
+  const QSize turned = TurnedSize(w, h, angle, fastRotate);
+  width_ = turned.width();
+  height_ = turned.height();
+  background_ = background | 0xFF000000u;
+  if (IsRightAngle(angle)) {
+    // RotateBitmapQuarter's turns without a stretch: each row a column or
+    // a row of the picture.
+    quarter_ = QuarterTurns(angle);
+    const bool turns = quarter_ == 1 || quarter_ == 3;
+    valid_ = turns ? width_ == h && height_ == w : width_ == w && height_ == h;
+    return;
+  }
+  // RotateBitmapFree: the picture turned in its own size when the turned
+  // bounds have it, else in a square of their larger side centred on them.
+  int side = w, sideY = h, x = 0, y = 0;
+  if (width_ != w || height_ != h) {
+    side = sideY = std::max(width_, height_);
+    x = (side - w) / 2;
+    y = (side - h) / 2;
+    frameX_ = (width_ - side) / 2;
+    frameY_ = (height_ - side) / 2;
+  }
+  frameWidth_ = side;
+  frameHeight_ = sideY;
+  pixels_ = std::make_unique<TFramedPicture>(picture24_, x, y, side, sideY, background_);
+  style_.Filter = TStretchFilter::Linear;
+  style_.DrawMode = TDrawMode::Blend;
+  turn_.SrcRect = TRect::FromSize(side, sideY);
+  turn_.Translate(-side / 2.0, -sideY / 2.0);
+  turn_.Rotate(angle);
+  turn_.Translate(side / 2.0, sideY / 2.0);
+  rows_ = std::make_unique<TTransformRows>(*pixels_, turn_.SrcRect, style_, turn_, side, sideY);
+  line_.resize(size_t(side));
+  valid_ = true;
+}
+
+TTurnedRows::TTurnedRows(const Bitmap32& picture, double angle) {
+  if (picture.IsEmpty() || !std::isfinite(angle)) return;
+  // RotateBitmap32Copy: enlarged to the rounded turned size, transparent
+  // where the picture does not come, drawn with the picture's own filter.
+  picture32_ = picture;
+  const int w = picture.Width(), h = picture.Height();
+  const QSize turned = TurnedSize32(w, h, angle);
+  width_ = turned.width();
+  height_ = turned.height();
+  background_ = 0;
+  turn_.SrcRect = picture32_.BoundsRect();
+  turn_.Translate(-w / 2.0, -h / 2.0);
+  turn_.Rotate(angle);
+  turn_.Translate(width_ / 2.0, height_ / 2.0);
+  style_.Filter = picture.Filter;
+  style_.DrawMode = TDrawMode::Blend;
+  style_.MasterAlpha = picture.MasterAlpha;
+  style_.Combine = picture.Combine;
+  frameWidth_ = width_;
+  frameHeight_ = height_;
+  pixels_ = std::make_unique<TBitmapPixels>(picture32_);
+  rows_ = std::make_unique<TTransformRows>(*pixels_, picture32_.BoundsRect(), style_, turn_, width_, height_);
+  line_.resize(size_t(width_));
+  valid_ = true;
+}
+
+TTurnedRows::~TTurnedRows() = default;
+
+bool TTurnedRows::Next(QRgb* row) {
+  if (!valid_ || next_ >= height_) return false;
+  const int y = next_++;
+  if (quarter_ >= 0) {
+    const int w = picture24_.width(), h = picture24_.height();
+    for (int x = 0; x < width_; ++x) {
+      int px = x, py = y;
+      switch (quarter_) {
+        case 1: px = y, py = h - 1 - x; break;
+        case 2: px = w - 1 - x, py = h - 1 - y; break;
+        case 3: px = w - 1 - y, py = x; break;
+        default: break;
+      }
+      row[x] = reinterpret_cast<const QRgb*>(picture24_.constScanLine(py))[px] | 0xFF000000u;
+    }
+    return true;
+  }
+  std::fill(row, row + width_, background_);
+  const int frameRow = y - frameY_;
+  if (frameRow < 0 || frameRow >= frameHeight_) return true;
+  std::fill(line_.begin(), line_.end(), background_);
+  rows_->Draw(line_.data(), frameRow);
+  const int from = std::max(0, -frameX_), to = std::min(frameWidth_, width_ - frameX_);
+  for (int x = from; x < to; ++x) row[x + frameX_] = line_[size_t(x)];
+  return true;
+}
+
+QImage ShrinkPictureRows(int width, int height, const std::function<bool(QRgb*)>& next, const QRect& part, QSize size,
+                         bool alpha, QImage* corners) {
+  const QRect inside = part.intersected(QRect(0, 0, width, height));
+  const int pw = inside.width(), ph = inside.height(), w = size.width(), h = size.height();
+  if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0 || w > pw || h > ph) return QImage();
+  QImage out(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  if (corners) {
+    *corners = QImage(3, 3, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    corners->fill(0);
+  }
+  // The output column of each column of the part: boxes of whole pixels.
+  std::vector<int> column(static_cast<size_t>(pw));
+  for (int x = 0; x < pw; ++x) column[size_t(x)] = int(qint64(x) * w / pw);
+  // Per output column: alpha, and red, green, blue (by alpha with `alpha`).
+  std::vector<quint64> sums(size_t(w) * 4, 0);
+  std::vector<quint64> counts(size_t(w), 0);
+  std::vector<QRgb> row(size_t(std::max(width, 1)));
+  const auto emit = [&](int j) {
+    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(j));
+    for (int i = 0; i < w; ++i) {
+      const quint64* s = &sums[size_t(i) * 4];
+      const quint64 n = std::max<quint64>(counts[size_t(i)], 1);
+      const quint64 weight = alpha ? s[0] : n;
+      const auto mean = [&](quint64 v) { return weight ? int((v + weight / 2) / weight) : 0; };
+      to[i] = qRgba(mean(s[1]), mean(s[2]), mean(s[3]), alpha ? int((s[0] + n / 2) / n) : 255);
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(counts.begin(), counts.end(), 0);
+  };
+  int current = 0;
+  for (int y = 0; y < inside.bottom() + 1; ++y) {
+    if (!next(row.data())) return QImage();
+    if (y < inside.top()) continue;
+    const QRgb* in = row.data() + inside.left();
+    const int yy = y - inside.top();
+    if (corners) {
+      QRgb* c = reinterpret_cast<QRgb*>(corners->bits());
+      const int stride = int(corners->bytesPerLine() / 4);
+      if (yy == 0) {
+        c[0] = in[0];
+        c[2] = in[pw - 1];
+      }
+      if (yy == ph / 2) c[stride + 1] = in[pw / 2];
+      if (yy == ph - 1) {
+        c[2 * stride] = in[0];
+        c[2 * stride + 2] = in[pw - 1];
+      }
+    }
+    const int j = int(qint64(yy) * h / ph);
+    if (j != current) {
+      emit(current);
+      current = j;
+    }
+    for (int x = 0; x < pw; ++x) {
+      const QRgb p = in[x];
+      quint64* s = &sums[size_t(column[size_t(x)]) * 4];
+      const quint64 a = alpha ? quint64(qAlpha(p)) : 1;
+      s[0] += a;
+      s[1] += a * quint64(qRed(p));
+      s[2] += a * quint64(qGreen(p));
+      s[3] += a * quint64(qBlue(p));
+      ++counts[size_t(column[size_t(x)])];
+    }
+  }
+  emit(current);
+  return out;
+}

@@ -2,11 +2,13 @@
 
 #include <QImage>
 #include <QRgb>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
-
-class Bitmap32;
+#include "platform/Bitmap32.h"
 
 // Geometry and pixel routines the image directives share. Angles are degrees;
 // a positive angle turns the picture clockwise on the card (y grows
@@ -48,6 +50,57 @@ void RotateBitmapGdiPlus(QImage& bitmap, QRgb background, bool trim, double angl
 // bitmap's OuterColor when `keepOuterColor` and not `enlarge`.
 void RotateBitmap32(Bitmap32& bitmap, bool enlarge, bool keepOuterColor, double angle);
 void RotateBitmap32Copy(const Bitmap32& source, Bitmap32& dest, double angle);
+
+// The rows of a turned picture made one at a time from the picture, top to
+// bottom, so that the turned picture (which may be larger than the card) is
+// never held whole: of a 24-bit picture, those RotateBitmap gives onto a
+// destination of its turned bounds (RotatedRectBounds, at least 1 x 1)
+// filled with `background`; of a 32-bit one, those RotateBitmap32Copy gives.
+// Not valid where those routines would stretch the picture (a quarter turn
+// onto a destination of another size): the caller turns it whole.
+class TTurnedRows {
+ public:
+  TTurnedRows(const QImage& picture, QRgb background, double angle, bool fastRotate);
+  TTurnedRows(const Bitmap32& picture, double angle);
+  ~TTurnedRows();
+  TTurnedRows(const TTurnedRows&) = delete;
+  TTurnedRows& operator=(const TTurnedRows&) = delete;
+  // The sizes of the two turned pictures, known before any is made.
+  static QSize TurnedSize(int width, int height, double angle, bool fastRotate);
+  static QSize TurnedSize32(int width, int height, double angle);
+  bool IsValid() const { return valid_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The next row into `row` (Width() pixels); false past the last.
+  bool Next(QRgb* row);
+
+ private:
+  QImage picture24_;
+  Bitmap32 picture32_;
+  bool valid_ = false;
+  int width_ = 0, height_ = 0;
+  int next_ = 0;
+  int quarter_ = -1;  // 0 to 3 quarter turns; -1 for a free angle
+  QRgb background_ = 0;
+  // The frame the picture is turned in, and where it lands.
+  int frameWidth_ = 0, frameHeight_ = 0, frameX_ = 0, frameY_ = 0;
+  Bitmap32 style_;
+  TAffineTransformation turn_;
+  std::unique_ptr<TPixelSource> pixels_;
+  std::unique_ptr<TTransformRows> rows_;
+  std::vector<QRgb> line_;
+};
+
+// The part `part` of a width x height picture given a row at a time by
+// `next` (top to bottom) shrunk to `size` (no larger than the part), each
+// pixel the mean of the pixels of the part that fall in it; with `alpha` the
+// colours are weighed by their alpha, else every pixel is opaque. The rows
+// below the part are not read. Null when a row cannot be read, or the size
+// is empty or larger than the part. `corners`, when given, gets the part's
+// corner pixels and its centre pixel where ChromaKeyColor reads them in a
+// picture of 3 x 3 pixels.
+QImage ShrinkPictureRows(int width, int height, const std::function<bool(QRgb*)>& next, const QRect& part, QSize size,
+                         bool alpha, QImage* corners = nullptr);
 
 // Four-neighbour average (centre left out) inside the rectangle, the
 // outermost pixels of the bitmap never changing. Arguments in this order.

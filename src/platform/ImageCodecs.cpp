@@ -4,17 +4,19 @@
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Encoding.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "platform/Bitmap32.h"
+#include "platform/FinishedFile.h"
 #include "platform/ImageCodecs_p.h"
 #include "platform/SystemResources.h"
 
@@ -27,21 +29,15 @@ bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
   return true;
 }
 
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal) {
+bool WritePictureFile(const QString& file, const QByteArray& bytes, QString* refusal) {
   const QString why = OutputRefusal(file);
   if (!why.isEmpty()) {
     if (refusal) *refusal = why;
     return false;
   }
-  QSaveFile f(file);
-  // Unbuffered, so that a write cut short (a full disk, a file size limit)
-  // shows in its count here instead of vanishing in a buffer flushed later.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  // Parts that a killed run left in the folder go before this one is made.
+  RemoveOrphanedParts(QFileInfo(file).absolutePath());
+  return ::WriteFileAtomic(file, bytes);
 }
 
 QString PartFileName(const QString& file) {
@@ -177,8 +173,12 @@ QString DetectImageFileFormat(const QString& file) {
 }
 
 QImage LoadJpegAlt(const QString& file) {
+  // Qt's reader draws the rows past the end of a cut file in grey.
+  QByteArray data;
+  if (!ReadFileBytes(file, data) || !JpegDataComplete(data)) return QImage();
   EnsureImageAllocationLimit();
-  QImageReader reader(file, "jpeg");
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, "jpeg");
   QImage image = ReadBounded(reader, nullptr);
   if (image.isNull()) return image;
   return ToArgb32(image);

@@ -269,6 +269,6 @@ QList<QRgb> QuantizeImage(const QImage& image, int maxColors, bool dither, QByte
 // `withText` the file name (as given, without its extension) repeated to 500
 // characters is written over it, word-wrapped, in Arial 16 points in
 // `textColor`. Saved by the lower-case extension (".bmp", ".jpg", ".jpeg",
-// ".png", ".gif"); any other extension, or a folder that cannot be made,
-// writes nothing and gives false.
+// ".png", ".gif", and ".svg" as a drawing of the same square); any other
+// extension, or a folder that cannot be made, writes nothing and gives false.
 bool CreatePlaceholderImage(const QString& file, bool withText, TColor textColor, TColor fill);

@@ -587,7 +587,7 @@ bool SaveAnimatedGif(int count, const std::function<QImage(int)>& frame, const Q
     if (error) *error = why;
     return false;
   }
-  if (QString refusal; !WriteFileAtomic(file, out, &refusal)) {
+  if (QString refusal; !WritePictureFile(file, out, &refusal)) {
     if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }

@@ -16,6 +16,8 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <lcms2.h>
 
 #include "foundation/u_Math.h"
@@ -42,9 +44,17 @@ void JpegErrorExit(j_common_ptr c) {
 }
 void JpegSilent(j_common_ptr) {}
 
+// Warnings pass, but for the end of the data coming before the picture's
+// end: libjpeg then makes up the missing rows in grey, and a cut file (an
+// interrupted download) would be drawn with a grey band.
+void JpegWarning(j_common_ptr c, int level) {
+  if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(c);
+}
+
 void InitError(JpegError& e) {
   jpeg_std_error(&e.pub);
   e.pub.error_exit = JpegErrorExit;
+  e.pub.emit_message = JpegWarning;
   e.pub.output_message = JpegSilent;
   e.message[0] = 0;
 }
@@ -306,6 +316,36 @@ qsizetype FindJfif(const QByteArray& head) {
 
 }  // namespace
 
+namespace imagecodecs {
+
+bool JpegDataComplete(const QByteArray& data) {
+  const auto* p = reinterpret_cast<const uchar*>(data.constData());
+  const qsizetype n = data.size();
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  qsizetype i = 2;
+  while (true) {
+    // Bytes between segments are skipped, as libjpeg skips them; a marker
+    // may be preceded by fill bytes.
+    while (i < n && p[i] != 0xFF) ++i;
+    while (i + 1 < n && p[i + 1] == 0xFF) ++i;
+    if (i + 1 >= n) return false;
+    const uchar marker = p[i + 1];
+    i += 2;
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (i + 2 > n) return false;
+    i += Be16(p + i);
+    if (i > n) return false;
+    if (marker != 0xDA) continue;
+    // The coded data of a scan: 0xFF is followed by a stuffed 0 or a restart
+    // marker inside it, and by anything else at its end.
+    while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0x00 && !(p[i + 1] >= 0xD0 && p[i + 1] <= 0xD7)))
+      i += p[i] == 0xFF ? 2 : 1;
+  }
+}
+
+}  // namespace imagecodecs
+
 struct TJpegRowReader::TState {
   jpeg_decompress_struct cinfo;
   JpegError err;
@@ -438,7 +478,7 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
     if (error) *error = QString::fromLatin1(err.message[0] ? err.message : "JPEG encoder failed");
     return false;
   }
-  if (QString refusal; !WriteFileAtomic(file, bytes, &refusal)) {
+  if (QString refusal; !WritePictureFile(file, bytes, &refusal)) {
     if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }

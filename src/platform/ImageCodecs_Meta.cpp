@@ -263,7 +263,7 @@ bool SaveBmp24(const QImage& image, const QString& file, double dpi) {
       *o++ = uchar(qRed(in[x]));
     }
   }
-  return WriteFileAtomic(file, out);
+  return WritePictureFile(file, out);
 }
 
 QImage DecodeBmp24(const QByteArray& bytes) {
@@ -375,7 +375,7 @@ bool WriteExifResolution(const QString& file, int dpiX, int dpiY) {
   seg.append(char(0xFF)).append(char(0xE1)).append(char(segLen >> 8)).append(char(segLen & 0xFF));
   seg.append("Exif\0\0", 6).append(block);
   data.replace(at, oldLen, seg);
-  return WriteFileAtomic(file, data);
+  return WritePictureFile(file, data);
 }
 
 int ReadImageDpi(const QString& file) {

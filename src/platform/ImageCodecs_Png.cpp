@@ -656,7 +656,7 @@ bool EncodePng(const QImage& image, const TPngWriteOptions& options, QByteArray&
 bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error) {
   QByteArray out;
   if (!EncodePng(image, options, out, error)) return false;
-  if (QString refusal; !WriteFileAtomic(file, out, &refusal)) {
+  if (QString refusal; !WritePictureFile(file, out, &refusal)) {
     if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }
@@ -690,5 +690,5 @@ bool WritePngDpi(const QString& file, double dpi) {
     out.append(data.mid(c.offset, 12 + qsizetype(c.length)));
   }
   if (!written) return false;
-  return WriteFileAtomic(file, out);
+  return WritePictureFile(file, out);
 }

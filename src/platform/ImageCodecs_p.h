@@ -14,14 +14,20 @@ namespace imagecodecs {
 // Up to `maxBytes` bytes of a file (all of it when maxBytes < 0); false when
 // it cannot be opened.
 bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes = -1);
-// Replaces `file` with `bytes` only once they are completely written.
-// `refusal`: why the run may not write the file (OutputRefusal), when that
+// Replaces `file` with `bytes` only once they are completely written, from
+// a hidden part of this process (WriteFileAtomic); a killed run's parts in
+// the folder go first. `refusal`: why the run may not write the file (OutputRefusal), when that
 // is why nothing was written.
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal = nullptr);
+bool WritePictureFile(const QString& file, const QByteArray& bytes, QString* refusal = nullptr);
 // A fresh name beside `file` for writers that need a path of their own; the
 // caller renames it over `file` with CommitFile or removes it.
 QString PartFileName(const QString& file);
 bool CommitFile(const QString& partFile, const QString& file);
+
+// Whether JPEG data runs from its start marker to its end marker, every
+// segment and scan whole: a file cut short (an interrupted download) does
+// not. For the decoder that does not say so itself (Qt's).
+bool JpegDataComplete(const QByteArray& data);
 
 // PNG bytes through libpng's own writer and zlib: the encoder for interlaced
 // images, and the reference the faster encoder is held to.

@@ -121,14 +121,16 @@ qreal FitBarLabels(QChart& chart) {
 // labels take no notice of one another): each stands over its bar, flat
 // when the values fit the room between neighbouring bars and turned when
 // they do not; a value that would cover one already placed is lifted over
-// it, and left out when the plot has no room left above. A chart without
-// series keeps none.
-void PlaceBarValues(QChart& chart) {
+// it. Every value is drawn: the pixels the plot lacks above for the highest
+// of them are returned (0 when all fit), for the caller to raise the value
+// axis. A chart without series keeps none.
+qreal PlaceBarValues(QChart& chart) {
   for (QGraphicsItem* child : chart.childItems()) {
     auto* old = dynamic_cast<QGraphicsTextItem*>(child);
     if (old && old->objectName() == QLatin1String(kBarValueName)) delete old;
   }
   const QRectF plot = chart.plotArea();
+  qreal lacking = 0;
   for (QAbstractSeries* s : chart.series()) {
     auto* bars = qobject_cast<QBarSeries*>(s);
     if (!bars || bars->count() == 0) continue;
@@ -177,12 +179,13 @@ void PlaceBarValues(QChart& chart) {
         // Lifted over whatever it would cover.
         while (const TObstacle* other = covers(box, barIndex(i, k))) box.moveBottom(other->Box.top() - type.Gap / 2);
         // The plot's top would cut it: it stands on its own bar's top instead,
-        // unless it covers something there.
+        // unless it covers something there; then the plot is too low for it.
         if (box.top() < plot.top()) {
+          const qreal above = plot.top() - box.top();
           box.moveTop(plot.top());
           if (covers(box, barIndex(i, k))) {
-            delete label;
-            continue;
+            lacking = std::max(lacking, above);
+            box.moveTop(plot.top() - above);
           }
         }
         obstacles.append({box, -1});
@@ -195,21 +198,31 @@ void PlaceBarValues(QChart& chart) {
       }
     }
   }
+  return lacking;
 }
 
 // The value axis leaves room over the highest bar for its value, and the
 // values are placed again: after a run and whenever the plot changes size.
+// Values lifted over their neighbours may need more room: the axis rises
+// until every value stands inside the plot, the bars growing lower (a few
+// rounds; each gives the values at least the room they lacked).
 void FitChart(QChart& chart) {
-  const qreal headroom = FitBarLabels(chart);
+  qreal headroom = FitBarLabels(chart);
   qreal top = 0;
   for (QAbstractSeries* s : chart.series())
     if (auto* bars = qobject_cast<QBarSeries*>(s))
       for (const QBarSet* set : bars->barSets())
         for (int i = 0; i < set->count(); ++i) top = std::max(top, set->at(i));
-  const qreal max = top > 0 ? top * headroom : 1;
-  for (QAbstractAxis* axis : chart.axes(Qt::Vertical))
-    if (auto* y = qobject_cast<QValueAxis*>(axis); y && std::abs(y->max() - max) > 1e-9 * max) y->setRange(0, max);
-  PlaceBarValues(chart);
+  const qreal height = chart.plotArea().height();
+  for (int round = 0; round < 8; ++round) {
+    const qreal max = top > 0 ? top * headroom : 1;
+    for (QAbstractAxis* axis : chart.axes(Qt::Vertical))
+      if (auto* y = qobject_cast<QValueAxis*>(axis); y && std::abs(y->max() - max) > 1e-9 * max) y->setRange(0, max);
+    const qreal lacking = PlaceBarValues(chart);
+    // A plot too low for even one value has no room to give.
+    if (lacking <= 0 || top <= 0 || height <= 2 * lacking) break;
+    headroom *= height / (height - lacking);
+  }
 }
 
 }  // namespace

@@ -691,13 +691,18 @@ void TfrmTable::SaveImage() {
   model_.ClearSelection();
   SyncScene();
   const QImage picture = view_->viewport()->grab().toImage();
+  bool saved = false;
   if (QFileInfo(file).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
     QImageWriter writer(file, "png");
     writer.setQuality(0);  // the smallest file
-    writer.write(picture);
+    saved = writer.write(picture);
   } else {
-    picture.save(file, "BMP");
+    saved = picture.save(file, "BMP");
   }
+  // Where the picture went, or aloud that it did not.
+  model_.Status = (saved ? QStringLiteral("Picture saved <") : QStringLiteral("Picture not saved <")) + file + u'>';
+  SyncScene();
+  if (!saved) UiHost().ShowMessage(QStringLiteral("I can't write <%1>").arg(file), TUiMessageKind::Error);
 }
 
 void TfrmTable::SaveTokenMap(bool add) {

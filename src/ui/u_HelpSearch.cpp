@@ -63,12 +63,19 @@ double SearchSummed(const QList<double>& hits) {
   return top + kSearchFrequency * std::log(1 + all - top);
 }
 
-QList<double> SearchTermHits(const THelpSearchPage& page, const QString& term, const QStringList& terms) {
+// A designers' phrase counts for a query that holds all its words but the
+// small ones (all of them, when the phrase has no other), as a query's own
+// small words are left out.
+QList<double> SearchTermHits(const THelpSearchPage& page, const QString& term, const QStringList& terms,
+                             const QStringList& small) {
   double phrase = 0;
-  for (const auto& [words, weight] : page.Phrases)
-    if (words.contains(term) &&
-        std::all_of(words.begin(), words.end(), [&](const QString& w) { return terms.contains(w); }))
+  for (const auto& [words, weight] : page.Phrases) {
+    const bool onlySmall = std::all_of(words.begin(), words.end(), [&](const QString& w) { return small.contains(w); });
+    if (words.contains(term) && std::all_of(words.begin(), words.end(), [&](const QString& w) {
+          return terms.contains(w) || (!onlySmall && small.contains(w));
+        }))
       phrase = std::max(phrase, weight);
+  }
   QList<double> hits;
   if (phrase > 0) hits << phrase;
   for (const auto& [weight, words] : page.Fields)
@@ -95,6 +102,33 @@ QList<double> SearchPairHits(const THelpSearchPage& page, const QString& a, cons
 
 }  // namespace
 
+QString HelpSearchStem(const QString& word) {
+  if (word.size() <= 3) return word;
+  for (const QChar c : word)
+    if (c < u'a' || c > u'z') return word;
+  QString w = word;
+  // A doubled consonant left by "-ed" or "-ing" is one ("dotted": "dot").
+  const auto undouble = [](QString& stem) {
+    const qsizetype n = stem.size();
+    if (n >= 2 && stem[n - 1] == stem[n - 2] && QStringLiteral("bcdfghjkmnpqrtvwxy").contains(stem[n - 1]))
+      stem.chop(1);
+  };
+  if (w.size() > 4 && w.endsWith(QLatin1String("ies")))
+    w = w.chopped(3) + u'y';
+  else if (w.endsWith(u's') && !w.endsWith(QLatin1String("ss")) && !w.endsWith(QLatin1String("us")) &&
+           !w.endsWith(QLatin1String("is")))
+    w.chop(1);
+  if (w.endsWith(QLatin1String("ing")) && w.size() - 3 >= 3) {
+    w.chop(3);
+    undouble(w);
+  } else if (w.endsWith(QLatin1String("ed")) && w.size() - 2 >= 3) {
+    w.chop(2);
+    undouble(w);
+  }
+  if (w.endsWith(u'e') && w.size() > 3) w.chop(1);
+  return w;
+}
+
 QStringList HelpSearchWords(const QString& text) {
   QStringList words;
   QString word;
@@ -106,12 +140,15 @@ QStringList HelpSearchWords(const QString& text) {
       continue;
     }
     if (word.isEmpty()) continue;
+    word = HelpSearchStem(word);
+    // One spelling for the words written both ways ("centre", "centred":
+    // "center").
     if (word == QLatin1String("colour"))
       word = QStringLiteral("color");
-    else if (word == QLatin1String("colours"))
-      word = QStringLiteral("colors");
     else if (word == QLatin1String("grey"))
       word = QStringLiteral("gray");
+    else if (word == QLatin1String("centr"))
+      word = QStringLiteral("center");
     words << word;
     word.clear();
   }
@@ -205,8 +242,9 @@ double HelpPhraseWeight(int place) {
 QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords) {
   QStringList terms;
   const QStringList all = HelpSearchWords(query);
+  const QStringList small = HelpSearchWords(smallWords.join(u' '));
   for (const QString& w : all)
-    if (!smallWords.contains(w)) terms << w;
+    if (!small.contains(w)) terms << w;
   if (terms.isEmpty()) terms = all;
   if (terms.isEmpty()) return {};
   struct TFound {
@@ -220,7 +258,7 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
   for (const THelpSearchPage& page : pages) {
     TFound f{&page, {}, {}};
     for (qsizetype i = 0; i < terms.size(); ++i) {
-      f.Terms << SearchTermHits(page, terms[i], terms);
+      f.Terms << SearchTermHits(page, terms[i], terms, small);
       if (!f.Terms.last().isEmpty()) ++termPages[i];
       if (i == 0) continue;
       f.Pairs << SearchPairHits(page, terms[i - 1], terms[i]);
@@ -229,15 +267,19 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
     found << f;
   }
   const auto rarity = [&](int count) { return std::log((pages.size() + 1) / (count + 0.5)); };
-  const QString joined = terms.join(u' '), compact = terms.join(QString());
+  const QString joined = terms.join(u' '), compact = terms.join(QString()), typed = query.trimmed().toLower();
   for (TFound& f : found) {
     for (qsizetype i = 0; i < terms.size(); ++i) {
       if (!f.Terms[i].isEmpty()) ++f.Matched;
       f.Score += SearchSummed(f.Terms[i]) * rarity(termPages[i]);
       if (i > 0) f.Score += SearchSummed(f.Pairs[i - 1]) * rarity(pairPages[i]);
     }
-    const QString name = f.Page->Name.toLower(), title = f.Page->Title.toLower();
-    if (joined == name || joined == title || compact == name || compact == title) f.Score += kSearchNameBonus;
+    const QStringList name = HelpSearchWords(f.Page->Name), title = HelpSearchWords(f.Page->Title);
+    if (joined == name.join(u' ') || joined == title.join(u' ') || compact == name.join(QString()) ||
+        compact == title.join(QString()))
+      f.Score += kSearchNameBonus;
+    // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
+    if (typed == f.Page->Name.toLower() || typed == f.Page->Title.toLower()) f.Score += kSearchNameBonus;
   }
   found.removeIf([](const TFound& f) { return f.Matched == 0; });
   std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {

@@ -9,6 +9,8 @@
 // The search of the help pages. The HTML manual's search.js (written by
 // tools/help_manual.py) ranks alike, from the same pages and the same table
 // of designers' words and small words (docs/search-words.txt):
+// - words are compared by their stems (HelpSearchStem): "stripes", "striped"
+//   and "stripe" are one word;
 // - a query's words, without the small words ("of", "the"...), each match a
 //   word of a page that equals it (fully) or starts with it (0.6);
 // - a hit counts the weight of the text it stands in (name and title 16,
@@ -22,8 +24,10 @@
 // - two neighbouring words of the query found side by side on a page (in
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
-// - a query equal to a page's name or title (blanks left out or not) puts it
-//   first; pages holding more of the query's words come first.
+// - a query equal to a page's name or title (blanks left out or not, word
+//   stems compared) puts it first, and ahead of those the page whose name or
+//   title it is exactly as typed; pages holding more of the query's words
+//   come first.
 
 // One page as the search sees it.
 struct THelpSearchPage {
@@ -33,8 +37,16 @@ struct THelpSearchPage {
   QList<QPair<QStringList, double>> Phrases;  // designers' phrases for the page, with their weights
 };
 
+// The stem of a lower-case word as both searches compare it: a plural and
+// then a past or "-ing" form taken off, a doubled consonant they leave made
+// single and a final "e" dropped, so that "stripes", "striped" and "stripe"
+// all give "strip". A word of three letters or fewer, or one with a character
+// other than a to z, is its own stem.
+QString HelpSearchStem(const QString& word);
+
 // The words of a text as the search compares them: lower case, letters and
-// digits, "colour" spelt "color".
+// digits, each by its stem, "colour" spelt "color" ("grey" "gray", "centre"
+// "center").
 QStringList HelpSearchWords(const QString& text);
 
 // The texts of a written page with their weights (name and title, the parts

@@ -40,6 +40,10 @@ TTagPanel::TTagPanel(QWidget* parent) : QWidget(parent) {
   });
 }
 
+void TTagPanel::AddVersionList(QListWidget* list) {
+  layout()->addWidget(list);
+}
+
 void TTagPanel::SetTodoLines(const QStringList& lines) {
   lboTodoList_->clear();
   lboTodoList_->addItems(lines);

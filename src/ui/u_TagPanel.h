@@ -7,7 +7,8 @@
 class QListWidget;
 
 // The tag panel beside the editors: the to-do list (the TODO comments of the
-// script) above the tag list (the cards' TAG values, or one line per card).
+// script) above the tag list (the cards' TAG values, or one line per card),
+// and under them the linked data's versions while there are any.
 class TTagPanel : public QWidget {
   Q_OBJECT
  public:
@@ -15,6 +16,10 @@ class TTagPanel : public QWidget {
 
   QListWidget* TodoList() const { return lboTodoList_; }
   QListWidget* TagList() const { return lboTagList_; }
+
+  // The list of the linked data's versions goes at the bottom, under the
+  // tag list (the main window fills it).
+  void AddVersionList(QListWidget* list);
 
   void SetTodoLines(const QStringList& lines);
   // The tag lines, sorted when the list's sorting is on.

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
@@ -32,13 +34,28 @@ TfrmCanvas::TfrmCanvas(std::function<TDeck*()> currentDeck, std::function<void()
   setObjectName(QStringLiteral("frmCanvas"));
   setWindowTitle(QStringLiteral("Canvas view"));
   pnTop_ = new QWidget(this);
-  pnTop_->setFixedHeight(40);
   btnSave_ = new QPushButton(QStringLiteral("Save as..."), pnTop_);
   btnStretch_ = new QPushButton(QStringLiteral("Actual size"), pnTop_);
   btnStretch_->setCheckable(true);
+  // The wider of its two captions, so that switching does not move the slider.
+  btnStretch_->setMinimumWidth(
+      std::max(btnStretch_->sizeHint().width(),
+               btnStretch_->sizeHint().width() - btnStretch_->fontMetrics().horizontalAdvance(btnStretch_->text()) +
+                   btnStretch_->fontMetrics().horizontalAdvance(QStringLiteral("Zoom to fit"))));
   trbZoom_ = new QSlider(Qt::Horizontal, pnTop_);
   trbZoom_->setRange(1, kMaxZoom);
   trbZoom_->setValue(1);
+  trbZoom_->setToolTip(QStringLiteral("Zoom"));
+  // A quarter of the width each, never less than a control needs: in a
+  // narrow dock the buttons keep their captions side by side.
+  auto* top = new QHBoxLayout(pnTop_);
+  top->addWidget(btnSave_, 1);
+  top->addWidget(btnStretch_, 1);
+  top->addWidget(trbZoom_, 1);
+  top->addStretch(1);
+  clickCopy_ = new QTimer(this);
+  clickCopy_->setSingleShot(true);
+  connect(clickCopy_, &QTimer::timeout, this, [this] { CopyToClipboard(); });
   imgCard_ = new QLabel;
   imgCard_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   imgCard_->installEventFilter(this);
@@ -123,11 +140,9 @@ QSize TfrmCanvas::ShownSize() const {
 }
 
 void TfrmCanvas::ArrangeButtons() {
-  const int q = pnTop_->width() / 4;
-  const int h = pnTop_->height() - 8;
-  btnSave_->setGeometry(0, 4, q, h);
-  btnStretch_->setGeometry(q, 4, q, h);
-  trbZoom_->setGeometry(2 * q, 4, q, h);
+  // The top row's layout gives each control a quarter of the width, or what
+  // its caption needs when the window is narrower.
+  pnTop_->layout()->activate();
 }
 
 bool TfrmCanvas::SavePicture(const QString& fileName) const {
@@ -189,11 +204,23 @@ bool TfrmCanvas::eventFilter(QObject* watched, QEvent* event) {
         UpdateCaption();
         return true;
       }
-      if (onImage && mouse->button() == Qt::LeftButton && !moved) CopyToClipboard();
+      // A click copies once it is sure not to be the first half of a double
+      // click, whose release (the second) copies nothing: copying leaves
+      // zoom to fit, which the double click switches.
+      if (onImage && mouse->button() == Qt::LeftButton && !moved) {
+        if (doubleClicked_)
+          doubleClicked_ = false;
+        else
+          clickCopy_->start(QApplication::doubleClickInterval());
+      }
       return onImage;
     }
     case QEvent::MouseButtonDblClick:
-      if (onImage) SetStretch(!stretch_);
+      if (onImage && mouse->button() == Qt::LeftButton) {
+        clickCopy_->stop();
+        doubleClicked_ = true;
+        SetStretch(!stretch_);
+      }
       return true;
     default:
       return QWidget::eventFilter(watched, event);

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTimer;
 class TDeck;
 
 // The canvas view of a deck ("Canvas view"): a copy of the canvas bitmap
@@ -39,8 +40,9 @@ class TfrmCanvas : public QWidget {
   QSize ShownSize() const;
   // Writes the shown picture as PNG at the deck's resolution.
   bool SavePicture(const QString& fileName) const;
-  // A click on the picture: back to the actual size first, then the shown
-  // picture to the clipboard as a 24-bit bitmap (also returned).
+  // A click on the picture (once the double-click time has passed without
+  // a second one): back to the actual size first, then the shown picture to
+  // the clipboard as a 24-bit bitmap (also returned).
   QImage CopyToClipboard();
   QPushButton* StretchButton() const { return btnStretch_; }
   QLabel* Image() const { return imgCard_; }
@@ -71,6 +73,10 @@ class TfrmCanvas : public QWidget {
   QPoint hiddenAt_;
   bool placed_ = false;
   bool dragging_ = false;
+  // A left click copies the picture after the double-click time, unless a
+  // double click (which switches zoom to fit) comes first.
+  QTimer* clickCopy_ = nullptr;
+  bool doubleClicked_ = false;
   QPoint dragStartScroll_;
   QPoint dragStartCursor_;
 };

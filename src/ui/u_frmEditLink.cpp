@@ -491,7 +491,16 @@ void TfrmEditLinkBase::RowInsert() {
 void TfrmEditLinkBase::RowDelete() {
   const int record = CurrentRecord();
   if (ReadOnly() || record < 0) return;
-  if (!AskYes(QStringLiteral("Delete record?"))) return;
+  // The question names the record, as the grid numbers it, by its cells.
+  QStringList cells;
+  for (int c = 0; c < FieldCount(); ++c)
+    if (const QString cell = CellText(record, c).trimmed(); !cell.isEmpty()) cells.append(cell);
+  QString shown = cells.join(QStringLiteral(", "));
+  if (shown.size() > 60) shown = shown.left(57) + QStringLiteral("...");
+  if (!AskYes(QStringLiteral("Delete record %1 (%2)?")
+                  .arg(record + 1)
+                  .arg(shown.isEmpty() ? QStringLiteral("empty") : shown)))
+    return;
   DeleteRecordAt(record);
   model_->Reset();
   SelectCell(record, currentColumn_);

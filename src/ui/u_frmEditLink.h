@@ -37,8 +37,8 @@ struct TLinkEditorServices {
   std::function<void(const QString& file)> BeforeWrite;
   // The outside RTF editor's path (setting "editor_rtf").
   std::function<QString()> RtfEditorPath;
-  // Runs the RTF editor on the file and waits for it; by default through
-  // the program runner.
+  // Runs the RTF editor on the file and waits for it. The program leaves it
+  // unset and runs the editor through the program runner; tests set it.
   std::function<void(const QString& editor, const QString& file)> RunRtfEditor;
   // Shows a modal dialog; its result code. By default exec().
   std::function<int(QDialog&)> RunModal;

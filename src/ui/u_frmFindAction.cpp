@@ -7,12 +7,37 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
 enum TColumn { kName, kPath, kShortcut, kColumns };
+
+// Keeps the commands whose name, menu path and shortcut hold every word
+// typed, in any order and any case: "save im" finds "Save Card Images".
+class TEveryWordFilter : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetWords(const QString& text) {
+    words_ = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    QString text;
+    for (int column = 0; column < kColumns; ++column)
+      text += sourceModel()->index(row, column, parent).data().toString() + QLatin1Char(' ');
+    for (const QString& word : words_)
+      if (!text.contains(word, Qt::CaseInsensitive)) return false;
+    return true;
+  }
+
+ private:
+  QStringList words_;
+};
 
 }  // namespace
 
@@ -37,11 +62,8 @@ TfrmFindAction::TfrmFindAction(QWidget* parent, const QList<TActionEntry>& entri
     for (QStandardItem* item : {name, path, keys}) item->setEditable(false);
     model_->appendRow({name, path, keys});
   }
-  proxy_ = new QSortFilterProxyModel(this);
+  proxy_ = new TEveryWordFilter(this);
   proxy_->setSourceModel(model_);
-  proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-  // The typed text may be part of the name or of the menu path.
-  proxy_->setFilterKeyColumn(-1);
 
   filter_ = new QLineEdit;
   filter_->setPlaceholderText(QStringLiteral("Type part of a command's name"));
@@ -70,7 +92,7 @@ TfrmFindAction::TfrmFindAction(QWidget* parent, const QList<TActionEntry>& entri
 }
 
 void TfrmFindAction::FilterChanged(const QString& text) {
-  proxy_->setFilterFixedString(text.trimmed());
+  static_cast<TEveryWordFilter*>(proxy_)->SetWords(text.simplified());
   if (proxy_->rowCount() > 0) list_->setCurrentIndex(proxy_->index(0, kName));
 }
 
@@ -99,7 +121,12 @@ void TfrmFindAction::RunChosen() {
   if (!index.isValid()) index = proxy_->index(0, kName);
   if (!index.isValid()) return;
   auto* action = qobject_cast<QAction*>(proxy_->index(index.row(), kName).data(Qt::UserRole).value<QObject*>());
-  // The dialog goes first: the command may open a window of its own.
+  // The dialog goes first: the command may open a window of its own. It
+  // runs once the key or click that chose it is handled: a window of its
+  // own runs an event loop, which deletes this dialog under that handling.
   accept();
-  if (action && action->isEnabled()) action->trigger();
+  if (action && action->isEnabled())
+    QTimer::singleShot(0, action, [action] {
+      if (action->isEnabled()) action->trigger();
+    });
 }

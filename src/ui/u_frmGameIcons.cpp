@@ -150,7 +150,9 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
   const QString file = IconListFile();
   bool go = true;
   if (!QFile::exists(file)) {
-    go = !ask || (Ask && Ask(QStringLiteral("GameIcons Font file not found, do you want to download it?")));
+    // Nothing to fetch with: a question whose Yes does nothing is not asked.
+    go = FetchPackage &&
+         (!ask || (Ask && Ask(QStringLiteral("GameIcons Font file not found, do you want to download it?"))));
     QString font, preview;
     if (go && FetchPackage && FetchPackage(font, preview)) {
       if (QFile::exists(font)) {

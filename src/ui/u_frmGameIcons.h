@@ -43,7 +43,9 @@ class TfrmGameIcons : public QDialog {
   QString IconCodeForKey(const QString& key) const;
 
   // Fetches the package and leaves the font and the preview page in the data
-  // folder: (font file, preview page) or false. Unset: nothing can be fetched.
+  // folder: (font file, preview page) or false. The program has no address
+  // to fetch it from and leaves it unset (tests set it): then the picker
+  // asks nothing and says how to put the font in place by hand.
   std::function<bool(QString& fontFile, QString& previewPage)> FetchPackage;
   // Loads a font file and gives its family name.
   std::function<QString(const QString& fontFile)> LoadFont;

@@ -107,6 +107,7 @@ QString TfrmPlaceholders::FilterFor(const QString& path) {
   if (ext == QLatin1String("png")) return QStringLiteral("PNG Image File (*.png)|*.png");
   if (ext == QLatin1String("tif") || ext == QLatin1String("tiff"))
     return QStringLiteral("TIFF Image File (*.tif; *.tiff)|*.tif;*.tiff");
+  if (ext == QLatin1String("svg")) return QStringLiteral("SVG Drawing (*.svg)|*.svg");
   return QString();
 }
 

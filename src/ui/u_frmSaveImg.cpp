@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,9 +54,29 @@ QString WithExtension(const QString& file, const QString& extension) {
   return file.isEmpty() || !QFileInfo(file).suffix().isEmpty() ? file : file + extension;
 }
 
+// The place's field takes the focus with its text selected when the
+// dialog shows: a place typed replaces the one proposed.
+class TSelectOnShow : public QObject {
+ public:
+  TSelectOnShow(QDialog* dialog, QLineEdit* field) : QObject(dialog), field_(field) {
+    dialog->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      field_->setFocus();
+      field_->selectAll();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* field_;
+};
+
 }  // namespace
 
-void FinishOutputDialog(QDialog* dialog) {
+void FinishOutputDialog(QDialog* dialog, QLineEdit* place) {
+  if (place) new TSelectOnShow(dialog, place);
   dialog->setModal(true);
   dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -126,7 +147,7 @@ TfrmSaveImg::TfrmSaveImg(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FinishOutputDialog(this);
+  FinishOutputDialog(this, edPath_);
 }
 
 TfrmSaveImg::~TfrmSaveImg() {
@@ -196,7 +217,7 @@ TfrmSaveGIF::TfrmSaveGIF(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FinishOutputDialog(this);
+  FinishOutputDialog(this, edtFile_);
 }
 
 TfrmSaveGIF::~TfrmSaveGIF() {
@@ -255,7 +276,7 @@ TfrmSaveTIFF::TfrmSaveTIFF(const TOutputDialogServices& services, QWidget* paren
     result_.clear();
     reject();
   });
-  FinishOutputDialog(this);
+  FinishOutputDialog(this, edFile_);
 }
 
 TfrmSaveTIFF::~TfrmSaveTIFF() {
@@ -340,7 +361,7 @@ TfrmSavePDF::TfrmSavePDF(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FinishOutputDialog(this);
+  FinishOutputDialog(this, edtFilePDF_);
 }
 
 void TfrmSavePDF::UpdateConvertRows() {

@@ -32,8 +32,9 @@ struct TOutputDialogServices {
 };
 
 // Ends an output dialog's making: modal, of a fixed size, and Return clicks
-// its confirming button (Save, OK) wherever the focus stands.
-void FinishOutputDialog(QDialog* dialog);
+// its confirming button (Save, OK) wherever the focus stands; the field of
+// the place written (`place`, when given) opens focused and selected.
+void FinishOutputDialog(QDialog* dialog, QLineEdit* place = nullptr);
 
 // A titled group of exclusive choices laid out in columns.
 class TRadioGroup : public QGroupBox {

@@ -266,10 +266,12 @@ QList<TListScriptResult> TfrmScriptList::RunList() {
   } finish{[&] {
     if (wasVisible) show();
     const double days = double(QDateTime::currentMSecsSinceEpoch() - start) / 86400000.0;
-    // What stopped the run and what it built are said with the time.
-    lastMessage_ = QStringLiteral("List completed (") + FormatElapsedTime(days) + QStringLiteral(")\n") +
-                   ListSummaryText(results, int(ScriptListLines(Scripts().join(u'\n')).size()));
+    // What stopped the run and what it built are said with the time; a run
+    // that stopped short is never said completed.
     const bool stopped = !results.isEmpty() && results.last().State == TListScriptState::NotBuilt;
+    lastMessage_ = (stopped ? QStringLiteral("List stopped (") : QStringLiteral("List completed (")) +
+                   FormatElapsedTime(days) + QStringLiteral(")\n") +
+                   ListSummaryText(results, int(ScriptListLines(Scripts().join(u'\n')).size()));
     UiHost().ShowMessage(lastMessage_, stopped ? TUiMessageKind::Warning : TUiMessageKind::Information);
   }};
   results = RunScriptList(listFile_, Scripts(), Output(), ByCount(), hooks, host_.Log);

@@ -215,6 +215,12 @@ void TfrmGotoCard::SetPosition(int card) {
   edit_->setText(QString::number(bar_->value()));
 }
 
+void TfrmGotoCard::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  edit_->setFocus();
+  edit_->selectAll();
+}
+
 int TfrmGotoCard::Position() const {
   return bar_->value();
 }
@@ -265,6 +271,12 @@ TfrmGoto::~TfrmGoto() {
 void TfrmGoto::SetLine(int line) {
   number_->setValue(line);
 }
+void TfrmGoto::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  number_->setFocus();
+  number_->selectAll();
+}
+
 int TfrmGoto::Line() const {
   return number_->value();
 }

@@ -68,6 +68,10 @@ class TfrmGotoCard : public QDialog {
   // "Go to card": the typed number moves the bar (kept within its range).
   void GoTo();
 
+ protected:
+  // The number shows selected, so that what is typed replaces it.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLabel* caption_ = nullptr;
   QLineEdit* edit_ = nullptr;
@@ -88,6 +92,8 @@ class TfrmGoto : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The number shows selected, so that what is typed replaces it.
+  void showEvent(QShowEvent* event) override;
 
  private:
   QSpinBox* number_ = nullptr;

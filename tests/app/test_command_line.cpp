@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include "TestSupport.h"
 #include "app/u_CommandLine.h"
 
@@ -16,8 +20,8 @@ TCommandLine Parse(const QStringList& args) {
 
 TEST(CommandLine, SwitchesQueueOutputsInArgumentOrder) {
   const TCommandLine c = Parse({"/home/x/deck.voz", "/createbmp", "/PRINT", "/CreatePdf", "/CREATEPDF", "/exec"});
-  EXPECT_EQ(c.Queue, (QList<TCommandAction>{ACTION_CREATEBMP, ACTION_PRINT, ACTION_CREATEPDF, ACTION_CREATEPDF,
-                                             ACTION_EXEC}));
+  EXPECT_EQ(c.Queue,
+            (QList<TCommandAction>{ACTION_CREATEBMP, ACTION_PRINT, ACTION_CREATEPDF, ACTION_CREATEPDF, ACTION_EXEC}));
   EXPECT_TRUE(c.AnyAction);
   EXPECT_EQ(c.FormatIndex, 6);  // the last format switch; /EXEC leaves it
   EXPECT_EQ(c.Script, "/home/x/deck.voz");
@@ -78,8 +82,8 @@ TEST(CommandLine, EachSwitchIsMatchedByItsTable) {
        }},
       {{"/CREATEGIFA", "/CREATETIFCMYK", "/SAVECANVAS", "/CYCLEBUILD"},
        [](const TCommandLine& c) {
-         EXPECT_EQ(c.Queue, (QList<TCommandAction>{ACTION_CREATEGIFA, ACTION_CREATETIFCMYK, ACTION_CANVAS,
-                                                    ACTION_EXEC}));
+         EXPECT_EQ(c.Queue,
+                   (QList<TCommandAction>{ACTION_CREATEGIFA, ACTION_CREATETIFCMYK, ACTION_CANVAS, ACTION_EXEC}));
          EXPECT_TRUE(c.CycleBuild);
        }},
       {{"/AUTOINV", "/AUTOMONO"}, [](const TCommandLine& c) { EXPECT_EQ(c.AutoLayout, TAutoLayout::Mono); }},
@@ -103,4 +107,65 @@ TEST(CommandLine, EachSwitchIsMatchedByItsTable) {
     SCOPED_TRACE(k.args.join(u' ').toStdString());
     k.check(Parse(k.args));
   }
+}
+
+// Switches that only shape an output, given without an output switch: the
+// window still opens, and the run says at once on standard error that no
+// output switch was given, naming the switches that would write files.
+TEST(CommandLine, AWindowRunWithOnlyOutputShapingSwitchesSaysSo) {
+  const struct {
+    QStringList args;
+    const char* notice;  // a part of the notice; nullptr: none
+  } cases[] = {
+      {{"/home/x/deck.voz", "/OUTPUT=out/"}, "no output switch was given, so /OUTPUT=out/ has nothing to write"},
+      {{"/home/x/deck.voz", "/RANGE=1-2", "/dpi=150"}, "/RANGE=1-2, /dpi=150 have nothing to write"},
+      {{"/OVERSAMPLE=2", "/NAME=Title", "/PNGTRANS=#FFFFFF"}, "the main window is opening"},
+      {{"/home/x/deck.voz", "/OUTPUT=out/"}, "/EXEC, /CYCLEBUILD, /CREATEBMP, /CREATEJPG, /CREATEPNG"},
+      {{"/home/x/deck.voz", "/OUTPUT=out/"}, "/PRINT, /SAVECANVAS (see plyvane --help)"},
+      // An output switch, or a run without a window: nothing to say.
+      {{"/home/x/deck.voz", "/OUTPUT=out/", "/CREATEPNG"}, nullptr},
+      {{"/home/x/deck.voz", "/OUTPUT=out/", "/LIST"}, nullptr},
+      {{"/home/x/deck.voz", "/OUTPUT=out/", "/AUTOMONO"}, nullptr},
+      // No switch that shapes an output: the window is what was asked for.
+      {{"/home/x/deck.voz"}, nullptr},
+      {{"/home/x/deck.voz", "/[TITLE]=x", "/(S1)=OFF", "/NOINISAVE"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const QString notice = WindowOpeningNotice(Parse(c.args));
+    if (c.notice)
+      EXPECT_TRUE(notice.contains(QLatin1String(c.notice)))
+          << c.args.join(u' ').toStdString() << ": " << notice.toStdString();
+    else
+      EXPECT_TRUE(notice.isEmpty()) << c.args.join(u' ').toStdString() << ": " << notice.toStdString();
+  }
+
+  // The real program: the notice comes while the window is open, the
+  // program still running.
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("output_without_switch"));
+  QFile deck(folder + QStringLiteral("/deck.voz"));
+  ASSERT_TRUE(deck.open(QIODevice::WriteOnly));
+  deck.write("CARDSIZE=2,2\nCARDS=1\nDPI=50\n");
+  deck.close();
+  QProcess window;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  window.setProcessEnvironment(env);
+  window.setWorkingDirectory(folder);
+  window.setReadChannel(QProcess::StandardError);
+  window.start(QStringLiteral(PLYVANE_BINARY), {deck.fileName(), QStringLiteral("/OUTPUT=out/")});
+  ASSERT_TRUE(window.waitForStarted(10000));
+  QByteArray said;
+  for (int wait = 0; wait < 60 && !said.contains("main window is opening"); ++wait) {
+    window.waitForReadyRead(500);
+    said += window.readAllStandardError();
+  }
+  const bool running = window.state() == QProcess::Running;
+  window.kill();
+  window.waitForFinished(10000);
+  EXPECT_TRUE(
+      said.contains("plyvane: no output switch was given, so /OUTPUT=out/ has nothing to write and the main "
+                    "window is opening"))
+      << said.toStdString();
+  EXPECT_TRUE(running) << "the window did not stay open";
+  EXPECT_FALSE(QDir(folder + QStringLiteral("/out")).exists());
 }

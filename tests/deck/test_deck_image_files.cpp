@@ -116,13 +116,26 @@ TEST_F(DeckImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 
-TEST_F(DeckImageFiles, VectorFilesAreCheckedWithoutPlaceholders) {
-  DMBase().SetUsePlaceholders(true);
+// A missing SVG drawing gets a placeholder drawing, listed with the missing
+// pictures (the Placeholders window shows them), as a missing picture does;
+// other vector files have none, nor has anything with the setting off.
+TEST_F(DeckImageFiles, AMissingSvgDrawingGetsAPlaceholderDrawing) {
   SavePicture(Path("shape.png"), 4, 4, qRgb(1, 2, 3));
   EXPECT_TRUE(deck->CheckFilesExist(" shape.png |{x}.svg", 1, log));
   EXPECT_FALSE(deck->CheckFilesExist("shape.png|gone.svg", 0, log));
   EXPECT_EQ(shown.Lines(), QStringList{"1: Missing image file <gone.svg>"});
   EXPECT_FALSE(QFileInfo::exists(Path("gone.svg")));
+  shown.ClearLines();
+  DMBase().SetUsePlaceholders(true);
+  EXPECT_TRUE(deck->CheckFilesExist("shape.png|gone.svg", 0, log));
+  EXPECT_EQ(shown.Lines(), QStringList{"1: Create placeholder image for file <gone.svg>"});
+  EXPECT_EQ(deck->PlaceholderCount(), 1);
+  QFile drawing(Path("gone.svg"));
+  ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(drawing.readAll().startsWith("<svg "));
+  shown.ClearLines();
+  EXPECT_FALSE(deck->CheckFilesExist("gone.eps", 0, log));
+  EXPECT_EQ(shown.Lines(), QStringList{"1: Missing image file <gone.eps>"});
 }
 
 TEST_F(DeckImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {

@@ -19,12 +19,15 @@ are not needed and not drawn), then:
   navigation of every page, the link from every parameter table to the
   language basics, the Gives list of every example that has one shown as a
   list of its promises, and the gallery's links to its decks' scripts;
+- checks that the command-line page lists every switch of "plyvane --help"
+  with what it does;
 - builds every step of the guide from the files the manual ships beside its
   pages, each script alone in an empty folder with only those files.
 Prints each fault; the exit status is 1 when there is one.
 """
 
 import argparse
+import html
 import os
 import re
 import shutil
@@ -56,29 +59,36 @@ def result_links(dom):
 PROBE = """<!DOCTYPE html><html><head><meta charset="utf-8">
 <script src="search-index.js"></script><script src="search.js"></script></head>
 <body><pre id="out"></pre><script>
-var queries = %s, out = "";
+var queries = %s, words = %s, out = "";
 queries.forEach(function (q) { out += q + "\\t" + plyvaneSearch(q).map(function (p) { return p.name; }).join(",") + "\\n"; });
+words.forEach(function (w) { out += "stem " + w + "\\t" + plyvaneStem(w) + "\\n"; });
 document.getElementById("out").textContent = out;
 </script></body></html>
 """
 
 
 # The queries designers new to the program type, each with the page that
-# must come first or among the first few, or none at all: the table the help
-# window's search is checked with too.
-SEARCH_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "help_search", "queries.txt")
+# must come first or among the first few, or none at all: the tables the help
+# window's search is checked with too, the one the search was tuned with and
+# the one it never was; and the stems both searches compare words by.
+SEARCH_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "help_search")
+SEARCH_CASES = ("queries.txt", "untuned.txt")
 FIRST = {"first": 1, "top3": 3, "top5": 5}
 
 
+def table_rows(name):
+    """The lines of a table of SEARCH_DATA that are no comment."""
+    with open(os.path.join(SEARCH_DATA, name), encoding="utf-8") as f:
+        return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+
+
 def search_cases():
-    """[(query, page or None, where)] of the table."""
+    """[(query, page or None, where, tuned)] of the tables."""
     cases = []
-    with open(SEARCH_CASES, encoding="utf-8") as f:
-        for line in f:
-            if not line.strip() or line.startswith("#"):
-                continue
+    for name in SEARCH_CASES:
+        for line in table_rows(name):
             query, page, where = (cell.strip() for cell in line.split("|"))
-            cases.append((query, None if page == "none" else page, where))
+            cases.append((query, None if page == "none" else page, where, name == "queries.txt"))
     return cases
 
 
@@ -92,26 +102,43 @@ def check_search(chromium, manual, work):
         faults.append("index.html?q=circle shows no results box (did the page's script run?)")
     elif not links or links[0] != "CIRCLE":
         faults.append("index.html?q=circle: CIRCLE is not the first result of %s" % links[:5])
-    # (query, page, where): the table both searches are checked with.
+    # (query, page, where): the tables both searches are checked with.
     cases = search_cases()
     import json
     with open(os.path.join(manual, "search-probe.html"), "w", encoding="utf-8") as f:
-        f.write(PROBE % json.dumps(sorted({q for q, _, _ in cases})))
+        stems = dict(line.split(" ") for line in table_rows("stems.txt"))
+        f.write(PROBE % (json.dumps(sorted({q for q, _, _, _ in cases})), json.dumps(sorted(stems))))
     dom = chromium_dom(chromium, "file://%s/search-probe.html" % manual, work)
     os.remove(os.path.join(manual, "search-probe.html"))
-    found = {}
+    found, stemmed = {}, {}
     for line in re.sub(r"<[^>]+>", "", dom).split("\n"):
-        if "\t" in line:
+        if line.startswith("stem ") and "\t" in line:
+            word, stem = line[5:].split("\t", 1)
+            stemmed[word] = stem
+        elif "\t" in line:
             query, names = line.split("\t", 1)
             found[query] = [n for n in names.split(",") if n]
-    for query, page, where in cases:
+    for word, stem in sorted(stems.items()):
+        if stemmed.get(word) != stem:
+            faults.append("search: the stem of %r is %r, where the help window's is %r"
+                          % (word, stemmed.get(word), stem))
+    untuned, misses = 0, []
+    for query, page, where, tuned in cases:
         names = found.get(query)
+        untuned += 0 if tuned else 1
         if names is None:
-            faults.append("search %r: the search script gave no answer" % query)
+            fault = "search %r: the search script gave no answer" % query
         elif page is None and names:
-            faults.append("search %r finds %s, where no page holds the word" % (query, names[:3]))
+            fault = "search %r finds %s, where no page holds the word" % (query, names[:3])
         elif page is not None and page not in names[:FIRST[where]]:
-            faults.append("search %r: %s is not %s of the results %s" % (query, page, where, names[:5]))
+            fault = "search %r: %s is not %s of the results %s" % (query, page, where, names[:5])
+        else:
+            continue
+        (faults if tuned else misses).append(fault)
+    # The queries nobody tuned the search for may miss, one in ten at most.
+    print("untuned queries found: %d of %d%s" % (untuned - len(misses), untuned, "".join("\n  " + m for m in misses)))
+    if len(misses) * 10 > untuned:
+        faults.append("search: %d of %d untuned queries missed, more than one in ten" % (len(misses), untuned))
     return faults
 
 
@@ -165,6 +192,22 @@ def check_pages(manual, words, pages):
     return faults
 
 
+def check_switches(plyvane, manual, work):
+    """The command-line page lists every switch of "plyvane --help", the
+    text the manual page is made from too."""
+    faults = []
+    with open(os.path.join(manual, "command-line.html"), encoding="utf-8") as f:
+        shown = html.unescape(re.sub(r"<[^>]+>", "", f.read()))
+    rows = help_manual.help_switches(plyvane, work)
+    for switches, what in rows:
+        for switch in (s.strip() for s in switches.split(",")):
+            if switch not in shown:
+                faults.append("command-line.html does not list %s, which plyvane --help lists" % switch)
+        if what not in shown:
+            faults.append("command-line.html does not say what %s does as plyvane --help says it" % switches)
+    return len(rows), faults
+
+
 def check_guide(plyvane, guide, manual, work):
     """Every guide step built from the files shipped beside the manual."""
     root = os.path.join(work, "guide-steps")
@@ -213,6 +256,9 @@ def main():
         faults += check_search(args.chromium, manual, work)
     else:
         faults.append("no %s to load the manual with" % args.chromium)
+    switches, more = check_switches(args.plyvane, manual, work)
+    faults += more
+    print("switches of plyvane --help on the command-line page: %d rows" % switches)
     steps, more = check_guide(args.plyvane, os.path.abspath(args.guide), manual, work)
     faults += more
     print("guide steps built from the shipped files: %d" % steps)

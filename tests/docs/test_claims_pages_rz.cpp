@@ -259,8 +259,8 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong extension <.SVG> instead of <.svg>"))) << r.Log();
          EXPECT_EQ(RzAt(r, 2, 1), kRzWhite) << r.Log();
        }},
-      {"VECTOR", "a missing file: the message", kRzCard + "VECTOR=1,none.svg,0,0,4,2\n",
-       RzLogs("Missing image file <none.svg>")},
+      {"VECTOR", "a missing file: a placeholder drawing in its place", kRzCard + "VECTOR=1,none.svg,0,0,4,2\n",
+       RzLogs("Create placeholder image for file <none.svg>")},
       {"VECTOR", "no element of the id: the message, nothing drawn", kRzCard + "VECTOR=1,halves.svg#top,0,0,4,2\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("no element of the id <top>"))) << r.Log();

@@ -1,10 +1,13 @@
-// The help window's search ranks as the HTML manual's does: the table of
-// queries both are checked with (tests/data/help_search/queries.txt), on the
+// The help window's search ranks as the HTML manual's does: the tables of
+// queries both are checked with (tests/data/help_search/: queries.txt, which
+// the search was tuned with, and untuned.txt, which it never was), on the
 // pages compiled into the program; the rows of guide and gallery pages,
 // which only the manual has, are passed over.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <iostream>
+#include <optional>
 
 #include "TestSupport.h"
 #include "ui/u_HelpPages.h"
@@ -12,52 +15,112 @@
 
 using plyvane::test::DataPath;
 
+namespace {
+
+// The lines of a table of tests/data/help_search/ that are no comment.
+QStringList SearchTableRows(const QString& name) {
+  QFile table(DataPath(QStringLiteral("help_search/") + name));
+  EXPECT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+  QStringList rows;
+  for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n'))
+    if (!line.trimmed().isEmpty() && !line.startsWith(u'#')) rows << line;
+  return rows;
+}
+
+// A small page as the search sees it, made from its name and its Markdown.
+THelpSearchPage SearchPage(const char* name, const char* markdown) {
+  THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
+  for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
+    p.Fields.append({weight, HelpSearchWords(text)});
+  return p;
+}
+
+}  // namespace
+
 TEST(HelpSearch, TheWindowFindsThePagesTheManualFinds) {
   SetHelpSources(QString(), QString());
-  QFile table(DataPath(QStringLiteral("help_search/queries.txt")));
-  ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
   const QStringList pages = HelpPageNames();
-  int checked = 0;
-  for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n')) {
-    if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+  // Each row of a table: whether the search found its page where the row
+  // says (nullopt for a row of a page of the manual alone).
+  const auto found = [&](const QString& line) -> std::optional<bool> {
     const QStringList cells = line.split(u'|');
-    ASSERT_EQ(cells.size(), 3) << line.toStdString();
-    const QString query = cells[0].trimmed(), page = cells[1].trimmed(), where = cells[2].trimmed();
-    const QStringList found = SearchHelpPages(query);
-    const std::string shown = query.toStdString() + ": " + found.mid(0, 5).join(u' ').toStdString();
-    if (where == QLatin1String("none")) {
-      EXPECT_TRUE(found.isEmpty()) << shown;
-      ++checked;
-      continue;
-    }
-    if (!pages.contains(page)) continue;  // a page of the manual alone
+    EXPECT_EQ(cells.size(), 3) << line.toStdString();
+    const QString query = cells.value(0).trimmed(), page = cells.value(1).trimmed(), where = cells.value(2).trimmed();
+    const QStringList results = SearchHelpPages(query);
+    if (where == QLatin1String("none")) return results.isEmpty();
+    if (!pages.contains(page)) return std::nullopt;
     const qsizetype first = where == QLatin1String("first") ? 1 : where == QLatin1String("top3") ? 3 : 5;
-    EXPECT_TRUE(found.mid(0, first).contains(page))
-        << page.toStdString() << " is not " << where.toStdString() << " for " << shown;
+    return results.mid(0, first).contains(page);
+  };
+  const auto shown = [](const QString& line) {
+    return line.toStdString() + ": " +
+           SearchHelpPages(line.section(u'|', 0, 0).trimmed()).mid(0, 5).join(u' ').toStdString();
+  };
+  int tuned = 0;
+  for (const QString& line : SearchTableRows(QStringLiteral("queries.txt"))) {
+    const std::optional<bool> hit = found(line);
+    if (!hit) continue;
+    EXPECT_TRUE(*hit) << shown(line);
+    ++tuned;
+  }
+  EXPECT_GT(tuned, 50);
+  // The queries nobody tuned the search for: nine in ten at least.
+  int untuned = 0, hits = 0;
+  std::string misses;
+  for (const QString& line : SearchTableRows(QStringLiteral("untuned.txt"))) {
+    const std::optional<bool> hit = found(line);
+    if (!hit) continue;
+    ++untuned;
+    if (*hit)
+      ++hits;
+    else
+      misses += "\n  " + shown(line);
+  }
+  std::cout << "untuned queries found: " << hits << " of " << untuned << misses << "\n";
+  EXPECT_GE(hits * 10, untuned * 9) << "untuned queries found: " << hits << " of " << untuned << misses;
+  EXPECT_GT(untuned, 50);
+}
+
+// Words are compared by their stems, as the manual's search compares them:
+// the stems of the words of the pages (stems.txt, which the manual's search
+// is checked with too), and the pages a query finds through them.
+TEST(HelpSearch, WordsAreComparedByTheirStems) {
+  int checked = 0;
+  for (const QString& row : SearchTableRows(QStringLiteral("stems.txt"))) {
+    const QStringList cells = row.split(u' ');
+    ASSERT_EQ(cells.size(), 2) << row.toStdString();
+    EXPECT_EQ(HelpSearchWords(cells[0]), QStringList{cells[1]}) << cells[0].toStdString();
     ++checked;
   }
-  EXPECT_GT(checked, 40);
+  EXPECT_GT(checked, 1000);
+  const QList<THelpSearchPage> pages = {
+      SearchPage("STRIPED", "# STRIPED\n\nFamily: shapes\n\nFills a box with striped lines.\n"),
+      SearchPage("FADES", "# FADES\n\nFamily: images\n\nA picture that fades out, dotted all over.\n"),
+      SearchPage("OTHER", "# OTHER\n\nFamily: images\n\nDraws a strip of paper, a fad of the day.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("stripes"), {}).first(), QStringLiteral("STRIPED"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("fading"), {}).first(), QStringLiteral("FADES"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("dots"), {}), QStringList{QStringLiteral("FADES")});
+  // A small word of the table is left out in any of its forms ("does", "do").
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("does stripes"), {QStringLiteral("does")}).first(),
+            QStringLiteral("STRIPED"));
 }
 
 // How a page's texts are weighed: a word in a heading or in a table row's
 // name or meaning counts more than the same word in passing; a word found on
 // every page counts for nearly nothing.
 TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
-  const auto page = [](const char* name, const char* markdown) {
-    THelpSearchPage p{QString::fromUtf8(name), QString::fromUtf8(name), {}, {}};
-    for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
-      p.Fields.append({weight, HelpSearchWords(text)});
-    return p;
-  };
   const QList<THelpSearchPage> pages = {
-      page("PASSING",
-           "# PASSING\n\nFamily: deck\n\nDraws a box on a card.\n\nA later line sets the spacing of the card's "
-           "lines.\n"),
-      page("ROW",
-           "# ROW\n\nFamily: deck\n\nDraws a box on a card.\n\n| Parameter | Meaning |\n|---|---|\n"
-           "| line spacing | The spacing of the card's lines. |\n"),
-      page("HEADING", "# HEADING\n\nFamily: deck\n\nDraws a box on a card.\n\n**Line spacing** is set elsewhere.\n"),
-      page("APART", "# APART\n\nFamily: deck\n\nDraws a line on a card; spacing is not this page's concern at all.\n"),
+      SearchPage("PASSING",
+                 "# PASSING\n\nFamily: deck\n\nDraws a box on a card.\n\nA later line sets the spacing of the card's "
+                 "lines.\n"),
+      SearchPage("ROW",
+                 "# ROW\n\nFamily: deck\n\nDraws a box on a card.\n\n| Parameter | Meaning |\n|---|---|\n"
+                 "| line spacing | The spacing of the card's lines. |\n"),
+      SearchPage("HEADING",
+                 "# HEADING\n\nFamily: deck\n\nDraws a box on a card.\n\n**Line spacing** is set elsewhere.\n"),
+      SearchPage("APART",
+                 "# APART\n\nFamily: deck\n\nDraws a line on a card; spacing is not this page's concern at all.\n"),
   };
   // A heading, then a table row, above the passing mention.
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("line spacing"), {}).mid(0, 2), (QStringList{"HEADING", "ROW"}));
@@ -69,4 +132,15 @@ TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("the concern"), {QStringLiteral("the")}),
             QStringList{QStringLiteral("APART")});
   EXPECT_TRUE(RankHelpPages(pages, QStringLiteral("qwxzzy"), {}).isEmpty());
+  // The first sentence above a passing mention; the page's name above both;
+  // and a name as typed above a name of the same stem.
+  const QList<THelpSearchPage> more = {
+      SearchPage("MENTION", "# MENTION\n\nFamily: deck\n\nDraws a box.\n\nIts edge may be dotted.\n"),
+      SearchPage("FIRST", "# FIRST\n\nFamily: deck\n\nDraws a dotted edge.\n"),
+      SearchPage("DOTS", "# DOTS\n\nFamily: deck\n\nDraws a box.\n"),
+      SearchPage("DOT", "# DOT\n\nFamily: deck\n\nDraws a box.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(0, 2), (QStringList{"DOT", "DOTS"}));
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(2), (QStringList{"FIRST", "MENTION"}));
+  EXPECT_EQ(RankHelpPages(more, QStringLiteral("dots"), {}).first(), QStringLiteral("DOTS"));
 }

@@ -39,42 +39,6 @@ name=$(basename "$deck")
 
 fail() { session_failed "$1" failed; }
 
-# shot FILE [GEOMETRY]: the screen, or the part WxH+X+Y of it, as a PNG.
-shot() {
-  if [ -n "${2:-}" ]; then
-    import -window root -crop "$2" +repage "$1" 2>/dev/null
-  else
-    import -window root "$1" 2>/dev/null
-  fi
-}
-
-# box_of FILE COLOUR: "W H X Y", the box around the pixels of that colour
-# (give or take a little, for smoothing), or nothing when there is none.
-box_of() {
-  local geometry
-  geometry=$(convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
-    -format '%w %h %X %Y' info: 2>/dev/null) || return 0
-  # A picture with nothing to trim gives a box of one pixel.
-  [ "${geometry%% *}" -gt 1 ] && printf '%s\n' "${geometry//+/}"
-}
-
-# frame_extents ID: "LEFT RIGHT TOP BOTTOM", the window manager's frame
-# around the window.
-frame_extents() {
-  local extents
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  tr , ' ' <<<"${extents:-0,0,0,0}"
-}
-
-# window_box ID: "X Y WIDTH HEIGHT" of the window's inside (xdotool counts
-# the window manager's frame into the position: it is taken out again).
-window_box() {
-  local left top
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  read -r left _ top _ < <(frame_extents "$1")
-  printf '%s %s %s %s\n' $((X - left)) $((Y - top)) "$WIDTH" "$HEIGHT"
-}
-
 firstscreen() {
   {
     printf 'CARDS=3\nCARDSIZE=2,3\nDPI=100\nRECTANGLE=1-3,0,0,2,3,#3060C0\n'
@@ -90,7 +54,7 @@ firstscreen() {
   local x y width height card after cw cx
   read -r x y width height < <(window_box "$wid")
   local inside="${width}x${height}+${x}+${y}"
-  shot "$session_work/screen.png" "$inside"
+  screen_to "$session_work/screen.png" "$inside"
   card=$(box_of "$session_work/screen.png" '#3060C0')
   [ -n "$card" ] || fail "the card panel shows no card after the build"
   # The wheel over the card panel's lower rows (below the card, a little
@@ -99,7 +63,7 @@ firstscreen() {
   xdotool mousemove --sync $((x + cx + cw / 2)) $((y + height - 60))
   xdotool click 5 click 5 click 5 click 5 click 5
   sleep 0.5
-  shot "$session_work/screen.png" "$inside"
+  screen_to "$session_work/screen.png" "$inside"
   picture first-screen-1280x800-1.5-wheel
   after=$(box_of "$session_work/screen.png" '#3060C0')
   [ "$after" = "$card" ] || fail "the card panel scrolls on a 1280x800 screen at scale 1.5 (the card at $card, then at $after)"
@@ -139,7 +103,7 @@ caret() {
     # seconds, some differ.
     local i changed=0
     for i in $(seq 1 12); do
-      shot "$session_work/caret-$i.png"
+      screen_to "$session_work/caret-$i.png"
       sleep 0.17
     done
     for i in $(seq 2 12); do
@@ -172,7 +136,7 @@ table() {
   local x y width height
   read -r x y width height < <(window_box "$table")
   local before_w before_h
-  shot "$session_work/table.png" "${width}x${height}+${x}+${y}"
+  screen_to "$session_work/table.png" "${width}x${height}+${x}+${y}"
   read -r before_w before_h _ _ < <(box_of "$session_work/table.png" '#00C000') || fail "the table shows no canvas"
   # The window manager's title bar lies just above the window's inside.
   local top
@@ -185,7 +149,7 @@ table() {
   local old_w=$width old_h=$height
   read -r x y width height < <(window_box "$table")
   picture table-maximised
-  shot "$session_work/table.png" "${width}x${height}+${x}+${y}"
+  screen_to "$session_work/table.png" "${width}x${height}+${x}+${y}"
   # The canvas grows with the window (by all the window grew, give or take
   # a little).
   local cw ch cx cy
@@ -196,7 +160,7 @@ table() {
   xdotool key --clearmodifiers ctrl+t
   sleep 1
   picture table-maximised-reset
-  shot "$session_work/table.png" "${width}x${height}+${x}+${y}"
+  screen_to "$session_work/table.png" "${width}x${height}+${x}+${y}"
   local dw dh dx dy
   read -r dw dh dx dy < <(box_of "$session_work/table.png" '#FF00FF') || fail "the table shows no deck after Reset table"
   [ "$dy" -gt 0 ] || fail "the deck at y 10 % is cut off at the top (${dw}x${dh}+${dx}+${dy})"

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
 using plyvane::test::FreshScratchFolder;
@@ -319,6 +320,61 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
                      {{QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config")}}, {}, folder);
   EXPECT_EQ(run.exitCode, 2) << Dump(run);
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("plyvane: error: Unable to create <"))) << Dump(run);
+}
+
+// Lines that went their way without a word: each is said of its line, and
+// "/STRICT" fails the run for it; what the line does stays as it was,
+// unless what it said was untrue (SAVELABEL wrote a file it said was not
+// written: it is written, and nothing says otherwise).
+TEST(E2eBatchChecks, LinesThatWentUnsaidAreSaidOfTheirLine) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int status;                     // without "/STRICT"; with it, a warning gives 3
+    const char* diagnostic;         // the start of each line of standard error; nullptr: none
+    const char* written = nullptr;  // a file the run writes
+  } cases[] = {
+      {"script runs itself", "PLYVANE=deck.voz\n", 0,
+       "deck.voz:8: warning: PLYVANE <deck.voz> has the file name of the script itself: it is not run"},
+      {"layer left open", "LAYER=100\nRECTANGLE=1,0,0,1,1,#0000FF\n", 0,
+       "deck.voz:8: warning: LAYER without ENDLAYER: what is drawn after it is not put on the card"},
+      {"layer closed twice", "LAYER=100\nENDLAYER\nENDLAYER\n", 0,
+       "deck.voz:10: warning: ENDLAYER without LAYER closes no layer"},
+      {"label without a name", "SET=,,x\n", 3, "deck.voz:8: error: Invalid label name <>"},
+      {"register before COLORS", "RECTANGLE=1,0,0,1,1,#ZZZZZZ\nCOLORS=1,#00FF00\n", 0,
+       "deck.voz:8: warning: <#ZZZZZZ> reads color register Z before any COLORS line sets it: it reads #000000"},
+      {"copy not waited for", "PLYVANE=*bad.voz\n", 3, "deck.voz:8: error: PLYVANE <bad.voz>: "},
+      {"sheet refused", "IMAGE=1,face.png,0,0,1,1\nDISPLAY=face.png\n", 2, "deck.voz:9: error: <"},
+      {"labels written before their label", "[B]=SAVELABEL(out.csv,A)\n[A]=1|2\n", 0, nullptr, "out.csv"},
+      {"exponent number", "COUNTER=1,E,0,1,100\nTEXT=1-2,{1e3},0,0,1,1\n", 0,
+       "deck.voz:9: warning: <1e3> is read as counter E, not as a number: numbers are written without an exponent "
+       "(1000)"},
+      {"exponent number in a condition", "IF={2.5E-4}=0.00025\nENDIF\n", 0,
+       "deck.voz:8: warning: <2.5E-4> is read as counter E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool strict : {false, true}) {
+      const QString script = WriteDeck(QStringLiteral("unsaid"), kDeck + c.body);
+      const QString folder = QFileInfo(script).absolutePath();
+      ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/bad.voz"), "CARDS=1\nTEXT=1,Hi,0,0,1,1,zz\n"));
+      QImage face(4, 4, QImage::Format_RGB32);
+      face.fill(Qt::blue);
+      ASSERT_TRUE(face.save(folder + QStringLiteral("/face.png")));
+      QStringList args = {script, QStringLiteral("/CREATEPNG")};
+      if (strict) args.insert(1, QStringLiteral("/STRICT"));
+      const ProgramRun run = RunPlyvane(args, folder);
+      EXPECT_EQ(run.exitCode, strict && c.diagnostic && c.status == 0 ? 3 : c.status) << Dump(run);
+      const QStringList said = Diagnostics(run);
+      EXPECT_EQ(said.isEmpty(), !c.diagnostic) << Dump(run);
+      for (const QString& line : said)
+        EXPECT_TRUE(c.diagnostic && line.startsWith(QLatin1String(c.diagnostic))) << Dump(run);
+      EXPECT_FALSE(run.stdErr.contains(QStringLiteral("not written"))) << Dump(run);
+      if (c.written) {
+        EXPECT_TRUE(QFileInfo::exists(folder + u'/' + QLatin1String(c.written))) << Dump(run);
+      }
+    }
+  }
 }
 
 // "#RRGGBBAA" draws with its opacity wherever "rgba()" does (the fills of the

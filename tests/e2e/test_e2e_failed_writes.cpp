@@ -1,11 +1,14 @@
 // Outputs written onto a disk that fills up: the run fails with a non-zero
 // exit status and a line saying which file, and every old output is kept.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
+#include <csignal>
 #include <limits>
 
 #include "TestSupport.h"
@@ -65,6 +68,47 @@ TEST(E2eFailedWrites, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
     EXPECT_FALSE(said.contains(QStringLiteral("> saved."))) << said.toStdString();
     for (const QString& f : files) EXPECT_EQ(ReadAll(folder.filePath(f)), "old") << f.toStdString();
     // Nothing half-written is left behind.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+  }
+}
+
+// Under a file size limit (ulimit -f) whose signal is left at its default
+// action, which ends a process at once without a word, the program ignores
+// the signal: the write fails and the run is reported as on a full disk (a
+// failed run naming the file), with nothing left of its outputs on their
+// way and the old files kept.
+TEST(E2eFailedWrites, AFileSizeLimitIsReportedAsAFullDisk) {
+  for (const char* output : {"/CREATEPDF", "/CREATEPNG"}) {
+    SCOPED_TRACE(output);
+    const QString script =
+        CopyDataFile(QStringLiteral("e2e/ten.voz"), QStringLiteral("fsize_") + QString::fromLatin1(output).mid(7));
+    const QDir folder = QFileInfo(script).absoluteDir();
+    const QStringList args = {script, QString::fromLatin1(output)};
+    ASSERT_EQ(RunPlyvane(args).exitCode, 0);
+    const QStringList files = folder.entryList({QStringLiteral("ten*.p??")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    qint64 smallest = std::numeric_limits<qint64>::max();
+    for (const QString& f : files) smallest = std::min(smallest, QFileInfo(folder.filePath(f)).size());
+    ASSERT_GT(smallest, 64);
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    const rlim_t limit = rlim_t(smallest / 2);
+    program.setChildProcessModifier([limit] {
+      rlimit r{};
+      getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = limit;
+      setrlimit(RLIMIT_FSIZE, &r);
+      std::signal(SIGXFSZ, SIG_DFL);
+    });
+    const ProgramRun run = plyvane::test::RunPlyvaneIn(program, args);
+    const QString said = run.stdOut + run.stdErr;
+    EXPECT_EQ(run.exitCode, 2) << said.toStdString();
+    // Said as on a full disk, naming the file.
+    EXPECT_TRUE(said.contains(QStringLiteral("plyvane: error: Unable to create")) && said.contains(folder.path()))
+        << said.toStdString();
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
   }
 }

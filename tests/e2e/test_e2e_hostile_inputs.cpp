@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 
 #include "TestSupport.h"
@@ -212,5 +213,40 @@ TEST(E2eHostileInputs, PagePicturesAndCopiedAreasPastTheBitmapBoundsAreRefusedOn
     EXPECT_EQ(run.exitCode, c.exitCode) << log.left(2000).toStdString();
     EXPECT_TRUE(log.contains(QLatin1String(c.said))) << log.left(2000).toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big_1.png")));
+  }
+}
+
+// A picture cut short (the first half of an interrupted download) is an
+// error of its line whatever its format, also under /STRICT: a JPEG, whose
+// decoder makes up the missing rows in grey, as a PNG.
+TEST(E2eHostileInputs, APictureCutShortIsAnErrorOfItsLineWhateverItsFormat) {
+  QImage photo(300, 300, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 255 / 300, y * 255 / 300, (x ^ y) & 255));
+  for (const char* name : {"cut.png", "cut.jpg"}) {
+    SCOPED_TRACE(name);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/cut_") + QString::fromLatin1(name).left(7);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString picture = folder + u'/' + QLatin1String(name);
+    ASSERT_TRUE(photo.save(picture));
+    QFile cut(picture);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    cut.close();
+    QFile script(folder + QStringLiteral("/deck.voz"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CARDS=1\nCARDSIZE=2,3\nDPI=100\nIMAGE=1," + QByteArray(name) + ",0,0,2,3\n");
+    script.close();
+    for (const QString& strict : {QString(), QStringLiteral("/STRICT")}) {
+      QStringList args{script.fileName(), QStringLiteral("/CREATEPNG")};
+      if (!strict.isEmpty()) args << strict;
+      const ProgramRun run = RunPlyvane(args, folder);
+      EXPECT_EQ(run.exitCode, 3) << run.stdErr.toStdString();
+      EXPECT_TRUE(run.stdErr.contains(QStringLiteral("deck.voz:4: error: Image corrupted <")))
+          << run.stdErr.toStdString();
+      EXPECT_TRUE(run.stdErr.contains(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('>')))
+          << run.stdErr.toStdString();
+    }
   }
 }

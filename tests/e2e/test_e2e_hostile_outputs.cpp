@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -418,6 +419,49 @@ TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
   }
 }
 
+// What a copy of the program writes (PLYVANE's third parameter names the
+// copy's PDF, or the folder of its card files; without it they go beside
+// the copy's script) is asked for as any output is: it never replaces a file
+// the deck reads, whatever the line names it by, and the run fails as for
+// any output refused. A name known when the line runs is asked then, before
+// the copy starts.
+TEST(E2eHostileOutputs, NoCopyOfTheProgramWritesOverAFileTheDeckReads) {
+  const struct {
+    const char* name;
+    QByteArray lines;  // after the card; in.pdf, in0.pdf, copy.voz and copy_1.png exist, and sub/
+    const char* kept;
+  } cases[] = {
+      {"pdf_over_loadpdf", "LOADPDF=1,in.pdf,0,0,1,1,1,10\nPLYVANE=copy.voz,pdf,in.pdf,1,1,1\n", "in.pdf"},
+      {"pdf_over_merged_by_label", "[src]=in.pdf\nMERGEPDF=merged.pdf,[src]\nPLYVANE=copy.voz,pdf,in.pdf\n", "in.pdf"},
+      {"pdf_over_module_source_by_dotdot",
+       "MODULEPDF=module.pdf,in.pdf,1,0,0,1,1,Hi\nPLYVANE=copy.voz,pdf,sub/../in.pdf\n", "in.pdf"},
+      {"pdf_named_when_run", "LOADPDF=1,in0.pdf,0,0,1,1,1,10\nPLYVANE=copy.voz,pdf,in{0}.pdf\n", "in0.pdf"},
+      {"card_files_over_image", "IMAGE=1,copy_1.png,0,0,1,1\nPLYVANE=copy.voz,png,.\n", "copy_1.png"},
+      {"card_files_beside_the_script", "IMAGE=1,copy_1.png,0,0,1,1\nPLYVANE=*copy.voz,png\n", "copy_1.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("copy_read_") + QLatin1String(c.name));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("in.pdf")));
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("in0.pdf")));
+    // The copy draws another card than the files hold.
+    ASSERT_TRUE(
+        plyvane::test::WriteBytes(folder + QStringLiteral("/copy.voz"), OneCard("RECTANGLE=1,0,0,1,1,#FF0000\n")));
+    QImage card(8, 8, QImage::Format_RGB32);
+    card.fill(Qt::green);
+    ASSERT_TRUE(card.save(folder + QStringLiteral("/copy_1.png")));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard(c.lines)));
+    const QByteArray before = ReadBytes(folder + u'/' + QLatin1String(c.kept));
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.kept) + QStringLiteral("> is the script or a file it reads")))
+        << run.stdErr.toStdString();
+    EXPECT_EQ(ReadBytes(folder + u'/' + QLatin1String(c.kept)), before);
+  }
+}
+
 // The outputs the command line asks for are writers too: none writes over a
 // file the deck reads, whatever it holds.
 TEST(E2eHostileOutputs, NoCommandLineOutputOverwritesAFileTheDeckReads) {
@@ -556,6 +600,40 @@ TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextB
     EXPECT_EQ(TempEntriesOf(live.toLongLong()), QStringList{QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf")});
     QFile::remove(temp + QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf"));
   }
+}
+
+// A build killed (kill -9) at the moment a card file takes the place of the
+// last build's leaves no visible file but the cards: what it had on the way
+// is hidden and carries its process's mark, and goes with the next build
+// into the folder. Written through a temporary file of a name of its own, the
+// card was left visible ("deck_3.png.EYWqEQ", a whole PNG) and no build
+// removed it.
+TEST(E2eHostileOutputs, ABuildKilledAsACardFileTakesItsNameLeavesNothingVisibleAndTheNextRemovesTheRest) {
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("killed_card_files"));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(script, "CARDS=6\nCARDSIZE=6,9\nDPI=60\nRECTANGLE=1-6,1,1,4,7,#2040C0\n"));
+  ASSERT_EQ(RunCase(script, QStringLiteral("/CREATEPNG")).exitCode, 0);
+  const QByteArray old = ReadBytes(folder + QStringLiteral("/deck_3.png"));
+  ASSERT_FALSE(old.isEmpty());
+  QProcess build;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PLYVANE_KILL_AT_RENAME_LIBRARY));
+  env.insert(QStringLiteral("PLYVANE_KILL_AT_RENAME"), QStringLiteral("/deck_3.png"));
+  build.setProcessEnvironment(env);
+  const ProgramRun killed = plyvane::test::RunPlyvaneIn(build, {script, QStringLiteral("/CREATEPNG")}, 60000);
+  ASSERT_EQ(build.exitStatus(), QProcess::CrashExit) << killed.stdErr.toStdString();
+  const QStringList cards = {QStringLiteral("deck_1.png"), QStringLiteral("deck_2.png"), QStringLiteral("deck_3.png"),
+                             QStringLiteral("deck_4.png"), QStringLiteral("deck_5.png"), QStringLiteral("deck_6.png")};
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    EXPECT_TRUE(name == QLatin1String("deck.voz") || cards.contains(name)) << name.toStdString();
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/deck_3.png")), old);
+  const QString next = folder + QStringLiteral("/next.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(next, OneCard("")));
+  EXPECT_EQ(RunCase(next).exitCode, 0);
+  // Nothing hidden is left.
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 // What ended runs left (a folder of cards their copies made, a part of a

@@ -199,6 +199,11 @@ TEST(E2eReportedMistakes, ColoursThatAreNoColourFormAreRefused) {
   for (const Case& c : cases) {
     if (!c.valid)
       expected << QStringLiteral("deck.voz:%1: error: Invalid color <%2>").arg(line).arg(QLatin1String(c.colour));
+    // A register is a colour form; read before any COLORS line, it is black, and said to be.
+    if (qstrcmp(c.colour, "#ZZZZZZ") == 0)
+      expected << QStringLiteral("deck.voz:%1: warning: <#ZZZZZZ> reads color register Z before any COLORS line "
+                                 "sets it: it reads #000000")
+                      .arg(line);
     ++line;
   }
   expected << QStringLiteral("deck.voz:%1: error: Invalid color <#00000>").arg(line);

@@ -10,6 +10,11 @@
 #   main_window NAME             waits for the main window titled NAME...; sets $wid
 #   front_window NAME            waits for a window titled NAME..., brings it to the front, prints its id
 #   stop_session                 ends the program, the window manager and the display
+#   screen_to FILE [WxH+X+Y]     the screen, or that part of it, as a PNG
+#   box_of FILE COLOUR           "W H X Y", the box around that colour's pixels (nothing when none)
+#   pixels_of FILE COLOUR        how many pixels have that colour
+#   window_box ID                "X Y WIDTH HEIGHT", the window's inside on the screen
+#   no_window NAME               true when no window titled NAME... shows
 
 session_pids=()
 session_work=$(mktemp -d)
@@ -137,3 +142,46 @@ session_failed() {
   cat "$session_work/plyvane.log"
   exit 1
 }
+
+# screen_to FILE [GEOMETRY]: the screen, or the part WxH+X+Y of it, as a PNG.
+screen_to() {
+  if [ -n "${2:-}" ]; then
+    import -window root -crop "$2" +repage "$1" 2>/dev/null
+  else
+    import -window root "$1" 2>/dev/null
+  fi
+}
+
+# box_of FILE COLOUR: "W H X Y", the box around the pixels of that colour
+# (give or take a little, for smoothing), or nothing when there is none.
+box_of() {
+  local geometry
+  geometry=$(convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
+    -format '%w %h %X %Y' info: 2>/dev/null) || return 0
+  # A picture with nothing to trim gives a box of one pixel.
+  [ "${geometry%% *}" -gt 1 ] && printf '%s\n' "${geometry//+/}"
+}
+
+# pixels_of FILE COLOUR: how many pixels have that colour.
+pixels_of() {
+  convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# frame_extents ID: "LEFT RIGHT TOP BOTTOM", the window manager's frame
+# around the window.
+frame_extents() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  tr , ' ' <<<"${extents:-0,0,0,0}"
+}
+
+# window_box ID: "X Y WIDTH HEIGHT" of the window's inside (xdotool counts
+# the window manager's frame into the position: it is taken out again).
+window_box() {
+  local left top
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  read -r left _ top _ < <(frame_extents "$1")
+  printf '%s %s %s %s\n' $((X - left)) $((Y - top)) "$WIDTH" "$HEIGHT"
+}
+
+no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }

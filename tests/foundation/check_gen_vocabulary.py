@@ -11,6 +11,10 @@ import shutil
 import subprocess
 import sys
 
+# What the "file" column of parameters.tsv accepts, as a refusal lists it.
+FILE_USES = ("read, read_after_outputs, create, write, write_pdf, write_saved_pdf, write_picture, write_archive, "
+             "write_animation, write_deck_picture, write_numbered, write_copy_output")
+
 # file, line to change (1 is the header), its new text or None to keep it
 # and append the text as a new line, the message expected after "file:line: ".
 CASES = [
@@ -23,9 +27,18 @@ CASES = [
      "id 7 where 1 was expected: a row's id is its position, a new parameter goes at the end"),
     ("parameters.tsv", 3, "1\tdummy\t1\t0\td\tA\tB", "a default beyond the 1 parameter(s) the row covers"),
     ("parameters.tsv", 3, "1\tdummy\t2\t0\td\t\t\t\t\tread", "a file is named by one parameter: the row covers 2"),
-    ("parameters.tsv", 3, "1\tdummy\t1\t0\td\t\t\t\t\twrite", "file 'write' is none of read, read_after_outputs"),
+    ("parameters.tsv", 3, "1\tdummy\t1\t0\td\t\t\t\t\twrote", "file 'wrote' is none of " + FILE_USES),
+    # A parameter that names a file says what the deck does with it: no
+    # reader and no writer is left out of the table of files.
+    ("parameters.tsv", 3, "1\tdummy\t1\t0\t\"output file\"",
+     "the description '\"output file\"' names a file: file says what the deck does with it (" + FILE_USES + ")"),
     ("functions.tsv", 2, "AUTOLABEL\t[label]=AUTOLABEL()\t1",
      "file_parameter and file are given together or not at all"),
+    ("functions.tsv", 2, "AUTOLABEL\t[label]=AUTOLABEL()\t\t\t\twrite",
+     "written_parameter and written are given together or not at all"),
+    ("functions.tsv", 2, "AUTOLABEL\t[label]=AUTOLABEL()\t1\twrite", "file 'write' is none of read, read_after_outputs"),
+    ("functions.tsv", 2, "AUTOLABEL\t[label]=AUTOLABEL()\t\t\t1\tread",
+     "written 'read' is none of " + FILE_USES.split(", ", 2)[2]),
     ("flags.tsv", 2, "BACKGROUND\tflags_brush\tE\tEuclidean", "flags_brush is not a parameter of BACKGROUND"),
     ("flags.tsv", 2, "BACKGROUND\tflags_background\tEE\tEuclidean", "letter 'EE' is not one character other than /"),
     ("flags.tsv", None, "BACKGROUND\tflags_background\tZ\tlate", "the flags of BACKGROUND are not on consecutive lines"),

@@ -267,6 +267,48 @@ TEST_F(ExpressionTest, DiceFacesMayRollAgain) {
   EXPECT_EQ(log.size(), 2);
 }
 
+// A number written with an exponent is no number of the language: its E
+// reads counter E between two increments, as the language says, and the
+// evaluator says so once for each such number until validation starts again.
+TEST_F(ExpressionTest, ANumberWithAnExponentReadsCounterEAndIsWarnedOf) {
+  ForgetExpressionWarnings();
+  struct Case {
+    const char* text;
+    double value;          // counter E at 10, step 1
+    const char* reported;  // the number the warning names; nullptr: none
+  } cases[] = {
+      {"1e3", 11, "<1e3>"},          // shows 10 + 1
+      {"{2.5E-4}", 12, "<2.5E-4>"},  // 10 + 2.5 rounded, halves to even
+      {"1+1E+3", 15, "<1E+3>"},      // 1 + (10 + 1) + 3
+      {"E3", 10, nullptr},           // a counter with its increment: no number before it
+      {"A1E3", 0, nullptr},          // A's increment is all that follows it
+      {"1EE3", 11, nullptr},         // the floating-point counter
+      {"2E", 12, nullptr},           // nothing after the letter
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Counter('E', 10);
+    Counter('A', 0);
+    counters.FloatCounters[4].Value = 10;
+    EXPECT_DOUBLE_EQ(Eval(QString::fromUtf8(c.text)), c.value) << c.text;
+    if (c.reported) {
+      ASSERT_EQ(log.size(), 1) << c.text;
+      EXPECT_TRUE(log[0].startsWith(QStringLiteral("Warning: ") + QLatin1String(c.reported) +
+                                    QStringLiteral(" is read as counter E, not as a number")))
+          << log[0].toStdString();
+    } else {
+      EXPECT_TRUE(log.isEmpty()) << c.text << ": " << log.join(u'\n').toStdString();
+    }
+  }
+  // Once for a number, until validation starts again.
+  log.clear();
+  Eval(QStringLiteral("2*1e3"));
+  EXPECT_TRUE(log.isEmpty());
+  ForgetExpressionWarnings();
+  Eval(QStringLiteral("1e3"));
+  EXPECT_EQ(log.size(), 1);
+}
+
 TEST_F(ExpressionTest, DeepNestingIsStoppedAndReported) {
   const QString deep = QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
   EXPECT_DOUBLE_EQ(Eval(deep), 0);

@@ -24,6 +24,7 @@ class SubstituteTest : public testing::Test {
     labels.AddLabel("[N]", "a|b");
     labels.AddLabel("[REF]", "[COLOR]");
     SetScriptLogSink([this](const QString& line) { log << line; });
+    ForgetExpressionWarnings();
   }
   void TearDown() override { SetScriptLogSink(nullptr); }
 
@@ -104,7 +105,9 @@ TEST_F(SubstituteTest, BlocksCodesAndGuillemets) {
     counters.FrameNumber = 3;
     EXPECT_EQ(Sub(U(c.in)), U(c.out)) << c.in;
   }
-  EXPECT_TRUE(log.isEmpty());
+  // Only the number written with an exponent is said, being no number.
+  EXPECT_EQ(log, QStringList{QStringLiteral("Warning: <1E3> is read as counter E, not as a number: numbers are "
+                                            "written without an exponent (1000)")});
 }
 
 TEST_F(SubstituteTest, NumbersUseADotInEveryLocale) {

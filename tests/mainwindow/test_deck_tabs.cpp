@@ -140,7 +140,7 @@ TEST_F(DeckTabsTest, WhatTheWindowShowsIsTheCurrentDecks) {
   struct Shown {
     QString status, start, end, size;
     int versions, ticked;
-    bool hint, swatch, print, table, gotoCard;
+    bool hint, swatch, table, gotoCard;
   };
   const auto shown = [&] {
     const QListWidget* list = w->VersionList();
@@ -155,7 +155,6 @@ TEST_F(DeckTabsTest, WhatTheWindowShowsIsTheCurrentDecks) {
                  ticked,
                  assist.CurrentHint().Row != 0,
                  !assist.ValuePreview()->isHidden(),
-                 Enabled("actPrint"),
                  Enabled("actTable"),
                  Enabled("actGotoCard")};
   };
@@ -168,7 +167,6 @@ TEST_F(DeckTabsTest, WhatTheWindowShowsIsTheCurrentDecks) {
     EXPECT_EQ(s.versions, 0) << step;
     EXPECT_FALSE(s.hint) << step;
     EXPECT_FALSE(s.swatch) << step;
-    EXPECT_FALSE(s.print) << step;
     EXPECT_FALSE(s.table) << step;
     EXPECT_FALSE(s.gotoCard) << step;
   };
@@ -182,7 +180,7 @@ TEST_F(DeckTabsTest, WhatTheWindowShowsIsTheCurrentDecks) {
     EXPECT_EQ(s.ticked, 0) << step;
     EXPECT_TRUE(s.hint) << step;
     EXPECT_TRUE(s.swatch) << step;
-    EXPECT_TRUE(s.print && s.table && s.gotoCard) << step;
+    EXPECT_TRUE(s.table && s.gotoCard) << step;
   };
   expectTheBuiltDeck("built");
 

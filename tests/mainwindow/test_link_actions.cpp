@@ -42,6 +42,7 @@
 #include "playtest/u_frmSimulator.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmDirect.h"
 #include "ui/u_frmHelp.h"
 
 using plyvane::test::ScratchDir;
@@ -533,6 +534,11 @@ TEST_F(LinkActionsTest, DirectRowEditor) {
   edit->trigger();
   EXPECT_TRUE(edit->isChecked());
   EXPECT_EQ(shownCard, 1);
+  // Closed by its title bar, the editor puts "Edit" up again.
+  w->DirectEditor()->close();
+  EXPECT_FALSE(edit->isChecked());
+  edit->trigger();
+  EXPECT_TRUE(edit->isChecked());
   edit->trigger();
   EXPECT_TRUE(hidden);
 }

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -478,13 +479,22 @@ TEST_F(MainActionsTest, FindActionFindsAndRunsACommand) {
     EXPECT_TRUE(find->ShownText(i).contains(QStringLiteral("eplace"), Qt::CaseInsensitive) ||
                 find->List()->model()->index(i, 1).data().toString().contains(QStringLiteral("Replace")))
         << find->ShownText(i).toStdString();
+  // Every word typed is found, in any order: "save im" finds "Save Card Images".
+  for (const QString& typed : {QStringLiteral("save im"), QStringLiteral("images CARD")}) {
+    find->Filter()->clear();
+    QTest::keyClicks(find->Filter(), typed);
+    QStringList shown;
+    for (int i = 0; i < find->ShownCount(); ++i) shown.append(find->ShownText(i));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Save Card Images"))) << typed.toStdString();
+  }
   find->Filter()->clear();
   QTest::keyClicks(find->Filter(), QStringLiteral("create pdf"));
   ASSERT_EQ(find->ShownCount(), 1);
   EXPECT_EQ(find->ShownText(0), QStringLiteral("Create PDF"));
   QSignalSpy spy(Action("actCreatePDF"), &QAction::triggered);
   QTest::keyClick(find->Filter(), Qt::Key_Return);
-  EXPECT_EQ(spy.count(), 1);
+  // The command runs once the key is handled and the dialog gone.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 5000));
   EXPECT_TRUE(asked.contains(QStringLiteral("The deck has no cards yet: build it now?")));
 }
 
@@ -559,4 +569,24 @@ TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
   EXPECT_EQ(actions.StatusField(0), QStringLiteral("Not valid"));
   EXPECT_TRUE(actions.StatusField(2).isEmpty());
+  // A build stopped by Cancel is not called built: the count says how many
+  // cards there are.
+  w->CurrentEditor()->SetText(QStringLiteral("CARDS=300\nCARDSIZE=1,1\nDPI=20\nRECTANGLE=1-300,0,0,1,1,#3060C0\n"));
+  w->Validate();
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (!w->IsBusy()) return;
+    w->StopBuild();
+    cancel.stop();
+  });
+  cancel.start();
+  w->Build();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
+  EXPECT_EQ(actions.StatusField(0), QStringLiteral("Build stopped"));
+  EXPECT_TRUE(actions.StatusField(1).endsWith(QStringLiteral(" of 300 cards built")))
+      << actions.StatusField(1).toStdString();
+  w->Build();
+  EXPECT_EQ(actions.StatusField(0), QStringLiteral("Built"));
+  EXPECT_EQ(actions.StatusField(1), QStringLiteral("300 cards"));
 }

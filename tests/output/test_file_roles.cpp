@@ -16,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "engine/validate/u_FileRoles.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ScriptRun.h"
 
@@ -82,36 +83,49 @@ const QHash<QString, const char*>& ReadersLeftOut() {
   return left;
 }
 
-// A writer's line: %1 the name it is given, %2 a number as above. The file
-// it writes is the name with `ext` in place of its own extension (SAVEPDF:
-// ".pdf") or with "_1" before it (SAVEPAGES' first page). A writer whose
-// file follows from the line as written is refused by validation, before
-// any card is drawn; one that numbers its files, and a label function, when
-// it writes.
+// A writer's line: %1 the name it is given, %2 a number as above, %3 the
+// name without its ending. The file it writes is the name with `ext` in
+// place of its own extension (SAVEPDF: ".pdf") or with "_1" before it
+// (SAVEPAGES' first page, the first card file of a copy of the program).
+// The table says when the refusal comes: before any card is drawn for a
+// writer whose file follows from the line as written, when it writes for
+// one that numbers its files and for a label function. A writer that only
+// creates a missing file leaves the file as it is and says nothing of it.
 struct TWriterSample {
   const char* line;
   const char* ext;
   bool pageNumber = false;
-  bool onePerDeck = false;  // the last line names the file written
-  bool refusedWhenWriting = false;
+  bool onePerDeck = false;       // the last line names the file written
+  const char* script = nullptr;  // a script the line runs, made beside it (%3 as above)
 };
 
-const QHash<QString, TWriterSample>& WriterSamples() {
-  static const QHash<QString, TWriterSample> samples = {
-      {"LOG", {"LOG=1,%1,hello", ""}},
-      {"MERGEPDF", {"MERGEPDF=%1,other.pdf", ""}},
-      {"MODULEPDF", {"MODULEPDF=%1,other.pdf,1,0,0,1,1,Hi", ""}},
-      {"SAVE", {"SAVE=1,%1", ".png"}},
-      {"SAVE,8", {"SAVE=1,saved%2.png,0,0,1,1,,%1", ""}},
-      {"SAVEGIFA", {"SAVEGIFA=%1", ".gif", false, true}},
-      {"SAVEHAND", {"SAVEHAND=%1,1,9", ".png"}},
-      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true, false, true}},
-      {"SAVEPDF", {"SAVEPDF=%1", ".pdf"}},
-      {"SAVESHOWCASE", {"SAVESHOWCASE=%1,1", ".png"}},
-      {"STORESAVE", {"STORESAVE=%1", ""}},
-      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", "", false, false, true}},
-      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", "", false, false, true}},
-      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", "", false, false, true}},
+// Every writer of the tables, by its key; a writer whose files depend on
+// more than its name has a sample for each kind of file it writes.
+const QHash<QString, QList<TWriterSample>>& WriterSamples() {
+  static const QHash<QString, QList<TWriterSample>> samples = {
+      {"DISPLAY", {{"DISPLAY=%1", ".png"}}},
+      {"DOWNLOAD", {{"DOWNLOAD=http://127.0.0.1:9/file%2,%1", ""}}},
+      {"IMAGEENC", {{"IMAGEENC=%1\naGVsbG8=\nENDIMAGEENC", ""}}},
+      {"LOG", {{"LOG=1,%1,hello", ""}}},
+      {"MERGEPDF", {{"MERGEPDF=%1,other.pdf", ""}}},
+      {"MODULEPDF", {{"MODULEPDF=%1,other.pdf,1,0,0,1,1,Hi", ""}}},
+      // A copy of the program: its PDF, its card files in the folder the
+      // line names, its animation beside its script.
+      {"PLYVANE",
+       {{"PLYVANE=copy%2.voz,pdf,%1", ".pdf", false, false, "copy%2.voz"},
+        {"PLYVANE=%3.voz,png,.", ".png", true, false, "%3.voz"},
+        {"PLYVANE=%3.voz,gifa", ".gif", false, false, "%3.voz"}}},
+      {"SAVE", {{"SAVE=1,%1", ".png"}}},
+      {"SAVE,8", {{"SAVE=1,saved%2.png,0,0,1,1,,%1", ""}}},
+      {"SAVEGIFA", {{"SAVEGIFA=%1", ".gif", false, true}}},
+      {"SAVEHAND", {{"SAVEHAND=%1,1,9", ".png"}}},
+      {"SAVEPAGES", {{"SAVEPAGES=%1", ".png", true}}},
+      {"SAVEPDF", {{"SAVEPDF=%1", ".pdf"}}},
+      {"SAVESHOWCASE", {{"SAVESHOWCASE=%1,1", ".png"}}},
+      {"STORESAVE", {{"STORESAVE=%1", ""}}},
+      {"PDFMERGE", {{"[written%2]=PDFMERGE(%1,other.pdf)", ""}}},
+      {"PDFMODULE", {{"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", ""}}},
+      {"SAVELABEL", {{"[written%2]=SAVELABEL(%1,greeting)", ""}}},
   };
   return samples;
 }
@@ -135,11 +149,12 @@ QString ReaderKey(const TFileRole& reader) {
   return RoleKey(reader, FileReaders());
 }
 
-// A sample line with its file and number.
-QString Filled(const char* line, const QString& file, int n) {
+// A sample line with its file, number and base name.
+QString Filled(const char* line, const QString& file, int n, const QString& base = QString()) {
   return QString::fromLatin1(line)
       .replace(QStringLiteral("%1"), file)
-      .replace(QStringLiteral("%2"), QString::number(n));
+      .replace(QStringLiteral("%2"), QString::number(n))
+      .replace(QStringLiteral("%3"), base);
 }
 
 bool WritePdf(const QString& file) {
@@ -200,16 +215,16 @@ QByteArray Bytes(const QString& file) {
   return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
 }
 
-// Builds the deck in which `writer` is aimed at the file of each of
-// `readers`, each reader naming a file of its own; checks that the files
-// read are as they were and that the refusal was said for each. Card
-// directives read while the cards are drawn, after a writer line above
-// them. The PDFs of the outputs stage are read after the writers: the PDF
-// a writer of PDFs wrote on a line above is the deck's own work, read on
-// purpose, so their reader comes first for such a writer; any other writer
-// is refused on either side of them.
-void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers, const QString& name) {
-  const TWriterSample& w = WriterSamples()[WriterKey(writer)];
+// Builds the deck in which `writer` (by its sample `w`) is aimed at the
+// file of each of `readers`, each reader naming a file of its own; checks
+// that the files read are as they were and that the refusal was said for
+// each, when the table says. Card directives read while the cards are
+// drawn, after a writer line above them. The PDFs of the outputs stage are
+// read after the writers: the PDF a writer of PDFs wrote on a line above is
+// the deck's own work, read on purpose, so their reader comes first for
+// such a writer; any other writer is refused on either side of them.
+void CrossBuild(const TFileRole& writer, const TWriterSample& w, const QList<const TFileRole*>& readers,
+                const QString& name) {
   const QString folder = FreshScratchFolder(name);
   ASSERT_TRUE(WritePdf(folder + QStringLiteral("/other.pdf")));
   QStringList before = {"CARDS=1", "CARDSIZE=1,1", "DPI=20", "[g]=FRAMEBOX(0,0,1,1,50%%,50%%)", "[greeting]=hello"};
@@ -224,8 +239,11 @@ void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers,
     const QString file = base + (w.pageNumber ? QStringLiteral("_1") : QString()) + ext;
     ASSERT_TRUE(WriteContent(folder + u'/' + file, r.content)) << file.toStdString();
     kept.insert(file, Bytes(folder + u'/' + file));
-    (reader->ReadsEarlierOutputs && writer.WritesPdf ? before : after) << Filled(r.line, file, n);
-    writes << Filled(w.line, base + ext, n);
+    if (w.script) {
+      ASSERT_TRUE(WriteContent(folder + u'/' + Filled(w.script, file, n, base), TContent::Script));
+    }
+    (reader->ReadsEarlierOutputs() && writer.WritesPdf() ? before : after) << Filled(r.line, file, n);
+    writes << Filled(w.line, base + ext, n, base);
   }
   const QString script = folder + QStringLiteral("/deck.voz");
   QFile out(script);
@@ -240,15 +258,15 @@ void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers,
   run.Engine->ValidateDeck(*run.Deck, text);
   // What was said before any card was drawn.
   const QString validated = log.GetText();
-  EXPECT_EQ(BuildValidatedRun(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
-      << log.GetText().toStdString();
+  const TScriptRunResult built = BuildValidatedRun(script, TScriptRunOptions(), log, run);
   const QString said = log.GetText();
-  const bool early = !w.refusedWhenWriting;
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value());
-    EXPECT_TRUE((early ? validated : said).contains(it.key() + QStringLiteral("> is the script or a file it reads")))
-        << (early ? validated : said).toStdString();
+    if (!writer.Replaces()) continue;
+    EXPECT_EQ(built, TScriptRunResult::Built) << said.toStdString();
+    const QString& when = writer.RefusedAtValidation() ? validated : said;
+    EXPECT_TRUE(when.contains(it.key() + QStringLiteral("> is the script or a file it reads"))) << when.toStdString();
   }
 }
 
@@ -268,32 +286,45 @@ TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
     EXPECT_TRUE(readers.contains(it.key())) << it.key().toStdString() << " is no reader";
   for (auto it = ReadersLeftOut().cbegin(); it != ReadersLeftOut().cend(); ++it)
     EXPECT_TRUE(readers.contains(it.key())) << it.key().toStdString() << " is no reader";
-  for (const TFileRole& role : FileWriters())
+  QSet<QString> writers;
+  for (const TFileRole& role : FileWriters()) {
+    writers.insert(WriterKey(role));
     EXPECT_TRUE(WriterSamples().contains(WriterKey(role))) << WriterKey(role).toStdString();
+  }
+  for (auto it = WriterSamples().cbegin(); it != WriterSamples().cend(); ++it)
+    EXPECT_TRUE(writers.contains(it.key())) << it.key().toStdString() << " is no writer";
 }
 
-// A build a writer, its lines aimed at every reader's file; a writer of one
-// file a deck (the last line counts) and a reader that gives the deck its
-// cards (a store) take builds of their own.
+// A build a writer (a sample of it), its lines aimed at every reader's file;
+// a writer of one file a deck (the last line counts) and a reader that
+// gives the deck its cards (a store) take builds of their own. A copy of
+// the program that should not have started is this build's program, so
+// that what it would write is seen.
 TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
+  SetExeFileName(QStringLiteral(PLYVANE_BINARY));
   for (const TFileRole& writer : FileWriters()) {
     const QString key = WriterKey(writer);
-    SCOPED_TRACE(key.toStdString());
-    QList<const TFileRole*> together;
-    QList<QList<const TFileRole*>> alone;
-    for (const TFileRole& reader : FileReaders()) {
-      const auto sample = ReaderSamples().constFind(ReaderKey(reader));
-      if (sample == ReaderSamples().cend()) continue;
-      if (WriterSamples()[key].onePerDeck || sample->content == TContent::Store)
-        alone.append({&reader});
-      else
-        together.append(&reader);
+    const QList<TWriterSample>& samples = WriterSamples()[key];
+    for (qsizetype k = 0; k < samples.size(); ++k) {
+      const TWriterSample& w = samples[k];
+      SCOPED_TRACE(QString::fromLatin1(w.line).toStdString());
+      QList<const TFileRole*> together;
+      QList<QList<const TFileRole*>> alone;
+      for (const TFileRole& reader : FileReaders()) {
+        const auto sample = ReaderSamples().constFind(ReaderKey(reader));
+        if (sample == ReaderSamples().cend()) continue;
+        if (w.onePerDeck || sample->content == TContent::Store)
+          alone.append({&reader});
+        else
+          together.append(&reader);
+      }
+      const QString folder = QStringLiteral("roles_") + QString(key).replace(u',', u'_') + QString::number(k);
+      CrossBuild(writer, w, together, folder);
+      for (const auto& readers : alone)
+        CrossBuild(writer, w, readers, folder + u'_' + ReaderKey(*readers[0]).replace(u',', u'_'));
     }
-    const QString folder = QStringLiteral("roles_") + QString(key).replace(u',', u'_');
-    CrossBuild(writer, together, folder);
-    for (const auto& readers : alone)
-      CrossBuild(writer, readers, folder + u'_' + ReaderKey(*readers[0]).replace(u',', u'_'));
   }
+  SetExeFileName(QString());
 }
 
 namespace {

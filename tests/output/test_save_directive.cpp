@@ -254,15 +254,15 @@ TEST(SaveDirective, CmykAndPngCompressionSettings) {
   DeckFixture f(QStringLiteral("settings"));
   TDeck& d = *f.deck;
   TCardOutputOptions& out = f.engine.BuildRun().CardOutput;
-  EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,on,,ycck,55"), 1, false));
+  EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,on,,ycck,55"), 1, false, 0));
   EXPECT_TRUE(out.Cmyk);
   EXPECT_EQ(out.ColorSpace, 6);
   EXPECT_EQ(out.CmykCompression, 55);
-  EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,OFF,,WHATEVER,x"), 1, false));
+  EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,OFF,,WHATEVER,x"), 1, false, 0));
   EXPECT_FALSE(out.Cmyk);
   EXPECT_EQ(out.ColorSpace, 6);  // unknown texts leave the settings
   EXPECT_EQ(out.CmykCompression, 55);
-  EXPECT_FALSE(f.engine.ExecCMYK(d, QStringLiteral("2,ON"), 1, false));
+  EXPECT_FALSE(f.engine.ExecCMYK(d, QStringLiteral("2,ON"), 1, false, 0));
 
   struct Case {
     const char* params;

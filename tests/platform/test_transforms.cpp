@@ -166,3 +166,114 @@ TEST(TransformsPixels, SmoothingGreyAndMostFrequentColour) {
   EXPECT_EQ(MostFrequentColor(counts, 0, 0, 3, 0, 1, 4), clWhite);  // nothing that dark
   EXPECT_EQ(MostFrequentColor(counts, 2, 0, 100, 0, 1, 4), RGBColor(10, 10, 10));  // tie: "10,10,10" sorts first
 }
+
+namespace {
+
+// A picture of `w` x `h` pixels of varied colours (and alphas), from a seed.
+QImage Varied(int w, int h, quint32 seed, bool alpha) {
+  QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      img.setPixel(x, y,
+                   qRgba(int(seed >> 24), int(seed >> 16) & 255, int(seed >> 8) & 255,
+                         alpha ? int(seed % 3 == 0 ? 0 : seed % 256) : 255));
+    }
+  return img;
+}
+
+QImage RowsOf(TTurnedRows& rows) {
+  QImage out(rows.Width(), rows.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < rows.Height(); ++y)
+    if (!rows.Next(reinterpret_cast<QRgb*>(out.scanLine(y)))) return QImage();
+  return out;
+}
+
+}  // namespace
+
+// The rows of a turned picture made one at a time are the pixels of the
+// picture turned whole: a 24-bit one on its turned bounds in a background
+// colour (RotateBitmap), a 32-bit one enlarged (RotateBitmap32Copy), for
+// generated sizes (wide, tall, one pixel) and angles (small, large,
+// negative, right angles).
+TEST(TransformsTurnedRows, RowsAreThePixelsOfThePictureTurnedWhole) {
+  const double angles[] = {30, -17.5, 45, 0.01, 89.9, 135, -200, 90, 180, -90, 270, 3};
+  const QSize sizes[] = {{23, 17}, {40, 3}, {5, 31}, {1, 1}, {2, 9}, {16, 16}};
+  quint32 seed = 7;
+  for (const QSize size : sizes) {
+    for (const double angle : angles) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at " << angle);
+      const QImage picture = Varied(size.width(), size.height(), ++seed, false);
+      for (const bool fast : {true, false}) {
+        const QSize turned = TTurnedRows::TurnedSize(size.width(), size.height(), angle, fast);
+        const TRect bounds = RotatedRectBounds(TRect::FromSize(size.width(), size.height()), angle);
+        QImage whole(std::max(bounds.Width(), 1), std::max(bounds.Height(), 1), QImage::Format_RGB32);
+        whole.fill(qRgb(12, 200, 99));
+        RotateBitmap(picture, whole, false, angle, fast);
+        EXPECT_EQ(turned, whole.size());
+        TTurnedRows rows(picture, qRgb(12, 200, 99), angle, fast);
+        if (!rows.IsValid()) {
+          // Only a quarter turn whose destination would stretch the picture.
+          EXPECT_TRUE(IsRightAngle(angle) && !fast);
+          continue;
+        }
+        EXPECT_EQ(RowsOf(rows), whole.convertToFormat(QImage::Format_ARGB32));
+      }
+      for (const TStretchFilter filter : {TStretchFilter::Nearest, TStretchFilter::Linear}) {
+        Bitmap32 picture32(Varied(size.width(), size.height(), ++seed, true));
+        picture32.Filter = filter;
+        Bitmap32 whole;
+        RotateBitmap32Copy(picture32, whole, angle);
+        EXPECT_EQ(TTurnedRows::TurnedSize32(size.width(), size.height(), angle), whole.Image().size());
+        TTurnedRows rows(picture32, angle);
+        ASSERT_TRUE(rows.IsValid());
+        EXPECT_EQ(RowsOf(rows), whole.Image());
+      }
+    }
+  }
+}
+
+// A part of a picture read a row at a time shrinks to the mean of the
+// pixels that fall in each pixel, by their alpha with transparency; the
+// rows below the part are not read; the corners and centre are those of the
+// part.
+TEST(TransformsTurnedRows, PicturesShrinkToTheMeansOfTheirPixels) {
+  QImage picture(8, 6, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 0, 0));
+  // A 2 x 2 block per shrunk pixel in the part (2, 1, 4, 4): one of each
+  // colour, one transparent white pixel with three opaque red ones, a grey.
+  for (int y = 1; y < 5; ++y)
+    for (int x = 2; x < 6; ++x) picture.setPixel(x, y, qRgba(x < 4 ? 10 : 200, y < 3 ? 20 : 40, 30, 255));
+  picture.setPixel(2, 3, qRgba(255, 255, 255, 0));
+  picture.setPixel(3, 3, qRgba(255, 0, 0, 255));
+  picture.setPixel(2, 4, qRgba(255, 0, 0, 255));
+  picture.setPixel(3, 4, qRgba(255, 0, 0, 255));
+  int read = 0;
+  const auto next = [&](QRgb* row) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(read++));
+    std::copy(from, from + picture.width(), row);
+    return true;
+  };
+  QImage corners;
+  const QImage shrunk = ShrinkPictureRows(8, 6, next, QRect(2, 1, 4, 4), QSize(2, 2), true, &corners);
+  EXPECT_EQ(read, 5);
+  ASSERT_EQ(shrunk.size(), QSize(2, 2));
+  EXPECT_EQ(shrunk.pixel(0, 0), qRgba(10, 20, 30, 255));
+  EXPECT_EQ(shrunk.pixel(1, 0), qRgba(200, 20, 30, 255));
+  EXPECT_EQ(shrunk.pixel(0, 1), qRgba(255, 0, 0, 191));
+  EXPECT_EQ(shrunk.pixel(1, 1), qRgba(200, 40, 30, 255));
+  EXPECT_EQ(corners.pixel(0, 0), picture.pixel(2, 1));
+  EXPECT_EQ(corners.pixel(2, 0), picture.pixel(5, 1));
+  EXPECT_EQ(corners.pixel(0, 2), picture.pixel(2, 4));
+  EXPECT_EQ(corners.pixel(2, 2), picture.pixel(5, 4));
+  EXPECT_EQ(corners.pixel(1, 1), picture.pixel(4, 3));
+  // Opaque, the same block of four averages every colour; a size past the
+  // part's is refused, and so is a row that cannot be read.
+  read = 0;
+  EXPECT_EQ(ShrinkPictureRows(8, 6, next, QRect(2, 1, 4, 4), QSize(1, 1), false).pixel(0, 0), qRgb(166, 36, 38));
+  read = 0;
+  EXPECT_TRUE(ShrinkPictureRows(8, 6, next, QRect(2, 1, 4, 4), QSize(5, 2), false).isNull());
+  EXPECT_TRUE(ShrinkPictureRows(
+                  8, 6, [](QRgb*) { return false; }, QRect(0, 0, 8, 6), QSize(2, 2), false)
+                  .isNull());
+}

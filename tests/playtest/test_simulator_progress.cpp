@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
+#include <QCheckBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "TestSupport.h"
@@ -137,35 +140,66 @@ QList<std::pair<QString, QRectF>> PlotTexts(QChart* chart) {
   return texts;
 }
 
-// Two tags make two bars a name: at every size the window takes, no value
-// stands on another, each stays inside the plot, and every value that
-// shows is one of the bars'.
-TEST_F(SimulatorRun, TheValuesOfTheBarsNeverOverlap) {
-  deck->SetCardsCount(9);
-  for (int card = 1; card <= 9; ++card) {
-    deck->SetCardTag(card, QStringLiteral("value"), (card - 1) % 3 + 1);
-    deck->SetCardTag(card, QStringLiteral("suit"), (card - 1) / 3);
-  }
-  sim.Seed = 5;
-  sim.Pages()->setCurrentIndex(0);
-  sim.Samples()->setValue(20000);
-  sim.HandSize()->setValue(3);
-  sim.RunCards();
-  QApplication::processEvents();
-  QChart* chart = sim.Chart();
-  for (const QSize size : {sim.size(), QSize(700, 500), QSize(900, 600), QSize(1400, 700)}) {
-    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    sim.resize(size);
+// Every bar carries its value, readable: at every size the window takes,
+// no value stands on another, each stays inside the plot, and every value
+// that shows is one of the bars'. Two tags make two bars a name; one tag
+// whose totals crowd the middle (two of six cards, put back) makes the
+// highest bars neighbours, whose values once had no room and were left out.
+TEST_F(SimulatorRun, EveryBarShowsItsValueAndNoValueCoversAnother) {
+  struct TCase {
+    const char* Name;
+    int Cards;
+    std::function<void(TDeck&, int card)> Tag;
+    int HandSize;
+    bool Reinsert;
+  };
+  const TCase cases[] = {
+      {"two tags", 9,
+       [](TDeck& d, int card) {
+         d.SetCardTag(card, QStringLiteral("value"), (card - 1) % 3 + 1);
+         d.SetCardTag(card, QStringLiteral("suit"), (card - 1) / 3);
+       },
+       3, false},
+      {"two dice", 6, [](TDeck& d, int card) { d.SetCardTag(card, QStringLiteral("pips"), card); }, 2, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    deck = TDeck::CreateNew();
+    deck->SetSettingsReader([] { return TDeckSettings(); });
+    deck->SetCardsCount(c.Cards);
+    for (int card = 1; card <= c.Cards; ++card) c.Tag(*deck, card);
+    sim.SetDeck(deck.get());
+    sim.Seed = 5;
+    sim.Pages()->setCurrentIndex(0);
+    sim.Samples()->setValue(20000);
+    sim.HandSize()->setValue(c.HandSize);
+    sim.Reinsert()->setChecked(c.Reinsert);
+    sim.resize(sim.minimumSizeHint());
+    sim.RunCards();
+    // The axes of the run before go as the event loop deletes them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    const QRectF plot = chart->mapRectToScene(chart->plotArea());
-    const QList<std::pair<QString, QRectF>> texts = PlotTexts(chart);
-    EXPECT_GE(texts.size(), 6);
-    for (int i = 0; i < texts.size(); ++i) {
-      EXPECT_TRUE(plot.adjusted(-1, -1, 1, 1).contains(texts[i].second)) << texts[i].first.toStdString();
-      EXPECT_LT(texts[i].first.toDouble(), 1.0) << texts[i].first.toStdString();
-      for (int j = i + 1; j < texts.size(); ++j)
-        EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
-            << texts[i].first.toStdString() << " and " << texts[j].first.toStdString();
+    QChart* chart = sim.Chart();
+    int bars = 0;
+    for (QAbstractSeries* s : chart->series())
+      if (auto* b = qobject_cast<QBarSeries*>(s))
+        for (const QBarSet* set : b->barSets())
+          for (int i = 0; i < set->count(); ++i) bars += set->at(i) > 0;
+    ASSERT_GT(bars, 6);
+    for (const QSize size : {sim.size(), QSize(700, 500), QSize(900, 600), QSize(1400, 700)}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      sim.resize(size);
+      QApplication::processEvents();
+      const QRectF plot = chart->mapRectToScene(chart->plotArea());
+      const QList<std::pair<QString, QRectF>> texts = PlotTexts(chart);
+      EXPECT_EQ(texts.size(), bars);
+      for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(plot.adjusted(-1, -1, 1, 1).contains(texts[i].second)) << texts[i].first.toStdString();
+        EXPECT_LT(texts[i].first.toDouble(), 1.0) << texts[i].first.toStdString();
+        for (int j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+              << texts[i].first.toStdString() << " and " << texts[j].first.toStdString();
+      }
     }
   }
 }

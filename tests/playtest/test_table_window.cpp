@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "TestSupport.h"
@@ -21,6 +25,7 @@
 #include "foundation/u_Random.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_GuiUiHost.h"
 
 namespace {
 
@@ -110,6 +115,35 @@ TEST_F(TableWindow, ADraggedCardJoinsAnotherPile) {
   EXPECT_EQ(discard->CardCount(), 4);
   EXPECT_EQ(window->StatusText(), "Created discard deck with 4 cards");
   EXPECT_EQ(window->View()->scene()->items().size(), 2 + 1 + 1 + 9);  // objects, background, frame, handles
+}
+
+// "Save image" writes where the user chose and says so; a place it cannot
+// write is said aloud, never passed over in silence.
+TEST_F(TableWindow, SaveImageSaysWhereThePictureWentOrThatItDidNot) {
+  TGuiUiHost host;
+  QStringList errors;
+  host.SetAnswerHook([&errors](const QString& text, TUiButtons, TUiMessageKind kind) -> std::optional<TUiAnswer> {
+    if (kind == TUiMessageKind::Error) errors.append(text);
+    return TUiAnswer::Ok;
+  });
+  SetUiHost(&host);
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/table_picture");
+  QDir().mkpath(folder);
+  QFile blocker(folder + QStringLiteral("/a-file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  for (const QString& file : {folder + QStringLiteral("/table.png"), folder + QStringLiteral("/a-file/table.png")}) {
+    SCOPED_TRACE(file.toStdString());
+    errors.clear();
+    window->AskSaveName = [file] { return file; };
+    window->findChild<QPushButton*>("btnSaveImage")->click();
+    const bool written = !QImage(file).isNull();
+    EXPECT_EQ(written, !file.contains(QStringLiteral("a-file/")));
+    EXPECT_EQ(window->StatusText(),
+              (written ? QStringLiteral("Picture saved <") : QStringLiteral("Picture not saved <")) + file + u'>');
+    EXPECT_EQ(errors.size(), written ? 0 : 1);
+  }
+  SetUiHost(nullptr);
 }
 
 TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
@@ -265,51 +299,54 @@ TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
   model.SetDeck(nullptr);
 }
 
-// A deck whose rules say "MAX1->BLOCK" lies on a frame: the first card
-// drawn goes onto that frame, the second, blocked there, stays where the
-// deck is. Each draw marks the cards it drew, so a card lying exactly on its
-// deck is seen; the next press takes the mark away.
-TEST(TableWindowFrames, ACardBlockedOnItsDecksFrameIsMarked) {
-  auto deck = DeckWithSlots();
-  TTableModel model;
-  model.SetDeck(deck.get());
-  AddSlotDeck(model, QStringLiteral("MAX1->BLOCK"));
-  TfrmTable window(model);
-  ShowPrepared(window);
-  ASSERT_EQ(model.Objects().size(), 1u);
-  TTableObject* source = model.Objects()[0].get();
-  QWidget* viewport = window.View()->viewport();
-  const auto marks = [&window] {
-    int n = 0;
-    for (QGraphicsItem* item : window.View()->scene()->items())
-      if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->pen().width() == 3) ++n;
-    return n;
-  };
-  const QPoint at = window.View()->mapFromScene(source->Centre());
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  ASSERT_EQ(model.Objects().size(), 2u);
-  EXPECT_EQ(model.LastDrawn, QList<quint64>{model.Objects()[1]->Uid});
-  EXPECT_EQ(marks(), 1);
-  // The second draw starts from a press on a part of the deck the first
-  // card leaves uncovered.
-  const QRectF r = source->Location.adjusted(2, 2, -2, -2);
-  QPointF free = r.center();
-  for (const QPointF p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-    if (window.ObjectAt(p) == source) free = p;
-  ASSERT_EQ(window.ObjectAt(free), source);
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
-  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
-  ASSERT_EQ(model.Objects().size(), 3u);
-  TTableObject* second = model.Objects()[2].get();
-  EXPECT_EQ(second->Location.topLeft(), source->Location.topLeft());
-  EXPECT_EQ(model.LastDrawn, QList<quint64>{second->Uid});
-  EXPECT_EQ(marks(), 1);
-  EXPECT_EQ(window.ObjectAt(second->Centre()), second);
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(QPointF(5, 5)));
-  EXPECT_TRUE(model.LastDrawn.isEmpty());
-  EXPECT_EQ(marks(), 0);
-  model.SetDeck(nullptr);
+// A deck lies on a frame, with or without rules: every card drawn from it
+// can be seen, on a free frame or beside the deck, never on the deck (a
+// card laid exactly on its deck showed only as a smaller count). Each draw
+// marks the cards it drew; the next press on the table takes the mark away.
+TEST(TableWindowFrames, EveryCardDrawnFromADeckOnAFrameCanBeSeen) {
+  for (const char* rules : {"", "MAX1->BLOCK", "MAX1->PUSHF", "DRAW->FRAMESLOT", "DRAW->FRAMRSLOT"}) {
+    for (const TTablePosition position : {TTablePosition::Right, TTablePosition::Bottom}) {
+      SCOPED_TRACE(std::string(rules) + (position == TTablePosition::Right ? ", right" : ", bottom"));
+      auto deck = DeckWithSlots();
+      TTableModel model;
+      model.SetDeck(deck.get());
+      model.Options.Position = position;
+      AddSlotDeck(model, QString::fromLatin1(rules));
+      TfrmTable window(model);
+      ShowPrepared(window);
+      ASSERT_EQ(model.Objects().size(), 1u);
+      TTableObject* source = model.Objects()[0].get();
+      QWidget* viewport = window.View()->viewport();
+      const auto marks = [&window] {
+        int n = 0;
+        for (QGraphicsItem* item : window.View()->scene()->items())
+          if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->pen().width() == 3) ++n;
+        return n;
+      };
+      for (int draw = 1; draw <= 4; ++draw) {
+        // Each draw starts from a press on a part of the deck the cards drawn leave uncovered.
+        const QRectF r = source->Location.adjusted(2, 2, -2, -2);
+        QPointF free = r.center();
+        for (const QPointF p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+          if (window.ObjectAt(p) == source) free = p;
+        ASSERT_EQ(window.ObjectAt(free), source) << "draw " << draw;
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+        ASSERT_EQ(model.Objects().size(), size_t(draw) + 1) << "draw " << draw;
+        TTableObject* card = model.Objects().back().get();
+        ASSERT_EQ(card->Kind, TTableKind::Card);
+        EXPECT_FALSE(card->Location.intersects(source->Location)) << "draw " << draw;
+        EXPECT_EQ(window.ObjectAt(card->Centre()), card) << "draw " << draw;
+        EXPECT_EQ(model.LastDrawn, QList<quint64>{card->Uid});
+        EXPECT_EQ(marks(), 1);
+      }
+      EXPECT_EQ(source->CardCount(), 0);
+      QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(QPointF(995, 795)));
+      EXPECT_TRUE(model.LastDrawn.isEmpty());
+      EXPECT_EQ(marks(), 0);
+      model.SetDeck(nullptr);
+    }
+  }
 }
 
 // A script with TABLE opens the table after its build, laid out from its

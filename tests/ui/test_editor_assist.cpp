@@ -607,6 +607,40 @@ TEST_F(EditorAssistTest, IconFontCharacterComesFromTheIconPicker) {
   QFile::remove(TfrmGameIcons::IconListFile());
 }
 
+// "Delete icon font" deletes the icon font the window loaded at its start
+// (the font file and the glyph list) once the user is sure; it found no
+// font while the picker was never told where the window's font is.
+TEST_F(EditorAssistTest, DeletingTheIconFontDeletesTheFontTheWindowLoaded) {
+  const QByteArray font = plyvane::test::FontWithUnknownFamily();
+  if (font.isEmpty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  const QString file = AppDataFolder() + QStringLiteral("GameIcons-Font.ttf");
+  WriteBytes(file, font);
+  QFile list(TfrmGameIcons::IconListFile());
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("HTMLKEY=,(ace),\"&#xe001;\",gameicons\n");
+  list.close();
+  WriteSettingBool(QStringLiteral("main"), QStringLiteral("font_autoload"), true);
+  auto w = MakeWindow();
+  ASSERT_FALSE(w->IconFontName().isEmpty());
+  QStringList shown;
+  w->Host().SetAnswerHook([&shown](const QString& text, TUiButtons, TUiMessageKind) {
+    shown.append(text);
+    return std::optional(TUiAnswer::Yes);
+  });
+  w->Host().SetModalHook([](QDialog& dialog) {
+    dynamic_cast<TfrmGameIcons&>(dialog).Button(QStringLiteral("Delete icon font"))->click();
+  });
+  w->Action(QStringLiteral("actGameIcons"))->trigger();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Are you sure?")});
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(TfrmGameIcons::IconListFile()));
+  EXPECT_TRUE(w->IconFontName().isEmpty());
+  EXPECT_TRUE(w->CurrentEditor()->Text().isEmpty());
+  w.reset();
+  QFile::remove(file);
+  QFile::remove(TfrmGameIcons::IconListFile());
+}
+
 TEST_F(EditorAssistTest, TypingCompletesFromALineAbove) {
   auto w = MakeWindow();
   TScriptEditor* e = w->CurrentEditor();

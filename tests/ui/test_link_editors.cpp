@@ -241,7 +241,8 @@ TEST_F(LinkEditorTest, CsvRowAndColumnCommands) {
   EXPECT_EQ(ReadBytes(file), QByteArray("Title,Cost,cost1\n;Orc,2,\nElf,3,\n"));
   editor.Action(QStringLiteral("actAllEnable"))->trigger();
 
-  // Insert, then delete after "Delete record?" is answered.
+  // Insert, then delete after "Delete record 2 (empty)?" is answered: the
+  // question names the record by its number in the grid and its cells.
   editor.SelectCell(1, 0);
   editor.Action(QStringLiteral("actRowInsert"))->trigger();
   EXPECT_EQ(editor.RecordCount(), 3);
@@ -253,7 +254,11 @@ TEST_F(LinkEditorTest, CsvRowAndColumnCommands) {
   answer = TUiAnswer::Yes;
   editor.Action(QStringLiteral("actRowDelete"))->trigger();
   EXPECT_EQ(editor.RecordCount(), 2);
-  EXPECT_EQ(asked.count(QStringLiteral("Delete record?")), 2);
+  EXPECT_EQ(asked.count(QStringLiteral("Delete record 2 (empty)?")), 2);
+  editor.SelectCell(1, 0);
+  answer = TUiAnswer::No;
+  editor.Action(QStringLiteral("actRowDelete"))->trigger();
+  EXPECT_EQ(asked.last(), QStringLiteral("Delete record 2 (Elf, 3)?"));
 
   // The column title sorts ascending, then descending.
   editor.SortByColumn(0);

@@ -5,9 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
+#include <QWindow>
 
+#include "../foundation/FileBytes.h"
 #include "MainWindowTestBase.h"
 #include "deck/u_TDeck.h"
 #include "ui/u_TagPanel.h"
@@ -123,6 +131,59 @@ TEST_F(MainDocksTest, TheCanvasDockShowsTheCanvasCaption) {
   EXPECT_EQ(dock->toggleViewAction()->text(), QStringLiteral("Canvas view"));
   QTest::mouseClick(canvas->Image(), Qt::RightButton);
   EXPECT_EQ(dock->windowTitle(), caption);
+}
+
+// The canvas view opens a third of the window wide, its buttons side by
+// side however narrow the column of the card preview was; a double click on
+// the picture switches zoom to fit once (the copy of a click, which leaves
+// zoom to fit, waits to see that no second click follows), and a click
+// copies the picture.
+TEST_F(MainDocksTest, TheCanvasViewOpensWideAndADoubleClickSwitchesZoomToFit) {
+  auto w = MakeWindow();
+  w->showNormal();
+  w->resize(1280, 800);
+  QApplication::processEvents();
+  const QString script = folder + QStringLiteral("/canvas.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(
+      script, "CARDS=1\nCARDSIZE=2,3\nDPI=50\nCANVASSIZE=20,14\nRECTANGLE=0,0,0,20,14,#FF0000\n"));
+  w->OpenDeck(script);
+  w->ValidateAndBuild();
+  TDeck* deck = w->CurrentDeck();
+  ASSERT_TRUE(deck->Built);
+  TfrmCanvas* canvas = w->CanvasWindow(deck);
+  deck->ShowCanvasView(true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_GE(canvas->width(), w->width() / 3 - 20);
+  QList<QRect> controls;
+  for (QWidget* c :
+       {static_cast<QWidget*>(canvas->findChild<QPushButton*>()), static_cast<QWidget*>(canvas->StretchButton()),
+        static_cast<QWidget*>(canvas->findChild<QSlider*>())}) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_GE(c->width(), c->minimumSizeHint().width());
+    controls.append(QRect(c->mapTo(canvas, QPoint(0, 0)), c->size()));
+  }
+  for (int i = 0; i < controls.size(); ++i)
+    for (int j = i + 1; j < controls.size(); ++j) EXPECT_FALSE(controls[i].intersects(controls[j])) << i << " " << j;
+
+  canvas->SetStretch(false);
+  QWidget* image = canvas->Image();
+  const QPoint at(5, 5);
+  // As the window system delivers it: press, release, a second press that
+  // is the double click, release.
+  const auto doubleClick = [&] {
+    QTest::mouseDClick(image->window()->windowHandle(), Qt::LeftButton, {}, image->mapTo(image->window(), at));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+  };
+  doubleClick();
+  EXPECT_TRUE(canvas->Stretch());
+  doubleClick();
+  EXPECT_FALSE(canvas->Stretch());
+  canvas->SetStretch(true);
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(image, Qt::LeftButton, {}, at);
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_FALSE(canvas->Stretch());
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
 }
 
 // A second tab: each dock shows the window of the current deck only, and

@@ -287,8 +287,9 @@ TEST_F(MainWindowUse, EachTabKeepsItsOwnLog) {
   EXPECT_EQ(w->LogMemo()->Lines(), firstLog);
 }
 
-// Create PDF and Save images on a deck never built offer to build it; No
-// leaves it alone, Yes builds it and goes on to the output's dialog.
+// Create PDF, Save images and Print (Ctrl+P, which did nothing while it was
+// greyed) on a deck never built offer to build it; No leaves it alone, Yes
+// builds it and goes on to the output's dialog.
 TEST_F(MainWindowUse, OutputOfAnUnbuiltDeckOffersTheBuild) {
   w = MakeWindow();
   w->OpenDeck(WriteScript(QStringLiteral("tiny.voz"),
@@ -296,7 +297,8 @@ TEST_F(MainWindowUse, OutputOfAnUnbuiltDeckOffersTheBuild) {
   QStringList dialogs;
   w->Host().SetModalHook([&dialogs](QDialog& d) { dialogs.append(QString::fromLatin1(d.metaObject()->className())); });
   const QString offer = QStringLiteral("The deck has no cards yet: build it now?");
-  for (const char* command : {"actCreatePDF", "actSaveImg"}) {
+  for (const char* command : {"actCreatePDF", "actSaveImg", "actPrint"}) {
+    ASSERT_TRUE(Action(command)->isEnabled()) << command;
     SCOPED_TRACE(command);
     asked.clear();
     dialogs.clear();

@@ -407,7 +407,9 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   const QList<TListScriptResult> stopped = sl->RunList();
   ASSERT_EQ(stopped.size(), 1);
   EXPECT_EQ(stopped[0].State, TListScriptState::NotBuilt);
-  // The closing message says what stopped the run, not only that it ended.
+  // The closing message says what stopped the run, not only that it ended,
+  // and does not call it completed.
+  EXPECT_TRUE(sl->LastMessage().startsWith(QStringLiteral("List stopped ("))) << sl->LastMessage().toStdString();
   EXPECT_TRUE(sl->LastMessage().endsWith(QStringLiteral("Stopped at <") + folder +
                                          QStringLiteral("/bad.voz>: it was not built (the log says why). "
                                                         "0 of 2 scripts built.")))

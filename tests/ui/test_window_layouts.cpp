@@ -10,7 +10,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,7 +51,7 @@ TEST(WindowLayouts, ControlsApartAndCaptionsWholeAtEveryScale) {
     ASSERT_TRUE(run.waitForFinished(250000)) << scale;
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << "at scale " << scale << ":\n" << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 6 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 7 tests"))) << output.toStdString();
   }
 }
 
@@ -83,6 +85,21 @@ class WindowLayoutAtScale : public MainWindowTestBase {
     EXPECT_EQ(LayoutFaults(&w).join(QLatin1Char('\n')), QString()) << "at " << w.width() << " x " << w.height();
   }
 
+  // The main window with the example deck (linked data, pictures) copied
+  // into the test's folder, validated and built.
+  std::unique_ptr<TfrmMain> BuiltExample() {
+    const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
+    for (const QString& name : QDir(example).entryList(QDir::Files)) {
+      QFile::remove(folder + u'/' + name);
+      QFile::copy(example + u'/' + name, folder + u'/' + name);
+    }
+    auto w = MakeWindow();
+    w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
+    w->Action(QStringLiteral("actValidate"))->trigger();
+    w->Action(QStringLiteral("actBuild"))->trigger();
+    return w;
+  }
+
   QSize display;
 };
 
@@ -91,18 +108,11 @@ class WindowLayoutAtScale : public MainWindowTestBase {
 // the log docks shown; the tool panel in the usual button font and in 12
 // points.
 TEST_F(WindowLayoutAtScale, MainWindow) {
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
   for (const int buttonSize : {8, 12}) {
     SCOPED_TRACE(buttonSize);
     WriteSetting(QStringLiteral("main"), QStringLiteral("button_size"), buttonSize);
-    for (const QString& name : QDir(example).entryList(QDir::Files)) {
-      QFile::remove(folder + u'/' + name);
-      ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
-    }
-    auto w = MakeWindow();
-    w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
-    w->Action(QStringLiteral("actValidate"))->trigger();
-    w->Action(QStringLiteral("actBuild"))->trigger();
+    auto w = BuiltExample();
+    ASSERT_TRUE(w->CurrentDeck()->Built);
     w->CurrentDeck()->ShowCardPreview(true);
     w->CurrentDeck()->ShowLog(true);
     w->resize(display);
@@ -136,15 +146,8 @@ TEST_F(WindowLayoutAtScale, FitsTheSmallScreens) {
     EXPECT_LE(s.width(), room.width()) << name << " is at least " << s.width() << " x " << s.height();
     EXPECT_LE(s.height(), room.height()) << name << " is at least " << s.width() << " x " << s.height();
   };
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
-  for (const QString& name : QDir(example).entryList(QDir::Files)) {
-    QFile::remove(folder + u'/' + name);
-    ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
-  }
-  auto w = MakeWindow();
-  w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
-  w->Action(QStringLiteral("actValidate"))->trigger();
-  w->Action(QStringLiteral("actBuild"))->trigger();
+  auto w = BuiltExample();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
   w->CurrentDeck()->ShowCardPreview(true);
   w->CurrentDeck()->ShowLog(true);
   w->CurrentDeck()->ShowCanvasView(true);
@@ -165,6 +168,30 @@ TEST_F(WindowLayoutAtScale, FitsTheSmallScreens) {
   expectFits(convert, "Convert PDF");
   TfrmScriptList list;
   expectFits(list, "the script list");
+}
+
+// On a 1280 by 800 screen a linked deck's card is no thumbnail: the list of
+// its data versions is with the tags, not under the card, and the card
+// keeps at least a quarter of the card panel's height, however narrow the
+// panel and however many rows of buttons that stacks under the card.
+TEST_F(WindowLayoutAtScale, ALinkedDecksCardIsNoThumbnailOnASmallScreen) {
+  const double scale = qEnvironmentVariable(kScaleVariable).toDouble();
+  auto w = BuiltExample();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
+  w->showNormal();
+  // The screen less the title bar and a panel.
+  w->resize(QSize(qRound(1280 / scale), qRound(800 / scale) - 48));
+  Settle(*w);
+  const QListWidget* versions = w->VersionList();
+  ASSERT_TRUE(versions->isVisible());
+  EXPECT_FALSE(w->CardImage()->parentWidget()->isAncestorOf(versions));
+  const QPixmap card = w->CardImage()->pixmap();
+  ASSERT_FALSE(card.isNull());
+  const auto* panel = w->findChild<QScrollArea*>(QStringLiteral("pnRightScroll"));
+  ASSERT_NE(panel, nullptr);
+  // Not a thumbnail: a quarter of the panel's height at least, whatever
+  // the rows under it take (the panel scrolls for them).
+  EXPECT_GE(card.height() * 4, panel->height() - 4) << card.height() << " of " << panel->height();
 }
 
 TEST_F(WindowLayoutAtScale, Sections) {

@@ -43,6 +43,11 @@ class TDirectiveParams {
     range_ = range;
     rangeCards_.reset();
   }
+  // A range read for the line (TDeck::ReadLineRange), with its cards.
+  void SetRange(const QString& range, std::shared_ptr<const TCardRange> cards) {
+    range_ = range;
+    rangeCards_ = std::move(cards);
+  }
   // The range after labels and the RANGE offset (or as set).
   const QString& Range() const { return range_; }
 

@@ -84,9 +84,6 @@ void RegisterHtmlHandlers(TDispatchTable& table);     // HTMLFONT, HTMLTEXT
   (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {  \
     return e.Exec##K(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex); \
   })
-#define PV_REGISTER_C(table, K)        \
-  (table).Register(QStringLiteral(#K), \
-                   [](TEngine& e, const TExecCall& c) { return e.Exec##K(*c.Deck, c.Params, c.Card, c.IgnoreRange); })
 #define PV_REGISTER_D(table, K)                                             \
   (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
     e.Exec##K(*c.Deck, c.Params, c.Card, c.LineIndex);                      \

@@ -24,12 +24,9 @@
 #define PV_EXEC_SHAPE_AT(X) X(TRACK) X(TRACKRECT)
 // B: deck, params, card, ignoreRange, lineIndex -> bool
 #define PV_EXEC_SHAPE_B(X)                                                                                   \
-  X(BRUSH) X(COLOR) X(COUNTER) X(DICE) X(DEPTH) X(EDGE) X(FLAGS) X(GRADIENTS) X(HTMLFONTSTEP) X(HTMLIMAGE) \
-  X(HTMLKEY) X(ICON) X(IMAGESIZE) X(ORIGIN) X(PNGCOMP) X(TAG) X(TRANSFORM)
-// C: deck, params, card, ignoreRange -> bool
-#define PV_EXEC_SHAPE_C(X) \
-  X(BASERANGE) X(CMYK) X(CORRECTION) X(FONTALIAS) X(LIMIT) X(SEEDRANGE) X(SET) X(STORE) X(TEXTLIMIT) \
-  X(TYPOGRAPHY)
+  X(BASERANGE) X(BRUSH) X(CMYK) X(COLOR) X(CORRECTION) X(COUNTER) X(DICE) X(DEPTH) X(EDGE) X(FLAGS)        \
+  X(FONTALIAS) X(GRADIENTS) X(HTMLFONTSTEP) X(HTMLIMAGE) X(HTMLKEY) X(ICON) X(IMAGESIZE) X(LIMIT) X(ORIGIN) \
+  X(PNGCOMP) X(SEEDRANGE) X(SET) X(STORE) X(TAG) X(TEXTLIMIT) X(TRANSFORM) X(TYPOGRAPHY)
 // D: deck, params, card, lineIndex
 #define PV_EXEC_SHAPE_D(X) X(HTMLBORDER) X(HTMLMARGINS) X(HTMLFONT) X(LOG)
 // E: deck, params, card
@@ -53,7 +50,6 @@
   bool Exec##K(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,             \
                bool boundsAsDrawn, int lineIndex);
 #define PV_EXEC_DECLARE_B(K) bool Exec##K(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex);
-#define PV_EXEC_DECLARE_C(K) bool Exec##K(TDeck& deck, const QString& params, int card, bool ignoreRange);
 #define PV_EXEC_DECLARE_D(K) void Exec##K(TDeck& deck, const QString& params, int card, int lineIndex);
 #define PV_EXEC_DECLARE_E(K) void Exec##K(TDeck& deck, const QString& params, int card);
 #define PV_EXEC_DECLARE_F(K) void Exec##K(TDeck& deck, const QString& params);
@@ -66,7 +62,6 @@
   PV_EXEC_SHAPE_AB(PV_EXEC_DECLARE_AB)      \
   PV_EXEC_SHAPE_AT(PV_EXEC_DECLARE_AT)      \
   PV_EXEC_SHAPE_B(PV_EXEC_DECLARE_B)        \
-  PV_EXEC_SHAPE_C(PV_EXEC_DECLARE_C)        \
   PV_EXEC_SHAPE_D(PV_EXEC_DECLARE_D)        \
   PV_EXEC_SHAPE_E(PV_EXEC_DECLARE_E)        \
   PV_EXEC_SHAPE_F(PV_EXEC_DECLARE_F)        \

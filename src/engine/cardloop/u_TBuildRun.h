@@ -199,6 +199,10 @@ struct TBuildRun {
   // SAVE's files with flag F, deleted when the build ends (last first).
   QStringList TemporaryFiles;
   void DeleteTemporaryFiles();
+  // Steps a line leaves for the end of the build, run in order once its
+  // outputs are written, whether it completed or was interrupted: a copy of
+  // the program started without waiting (PLYVANE "*") says then what it did.
+  QList<std::function<void()>> AtBuildEnd;
 
   // The jumps back the NEXT of the innermost FOR loop made since a FOR line
   // opened a loop on the card being drawn: FOR sets it to 0 and NEXT counts

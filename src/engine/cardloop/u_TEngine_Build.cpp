@@ -822,6 +822,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));
     }
+    for (const std::function<void()>& step : std::exchange(run.AtBuildEnd, {})) step();
     CheckCounters(*this, deck);
     if (store && store->StorageKind() == TDMData::kDiskStore && store->FreeDiskSpace() >= 0)
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));

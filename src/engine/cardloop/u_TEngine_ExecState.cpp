@@ -93,8 +93,8 @@ bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignore
   return true;
 }
 
-bool TEngine::ExecSET(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+bool TEngine::ExecSET(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString name = EnsureBrackets(UpperCase(line.Item(2)));
   deck.SetLabelValue(name, line.Substitute(line.Item(3)));
@@ -120,8 +120,8 @@ void TEngine::ExecRANGE(TDeck& deck, const QString& params) {
   deck.Ranges().RangeOffset = Round(EvalBracedExpression(text, deck.Values().Counters));
 }
 
-bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON"))
@@ -131,8 +131,8 @@ bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool i
   return true;
 }
 
-bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   qint64 seed = 0;
   if (!TryStrToInt64(Trim(line.Item(2)), seed)) return true;
@@ -147,8 +147,8 @@ bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool i
   return true;
 }
 
-bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON")) BuildRun().StoreCards = true;
@@ -171,7 +171,8 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
   line.Read();
   if (!ignoreRange) {
     // The offset range has its labels substituted once more.
-    line.SetRange(deck.ApplyLabels(deck.ApplyRangeOffset(line.Item(1)), deck.Values().Counters));
+    const TDeck::TLineRange read = deck.ReadLineRange(lineIndex, line.Item(1), TDeck::TRangePart::LabelsAgain);
+    line.SetRange(read.Text, read.Cards);
     if (!line.InRange()) return false;
   }
   Style().SetLayerUsed(true);
@@ -251,10 +252,10 @@ void RegisterStateHandlers(TDispatchTable& table) {
   PV_REGISTER_B(table, DICE);
   PV_REGISTER_B(table, TAG);
   PV_REGISTER_B(table, FLAGS);
-  PV_REGISTER_C(table, SET);
-  PV_REGISTER_C(table, SEEDRANGE);
-  PV_REGISTER_C(table, BASERANGE);
-  PV_REGISTER_C(table, STORE);
+  PV_REGISTER_B(table, SET);
+  PV_REGISTER_B(table, SEEDRANGE);
+  PV_REGISTER_B(table, BASERANGE);
+  PV_REGISTER_B(table, STORE);
   PV_REGISTER_D(table, LOG);
   PV_REGISTER_F(table, RANGE);
   PV_REGISTER_F(table, FOLDER);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "deck/u_OutputRequests.h"
@@ -163,16 +162,9 @@ QStringList LabelItems(const TDeck& deck, const QString& name) {
 }
 
 bool WriteTextRows(const QStringList& rows, const QString& file) {
-  QSaveFile out(file);
-  // Unbuffered, so that a write cut short by a full disk fails here.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   QByteArray bytes = rows.join(u'\n').toUtf8();
   if (!rows.isEmpty()) bytes += '\n';
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return WriteFileAtomic(file, bytes);
 }
 
 // The output requests a label function adds to: the build's own while a
@@ -419,11 +411,12 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     if (log) log->AddLineMessage(QStringLiteral("SAVELABEL: ") + error, origin);
   };
   // Validating a script writes nothing: the file is written when the valid
-  // script is built.
+  // script is built, as the line's last round of labels gave it (an earlier
+  // round may not have known the labels yet).
   if (deck.Status().Building())
     write();
   else
-    DeferOutput(file + u'\n' + rows.join(u'\n'), write);
+    DeferLatestOutput(QStringLiteral("SAVELABEL\n") + file + u'\n' + origin, write);
   return given;
 }
 

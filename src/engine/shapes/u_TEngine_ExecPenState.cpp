@@ -125,8 +125,8 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   return true;
 }
 
-bool TEngine::ExecCORRECTION(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams p(deck, params, card, 0);
+bool TEngine::ExecCORRECTION(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   Style().SetCorrection(UpperCase(p.Item(2)) == QLatin1String("ON"));
   return true;
@@ -166,8 +166,8 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   return true;
 }
 
-bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  TDirectiveParams p(deck, params, card, 0);
+bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   deck.SetLimitCounters(BuildRun().ElementBounds);
   const QString sw = UpperCase(p.Item(2));

@@ -268,9 +268,9 @@ void RegisterShapeHandlers(TDispatchTable& table) {
   InstallGradientFill();
   PV_REGISTER_B(table, EDGE);
   PV_REGISTER_B(table, BRUSH);
-  PV_REGISTER_C(table, CORRECTION);
+  PV_REGISTER_B(table, CORRECTION);
   PV_REGISTER_B(table, ORIGIN);
-  PV_REGISTER_C(table, LIMIT);
+  PV_REGISTER_B(table, LIMIT);
   PV_REGISTER_B(table, GRADIENTS);
   PV_REGISTER_A(table, COLORS);
   PV_REGISTER_B(table, DEPTH);

@@ -101,6 +101,10 @@ class TDirectiveChecker {
   int BitmapSizeLine = -1;
   // The first SAVEPAGES line: page pictures too large are reported there.
   int SavePagesLine = -1;
+  // The LAYER line whose layer no ENDLAYER has closed yet; -1: none open.
+  int OpenLayerLine = -1;
+  // A COLORS line came before: the colour registers are set from it on.
+  bool ColorsSeen = false;
 
   // Positions the checker on working line `index`: text, origin, keyword,
   // parameters and the split list.

@@ -19,64 +19,59 @@
 
 namespace {
 
-// The readers as the vocabulary marks them: every directive parameter whose
-// definition names a file the deck reads, at its place on the line, and
-// every label function's.
+// The rows of the vocabulary whose file use `wanted` accepts: every
+// directive parameter at its place on the line, and every label function's.
+std::vector<TFileRole> VocabularyRoles(bool (*wanted)(TFileUse)) {
+  std::vector<TFileRole> rows;
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const TKeyword& keyword = KeywordRow(row);
+    int item = 1;
+    for (int slot = 0; slot < KEYWORD_SLOT_COUNT && keyword.Params[slot] != 0; ++slot) {
+      const TParaDefault& para = ParaDefaultRow(keyword.Params[slot]);
+      if (wanted(TFileUse(para.File))) rows.push_back({keyword.Name, item, false, TFileUse(para.File)});
+      item += ParaValueCount(para);
+    }
+  }
+  for (int row = 1; row <= FUNCTION_COUNT; ++row) {
+    const TFunction& function = FunctionRow(row);
+    if (wanted(TFileUse(function.File)))
+      rows.push_back({function.Name, function.FileParameter, true, TFileUse(function.File)});
+    if (wanted(TFileUse(function.Written)))
+      rows.push_back({function.Name, function.WrittenParameter, true, TFileUse(function.Written)});
+  }
+  return rows;
+}
+
+bool IsRead(TFileUse use) {
+  return use == FILE_USE_READ || use == FILE_USE_READ_AFTER_OUTPUTS;
+}
+
+bool IsWritten(TFileUse use) {
+  return use >= FILE_USE_CREATE;
+}
+
 const std::vector<TFileRole>& Readers() {
-  static const std::vector<TFileRole> readers = [] {
-    std::vector<TFileRole> rows;
-    for (int row = 1; row <= KEYWORD_COUNT; ++row) {
-      const TKeyword& keyword = KeywordRow(row);
-      int item = 1;
-      for (int slot = 0; slot < KEYWORD_SLOT_COUNT && keyword.Params[slot] != 0; ++slot) {
-        const TParaDefault& para = ParaDefaultRow(keyword.Params[slot]);
-        if (para.File != FILE_USE_NONE)
-          rows.push_back({keyword.Name, item, false, para.File == FILE_USE_READ_AFTER_OUTPUTS});
-        item += ParaValueCount(para);
-      }
-    }
-    for (int row = 1; row <= FUNCTION_COUNT; ++row) {
-      const TFunction& function = FunctionRow(row);
-      if (function.File != FILE_USE_NONE)
-        rows.push_back({function.Name, function.FileParameter, true, function.File == FILE_USE_READ_AFTER_OUTPUTS});
-    }
-    return rows;
-  }();
+  static const std::vector<TFileRole> readers = VocabularyRoles(&IsRead);
   return readers;
 }
 
-// The file of a writer whose literal name is the file, from the deck's
-// folder.
+const std::vector<TFileRole>& Writers() {
+  static const std::vector<TFileRole> writers = VocabularyRoles(&IsWritten);
+  return writers;
+}
+
+// The file of a name as written, from the deck's folder.
 QString FileKey(const TDeck& deck, const QString& name) {
   return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
 }
 
-QString AnimatedGif(const TDeck& deck, const QString& name) {
-  return AnimatedGifFile(deck, AnimatedGifName(name));
+// PLYVANE's script as its check finds it: "*" (start without waiting) and
+// what a path may not hold taken off, from the deck's folder.
+QString CopyScript(const TDeck& deck, const QString& written) {
+  QString name = written.trimmed();
+  name.remove(u'*');
+  return FindExistingFile(deck.WorkFolder, SanitizePath(name));
 }
-
-QString SavedPdf(const TDeck& deck, const QString& name) {
-  return PdfOutputFile(deck, name);
-}
-
-// SAVEPAGES numbers its pages, and the label functions write when the build
-// starts: they are refused when they write.
-constexpr TFileRole kWriters[] = {
-    {"LOG", 2, false, false, true},
-    {"MERGEPDF", 1, false, false, true, nullptr, true},
-    {"MODULEPDF", 1, false, false, true, nullptr, true},
-    {"SAVE", 2, false, false, true, &SaveOutputFile},
-    {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
-    {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
-    {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
-    {"SAVEPAGES", 1, false},
-    {"SAVEPDF", 1, false, false, true, &SavedPdf, true},
-    {"SAVESHOWCASE", 1, false, false, true, &DeckPictureFile},
-    {"STORESAVE", 1, false, false, true},
-    {"PDFMERGE", 1, true, false, false, nullptr, true},
-    {"PDFMODULE", 1, true, false, false, nullptr, true},
-    {"SAVELABEL", 1, true},
-};
 
 // The parameters of each call of `function` in `line`: the text between
 // "NAME(" and its closing bracket, split at commas outside quotes and
@@ -110,27 +105,33 @@ QList<QStringList> CallArguments(const QString& line, const QString& function) {
   return calls;
 }
 
-// The names a row finds in a line (each item of a "|" sequence), as written.
-QStringList NamedFiles(const TFileRole& role, const QString& keyword, const QString& line, const QString& parameters) {
-  QList<QStringList> lists;
-  if (role.Function) {
-    lists = CallArguments(line, QLatin1String(role.Name));
-  } else if (keyword == QLatin1String(role.Name)) {
-    lists.append(SplitParameters(parameters).ToQStringList());
-  }
+// The parameter lists a row finds in a line: the directive's, or those of
+// each call of the function.
+QList<QStringList> RoleArguments(const TFileRole& role, const QString& keyword, const QString& line,
+                                 const QString& parameters) {
+  if (role.Function) return CallArguments(line, QLatin1String(role.Name));
+  if (keyword == QLatin1String(role.Name)) return {SplitParameters(parameters).ToQStringList()};
+  return {};
+}
+
+// The names a row finds in a line's parameter list (each item of a "|"
+// sequence), as written.
+QStringList NamedFiles(const TFileRole& role, const QStringList& args) {
+  // A copy of the program writes its files wherever the line leaves the
+  // output folder out: where its script is.
+  if (role.Use == FILE_USE_WRITE_COPY_OUTPUT && (args.size() < role.Item || args[role.Item - 1].trimmed().isEmpty()))
+    return {QString()};
   QStringList names;
-  for (const QStringList& args : lists) {
-    for (int i = 0; i < args.size(); ++i) {
-      if (role.Item != 0 && i != role.Item - 1) continue;
-      for (const QString& item : args[i].split(u'|')) {
-        const QString name = StripQuotes(item.trimmed()).trimmed();
-        // A name made by labels or expressions is known when its card is
-        // drawn: its reader notes it then.
-        if (name.isEmpty() || name.contains(u'[') || name.contains(u'{')) continue;
-        names.append(name);
-        // A workbook's sheet is named after the file: "cards.xlsx!Heroes".
-        if (const qsizetype bang = name.indexOf(u'!'); bang > 0) names.append(name.left(bang));
-      }
+  for (int i = 0; i < args.size(); ++i) {
+    if (role.Item != 0 && i != role.Item - 1) continue;
+    for (const QString& item : args[i].split(u'|')) {
+      const QString name = StripQuotes(item.trimmed()).trimmed();
+      // A name made by labels or expressions is known when its card is
+      // drawn: its reader notes it then.
+      if (name.isEmpty() || name.contains(u'[') || name.contains(u'{')) continue;
+      names.append(name);
+      // A workbook's sheet is named after the file: "cards.xlsx!Heroes".
+      if (const qsizetype bang = name.indexOf(u'!'); bang > 0) names.append(name.left(bang));
     }
   }
   return names;
@@ -141,7 +142,7 @@ const QSet<QString>& DirectiveNames() {
   static const QSet<QString> names = [] {
     QSet<QString> all;
     for (const std::span<const TFileRole> table :
-         {std::span<const TFileRole>(Readers()), std::span<const TFileRole>(kWriters)})
+         {std::span<const TFileRole>(Readers()), std::span<const TFileRole>(Writers())})
       for (const TFileRole& role : table)
         if (!role.Function) all.insert(QLatin1String(role.Name));
     return all;
@@ -156,7 +157,32 @@ std::span<const TFileRole> FileReaders() {
 }
 
 std::span<const TFileRole> FileWriters() {
-  return kWriters;
+  return Writers();
+}
+
+QStringList WrittenFiles(const TFileRole& writer, const TDeck& deck, const QStringList& params, const QString& name) {
+  switch (writer.Use) {
+    case FILE_USE_WRITE_SAVED_PDF:
+      return {PdfOutputFile(deck, name)};
+    case FILE_USE_WRITE_PICTURE:
+      return {SaveOutputFile(deck, name)};
+    case FILE_USE_WRITE_ARCHIVE:
+      return {SaveArchiveFile(deck, name)};
+    case FILE_USE_WRITE_ANIMATION:
+      return {AnimatedGifFile(deck, AnimatedGifName(name))};
+    case FILE_USE_WRITE_DECK_PICTURE:
+      return {DeckPictureFile(deck, name)};
+    case FILE_USE_WRITE_COPY_OUTPUT: {
+      // A script named by labels is known when its line runs.
+      const QString written = params.value(0);
+      if (written.contains(u'[') || written.contains(u'{')) return {};
+      const QString script = CopyScript(deck, written);
+      if (script.isEmpty()) return {};
+      return CopyOutputFiles(QFileInfo(script).absoluteFilePath(), params.value(1), name, params.size() >= writer.Item);
+    }
+    default:
+      return {FileKey(deck, name)};
+  }
 }
 
 QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
@@ -165,8 +191,14 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
   // outputs stage.
   QSet<QString> written;
   // The files of writers refused at validation, by line, asked once every
-  // read is noted.
-  QList<std::pair<int, QString>> asked;
+  // read is noted; a name that stands for several files (a copy's card
+  // files) is refused once, for the first of them that is read.
+  struct TAsked {
+    int Line;
+    QString Name;
+    QString File;
+  };
+  QList<TAsked> asked;
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
     // Most lines of a long script are neither: one look at the keyword.
@@ -175,28 +207,38 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
     if (base.IsCommentLine(line)) continue;
     const TScriptLine split = SplitScriptLineUpper(line);
     for (const TFileRole& role : Readers()) {
-      for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
-        const QString file = FileKey(deck, name);
-        if (file.isEmpty() || (role.ReadsEarlierOutputs && written.contains(file))) continue;
-        NoteRunInput(file);
+      for (const QStringList& args : RoleArguments(role, split.Keyword, line, split.Parameters)) {
+        for (const QString& name : NamedFiles(role, args)) {
+          const QString file = FileKey(deck, name);
+          if (file.isEmpty() || (role.ReadsEarlierOutputs() && written.contains(file))) continue;
+          NoteRunInput(file);
+        }
       }
     }
-    for (const TFileRole& role : kWriters) {
-      for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
-        const QString file = role.WrittenFile ? role.WrittenFile(deck, name) : FileKey(deck, name);
-        if (role.RefusedAtValidation) asked.append({i, file});
-        if (!role.WritesPdf) continue;
-        written.insert(file);
-        written.insert(FileKey(deck, name));
-        // SAVEPDF gives its file the ".pdf" ending.
-        written.insert(FileKey(deck, ChangeFileExt(name, QStringLiteral(".pdf"))));
+    for (const TFileRole& role : Writers()) {
+      if (!role.Replaces()) continue;
+      for (const QStringList& args : RoleArguments(role, split.Keyword, line, split.Parameters)) {
+        for (const QString& name : NamedFiles(role, args)) {
+          const QStringList files = WrittenFiles(role, deck, args, name);
+          if (role.RefusedAtValidation())
+            for (const QString& file : files) asked.append({i, name, file});
+          if (!role.WritesPdf()) continue;
+          for (const QString& file : files) written.insert(file);
+          written.insert(FileKey(deck, name));
+          // SAVEPDF gives its file the ".pdf" ending.
+          written.insert(FileKey(deck, ChangeFileExt(name, QStringLiteral(".pdf"))));
+        }
       }
     }
   }
   QList<TWriteRefusal> refused;
-  for (const auto& [line, file] : asked) {
-    if (file.isEmpty()) continue;
-    if (const QString why = ReadInputRefusal(file); !why.isEmpty()) refused.append({line, why});
+  QSet<std::pair<int, QString>> said;
+  for (const TAsked& a : asked) {
+    if (a.File.isEmpty() || said.contains({a.Line, a.Name})) continue;
+    if (const QString why = ReadInputRefusal(a.File); !why.isEmpty()) {
+      refused.append({a.Line, why});
+      said.insert({a.Line, a.Name});
+    }
   }
   return refused;
 }

@@ -156,7 +156,14 @@ void CheckPlyvane(TDirectiveChecker& c) {
     name.remove(u'*');
     name = SanitizePath(name);
     const QString file = FindExistingFile(c.Deck.WorkFolder, name);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) c.Error(QStringLiteral("Plyvane script not found: ") + name);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+      c.Error(QStringLiteral("Plyvane script not found: ") + name);
+    } else if (QFileInfo(name).fileName() == QFileInfo(c.Deck.FileName).fileName()) {
+      // A script never runs itself, nor one of its own file name elsewhere.
+      c.Run.AddAtLine(QStringLiteral("Warning: PLYVANE <") + name +
+                          QStringLiteral("> has the file name of the script itself: it is not run"),
+                      c.Line);
+    }
   }
   if (c.Count() >= 2 && !c.Param(2).isEmpty()) {
     static const QStringList kOutputs = {"BMP", "JPG", "PNG", "GIF", "GIFA", "TIF", "PDF"};
@@ -181,6 +188,10 @@ void CheckLog(TDirectiveChecker& c) {
 void CheckSet(TDirectiveChecker& c) {
   if (!c.CountIs({3})) return;
   c.CountRange(c.Param(1));
+  // A label needs a name: "[]" is none a line can read.
+  QString name = c.Param(2).trimmed();
+  if (name.size() >= 2 && name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2).trimmed();
+  if (name.isEmpty()) c.ParamError(QStringLiteral("Invalid label name <"), c.Param(2));
 }
 
 }  // namespace

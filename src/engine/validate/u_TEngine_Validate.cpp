@@ -198,6 +198,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   TValidation run(*this, deck);
   // Loops the evaluator stops are reported on the line being read.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
+  ForgetExpressionWarnings();
   IValidationUi& ui = ValidationUi();
   DMBase().ResetMarkers();
   // The virtual table works on this deck and takes its records afresh.

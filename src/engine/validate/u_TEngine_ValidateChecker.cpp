@@ -3,6 +3,7 @@
 // directive line to its check through the dispatch table, and after the last
 // line fixes the deck size, the card count and the build range.
 
+#include <QRegularExpression>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,32 @@ void CheckDeferredLine(TDirectiveChecker& c) {
   } else if (c.Keyword == QLatin1String("RENDER") && c.Count() >= 4) {
     c.CountRange(c.Param(4));
   }
+}
+
+// Lines whose meaning depends on a line around them: a LAYER closed by an
+// ENDLAYER (what is drawn in between lands on the card only then), an
+// ENDLAYER closing an open LAYER, a colour register (#ZZZZZZ) set by a
+// COLORS line before it. A second LAYER before ENDLAYER starts the layer over.
+void CheckLineOrder(TDirectiveChecker& c) {
+  const QString key = UpperCase(c.Keyword);
+  if (key == QLatin1String("LAYER")) {
+    c.OpenLayerLine = c.Line;
+  } else if (key == QLatin1String("ENDLAYER")) {
+    if (c.OpenLayerLine < 0) c.Run.AddAtLine(QStringLiteral("Warning: ENDLAYER without LAYER closes no layer"), c.Line);
+    c.OpenLayerLine = -1;
+  } else if (key == QLatin1String("COLORS")) {
+    c.ColorsSeen = true;
+  }
+  if (c.ColorsSeen || key == QLatin1String("COLORS") || key.startsWith(u'[') || key.startsWith(u'<')) return;
+  // "#" and six characters of the colour grammar, one of them a register
+  // letter: the register is read where no COLORS line has set it yet.
+  static const QRegularExpression registerRead(QStringLiteral("#(?=[0-9A-FLIHV-Z]{6})[0-9A-FLIH]{0,5}[V-Z]"));
+  const QRegularExpressionMatch read = registerRead.match(c.Parameters);
+  if (!read.hasMatch()) return;
+  const QString colour = c.Parameters.mid(read.capturedStart(), 7);
+  c.Run.AddAtLine(QStringLiteral("Warning: <") + colour + QStringLiteral("> reads color register ") +
+                      read.captured().back() + QStringLiteral(" before any COLORS line sets it: it reads #000000"),
+                  c.Line);
 }
 
 // ---- after the last line ----
@@ -327,6 +354,9 @@ void SizeDisplaySheets(TDeck& deck) {
 
 void FinishChecks(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
+  if (c.OpenLayerLine >= 0)
+    c.Run.AddAtLine(QStringLiteral("Warning: LAYER without ENDLAYER: what is drawn after it is not put on the card"),
+                    c.OpenLayerLine);
   deck.ApplyZoom();
   CheckFoldPairs(c);
   if (!c.FoldDirectionGiven) deck.SetFoldHorizontal(deck.Page.PagePortrait == 0);
@@ -606,6 +636,7 @@ void TEngine::CheckDirectives(TValidation& run) {
       continue;
     }
 
+    CheckLineOrder(c);
     const int highestBefore = c.HighestCard;
     if (CallsLabelFunction(c.Parameters, true) &&
         !IsOneOf(key, {"DECK", "DISPLAY", "FACTORS", "PAGEBREAK", "SAVEGIFA", "SAVEPDF", "STORELOAD", "STORESAVE",

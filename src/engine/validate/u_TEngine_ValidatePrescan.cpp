@@ -152,7 +152,10 @@ bool TEngine::PrescanScript(TValidation& run) {
       }
     } else if (TBranchStacks::IsBranchKeyword(key)) {
       if (key == QLatin1String("IF") || key == QLatin1String("ELSEIF")) WarnOfTextArithmetic(run, params, i);
+      // What the condition's evaluation says is said of its line.
+      run.Engine.SetEngineText(deck.LineOrigin(i));
       branches.Run(key, params, deck, GlobalCounters());
+      run.Engine.SetEngineText(QString());
     } else if (key == QLatin1String("SAVE") || key == QLatin1String("LABELMERGE")) {
       deck.SetUsesSaveOrLabelMerge(true);
     } else if (key == QLatin1String("SECTION")) {

@@ -387,6 +387,12 @@ class TTableModel {
   void RotateSelected();
   void AdvancePosition();
   QPoint BesideDeck(const TTableObject& deck, int w, int h, bool centred);
+  // A card taken from the deck, laid beside it as "Position" says: on the
+  // nearest free frame when it has frames, on a frame of the draw frames
+  // when given, never on a frame the deck covers.
+  TTableObject* LayDrawnCard(TTableObject& deck, const QString& key, bool centred, const QString& drawFrames,
+                             bool randomFrame);
+  bool UnderDrawnDeck(QPointF centre) const { return !drawnFrom_.isEmpty() && drawnFrom_.contains(centre); }
   bool RunCounterRule(const QString& rules, const QString& prefix);
   void RenderAllTokens();
   void FindStack();
@@ -410,6 +416,10 @@ class TTableModel {
   bool leftHeld_ = false, rightHeld_ = false, shiftAtPress_ = false;
   QPointF dragStart_;
   int pushMoves_ = 0;  // moves left to the push chain of one placement
+  // While a card drawn or picked from a deck is placed: the deck's
+  // rectangle. The frames whose centre it covers are not the card's to take,
+  // or the card would lie hidden under its deck.
+  QRectF drawnFrom_;
   quint64 lastUid_ = 0;
   std::vector<TCardPictureMemo> cardPictures_;  // the most recent first
 };

@@ -191,6 +191,10 @@ bool TTableModel::TagFrameEqual(TTableObject& a, const QStringList& candidates, 
 }
 
 QPointF TTableModel::PlaceOnFrame(TTableObject& a, QPointF p) {
+  // A card drawn with "MAX1->BLOCK" goes to the nearest free frame: a drop
+  // the rule blocks goes back where it came from, a drawn card has no such
+  // place but beside its deck.
+  const bool skipTaken = !drawnFrom_.isEmpty() && a.Rules.contains(QLatin1String("MAX1->BLOCK"));
   QPointF result = kNoPoint;
   double best = 2147483647.0;
   QStringList candidates;
@@ -210,7 +214,7 @@ QPointF TTableModel::PlaceOnFrame(TTableObject& a, QPointF p) {
           int card = 0;
           if (!TryStrToInt(cards[c], card)) continue;
           const QPointF q = FrameCenter(f, card);
-          if (IsNoPoint(q)) continue;
+          if (IsNoPoint(q) || UnderDrawnDeck(q)) continue;
           const double d = PointDistanceF(q, p, true);
           if (d < best) {
             best = d;
@@ -220,7 +224,7 @@ QPointF TTableModel::PlaceOnFrame(TTableObject& a, QPointF p) {
         }
       } else {
         const QPointF q = FrameCenter(f, 0);
-        if (IsNoPoint(q)) continue;
+        if (IsNoPoint(q) || UnderDrawnDeck(q) || (skipTaken && !OccupantsAt(a, q).isEmpty())) continue;
         candidates.append(f);
         const double d = PointDistanceF(q, p, true);
         if (d < best) {
@@ -280,7 +284,9 @@ void TTableModel::SnapSelected(TTableObject& o) {
 }
 
 void TTableModel::PlaceInFrames(TTableObject& o, const QString& expression, bool random) {
-  const QStringList frames = FindFrames(expression);
+  QStringList frames = FindFrames(expression);
+  // A card drawn is not laid under its deck.
+  frames.removeIf([this](const QString& f) { return UnderDrawnDeck(FrameCenter(f, 0)); });
   if (frames.isEmpty()) return;
   QString target = frames.first();
   if (frames.size() > 1) {

@@ -72,6 +72,30 @@ QPoint TTableModel::BesideDeck(const TTableObject& deck, int w, int h, bool cent
   return QPoint(x, y);
 }
 
+TTableObject* TTableModel::LayDrawnCard(TTableObject& deck, const QString& key, bool centred, const QString& drawFrames,
+                                        bool randomFrame) {
+  int n = 0;
+  TryStrToInt(key, n);
+  const int w = deck.Right() - deck.Left(), h = deck.Bottom() - deck.Top();
+  // Beside the deck even when its rules or its frames place the card: a
+  // frame the deck covers is not taken, and without another free frame the
+  // card stays there, where it can be seen.
+  const QPoint p = BesideDeck(deck, w, h, centred);
+  drawnFrom_ = deck.Location;
+  TTableObject* drawn =
+      CreateCardObject(deck.Id, p.x(), p.y(), w, h, n, BackCardFor(deck.BackRange, key, deck.BackCard), deck.Rotation,
+                       deck.Name, deck.FillColorValue, deck.ChromaColor, !shiftAtPress_, deck.Eliminate, randomFrame,
+                       deck.StartFrames, deck.Frames, deck.Rules, drawFrames, deck.ChromaMode);
+  drawnFrom_ = QRectF();
+  // Wherever its frame put it, the drawn card lies on top, never under its deck.
+  if (drawn && LayerIndex(drawn) < LayerIndex(&deck)) {
+    layers_.removeAll(drawn);
+    layers_.append(drawn);
+  }
+  if (Options.Rotate) AdvancePosition();
+  return drawn;
+}
+
 // ---- Selection ----
 
 void TTableModel::ShowDeckHint(const TTableObject& o) {
@@ -271,37 +295,17 @@ void TTableModel::DoubleClick() {
     LastDrawn.clear();
     const int draws = std::clamp(Options.DrawCount, 1, 1000);
     for (int k = 0; k < draws && !o->Cards.isEmpty(); ++k) {
-      const QString top = o->Cards.first();
-      int n = 0;
-      TryStrToInt(top, n);
-      int x = o->Left(), y = o->Top();
-      const int w = o->Right() - o->Left(), h = o->Bottom() - o->Top();
       QString drawFrames;
       bool random = false;
-      if (!o->Rules.isEmpty()) {
-        const TStringListD rules = SplitBangList(o->Rules);
-        for (int r = 0; r < rules.Count(); ++r) {
-          if (rules[r].startsWith(QLatin1String("DRAW->FRAME")) || rules[r].startsWith(QLatin1String("DRAW->FRAMR"))) {
-            drawFrames = rules[r].mid(11);
-            random = rules[r].startsWith(QLatin1String("DRAW->FRAMR"));
-          }
+      const TStringListD items = SplitBangList(o->Rules);
+      for (int r = 0; r < items.Count(); ++r) {
+        if (items[r].startsWith(QLatin1String("DRAW->FRAME")) || items[r].startsWith(QLatin1String("DRAW->FRAMR"))) {
+          drawFrames = items[r].mid(11);
+          random = items[r].startsWith(QLatin1String("DRAW->FRAMR"));
         }
-      } else {
-        const QPoint p = BesideDeck(*o, w, h, false);
-        x = p.x();
-        y = p.y();
       }
-      TTableObject* drawn =
-          CreateCardObject(o->Id, x, y, w, h, n, BackCardFor(o->BackRange, top, o->BackCard), o->Rotation, o->Name,
-                           o->FillColorValue, o->ChromaColor, !shiftAtPress_, o->Eliminate, random, o->StartFrames,
-                           o->Frames, o->Rules, drawFrames, o->ChromaMode);
-      // Wherever its frame put it, the drawn card lies on top, never under its deck.
-      if (drawn && LayerIndex(drawn) < LayerIndex(o)) {
-        layers_.removeAll(drawn);
-        layers_.append(drawn);
-      }
+      TTableObject* drawn = LayDrawnCard(*o, o->Cards.first(), false, drawFrames, random);
       if (drawn) LastDrawn.append(drawn->Uid);
-      if (Options.Rotate) AdvancePosition();
       o->Cards.removeFirst();
       const bool counters = o->Rules.contains(QLatin1String("DBCLDCK->CN"));
       const QString rules = o->Rules;
@@ -483,14 +487,7 @@ bool TTableModel::PickCard(const QString& key) {
   const int at = int(deck->Cards.lastIndexOf(key));
   if (at < 0) return false;
   ClearSelection();
-  const int w = deck->Right() - deck->Left(), h = deck->Bottom() - deck->Top();
-  const QPoint p = BesideDeck(*deck, w, h, true);
-  int n = 0;
-  TryStrToInt(key, n);
-  CreateCardObject(deck->Id, p.x(), p.y(), w, h, n, BackCardFor(deck->BackRange, key, deck->BackCard), deck->Rotation,
-                   deck->Name, deck->FillColorValue, deck->ChromaColor, !shiftAtPress_, deck->Eliminate, false,
-                   deck->StartFrames, deck->Frames, deck->Rules, QString(), deck->ChromaMode);
-  if (Options.Rotate) AdvancePosition();
+  LayDrawnCard(*deck, key, true, QString(), false);
   deck->Cards.removeAt(at);
   if (deck->Cards.isEmpty()) {
     deck->FillColor(clBlack);

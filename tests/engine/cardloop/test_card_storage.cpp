@@ -371,10 +371,10 @@ TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
     return e.ExecTEXT(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
   });
   table.Register(QStringLiteral("TEXTLIMIT"), [](TEngine& e, const TExecCall& c) {
-    return e.ExecTEXTLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange);
+    return e.ExecTEXTLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
   });
   table.Register(QStringLiteral("LIMIT"), [](TEngine& e, const TExecCall& c) {
-    return e.ExecLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange);
+    return e.ExecLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
   });
   QList<QPair<int, int>> firstCard;  // TR and PR as card 1 reads them
   table.Register(QStringLiteral("LINE"), [&firstCard](TEngine&, const TExecCall& c) {

@@ -50,7 +50,7 @@ TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
   ASSERT_TRUE(Build(SmallDeck(3, {"[NAME]=old", "SET=2-3,name,abc", "SET=5,other,x"})));
   EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
   EXPECT_FALSE(deck->HasLabel("[OTHER]"));
-  EXPECT_FALSE(engine.ExecSET(*deck, "1,name,new", 2, false));
+  EXPECT_FALSE(engine.ExecSET(*deck, "1,name,new", 2, false, 0));
   EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
 }
 

@@ -1,6 +1,9 @@
 #include "ImageDeckFixture.h"
 #include "PngSamples.h"
 #include "engine/textimage/image/u_ImageLoad.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Math.h"
+#include "platform/BitmapTransforms.h"
 
 // Each line drawn on a 100 x 100 card with the picture decoded whole and
 // with every picture read a row at a time (the rows budget of 1 byte makes
@@ -52,11 +55,6 @@ QString SaveRowsJpeg(const QString& file, TJpegColorSpace space) {
 TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
   SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto);
   SaveRowsJpeg(Path(QStringLiteral("inks.jpg")), TJpegColorSpace::Cmyk);
-  // Cut short: the rows past the end are read grey, as when decoded whole.
-  QFile cut(SaveRowsJpeg(Path(QStringLiteral("cut.jpg")), TJpegColorSpace::Auto));
-  ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(cut.resize(cut.size() / 2));
-  cut.close();
   ExpectRowsAsWhole({
       "1,photo.jpg,0.1,0.2,0.7,0.45",                         // enlarged
       "1,photo.jpg,0.05,0.1,0.33,0.17",                       // shrunk
@@ -73,9 +71,36 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
       "1,photo.jpg,0.1,0.2,0.7,0.45,0,A",                     // smoothed: whole
       "1,photo.jpg,0.1,0.2,0.7,0.45,0,D",                     // at the file's resolution
       "1,inks.jpg,0.1,0.2,0.7,0.45,0,H",                      // CMYK
-      "1,cut.jpg,0.1,0.2,0.7,0.45",                           // cut short
   });
   EXPECT_TRUE(Log().isEmpty()) << Log().join(u'\n').toStdString();
+}
+
+// A JPEG cut short (an interrupted download) is a corrupted picture, as a
+// PNG cut short is, whether it is decoded whole, read a row at a time or
+// read by the second decoder (flag J), turned or not, and cut in its
+// header, in its data or before its end marker: nothing is drawn, where the
+// decoders would make up the missing rows in grey.
+TEST_F(ImageRows, ACutJpegIsACorruptedPicture) {
+  const QByteArray whole = [&] {
+    QFile file(SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
+  for (const qsizetype keep : {qsizetype(100), whole.size() / 2, whole.size() - 2}) {
+    SCOPED_TRACE(keep);
+    QFile cut(Path(QStringLiteral("cut.jpg")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(whole.left(keep));
+    cut.close();
+    const qsizetype logged = Log().size();
+    ExpectRowsAsWhole({"1,cut.jpg,0.1,0.2,0.7,0.45", "1,cut.jpg,0.1,0.2,0.7,0.45,30", "1,cut.jpg,0.1,0.2,0.7,0.45,0,J"});
+    QImage blank(100, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(Target().Image().convertToFormat(QImage::Format_RGB32), blank);
+    const QStringList said = Log().mid(logged);
+    EXPECT_EQ(said.size(), 6) << said.join(u'\n').toStdString();
+    for (const QString& line : said) EXPECT_TRUE(line.contains(QStringLiteral("Image corrupted <"))) << line.toStdString();
+  }
 }
 
 // A large PNG of every colour type is read a row at a time as a JPEG is,
@@ -140,4 +165,49 @@ TEST_F(ImageRows, OnlyALargeCardReadsALargePictureARowAtATime) {
     }
   }
   SetPictureRowsBytes(0);
+}
+
+// A turned picture at least twice the size it is drawn at is shrunk to that
+// size before it is turned, whole or read a row at a time: the card is the
+// one the picture shrunk beforehand draws, turned (a quarter turn too),
+// opaque or with its alpha. Turned at its own size, an 8000 x 8000 picture on
+// a card of a few pixels cost gigabytes.
+TEST_F(ImageRows, APictureTwiceTheSizeItIsDrawnAtIsShrunkBeforeItIsTurned) {
+  for (const bool alpha : {false, true}) {
+    QImage photo(400, 300, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // A border as wide as a shrunk pixel, so that the corners the turned
+    // picture takes its background from are the same shrunk or not.
+    photo.fill(qRgb(30, 60, 90));
+    for (int y = 20; y < 280; ++y)
+      for (int x = 20; x < 380; ++x)
+        photo.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, alpha ? (x + y) % 256 : 255));
+    const QString big = alpha ? QStringLiteral("big_alpha.png") : QStringLiteral("big.png");
+    SavePngFile(photo, big);
+    for (const double angle : {30.0, -75.0, 90.0}) {
+      SCOPED_TRACE(testing::Message() << (alpha ? "alpha " : "") << angle);
+      const QSize turned = alpha ? TTurnedRows::TurnedSize32(400, 300, angle)
+                                 : TTurnedRows::TurnedSize(400, 300, angle, DMBase().FastRotate);
+      const double need = std::max(40.0 / turned.width(), 30.0 / turned.height());
+      ASSERT_LE(need, 0.5);
+      int y = 0;
+      const auto next = [&](QRgb* row) {
+        const auto* from = reinterpret_cast<const QRgb*>(photo.constScanLine(y++));
+        std::copy(from, from + photo.width(), row);
+        return true;
+      };
+      const QImage shrunk =
+          ShrinkPictureRows(400, 300, next, photo.rect(), QSize(Round(400 * need), Round(300 * need)), alpha);
+      // A file of its own each time: one the run has read is not written again.
+      const QString small = QStringLiteral("shrunk_%1_%2.png").arg(int(alpha)).arg(angle);
+      SavePngFile(shrunk, small);
+      const QString line = QStringLiteral("1,%1,0.1,0.1,0.4,0.3,") + QString::number(angle);
+      ExpectRowsAsWhole({line.arg(big)});
+      const QImage card = Target().Image().copy();
+      Target().Recreate(100, 100);
+      engine.BuildRun().DecodedImages.Clear();
+      ASSERT_TRUE(Image(line.arg(small)));
+      EXPECT_EQ(card, Target().Image());
+    }
+  }
+  EXPECT_TRUE(Log().isEmpty()) << Log().join(u'\n').toStdString();
 }

@@ -37,7 +37,7 @@ TEST_F(ClosedShapes, RectangleCoversItsBoxAndCorrectionMovesRightAndBottomEdge) 
 }
 
 TEST_F(ClosedShapes, CorrectionIsBackOnAtEveryCard) {
-  engine.ExecCORRECTION(*deck, "1,OFF", 1, false);
+  engine.ExecCORRECTION(*deck, "1,OFF", 1, false, 0);
   EXPECT_FALSE(engine.Style().Draw.Correction);
   deck->ResetCard();
   engine.BuildRun().ResetCard(deck->BuildSettings());

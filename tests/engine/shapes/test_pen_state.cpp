@@ -110,7 +110,7 @@ TEST_F(PenState, OriginShiftsAndScalesPositions) {
 
 TEST_F(PenState, LimitTakesTheLastElementAndCanFollowEveryElement) {
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,3,10,6,#FF0000", 1, false, 0));
-  ASSERT_TRUE(engine.ExecLIMIT(*deck, "1,ON", 1, false));
+  ASSERT_TRUE(engine.ExecLIMIT(*deck, "1,ON", 1, false, 0));
   EXPECT_EQ(deck->Values().Counters.LimitLeft, 2000);
   EXPECT_EQ(deck->Values().Counters.LimitBottom, 9000);
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,20,20,5,5,#FF0000", 1, false, 0));

@@ -162,7 +162,7 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   const TRect first = engine.BuildRun().TextBounds;
   ASSERT_FALSE(first.IsEmpty());
   // A TEXTLIMIT before the next text reads the first one's rectangle.
-  ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("2"), 2, false));
+  ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("2"), 2, false, 0));
   auto expectVariables = [&](const TRect& r) {
     EXPECT_EQ(deck->Values().Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(r.Left)));
     EXPECT_EQ(deck->Values().Counters.TextTop, ToMilli(deck->PixelsToUnitsY(r.Top)));
@@ -175,16 +175,16 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
   // Without the switch a text leaves the variables alone; with it, it sets them.
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Second line\",1,4,4,1"), 2));
   expectVariables(first);
-  ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,on"), 2, false));
+  ASSERT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,on"), 2, false, 0));
   EXPECT_TRUE(engine.Style().Draw.TextLimit);
   ASSERT_TRUE(Text(QStringLiteral("1-3,\"Third\",1,6,3,1"), 2));
   expectVariables(engine.BuildRun().TextBounds);
   EXPECT_GT(deck->Values().Counters.TextTop, 5500);
   // Another word leaves a switch as it was; outside the range nothing happens.
-  EXPECT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,maybe,ON"), 2, false));
+  EXPECT_TRUE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("1-3,maybe,ON"), 2, false, 0));
   EXPECT_TRUE(engine.Style().Draw.TextLimit);
   EXPECT_TRUE(engine.Style().Draw.HtmlLimit);
-  EXPECT_FALSE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("3,OFF"), 2, false));
+  EXPECT_FALSE(engine.ExecTEXTLIMIT(*deck, QStringLiteral("3,OFF"), 2, false, 0));
   EXPECT_TRUE(engine.Style().Draw.TextLimit);
 }
 

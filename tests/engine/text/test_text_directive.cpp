@@ -432,18 +432,18 @@ TEST_F(TextDirective, FontSmoothingSwitchDecidesTheEdges) {
     return Count(Image(), [](QRgb p) { return !IsWhite(p) && !IsColor(p, 0xFF000000u); });
   };
   Font(QStringLiteral("Arial,20,T,#000000"));
-  ASSERT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,ON"), 1, false));
+  ASSERT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,ON"), 1, false, 0));
   EXPECT_TRUE(GetFontSmoothing());
   ASSERT_TRUE(Text(QStringLiteral("1,\"Smooth\",1,1,4,2")));
   EXPECT_GT(greys(), 20);
   Clear();
-  ASSERT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,off"), 1, false));
+  ASSERT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,off"), 1, false, 0));
   EXPECT_FALSE(GetFontSmoothing());
   ASSERT_TRUE(Text(QStringLiteral("1,\"Smooth\",1,1,4,2")));
   EXPECT_EQ(greys(), 0);
   // Another word leaves the switch alone; a card outside the range too.
-  EXPECT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,MAYBE"), 1, false));
-  EXPECT_FALSE(engine.ExecFONTALIAS(*deck, QStringLiteral("2,ON"), 1, false));
+  EXPECT_TRUE(engine.ExecFONTALIAS(*deck, QStringLiteral("1,MAYBE"), 1, false, 0));
+  EXPECT_FALSE(engine.ExecFONTALIAS(*deck, QStringLiteral("2,ON"), 1, false, 0));
   EXPECT_FALSE(GetFontSmoothing());
 }
 

@@ -108,8 +108,18 @@ TEST(GotoDialogs, CardAndLine) {
   }
   EXPECT_EQ(line.Line(), 10);
   line.show();
+  // Shown, the number is selected: what is typed replaces it ("14", not "1014").
+  QTest::keyClicks(line.Number(), QStringLiteral("14"));
+  EXPECT_EQ(line.Line(), 14);
   QTest::keyClick(line.Number(), Qt::Key_Return);
   EXPECT_TRUE(line.Confirmed());
+
+  TfrmGotoCard shown;
+  shown.SetLimits(1, 40);
+  shown.SetPosition(28);
+  shown.show();
+  QTest::keyClicks(shown.Edit(), QStringLiteral("14"));
+  EXPECT_EQ(shown.Edit()->text(), QStringLiteral("14"));
 }
 
 TEST(MessageWindows, Texts) {
@@ -154,16 +164,19 @@ TEST(Placeholders, CreateSelectAndKeepWhatCannotBeWritten) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("does not exist"))) << messages[0].toStdString();
   messages.clear();
-  // "All" writes what it can from the last entry up and keeps the SVG with a reason.
+  // "All" writes every entry from the last one up, an SVG drawing too.
+  const QString tiff = dir + "/f.tiff";
+  w.Add(tiff);
   w.CreateAll();
   EXPECT_EQ(QImage(png).size(), QSize(300, 300));
   EXPECT_EQ(QImage(png).pixel(150, 150), qRgb(255, 255, 255));
   EXPECT_TRUE(QFile::exists(gone));  // its folder is made
-  EXPECT_EQ(w.Entries(), QStringList{svg});
-  EXPECT_FALSE(QFile::exists(svg));
+  EXPECT_TRUE(QFile::exists(svg));
+  // A kind no empty picture is made of stays, with the reason.
+  EXPECT_EQ(w.Entries(), QStringList{tiff});
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("b.svg"));
-  EXPECT_TRUE(TfrmPlaceholders::FilterFor("x.svg").isEmpty());
+  EXPECT_TRUE(messages[0].contains("f.tiff"));
+  EXPECT_EQ(TfrmPlaceholders::FilterFor("x.svg"), QStringLiteral("SVG Drawing (*.svg)|*.svg"));
 }
 
 namespace {

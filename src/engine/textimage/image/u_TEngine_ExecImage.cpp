@@ -344,85 +344,71 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
-  // Turned or smoothed, the picture is held whole.
-  if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A'))) {
+  // Smoothed, the picture is held whole; turned, it is held whole or shrunk
+  // as it is read (below).
+  const auto holdWhole = [&] {
+    if (picture.RowsFile.isEmpty()) return true;
     DecodeRowsFile(colorSpace, picture);
-    if (picture.Image24.isNull()) {
-      LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
-      RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
-      return true;
-    }
-  }
-
-  // Flag O with an angle: the part is taken from the picture first, and the
-  // part is turned and drawn as a whole picture is; taking the part of the
-  // turned picture would clip it to an upright box.
-  if (cropPercent && angle != 0) {
-    const int w = picture.Image24.width(), h = picture.Image24.height();
-    const QRect part =
-        QRect(QPoint(Round(w * cropX / 100), Round(h * cropY / 100)),
-              QPoint(Round((cropX + cropWidth) * w / 100) - 1, Round((cropY + cropHeight) * h / 100) - 1))
-            .intersected(QRect(0, 0, w, h));
-    if (!part.isEmpty()) {
-      picture.Image24 = picture.Image24.copy(part);
-      if (!picture.Image32.IsEmpty()) picture.Image32 = Bitmap32(picture.Image32.Image().copy(part));
-      cropPercent = false;
-    }
-  }
-
-  // Flag C with an angle: the picture is cut to the box's proportions
-  // first, and the cut is turned and drawn whole, as a picture without the
-  // flag is; cutting the turned picture would clip its corners to the box.
-  bool cutBeforeTurn = false;
-  if (flags.Has('C') && !cropPercent && angle != 0) {
-    const TRect whole = TRect::FromSize(picture.Image24.width(), picture.Image24.height());
-    TRect window;
-    if (FitRectRotated(whole, nominal, window, 0)) {
-      window = AlignWindow(window, whole, flags);
-      const QRect cut(window.Left, window.Top, window.Width(), window.Height());
-      picture.Image24 = picture.Image24.copy(cut);
-      if (!picture.Image32.IsEmpty()) picture.Image32 = Bitmap32(picture.Image32.Image().copy(cut));
-      cutBeforeTurn = true;
-    }
-  }
-
-  const bool rows = !picture.RowsFile.isEmpty();
-  const int imageWidth = rows ? picture.RowsSize.width() : picture.Image24.width();
-  const int imageHeight = rows ? picture.RowsSize.height() : picture.Image24.height();
-  QImage work24;
-  Bitmap32 work32;
-  if (angle != 0) {
-    work24 = TurnOnKeyColor(deck, BuildRun(), picture.Image24, angle, false);
-    if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
-  } else {
-    work24 = picture.Image24;
-    work32 = picture.Image32;
-  }
-  for (int i = flags.CountOf('A'); i > 0; --i) SmoothBitmap(work24);
-  if (flags.Has('G')) {
-    GrayscaleBitmap(work24);
-    if (!work32.IsEmpty()) GrayscaleBitmap32(work32);
-  }
+    if (!picture.Image24.isNull()) return true;
+    LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
+    RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    return false;
+  };
+  const int smoothing = flags.CountOf('A');
+  if (smoothing > 0 && !holdWhole()) return true;
 
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)), Style().Gradient);
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
-  // A PNG with transparency or a palette is drawn with its alpha, whole or
-  // a row at a time.
+  // A PNG with transparency or a palette is drawn with its alpha (its 32-bit
+  // picture), whole or a row at a time.
   const bool withAlpha = (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage);
-  const bool use32 = withAlpha && !work32.IsEmpty();
-  const int workWidth = use32 ? work32.Width() : rows ? imageWidth : work24.width();
-  const int workHeight = use32 ? work32.Height() : rows ? imageHeight : work24.height();
-  TRect source = TRect::FromSize(workWidth, workHeight);
+  const bool ownAlpha = withAlpha && (!picture.RowsFile.isEmpty() || !picture.Image32.IsEmpty());
+  const int fullWidth = picture.RowsFile.isEmpty() ? picture.Image24.width() : picture.RowsSize.width();
+  const int fullHeight = picture.RowsFile.isEmpty() ? picture.Image24.height() : picture.RowsSize.height();
+
+  // Turned, the part of flag O and the cut of flag C are taken from the
+  // picture first, and turned and drawn as a whole picture is: taking them
+  // from the turned picture would clip it to an upright box.
+  QRect part(0, 0, fullWidth, fullHeight);
+  if (cropPercent && angle != 0) {
+    const QRect percent = QRect(QPoint(Round(fullWidth * cropX / 100), Round(fullHeight * cropY / 100)),
+                                QPoint(Round((cropX + cropWidth) * fullWidth / 100) - 1,
+                                       Round((cropY + cropHeight) * fullHeight / 100) - 1))
+                              .intersected(part);
+    if (!percent.isEmpty()) {
+      part = percent;
+      cropPercent = false;
+    }
+  }
+  bool cutBeforeTurn = false;
+  if (flags.Has('C') && !cropPercent && angle != 0) {
+    const TRect from(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    TRect window;
+    if (FitRectRotated(from, nominal, window, 0)) {
+      window = AlignWindow(window, from, flags);
+      part = QRect(window.Left, window.Top, window.Width(), window.Height());
+      cutBeforeTurn = true;
+    }
+  }
+
+  // The sizes of the picture and of the picture drawn (turned, before it is
+  // made); the 24-bit turned size gives the growth of flag R.
+  const int imageWidth = part.width(), imageHeight = part.height();
+  const bool fastRotate = DMBase().FastRotate;
+  const QSize turned24 =
+      angle != 0 ? TTurnedRows::TurnedSize(imageWidth, imageHeight, angle, fastRotate) : QSize(imageWidth, imageHeight);
+  const QSize drawn = angle != 0 && ownAlpha ? TTurnedRows::TurnedSize32(imageWidth, imageHeight, angle) : turned24;
+  TRect source = TRect::FromSize(drawn.width(), drawn.height());
   TRect dest = nominal;
 
   bool drawable = true;
   if (flags.Has('R') && angle != 0 && imageWidth > 0 && imageHeight > 0) {
     // The growth of the turned bounds, scaled from picture to card pixels.
-    const int dx = Round((work24.width() - imageWidth) / 2.0 * dest.Width() / imageWidth);
-    const int dy = Round((work24.height() - imageHeight) / 2.0 * dest.Height() / imageHeight);
+    const int dx = Round((turned24.width() - imageWidth) / 2.0 * dest.Width() / imageWidth);
+    const int dy = Round((turned24.height() - imageHeight) / 2.0 * dest.Height() / imageHeight);
     dest = TRect(dest.Left - dx, dest.Top - dy, dest.Right + dx, dest.Bottom + dy);
   }
   if (flags.Has('P') && !cropPercent) {
@@ -449,6 +435,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       dest = placed;
   }
   if (cropPercent) {
+    const int workWidth = drawn.width(), workHeight = drawn.height();
     source = TRect(Round(workWidth * cropX / 100), Round(workHeight * cropY / 100),
                    Round((cropX + cropWidth) * workWidth / 100), Round((cropY + cropHeight) * workHeight / 100));
     TRect fitted;
@@ -465,28 +452,128 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
         drawable = false;
     }
   }
-
   if (!drawable) {
     LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture or its area has no size"));
-  } else {
-    TDrawOptions options = DeckDrawOptions(deck, BuildRun());
-    options.UseKey = flags.Has('T');
-    options.Tile = flags.Has('X');
-    options.UseQuad = Style().HasTransform();
-    options.TileWidth = textureWidth;
-    options.TileHeight = textureHeight;
-    options.Alpha = alpha;
-    options.FlipH = flipH;
-    options.FlipV = flipV;
-    options.SkewX = skewX;
-    options.SkewY = skewY;
-    options.Quad = DeckQuad(Style());
-    const TBitmapResult r = use32  ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
-                            : rows ? DrawPictureRows(colorSpace, picture.RowsFile, flags.Has('G'), withAlpha,
-                                                     target.Image(), source, dest, options)
-                                   : DrawGraphic(target.Image(), work24, source, dest, options);
-    if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
+    const TRect& bounds = boundsAsDrawn ? dest : nominal;
+    RecordElementBounds(deck, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+    return true;
   }
+
+  TDrawOptions options = DeckDrawOptions(deck, BuildRun());
+  options.UseKey = flags.Has('T');
+  options.Tile = flags.Has('X');
+  options.UseQuad = Style().HasTransform();
+  options.TileWidth = textureWidth;
+  options.TileHeight = textureHeight;
+  options.Alpha = alpha;
+  options.FlipH = flipH;
+  options.FlipV = flipV;
+  options.SkewX = skewX;
+  options.SkewY = skewY;
+  options.Quad = DeckQuad(Style());
+
+  // Turned, a picture at least twice the size it is drawn at, or a large one
+  // (past the rows budget's 64 MB) larger than that, is shrunk to that size
+  // first (as it is read, when it is read a row at a time), so that the
+  // turning costs what the card shows and not what the file holds, and the
+  // picture held beside the card is no larger than what it covers. A
+  // picture turned at its own size is drawn as it always was. A tiled
+  // picture keeps its size, which sizes its tiles.
+  double shrink = 1;
+  if (angle != 0 && !cropPercent && source == TRect::FromSize(drawn.width(), drawn.height()) && !options.Tile) {
+    const double need = std::max(double(dest.Width()) / drawn.width(), double(dest.Height()) / drawn.height());
+    const bool large = qint64(fullWidth) * fullHeight * 4 > (qint64(64) << 20);
+    if (need <= 0.5 || (large && need < 1)) shrink = need;
+  }
+  QImage keyPicture;  // where the turned picture's background colour is read
+  if (angle != 0 && shrink < 1) {
+    const QSize size(std::max(1, Round(imageWidth * shrink)), std::max(1, Round(imageHeight * shrink)));
+    const std::unique_ptr<TPictureRowReader> reader =
+        picture.RowsFile.isEmpty() ? nullptr : OpenRowsFile(colorSpace, picture.RowsFile, ownAlpha);
+    const QImage& whole = ownAlpha ? picture.Image32.Image() : picture.Image24;
+    int y = 0;
+    const auto next = [&](QRgb* row) {
+      if (!picture.RowsFile.isEmpty()) return reader && reader->ReadRow(row);
+      if (y >= whole.height() || whole.width() != fullWidth) return false;
+      const auto* from = reinterpret_cast<const QRgb*>(whole.constScanLine(y++));
+      std::copy(from, from + fullWidth, row);
+      return true;
+    };
+    const QImage shrunk = ShrinkPictureRows(fullWidth, fullHeight, next, part, size, ownAlpha, &keyPicture);
+    if (shrunk.isNull()) {
+      LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture could not be read"));
+      RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+      return true;
+    }
+    picture.RowsFile.clear();
+    const TStretchFilter filter = picture.Image32.Filter;
+    picture.Image24 = ownAlpha ? QImage() : shrunk;
+    picture.Image32 = ownAlpha ? Bitmap32(shrunk) : Bitmap32();
+    picture.Image32.Filter = filter;
+  } else if (angle != 0) {
+    if (!holdWhole()) return true;
+    if (part != QRect(0, 0, fullWidth, fullHeight)) {
+      picture.Image24 = picture.Image24.copy(part);
+      if (!picture.Image32.IsEmpty()) picture.Image32 = Bitmap32(picture.Image32.Image().copy(part));
+    }
+    keyPicture = picture.Image24;
+  }
+
+  // Turned, the picture is drawn a band at a time from rows turned as they
+  // are needed, where the drawing allows it, so that the turned picture is
+  // never held beside the card; smoothed or drawn otherwise, it is turned
+  // whole. A shrunk picture is not smoothed: smoothing at the picture's own
+  // size is finer than the card shows, and the shrinking has averaged more.
+  std::unique_ptr<TTurnedRows> turned;
+  QImage work24;
+  Bitmap32 work32;
+  if (angle != 0) {
+    const QRgb key =
+        ColorToQRgb(ChromaKeyColor(keyPicture, Style().Draw.ChromaKeyMode, BuildRun().ChromaColors)) | 0xFF000000u;
+    turned = ownAlpha ? std::make_unique<TTurnedRows>(picture.Image32, angle)
+                      : std::make_unique<TTurnedRows>(picture.Image24, key, angle, fastRotate);
+    if (shrink < 1) source = TRect::FromSize(turned->Width(), turned->Height());
+    const bool smoothed = !ownAlpha && shrink >= 1 && smoothing > 0;
+    if (!turned->IsValid() || !RowsDrawable(options) || smoothed) {
+      turned.reset();
+      if (ownAlpha) {
+        RotateBitmap32Copy(picture.Image32, work32, angle);
+      } else {
+        // On the turned bounds filled with the key colour, as TurnOnKeyColor.
+        work24 = QImage(TTurnedRows::TurnedSize(picture.Image24.width(), picture.Image24.height(), angle, fastRotate),
+                        QImage::Format_RGB32);
+        work24.fill(key);
+        RotateBitmap(picture.Image24, work24, false, angle, fastRotate);
+      }
+    }
+  } else {
+    work24 = picture.Image24;
+    work32 = picture.Image32;
+  }
+  if (shrink >= 1)
+    for (int i = smoothing; i > 0 && !work24.isNull(); --i) SmoothBitmap(work24);
+  const bool gray = flags.Has('G');
+  if (gray) {
+    if (!work24.isNull()) GrayscaleBitmap(work24);
+    if (!work32.IsEmpty()) GrayscaleBitmap32(work32);
+  }
+
+  TBitmapResult r;
+  if (turned) {
+    const auto next = [&](QRgb* row) {
+      if (!turned->Next(row)) return false;
+      if (gray) (ownAlpha ? GrayscaleRow32 : GrayscaleRow)(row, turned->Width());
+      return true;
+    };
+    r = DrawGraphicRows(target.Image(), turned->Width(), turned->Height(), next, source, dest, options, ownAlpha);
+  } else if (!picture.RowsFile.isEmpty()) {
+    r = DrawPictureRows(colorSpace, picture.RowsFile, gray, ownAlpha, target.Image(), source, dest, options);
+  } else if (ownAlpha) {
+    r = DrawBitmap32Transformed(target.Image(), work32, source, dest, options);
+  } else {
+    r = DrawGraphic(target.Image(), work24, source, dest, options);
+  }
+  if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
 
   const TRect& bounds = boundsAsDrawn ? dest : nominal;
   RecordElementBounds(deck, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);

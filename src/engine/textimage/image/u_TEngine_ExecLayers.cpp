@@ -208,9 +208,13 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   TDirectiveParams p(deck, params, card, lineIndex);
   p.Read();
   const QStringList ranges = SplitDelimited(p.Item(1), QLatin1Char('|'));
-  p.SetRange(deck.ApplyRangeOffset(ranges.isEmpty() ? QString() : ranges[0]));
-  const QString secondRange = ranges.size() >= 2 ? deck.ApplyRangeOffset(ranges[1]) : QString();
+  // Both ranges read once for the line, as every directive's range is.
+  const TDeck::TLineRange first =
+      deck.ReadLineRange(lineIndex, ranges.isEmpty() ? QString() : ranges[0], TDeck::TRangePart::First);
+  p.SetRange(first.Text, first.Cards);
   const bool hasSecond = ranges.size() >= 2;
+  const QString secondRange =
+      hasSecond ? deck.ReadLineRange(lineIndex, ranges[1], TDeck::TRangePart::Second).Text : QString();
   SetEngineText(deck.LineOrigin(lineIndex));
   // Pastes kept by earlier cards land whether or not this card copies.
   const auto pasteAndReturn = [&](bool result) {

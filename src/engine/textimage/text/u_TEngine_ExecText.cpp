@@ -5,9 +5,9 @@
 void RegisterTextHandlers(TDispatchTable& table) {
   PV_REGISTER_G(table, FONT);
   PV_REGISTER_A(table, FONTRANGE);
-  PV_REGISTER_C(table, FONTALIAS);
-  PV_REGISTER_C(table, TEXTLIMIT);
-  PV_REGISTER_C(table, TYPOGRAPHY);
+  PV_REGISTER_B(table, FONTALIAS);
+  PV_REGISTER_B(table, TEXTLIMIT);
+  PV_REGISTER_B(table, TYPOGRAPHY);
   PV_REGISTER_A(table, TEXT);
   PV_REGISTER_A(table, TEXTFONT);
 }

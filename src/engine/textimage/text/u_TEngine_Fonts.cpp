@@ -21,9 +21,12 @@
 
 // ---- Shared pieces --------------------------------------------------------------
 
-bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range) {
-  range = deck.ApplyRangeOffset(rangeText);
-  return ignoreRange || IsCardInRange(range, card, deck.Script.DeckSize);
+bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range, int lineIndex) {
+  // Read once for the line, as every directive's range is: a range held in
+  // a label costs a card the same however many cards it names.
+  const TDeck::TLineRange read = deck.ReadLineRange(lineIndex, rangeText);
+  range = read.Text;
+  return ignoreRange || read.Cards->Contains(card, deck.Script.DeckSize);
 }
 
 QString ParamAt(const QStringList& items, int index) {
@@ -197,7 +200,7 @@ bool TEngine::ExecFONTRANGE(TDrawBitmap& target, TDeck& deck, const QString& par
                             int lineIndex) {
   TFontLine f;
   f.items = SplitDelimited(params);
-  if (!TextRangeTest(deck, ParamAt(f.items, 0), card, ignoreRange, f.range)) return false;
+  if (!TextRangeTest(deck, ParamAt(f.items, 0), card, ignoreRange, f.range, lineIndex)) return false;
   f.first = 1;
   f.ranged = true;
   f.directive = "FONTRANGE";
@@ -207,20 +210,20 @@ bool TEngine::ExecFONTRANGE(TDrawBitmap& target, TDeck& deck, const QString& par
 
 // ---- FONTALIAS and TEXTLIMIT ------------------------------------------------------
 
-bool TEngine::ExecFONTALIAS(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+bool TEngine::ExecFONTALIAS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   const QString value = UpperCase(Trim(ParamAt(items, 1)));
   if (value == QLatin1String("ON")) SetFontSmoothing(true);
   if (value == QLatin1String("OFF")) SetFontSmoothing(false);
   return true;
 }
 
-bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   // The rectangle of the text drawn before this line, on this card or earlier.
   SetTextLimitVariables(deck, BuildRun().TextBounds);
   auto setSwitch = [&](int index, bool& field) {
@@ -236,10 +239,10 @@ bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool i
 
 // TYPOGRAPHY: curly quotes, dashes and ellipses for the text lines that
 // follow on the card; both switches are off at the start of every card.
-bool TEngine::ExecTYPOGRAPHY(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+bool TEngine::ExecTYPOGRAPHY(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   for (int index : {1, 2}) {
     if (index >= items.size()) continue;
     const QString value = UpperCase(Trim(items.at(index)));

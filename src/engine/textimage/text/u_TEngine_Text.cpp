@@ -670,7 +670,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
              int lineIndex, bool textFont) {
   QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   engine.Style().SetLayerUsed(true);
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   const bool onCanvas = card == 0;

@@ -13,9 +13,10 @@ struct GdiFont;
 // the style letters and colours of FONT, FONTRANGE and TEXTFONT, and the
 // text-limit variables.
 
-// The line's range with its RANGE offset; false when the card is outside it
-// (and the range is tested).
-bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range);
+// The line's range with its RANGE offset, read once for the line
+// (TDeck::ReadLineRange); false when the card is outside it (and the range
+// is tested).
+bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range, int lineIndex);
 
 // The item at `index` of the parameter list, or an empty text.
 QString ParamAt(const QStringList& items, int index);
