@@ -13,6 +13,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_CopyReports.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -370,6 +371,10 @@ int RunAutoLayout(const TCommandLine& command, TLog& log) {
   }
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   TEngine engine(&log);
+  THeadlessUiHost host;
+  host.SetLog(&log);
+  TUiHostBuildEvents events(host);
+  engine.SetBuildEvents(&events);
   engine.SetShowProgress(false);
   deck->SetFileName(QFileInfo(script).absoluteFilePath());
   deck->SetWorkFolder(QFileInfo(script).absolutePath());

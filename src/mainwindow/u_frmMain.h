@@ -38,6 +38,7 @@ class TEditorAssist;
 class TLauncherEntryProgress;
 class TLogMemo;
 class TProgressBarMeter;
+class TWindowBuildEvents;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
@@ -451,6 +452,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class TWindowBuildEvents;
   // One action per row of the command table.
   void CreateCommands();
   void CreateActions();
@@ -568,6 +570,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // Owned in this order: data module, decks, log, engine (freed in reverse).
   std::unique_ptr<TDMBase> dmBase_;
   TGuiUiHost uiHost_;
+  // What the engine's validations and builds tell the window and ask of it.
+  std::unique_ptr<TWindowBuildEvents> buildEvents_;
   std::vector<std::unique_ptr<TDeck>> decks_;
   std::vector<TScriptEditor*> editors_;  // parallel to decks_
   TLog log_;

@@ -6,6 +6,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
@@ -117,6 +118,8 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   deck->SetFileName(folder + QStringLiteral("/preview.voz"));
   deck->SetWorkFolder(folder);
   TEngine engine(&log);
+  TUiHostBuildEvents events(host);
+  engine.SetBuildEvents(&events);
   engine.SetDraft(true);
   running_ = deck.get();
   engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));

@@ -2,6 +2,7 @@
 // to this process only through their command line, their exit status and the
 // bitmaps they write; this process holds each copy's handle, so a copy that
 // dies is noticed at once instead of being waited for.
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_ParallelBuild.h"
 
 #include <sys/statvfs.h>
@@ -43,7 +44,6 @@
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/cardloop/u_ThreadsPlan.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
@@ -1022,7 +1022,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     diverged = CheckChain(copies, firstRangeEnd);
     if (diverged.Copy >= 0) break;
     if (!running && pending.empty()) break;
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
     if (!BuildGoesOn(deck)) {
       cancelled = true;
       break;

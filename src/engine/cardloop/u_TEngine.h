@@ -16,7 +16,8 @@ class TValidation;
 class IValidationUi;
 class ILinkPass;
 class IBuildOutputs;
-class IBuildProgress;
+class IBuildEvents;
+class IUiHost;
 class TDispatchTable;
 struct TFunctionCall;
 struct TBuildRun;
@@ -156,12 +157,12 @@ class TEngine {
     outsideDpi_ = dpi;
     outsideOversample_ = oversample;
   }
-  // The two card meters the build drives (not owned; null: none): the first
-  // follows the card loop, the second the copy and sheet steps after it.
-  void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
-  void SetCardProgressBar2(IBuildProgress* meter) { cardProgress2_ = meter; }
-  IBuildProgress* CardProgressBar() const { return cardProgress_; }
-  IBuildProgress* CardProgressBar2() const { return cardProgress2_; }
+  // Whoever watches this engine's validations and builds: their questions,
+  // messages, progress, saved files, the canvas view and letting events in
+  // go there (not owned). Null: nobody watches, and a headless host of the
+  // engine's own answers every question with its safe answer.
+  void SetBuildEvents(IBuildEvents* events) { buildEvents_ = events; }
+  IBuildEvents& BuildEvents() const;
   // Where the build's page layout and outputs go; not owned. Null: nothing
   // is written (TNullBuildOutputs).
   void SetBuildOutputs(IBuildOutputs* outputs) { buildOutputs_ = outputs; }
@@ -198,8 +199,9 @@ class TEngine {
   bool draft_ = false;
   int outsideDpi_ = 0;
   double outsideOversample_ = 1.0;
-  IBuildProgress* cardProgress_ = nullptr;
-  IBuildProgress* cardProgress2_ = nullptr;
+  IBuildEvents* buildEvents_ = nullptr;
+  std::unique_ptr<IUiHost> headlessHost_;
+  std::unique_ptr<IBuildEvents> headlessEvents_;
   IBuildOutputs* buildOutputs_ = nullptr;
   const TDispatchTable* dispatchTable_ = nullptr;
   QString engineText_;

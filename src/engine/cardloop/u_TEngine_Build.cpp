@@ -20,6 +20,7 @@
 #include "deck/u_PageGrid.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyReports.h"
@@ -29,7 +30,6 @@
 #include "engine/cardloop/u_SheetSlots.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -81,8 +81,8 @@ void LogPlanMessage(TEngine& engine, const TDeck& deck, int lineNumber, const QS
 
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
-    UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
-                                        "with that function instead."));
+    engine.BuildEvents().ShowMessage(QStringLiteral(
+        "Inline functions in DUPLEX directive are not supported, define a label(s) with that function instead."));
     return;
   }
   QString text = params;
@@ -113,8 +113,8 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
 
 void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
-    UiHost().ShowMessage(QStringLiteral("Inline functions in FOLD directive are not supported, define a label(s) "
-                                        "with that function instead."));
+    engine.BuildEvents().ShowMessage(QStringLiteral(
+        "Inline functions in FOLD directive are not supported, define a label(s) with that function instead."));
     return;
   }
   // Validation gathers every FOLD line's cards: the first line plans them all.
@@ -134,9 +134,11 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
   if (deck.Page.HasFold) JoinStoreFilter(deck, added);
   LogPlanMessage(engine, deck, lineNumber, message);
   if (horizontal && rows % 2 != 0)
-    UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
+    engine.BuildEvents().ShowMessage(
+        QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
   else if (!horizontal && columns % 2 != 0)
-    UiHost().ShowMessage(QStringLiteral("Vertical folding works only with an even number of columns of cards."));
+    engine.BuildEvents().ShowMessage(
+        QStringLiteral("Vertical folding works only with an even number of columns of cards."));
 }
 
 }  // namespace
@@ -166,7 +168,7 @@ QString ElapsedText(qint64 ms) {
 void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TBranchStacks branches;
   for (int m = 0; m < deck.Lines.Count(); ++m) {
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
     const QString line = deck.Lines[m];
     if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) continue;
     const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -247,7 +249,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     store->SetCardImage(image);
     store->PostCard();
     ReportStepProgress(run, k + 1, count);
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
   }
   run.CopyCache.clear();
 }
@@ -275,7 +277,27 @@ namespace {
 
 // DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
 // saved sheet by sheet.
-void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
+QString OverwriteQuestion(const QString& file) {
+  return QStringLiteral("File <") + file + QStringLiteral("> already exists, do you want to overwrite it?");
+}
+
+// The DISPLAY requests whose file, named with a leading "?", exists and may
+// not be replaced: asked before the first card is drawn, so that nobody has
+// to wait for the cards to answer.
+QSet<int> RefusedDisplayFiles(TEngine& engine, const TOutputRequests& requests) {
+  QSet<int> refused;
+  for (int d = 0; d < requests.DisplayItemCount(); ++d) {
+    const QString name = requests.DisplayItemName(d);
+    if (!requests.DisplayItem(d) || !name.startsWith(QLatin1Char('?')) || !QFileInfo::exists(name.mid(1))) continue;
+    const TOutputOrigin line(engine.Log(),
+                             requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d))));
+    if (!engine.BuildEvents().AskYesNo(OverwriteQuestion(name.mid(1)))) refused.insert(d);
+  }
+  return refused;
+}
+
+// The requests of `refused` are skipped.
+void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run, const QSet<int>& refused) {
   TDMData* store = deck.Store();
   if (!store) return;
   // The files the sheets of this build went to: a later sheet written to one
@@ -288,13 +310,8 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const QString origin = requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
     const TOutputOrigin line(engine.Log(), origin);
     QString name = requests.DisplayItemName(d);
-    if (name.startsWith(QLatin1Char('?'))) {
-      name = name.mid(1);
-      if (QFileInfo::exists(name) &&
-          !UiHost().AskYesNo(QStringLiteral("File <") + name +
-                             QStringLiteral("> already exists, do you want to overwrite it?")))
-        continue;
-    }
+    if (refused.contains(d)) continue;
+    if (name.startsWith(QLatin1Char('?'))) name = name.mid(1);
     QChar turn;
     const struct {
       const char* prefix;
@@ -390,7 +407,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
         placed = 0;
       }
       ReportStepProgress(run, n, deck.Script.CardsCount);
-      UiHost().ProcessMessages();
+      engine.BuildEvents().LetEventsIn();
     }
     if (placed > 0) saveSheet();
   }
@@ -415,13 +432,11 @@ void ApplyStoreFilter(TDeck& deck) {
 // The PDF a SAVEPDF line names, its labels substituted: an existing file
 // named with a leading "?" is replaced only when the user agrees (`skipped`
 // when not).
-QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
+QString PdfFileName(TEngine& engine, TDeck& deck, const QString& written, bool& skipped) {
   skipped = false;
   bool ask = false;
   const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Values().Counters), &ask);
-  if (ask && QFileInfo::exists(name) &&
-      !UiHost().AskYesNo(QStringLiteral("File <") + name + QStringLiteral("> already exists, do you want to overwrite it?")))
-    skipped = true;
+  if (ask && QFileInfo::exists(name) && !engine.BuildEvents().AskYesNo(OverwriteQuestion(name))) skipped = true;
   return name;
 }
 
@@ -433,7 +448,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& reques
                              requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = PdfFileName(deck, requests.PdfOutputName(i), skipped);
+    const QString file = PdfFileName(engine, deck, requests.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -445,7 +460,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& reques
       continue;
     }
     engine.LogPlain(OutputSaved(file));
-    if (deck.Host()) deck.Host()->AddSavedFile(file);
+    engine.BuildEvents().FileSaved(file);
   }
 }
 
@@ -457,7 +472,7 @@ void WriteAnimatedGif(TEngine& engine, TDeck& deck, const TOutputRequests& reque
   deck.SetGifFileName(file);
   if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
     engine.LogPlain(OutputSaved(file));
-    if (deck.Host()) deck.Host()->AddSavedFile(file);
+    engine.BuildEvents().FileSaved(file);
   } else
     engine.LogPlain(OutputNotSaved(file));
 }
@@ -632,12 +647,12 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.Clock.start();
   run.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();
-  IUiHost& ui = UiHost();
+  IBuildEvents& events = BuildEvents();
   run.IsCopy = !CurrentInstanceId().isEmpty();
-  const bool quiet = ui.IsQuiet();
+  const bool quiet = events.IsQuiet();
   if (showProgress_ && !quiet) {
-    run.Meter = cardProgress_;
-    run.Meter2 = cardProgress2_;
+    run.Meter = events.CardMeter();
+    run.Meter2 = events.StepMeter();
   }
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
   deck.Status().SetBuilding(true);
@@ -647,11 +662,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (!deck.FileName.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(deck.FileName).absolutePath());
   if (!deck.OutputFolder.isEmpty()) RemoveOrphanedWorkFiles(deck.OutputFolder);
   if (!run.IsCopy) RemoveEndedHandOverFolders();
-  if (!quiet) ui.SetBusy(true, true);
+  if (!quiet) events.SetBusy(true);
   // The canvas view follows the build only in real-time mode.
-  IDeckCanvasView* canvasView = deck.CanvasView();
-  const bool canvasShown = canvasView && canvasView->IsShown();
-  if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
+  const bool canvasShown = events.CanvasShown(deck);
+  if (canvasShown && !events.CanvasRealTime(deck)) events.SetCanvasShown(deck, false);
   TDMData* store = deck.Store();
 
   // The working folder is the deck's own; the process's folder stays.
@@ -667,7 +681,7 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   // Card store: emptied unless it was loaded with STORELOAD, or a single
   // card is rebuilt into the rows of the last build.
-  const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  const bool singleCard = events.BuildingSingleCard();
   // Box hints: asked on the command line or set in the window.
   DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
   run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
@@ -696,6 +710,8 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
+    // The one question about files a build can ask before its cards.
+    const QSet<int> refusedDisplays = IsPartBuildCopy() ? QSet<int>() : RefusedDisplayFiles(*this, *run.Requests);
     // What validation asked to write is written now that the script is
     // valid; the process that starts the copies writes it once for all.
     if (!IsPartBuildCopy()) RunDeferredOutputs();
@@ -772,7 +788,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (run.CopiesPending && deck.Status().Building()) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
-    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
+    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run, refusedDisplays);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
       for (int i = 0; i < requests->StoreSaveFileCount(); ++i) {
@@ -839,10 +855,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
-  if (!quiet) ui.SetBusy(false, false);
+  if (!quiet) events.SetBusy(false);
   if (canvasShown) {
-    canvasView->SetShown(true);
-    canvasView->ShowCanvas();
+    events.SetCanvasShown(deck, true);
+    events.ShowCanvas(deck);
   }
   run.DeleteTemporaryFiles();
   run.DecodedImages.Clear();

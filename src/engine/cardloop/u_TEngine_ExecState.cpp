@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -32,8 +33,6 @@ int CounterIndex(const QString& name) {
   const QChar c = UpCase(name[0]);
   return c >= QLatin1Char('A') && c <= QLatin1Char('J') ? c.unicode() - u'A' : -1;
 }
-
-bool BuildingSingleCard(const TDeck& deck) { return deck.Host() && deck.Host()->BuildingSingleCard(); }
 
 }  // namespace
 
@@ -181,7 +180,7 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
 }
 
 void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineIndex) {
-  if (BuildingSingleCard(deck)) return;
+  if (BuildEvents().BuildingSingleCard()) return;
   TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(false)) return;
   TLogWrite write;

@@ -16,7 +16,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "foundation/IUiHost.h"
+#include "engine/cardloop/u_BuildEvents.h"
 
 namespace {
 
@@ -235,8 +235,8 @@ bool TEngine::ValidateInputs(TValidation& run) {
   // A single-card build asks nobody: the stored answers stand as confirmed,
   // and become label lines exactly as confirmed answers do, so that the
   // window's card and the command line read the same lines.
-  IUiHost& host = UiHost();
-  const bool asked = !(deck.Host() && deck.Host()->BuildingSingleCard());
+  IBuildEvents& host = BuildEvents();
+  const bool asked = !host.BuildingSingleCard();
   QStringList stored;
   for (const TInputRow& row : request.Rows) stored.append(row.Value);
   const TInputAnswers answers = asked ? host.AskInputs(request) : ConfirmedInputAnswers(stored, false);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -152,7 +153,8 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
   const QList<TPackItem> pictures =
-      scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')), scale) : QList<TPackItem>();
+      scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')), scale,
+                                     [this] { BuildEvents().LetEventsIn(); }) : QList<TPackItem>();
   QList<TPackItem> placed;
   PackImages(pictures, placed, w, true, h);
   MirrorPlacement(placed, w, h, flags.contains(QLatin1Char('V')), flags.contains(QLatin1Char('H')));
