@@ -1,5 +1,7 @@
 #include "mainwindow/u_WindowBuildEvents.h"
 
+#include <QAction>
+
 #include "deck/u_TDeck.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ProgressMeters.h"
@@ -42,6 +44,11 @@ bool TWindowBuildEvents::PartialBuild() const {
 
 bool TWindowBuildEvents::HighlightAll() const {
   return window_.HighlightAll();
+}
+
+bool TWindowBuildEvents::BoxHints() const {
+  const QAction* hints = window_.Action(QStringLiteral("actBoxHints"));
+  return hints && hints->isChecked();
 }
 
 QString TWindowBuildEvents::IconFontName() const {

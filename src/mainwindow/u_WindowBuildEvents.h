@@ -22,6 +22,7 @@ class TWindowBuildEvents : public TUiHostBuildEvents {
   bool BuildingSingleCard() const override;
   bool PartialBuild() const override;
   bool HighlightAll() const override;
+  bool BoxHints() const override;
   QString IconFontName() const override;
   int SectionLoopNumber() const override;
 

@@ -309,6 +309,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
+  // What the engine's validations and builds tell the window and ask of it.
+  TWindowBuildEvents& BuildEvents() { return *buildEvents_; }
   // The label window over the deck's labels (or frames): the name chosen, or
   // the ICON / HTMLIMAGE lines made from its value; empty when cancelled.
   QString PickLabelText(TDeck& deck, bool frames);

@@ -13,8 +13,8 @@
 #include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
-#include "mainwindow/u_frmMain.h"
 #include "mainwindow/u_WindowBuildEvents.h"
+#include "mainwindow/u_frmMain.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "ui/u_ScriptEditor.h"
 

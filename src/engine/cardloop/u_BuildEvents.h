@@ -69,6 +69,8 @@ class IBuildEvents {
   // removed, upper case; empty: none) is tinted with the colour.
   virtual QString HighlightLineText() const { return QString(); }
   virtual TColor HighlightLineColor() const { return RGBColor(255, 255, 0); }
+  // "Box hints": text and picture boxes outlined on the cards.
+  virtual bool BoxHints() const { return false; }
   // The font the user chose for icon glyphs, or empty.
   virtual QString IconFontName() const { return QString(); }
   // The window's build counters: builds since the program started, builds

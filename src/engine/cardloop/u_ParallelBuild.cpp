@@ -2,7 +2,6 @@
 // to this process only through their command line, their exit status and the
 // bitmaps they write; this process holds each copy's handle, so a copy that
 // dies is noticed at once instead of being waited for.
-#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_ParallelBuild.h"
 
 #include <sys/statvfs.h>
@@ -37,6 +36,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CarriedState.h"

@@ -275,8 +275,6 @@ void CheckCounters(TEngine& engine, const TDeck& deck) {
 
 namespace {
 
-// DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
-// saved sheet by sheet.
 QString OverwriteQuestion(const QString& file) {
   return QStringLiteral("File <") + file + QStringLiteral("> already exists, do you want to overwrite it?");
 }
@@ -296,7 +294,8 @@ QSet<int> RefusedDisplayFiles(TEngine& engine, const TOutputRequests& requests) 
   return refused;
 }
 
-// The requests of `refused` are skipped.
+// DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
+// saved sheet by sheet; the requests of `refused` are skipped.
 void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run, const QSet<int>& refused) {
   TDMData* store = deck.Store();
   if (!store) return;
@@ -683,7 +682,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   // card is rebuilt into the rows of the last build.
   const bool singleCard = events.BuildingSingleCard();
   // Box hints: asked on the command line or set in the window.
-  DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
+  DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || events.BoxHints();
   run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
   if (store && !run.StoreFilled) EmptyStoreForBuild(*store);
   if (store) store->SetFiltered(false);
@@ -710,7 +709,8 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
-    // The one question about files a build can ask before its cards.
+    // Whether DISPLAY may replace its files is asked before the cards; the
+    // names of SAVEPDF take the labels the cards leave, so its question waits.
     const QSet<int> refusedDisplays = IsPartBuildCopy() ? QSet<int>() : RefusedDisplayFiles(*this, *run.Requests);
     // What validation asked to write is written now that the script is
     // valid; the process that starts the copies writes it once for all.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -23,7 +24,6 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "engine/cardloop/u_BuildEvents.h"
 
 namespace {
 

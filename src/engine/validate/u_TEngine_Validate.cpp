@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_FileRoles.h"
+#include "engine/validate/u_LinkPassValidation.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"
@@ -20,8 +22,6 @@
 #include "foundation/u_Random.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
-#include "engine/validate/u_LinkPassValidation.h"
-#include "engine/cardloop/u_BuildEvents.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -16,7 +17,6 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "engine/cardloop/u_BuildEvents.h"
 
 namespace {
 

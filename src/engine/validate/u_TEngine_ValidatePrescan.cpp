@@ -10,10 +10,10 @@
 
 #include "deck/u_BranchStacks.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
-#include "engine/cardloop/u_BuildEvents.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"

@@ -2,7 +2,6 @@
 // font tag table.
 #include <cmath>
 
-#include "deck/u_DeckViews.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildEvents.h"
