@@ -235,11 +235,11 @@ bool TEngine::ValidateInputs(TValidation& run) {
   // A single-card build asks nobody: the stored answers stand as confirmed,
   // and become label lines exactly as confirmed answers do, so that the
   // window's card and the command line read the same lines.
-  IBuildEvents& host = BuildEvents();
-  const bool asked = !host.BuildingSingleCard();
+  IBuildEvents& events = BuildEvents();
+  const bool asked = !events.BuildingSingleCard();
   QStringList stored;
   for (const TInputRow& row : request.Rows) stored.append(row.Value);
-  const TInputAnswers answers = asked ? host.AskInputs(request) : ConfirmedInputAnswers(stored, false);
+  const TInputAnswers answers = asked ? events.AskInputs(request) : ConfirmedInputAnswers(stored, false);
   if (!answers.Confirmed) {
     run.Add(QStringLiteral("Input dialog canceled"));
     // The status line ends on why validation stopped, not on its last step.
@@ -248,7 +248,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
   }
   // Without a person to answer, the rows keep their answers and the answers
   // file is left as it is.
-  const bool answered = asked && host.IsInteractive() && !request.AnswersFile.isEmpty();
+  const bool answered = asked && events.IsInteractive() && !request.AnswersFile.isEmpty();
   for (int i = 0; i < request.Rows.size(); ++i) {
     const QString value = i < answers.Values.size() ? answers.Values[i] : request.Rows[i].Value;
     deck.Lines.Put(rowLines[i], AddSquareBrackets(request.Rows[i].Name) + QLatin1Char('=') + value);
