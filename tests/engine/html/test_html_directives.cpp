@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "deck/u_DeckViews.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildSteps.h"
