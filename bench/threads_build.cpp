@@ -239,6 +239,10 @@ std::vector<TBenchDeck> BenchDecks() {
        [](const QString& folder, int threads) { WritePictureDeck(folder, ThreadsLine(threads)); }},
       {"poker", "poker.voz", kCards,
        [](const QString& folder, int threads) { WritePokerDeck(folder, ThreadsLine(threads)); }},
+      // A thousand cards of pictures: each photograph and badge is decoded
+      // once in every process and drawn on many cards.
+      {"1,000 pictures", "pictures.voz", kCards,
+       [](const QString& folder, int threads) { WritePictureDeck(folder, ThreadsLine(threads), kCards); }},
   };
 }
 

@@ -6,12 +6,15 @@
 #include <QPrinterInfo>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/u_CommandLine.h"
 #include "app/u_TerminalProgress.h"
 #include "deck/u_DMData.h"
 #include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
+#include "engine/cardloop/u_CopyReports.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -160,6 +163,19 @@ bool CardFileFormat(TCommandAction action, TImageFormat& format) {
   }
 }
 
+// The PDF parts a copy painted, those whose cards all lie in its range, as
+// files written.
+void ReportPdfParts(const TThreadsGiven& given, const TDeck& deck, const QList<int>& partLastCards) {
+  const QStringList range = deck.Script.RenderRange.split(u'-');
+  const int first = range.value(0).toInt(), last = range.value(1).toInt();
+  int before = 0;
+  for (qsizetype i = 0; i < partLastCards.size(); ++i) {
+    if (before + 1 >= first && partLastCards[i] <= last)
+      ReportFileWritten(given, TPdfPagePipeline::CopyPartFile(PdfPartsFolder(), size_t(i)));
+    before = partLastCards[i];
+  }
+}
+
 // Switches that read no stored card.
 bool ReadsNoCards(TCommandAction action) {
   return action == ACTION_NONE || action == ACTION_EXEC || action == ACTION_CANVAS;
@@ -248,6 +264,10 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
     const TSaveImagesRequest request = ImageRequest(script, format);
     const TSaveImagesResult r = SaveImages(deck, request, &log_, cardFiles_ ? cardFiles_->Done(request) : nullptr);
     for (const QString& file : r.Files) log_.Add(OutputSaved(file));
+    // A copy building part of a deck says what each file holds, so that the
+    // process that takes the files from it takes those alone.
+    if (const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy())
+      for (const QString& file : r.Files) ReportFileWritten(*given, file);
     if (r.Ok && r.Files.isEmpty()) {
       log_.Add(QStringLiteral("No cards were created with this script."));
       if (const QString cause = NoCardsCause(deck); !cause.isEmpty()) log_.Add(cause);
@@ -277,8 +297,13 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
                                                      ? pdfPages_->Save(deck, &log_)
                                                      : TPdfPagePipeline::TResult::NotStreamed;
       if (streamed == TPdfPagePipeline::TResult::Failed) return false;
-      // A copy painted its pages for the process that started it.
-      if (streamed == TPdfPagePipeline::TResult::Parts) return true;
+      // A copy painted its pages for the process that started it, and says
+      // what each part of its cards holds.
+      if (streamed == TPdfPagePipeline::TResult::Parts) {
+        if (const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy())
+          ReportPdfParts(*given, deck, pdfPages_->PartLastCards());
+        return true;
+      }
       if (streamed == TPdfPagePipeline::TResult::NotStreamed &&
           !SaveDeckToPdf(deck, file, PdfRequest(script, action), &log_))
         return false;
@@ -346,6 +371,10 @@ int RunAutoLayout(const TCommandLine& command, TLog& log) {
   }
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   TEngine engine(&log);
+  THeadlessUiHost host;
+  host.SetLog(&log);
+  TUiHostBuildEvents events(host);
+  engine.SetBuildEvents(&events);
   engine.SetShowProgress(false);
   deck->SetFileName(QFileInfo(script).absoluteFilePath());
   deck->SetWorkFolder(QFileInfo(script).absolutePath());

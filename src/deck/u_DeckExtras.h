@@ -58,7 +58,3 @@ inline constexpr double kPageTrimCm = 0.3;
 
 TDeckExtras& DeckExtras(const TDeck& deck);
 void ForgetDeckExtras(const TDeck& deck);
-
-// The window's box hints setting, for the builds of its decks.
-void SetWindowBoxHints(bool on);
-bool WindowBoxHints();

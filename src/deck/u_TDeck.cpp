@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QMutex>
 #include <algorithm>
-#include <atomic>
 #include <type_traits>
 #include <utility>
 
@@ -511,7 +510,6 @@ namespace {
 // on the window's thread, but builds of other threads may ask.
 QMutex g_extrasLock;
 QHash<const TDeck*, TDeckExtras*> g_extras;
-std::atomic<bool> g_windowBoxHints{false};
 
 }  // namespace
 
@@ -534,12 +532,4 @@ const TCardFileStyle* NamedCardFileStyle(const TDeck& deck, const QString& name)
   const TDeckExtras& extras = DeckExtras(deck);
   const auto it = extras.NamedFileStyles.constFind(key);
   return it == extras.NamedFileStyles.constEnd() ? nullptr : &*it;
-}
-
-void SetWindowBoxHints(bool on) {
-  g_windowBoxHints = on;
-}
-
-bool WindowBoxHints() {
-  return g_windowBoxHints;
 }

@@ -41,10 +41,8 @@ TMainActions::TMainActions(TfrmMain* main) : QObject(main), main_(main) {
     hints->setCheckable(true);
     connect(hints, &QAction::toggled, this, [this](bool on) {
       main_->SetOption(QStringLiteral("box_hints"), on ? QStringLiteral("1") : QStringLiteral("0"));
-      SetWindowBoxHints(on);
     });
     hints->setChecked(main->BoolOption(QStringLiteral("box_hints")));
-    SetWindowBoxHints(hints->isChecked());
   }
   if (QAction* find = main->Action(QStringLiteral("actFindAction")))
     connect(find, &QAction::triggered, this, [this] { ShowFindAction(); });

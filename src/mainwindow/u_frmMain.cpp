@@ -35,6 +35,7 @@
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_MainLinkActions.h"
+#include "mainwindow/u_WindowBuildEvents.h"
 #include "output/u_TBuildOutputs.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_EditorAssist.h"
@@ -149,8 +150,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   engine_.SetBuildOutputs(buildOutputs_.get());
   cardMeter_ = std::make_unique<TProgressBarMeter>(pbCard_, false);
   cardMeter2_ = std::make_unique<TProgressBarMeter>(pbCard2_, true);
-  engine_.SetCardProgressBar(cardMeter_.get());
-  engine_.SetCardProgressBar2(cardMeter2_.get());
+  buildEvents_ = std::make_unique<TWindowBuildEvents>(*this, uiHost_);
+  engine_.SetBuildEvents(buildEvents_.get());
   taskbar_.reset(TLauncherEntryProgress::Create(QStringLiteral("plyvane.desktop")));
   if (taskbar_) SetTaskbarProgress(taskbar_.get());
   engine_.OnSeedDrawn = [this](quint32 seed) { seeds_.append(QStringLiteral("SEED ") + QString::number(seed)); };

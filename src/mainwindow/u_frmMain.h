@@ -38,6 +38,7 @@ class TEditorAssist;
 class TLauncherEntryProgress;
 class TLogMemo;
 class TProgressBarMeter;
+class TWindowBuildEvents;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
@@ -311,6 +312,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
+  // What the engine's validations and builds tell the window and ask of it.
+  TWindowBuildEvents& BuildEvents() { return *buildEvents_; }
   // The label window over the deck's labels (or frames): the name chosen, or
   // the ICON / HTMLIMAGE lines made from its value; empty when cancelled.
   QString PickLabelText(TDeck& deck, bool frames);
@@ -454,6 +457,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class TWindowBuildEvents;
   // One action per row of the command table.
   void CreateCommands();
   void CreateActions();
@@ -571,6 +575,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // Owned in this order: data module, decks, log, engine (freed in reverse).
   std::unique_ptr<TDMBase> dmBase_;
   TGuiUiHost uiHost_;
+  // What the engine's validations and builds tell the window and ask of it.
+  std::unique_ptr<TWindowBuildEvents> buildEvents_;
   std::vector<std::unique_ptr<TDeck>> decks_;
   std::vector<TScriptEditor*> editors_;  // parallel to decks_
   TLog log_;

@@ -13,6 +13,7 @@
 #include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
+#include "mainwindow/u_WindowBuildEvents.h"
 #include "mainwindow/u_frmMain.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "ui/u_ScriptEditor.h"
@@ -177,6 +178,7 @@ void TfrmMain::BuildNextCardAhead() {
     const bool logOn = log_.Enabled();
     TAheadBuildHost host;
     SetUiHost(&host);
+    buildEvents_->SetHost(host);
     HoldOutputs(true);
     log_.SetEnabled(false);
     engine_.SetShowProgress(false);
@@ -194,6 +196,7 @@ void TfrmMain::BuildNextCardAhead() {
     log_.SetEnabled(logOn);
     HoldOutputs(false);
     SetUiHost(&uiHost_);
+    buildEvents_->SetHost(uiHost_);
     if (!store->LocateCard(shown)) store->First();
     // A card that meant to write a file or had something to say is built
     // again when it is shown, and the work ends: the cards after it would

@@ -72,6 +72,8 @@ class TPdfPagePipeline {
   // The folder and where each part's cards end, once prepared.
   QString CopyPartsFolder() const;
   QList<int> PartLastCards() const;
+  // A copy's part file, by the part's index.
+  static QString CopyPartFile(const QString& folder, size_t index);
   // A copy that built cards first..last ended well: the parts of those
   // cards are the files it painted.
   void TakeCopyParts(int first, int last);
@@ -120,8 +122,6 @@ class TPdfPagePipeline {
   // The card's JPEG, made on the pool when its page takes the JPEG of the
   // picture as drawn; the picture is then let go as soon as it is made.
   THeldCard Hold(int card, QImage picture);
-  // A copy's part file, by the part's index.
-  static QString CopyPartFile(const QString& folder, size_t index);
   void FinishOldest();
   void Reset();
 

@@ -70,6 +70,10 @@ bool OpenScriptRun(const QString& script, const TScriptRunOptions& options, TLog
   run.Outputs->SetPdfPages(options.PdfPages);
   run.Engine = std::make_unique<TEngine>(&log);
   run.Engine->SetBuildOutputs(run.Outputs.get());
+  run.Host = std::make_unique<THeadlessUiHost>();
+  run.Host->SetLog(&log);
+  run.Events = std::make_unique<TUiHostBuildEvents>(*run.Host);
+  run.Engine->SetBuildEvents(run.Events.get());
   run.Engine->SetShowProgress(false);
   TDeck& deck = *run.Deck;
   deck.SetFileName(QFileInfo(script).absoluteFilePath());

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "output/u_TBuildOutputs.h"
+#include "platform/u_HeadlessUiHost.h"
 
 class TCardFilePipeline;
 class TPdfPagePipeline;
@@ -33,6 +35,10 @@ struct TScriptRun {
   std::unique_ptr<TDeck> Deck;
   std::unique_ptr<TBuildOutputs> Outputs;
   std::unique_ptr<TEngine> Engine;
+  // Nobody watches: questions get their safe answers, and they and the
+  // messages go to the run's log.
+  std::unique_ptr<THeadlessUiHost> Host;
+  std::unique_ptr<TUiHostBuildEvents> Events;
 };
 
 // BadSwitch: a command-line value does not suit the validated script (an

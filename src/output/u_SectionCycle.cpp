@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "deck/u_DeckViews.h"
 #include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
@@ -41,12 +41,13 @@ class TSectionCollector : public IValidationUi {
   QList<TSectionItem> sections;
 };
 
-// What a deck asks of the main window, for a cycle run without one: the
-// repetition number of the pass and the files the builds saved.
-class TCycleDeckHost : public IDeckHost {
+// What the builds of a cycle run without a window tell it: the files they
+// saved; and what they ask of it: the repetition number of the pass.
+class TCycleBuildEvents : public TUiHostBuildEvents {
  public:
+  using TUiHostBuildEvents::TUiHostBuildEvents;
   int SectionLoopNumber() const override { return loop; }
-  void AddSavedFile(const QString& file) override { saved.append(file); }
+  void FileSaved(const QString& file) override { saved.append(file); }
 
   int loop = 0;
   QStringList saved;
@@ -171,20 +172,20 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
   // Each pass builds the deck again: the files of the last one are written after it.
   run.Outputs->SetCardFiles(nullptr);
   run.Outputs->SetPdfPages(nullptr);
-  TCycleDeckHost host;
-  deck.SetHost(&host);
+  TCycleBuildEvents events(*run.Host);
+  run.Engine->SetBuildEvents(&events);
   TScriptRunResult result = TScriptRunResult::Built;
   // The sections window's "Uppercase", as the window would write the lines.
   const bool upperCase = ReadSettingBool(QStringLiteral("form_section"), QStringLiteral("section_uppercase"), true);
   RunSectionCycle(text, sections, upperCase, [&](const QString& pass, int loop) {
-    host.loop = loop;
+    events.loop = loop;
     run.Engine->ValidateDeck(deck, pass);
     const TScriptRunResult built = BuildValidatedRun(script, options, log, run);
     if (built != TScriptRunResult::Built && result == TScriptRunResult::Built) result = built;
   });
-  deck.SetHost(nullptr);
+  run.Engine->SetBuildEvents(run.Events.get());
   if (ReadSettingBool(QStringLiteral("form_section"), QStringLiteral("section_pdfmerge"), false)) {
-    const QString message = MergeCyclePdfFiles(deck.FileName, host.saved);
+    const QString message = MergeCyclePdfFiles(deck.FileName, events.saved);
     if (!message.isEmpty()) {
       // The SECTION line whose flag A started the cycle asked for it; the
       // command line's "/CYCLEBUILD" belongs to no line.

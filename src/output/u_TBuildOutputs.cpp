@@ -226,7 +226,7 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests
   if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
       (pdfPages_ && !pdfPages_->TakesEveryRead()))
     return true;
-  // A window or the section cycle reads the rows; so do the deck's sheets,
+  // A window reads the rows; so do the deck's sheets,
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
   return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||

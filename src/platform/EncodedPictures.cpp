@@ -14,6 +14,7 @@
 #include <chrono>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -47,6 +48,10 @@ struct TEncodedPictures {
   // The folder shared with the other processes of a build, whether it is
   // in memory, and the bytes of encoded and of decoded pictures written there.
   QString shared;
+  // The secret of the processes of that build: the files are named and
+  // their bytes checked with it, so that no other process can make one of
+  // them that this process takes.
+  std::optional<XXH64_hash_t> secret;
   bool sharedInMemory = false;
   std::size_t sharedBytes = 0;
   std::size_t sharedDecodedBytes = 0;
@@ -145,27 +150,58 @@ bool Take(const TPictureKey& key, QByteArray& out) {
 
 // ---- Sharing with the other processes of a build ----
 
-QString SharedFolder() {
+using TSecret = std::optional<XXH64_hash_t>;
+
+QString SharedFolder(TSecret* secret = nullptr) {
   TEncodedPictures& kept = Kept();
   const std::lock_guard<std::mutex> hold(kept.lock);
+  if (secret) *secret = kept.secret;
   return kept.shared;
 }
 
-// The file of a picture's bytes in the shared folder, and the file that
-// says a process is encoding it.
-QString SharedFile(const QString& folder, const TPictureKey& key) {
-  return folder + u'/' + QString::number(key.high, 16).rightJustified(16, u'0') +
-         QString::number(key.low, 16).rightJustified(16, u'0');
+QString KeyText(const XXH128_hash_t& h) {
+  return QString::number(h.high64, 16).rightJustified(16, u'0') + QString::number(h.low64, 16).rightJustified(16, u'0');
+}
+
+// The file of a picture's bytes in the shared folder: its key hashed with
+// the build's secret, a name no other build uses and no other process can
+// tell in advance.
+QString SharedFile(const QString& folder, const TPictureKey& key, const TSecret& secret) {
+  const XXH64_hash_t parts[2] = {key.low, key.high};
+  return folder + u'/' +
+         KeyText(secret ? XXH3_128bits_withSeed(parts, sizeof parts, *secret) : XXH128_hash_t{key.low, key.high});
+}
+
+// A shared file of encoded bytes: this mark, then the hash of the bytes
+// with the secret, then the bytes.
+constexpr char kEncodedMark[8] = {'P', 'L', 'Y', 'E', 'N', 'C', '0', '1'};
+constexpr qint64 kEncodedHeaderBytes = sizeof kEncodedMark + 16;
+
+QByteArray EncodedHeader(const QByteArray& bytes, XXH64_hash_t secret) {
+  const XXH128_hash_t h = XXH3_128bits_withSeed(bytes.constData(), std::size_t(bytes.size()), secret);
+  QByteArray header(kEncodedMark, sizeof kEncodedMark);
+  header.append(reinterpret_cast<const char*>(&h.low64), sizeof h.low64);
+  header.append(reinterpret_cast<const char*>(&h.high64), sizeof h.high64);
+  return header;
 }
 QString ClaimFile(const QString& file) {
   return file + QStringLiteral(".claim");
 }
 
-bool ReadShared(const QString& file, QByteArray& out) {
+// The bytes of a whole shared file, read into this process's memory and
+// taken only when they are what the header says with the build's secret:
+// another process of this user may put any file under the name, or change
+// it at any time.
+bool ReadShared(const QString& file, const TSecret& secret, QByteArray& out) {
   QFile shared(file);
-  if (!shared.open(QIODevice::ReadOnly) || shared.size() > qint64(kLargestKeptPicture)) return false;
-  QByteArray bytes = shared.readAll();
-  if (bytes.size() != shared.size()) return false;
+  const qint64 header = secret ? kEncodedHeaderBytes : 0;
+  if (!shared.open(QIODevice::ReadOnly) || shared.size() > qint64(kLargestKeptPicture) + header ||
+      shared.size() < header)
+    return false;
+  const QByteArray whole = shared.readAll();
+  if (whole.size() != shared.size()) return false;
+  QByteArray bytes = whole.mid(header);
+  if (secret && whole.left(header) != EncodedHeader(bytes, *secret)) return false;
   out = std::move(bytes);
   return true;
 }
@@ -190,9 +226,11 @@ void WriteShared(const QString& folder, const QString& file, std::size_t bytes, 
   if (!room || !saved.open(QIODevice::WriteOnly) || !write(saved) || !saved.commit()) QFile::remove(ClaimFile(file));
 }
 
-void WriteShared(const QString& folder, const QString& file, const QByteArray& bytes) {
-  WriteShared(folder, file, std::size_t(bytes.size()), false,
-              [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+void WriteShared(const QString& folder, const QString& file, const QByteArray& bytes, const TSecret& secret) {
+  WriteShared(folder, file, std::size_t(bytes.size()), false, [&bytes, &secret](QIODevice& out) {
+    const QByteArray header = secret ? EncodedHeader(bytes, *secret) : QByteArray();
+    return out.write(header) == header.size() && out.write(bytes) == bytes.size();
+  });
 }
 
 // Claims the picture of `file` for this process: its id in the claim file,
@@ -250,6 +288,77 @@ QString DecodedShareFolder() {
   return kept.sharedInMemory ? kept.shared : QString();
 }
 
+// The file of a decoded picture named `name` there, named with the build's
+// secret as the encoded ones are.
+QString DecodedSharedFile(const QString& folder, const QString& name, const TSecret& secret) {
+  if (!secret) return folder + u'/' + name;
+  return folder + u'/' +
+         KeyText(XXH3_128bits_withSeed(name.constData(), std::size_t(name.size()) * sizeof(QChar), *secret));
+}
+
+// A decoded picture's file holds what its reader and writer make of it; its
+// hash with the secret is kept beside it, in a file of its own written
+// before the picture's file is in place.
+QString HashFile(const QString& file) {
+  return file + QStringLiteral(".hash");
+}
+
+// Writes through to another device, hashing what goes through.
+class THashingWriter : public QIODevice {
+ public:
+  THashingWriter(QIODevice& out, XXH64_hash_t secret) : out_(out) {
+    XXH3_128bits_reset_withSeed(&state_, secret);
+    open(QIODevice::WriteOnly);
+  }
+  XXH128_hash_t Digest() const { return XXH3_128bits_digest(&state_); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    const qint64 written = out_.write(data, size);
+    if (written > 0) XXH3_128bits_update(&state_, data, std::size_t(written));
+    return written;
+  }
+
+ private:
+  QIODevice& out_;
+  XXH3_state_t state_;
+};
+
+QByteArray HashBytes(const XXH128_hash_t& h) {
+  QByteArray bytes;
+  bytes.append(reinterpret_cast<const char*>(&h.low64), sizeof h.low64);
+  bytes.append(reinterpret_cast<const char*>(&h.high64), sizeof h.high64);
+  return bytes;
+}
+
+// `write` with the hash of what it wrote put in place beside the file.
+std::function<bool(QIODevice&)> HashedWrite(const QString& file, const TSecret& secret,
+                                            const std::function<bool(QIODevice&)>& write) {
+  if (!secret) return write;
+  return [file, secret = *secret, &write](QIODevice& out) {
+    THashingWriter through(out, secret);
+    if (!write(through)) return false;
+    QSaveFile hash(HashFile(file));
+    return hash.open(QIODevice::WriteOnly) && hash.write(HashBytes(through.Digest())) == 16 && hash.commit();
+  };
+}
+
+// Whether the file's bytes, read through its open handle (which a file put
+// in its place later does not change), have the hash kept beside it.
+bool HashMatches(QFile& file, const TSecret& secret) {
+  if (!secret) return true;
+  QFile hash(HashFile(file.fileName()));
+  if (!hash.open(QIODevice::ReadOnly)) return false;
+  const QByteArray kept = hash.read(17);
+  XXH3_state_t state;
+  XXH3_128bits_reset_withSeed(&state, *secret);
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
+    XXH3_128bits_update(&state, chunk.constData(), std::size_t(got));
+  return file.seek(0) && kept == HashBytes(XXH3_128bits_digest(&state));
+}
+
 }  // namespace
 
 bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settings, QByteArray& out,
@@ -257,10 +366,12 @@ bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settin
   if (image.isNull() || image.depth() % 8 != 0) return encode(out);
   const TPictureKey key = PictureKey(codec, image, settings);
   if (Take(key, out)) return true;
-  const QString folder = SharedFolder();
-  const QString file = folder.isEmpty() ? QString() : SharedFile(folder, key);
+  TSecret secret;
+  const QString folder = SharedFolder(&secret);
+  const QString file = folder.isEmpty() ? QString() : SharedFile(folder, key, secret);
   bool claimed = false;
-  if (!file.isEmpty() && TakeShared(file, [&out](const QString& f) { return ReadShared(f, out); }, claimed)) {
+  if (!file.isEmpty() && TakeShared(
+                             file, [&out, secret](const QString& f) { return ReadShared(f, secret, out); }, claimed)) {
     Keep(key, out, false);
     return true;
   }
@@ -269,25 +380,28 @@ bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settin
     return false;
   }
   Keep(key, out, true);
-  if (claimed) WriteShared(folder, file, out);
+  if (claimed) WriteShared(folder, file, out, secret);
   return true;
 }
 
-void ShareEncodedPictures(const QString& folder) {
+void ShareEncodedPictures(const QString& folder, const QByteArray& secret) {
   std::vector<std::pair<TPictureKey, QByteArray>> pictures;
+  const TSecret key =
+      secret.isEmpty() ? TSecret() : TSecret(XXH3_64bits(secret.constData(), std::size_t(secret.size())));
   {
     TEncodedPictures& kept = Kept();
     const std::lock_guard<std::mutex> hold(kept.lock);
     kept.shared = folder;
+    kept.secret = key;
     kept.sharedInMemory = FolderInMemory(folder);
     kept.sharedBytes = 0;
     kept.sharedDecodedBytes = 0;
     if (!folder.isEmpty())
       for (const TEncodedPicture& picture : kept.byUse) pictures.emplace_back(picture.key, picture.bytes);
   }
-  for (const auto& [key, bytes] : pictures) {
-    const QString file = SharedFile(folder, key);
-    if (Claim(file)) WriteShared(folder, file, bytes);
+  for (const auto& [picture, bytes] : pictures) {
+    const QString file = SharedFile(folder, picture, key);
+    if (Claim(file)) WriteShared(folder, file, bytes, key);
   }
 }
 
@@ -299,6 +413,7 @@ void ReleaseEncodedPictures() {
   freed.swap(kept.byUse);
   kept.bytes = 0;
   kept.shared.clear();
+  kept.secret.reset();
   kept.sharedInMemory = false;
 }
 
@@ -313,23 +428,27 @@ bool DecodeOnceShared(const QString& name, const std::function<bool(QFile&)>& re
     decode();
     return false;
   }
-  const QString file = folder + u'/' + name;
-  const auto readWhole = [&read](const QString& f) {
+  TSecret secret;
+  SharedFolder(&secret);
+  const QString file = DecodedSharedFile(folder, name, secret);
+  const auto readWhole = [&read, &secret](const QString& f) {
     QFile shared(f);
-    return shared.open(QIODevice::ReadOnly) && read(shared);
+    return shared.open(QIODevice::ReadOnly) && HashMatches(shared, secret) && read(shared);
   };
   bool claimed = false;
   if (TakeShared(file, readWhole, claimed)) return true;
   const std::size_t bytes = decode();
-  if (claimed) WriteShared(folder, file, bytes, true, write);
+  if (claimed) WriteShared(folder, file, bytes, true, HashedWrite(file, secret, write));
   return false;
 }
 
 void ShareDecoded(const QString& name, std::size_t bytes, const std::function<bool(QIODevice&)>& write) {
   const QString folder = DecodedShareFolder();
   if (folder.isEmpty()) return;
-  const QString file = folder + u'/' + name;
-  if (Claim(file)) WriteShared(folder, file, bytes, true, write);
+  TSecret secret;
+  SharedFolder(&secret);
+  const QString file = DecodedSharedFile(folder, name, secret);
+  if (Claim(file)) WriteShared(folder, file, bytes, true, HashedWrite(file, secret, write));
 }
 
 TEncodedPictureCounts EncodedPictureCounts() {

@@ -41,11 +41,20 @@ void ReleaseEncodedPictures();
 // quarter of kEncodedPictureBytes, and once this process has written
 // kSharedPictureBytes; a folder that cannot be read or written costs only
 // the encoding. An empty folder ends it.
+// The processes share a `secret` too: each file is named by the hash with
+// it (no other build, and no process without it, can tell the names) and
+// holds beside the bytes their hash with it, and bytes are taken only when
+// that hash is theirs; a file another process put there is not taken, and
+// the picture is encoded here. Without a secret the files are named by the
+// hash alone and their bytes taken as they are, for processes that trust
+// the folder.
 constexpr std::size_t kSharedPictureBytes = kEncodedPictureBytes;
-void ShareEncodedPictures(const QString& folder);
+void ShareEncodedPictures(const QString& folder, const QByteArray& secret = QByteArray());
 
 // Pictures decoded from the same file by processes that build one deck
-// together are shared the same way, through the same folder while it is in
+// together are shared the same way (their files named with the secret, and
+// taken only with the hash with it of their bytes that their writer kept
+// beside them), through the same folder while it is in
 // memory (a file system in memory, with room for the picture beside the
 // cards handed over). DecodeOnceShared takes the picture named `name` from
 // the folder (`read` reads it from the whole file, false when it cannot),

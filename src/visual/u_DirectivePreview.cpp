@@ -7,6 +7,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
@@ -158,6 +159,8 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   deck->SetWorkFolder(folder);
   deck->SetInputAnswersFile(answersFile_);
   TEngine engine(&log);
+  TUiHostBuildEvents events(host);
+  engine.SetBuildEvents(&events);
   engine.SetDraft(true);
   running_ = deck.get();
   engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));

@@ -19,6 +19,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_Const.h"
@@ -568,6 +569,9 @@ bool TfrmWizNew::ValidateResult() {
   TLogLinesList lines;
   log.SetLines(&lines);
   TEngine engine(&log);
+  // Its questions are the window's, as the main window's validation asks them.
+  TUiHostBuildEvents events(UiHost());
+  engine.SetBuildEvents(&events);
   engine.SetShowProgress(false);
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   // Relative names resolve where the new deck will find them: beside the

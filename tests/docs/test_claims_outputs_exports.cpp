@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "export/u_ScreentopJson.h"
 #include "export/u_TgcSession.h"
@@ -47,6 +48,7 @@ class ExportsDeckTest : public ::testing::Test {
     log.SetLines(&shown);
     host.SetLog(&log);
     SetUiHost(&host);
+    engine.SetBuildEvents(&events);
   }
   void TearDown() override {
     ProgramTable().SetDeck(nullptr);
@@ -69,6 +71,7 @@ class ExportsDeckTest : public ::testing::Test {
   TLogLinesList shown;
   THeadlessUiHost host;
   TEngine engine{&log};
+  TUiHostBuildEvents events{host};
   std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
   QString folder;
 };

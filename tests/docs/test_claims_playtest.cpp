@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_TLog.h"
@@ -35,6 +36,7 @@ class PlaytestClaims : public ::testing::Test {
     log.SetLines(&shown);
     host.SetLog(&log);
     SetUiHost(&host);
+    engine.SetBuildEvents(&events);
     ProgramTable().Options = TTableOptions{};
   }
   void TearDown() override {
@@ -89,6 +91,7 @@ class PlaytestClaims : public ::testing::Test {
   TLogLinesList shown;
   THeadlessUiHost host;
   TEngine engine{&log};
+  TUiHostBuildEvents events{host};
   std::unique_ptr<TDeck> deck;
 };
 

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
@@ -222,6 +223,8 @@ QList<QImage> Drawn(const QString& folder, const QString& script) {
   host.SetLog(&log);
   SetUiHost(&host);
   TEngine engine(&log);
+  TUiHostBuildEvents events(host);
+  engine.SetBuildEvents(&events);
   std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
   deck->SetFileName(folder + QStringLiteral("/deck.voz"));
   deck->SetWorkFolder(folder);

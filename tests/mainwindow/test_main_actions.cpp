@@ -33,6 +33,7 @@
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_MainActions.h"
+#include "mainwindow/u_WindowBuildEvents.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_ToolPanel.h"
@@ -173,12 +174,12 @@ TEST_F(MainActionsTest, BoxHintsAreACheckableDeckCommandKeptInTheSettings) {
   EXPECT_TRUE(hints->isCheckable());
   EXPECT_FALSE(hints->isChecked());
   EXPECT_EQ(MenuHolding(w->menuBar(), hints)->title(), QStringLiteral("&Deck"));
-  EXPECT_FALSE(WindowBoxHints());
+  EXPECT_FALSE(w->BuildEvents().BoxHints());
   hints->trigger();
-  EXPECT_TRUE(WindowBoxHints());
+  EXPECT_TRUE(w->BuildEvents().BoxHints());
   EXPECT_EQ(w->Option(QStringLiteral("box_hints")), QStringLiteral("1"));
   hints->trigger();
-  EXPECT_FALSE(WindowBoxHints());
+  EXPECT_FALSE(w->BuildEvents().BoxHints());
   EXPECT_EQ(w->Option(QStringLiteral("box_hints")), QStringLiteral("0"));
 }
 

@@ -36,17 +36,21 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_CarriedState.h"
+#include "engine/cardloop/u_CopyReports.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/cardloop/u_ThreadsPlan.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Limits.h"
+#include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
 #include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
@@ -133,6 +137,10 @@ struct TPartCopy {
   QStringList CardLines;
   qint64 CardTextBytes = 0;
   int CardLinesLeftOut = 0;
+  // What it reported on its standard output, and the hash of the pixels of
+  // each card's bitmap this process took.
+  TCopyReports Reports;
+  QHash<int, QByteArray> Taken;
 };
 
 // Whether a line of a copy's log ends its build.
@@ -141,10 +149,16 @@ bool EndsBuild(const QString& line) {
          line.startsWith(QLatin1String("Deck interrupted ("));
 }
 
-// Takes the copy's whole lines written so far: the last few are kept, and
-// those about outputs when `outputs`.
-void ReadCopyLines(TPartCopy& copy, bool outputs) {
+// Takes the copy's whole lines written so far: its reports (marked with
+// `mark`) from its standard output, and from its error output (its log) the
+// last few lines, and those about outputs when `outputs`.
+void ReadCopyLines(TPartCopy& copy, bool outputs, const QByteArray& mark) {
   QProcess& p = *copy.Process;
+  p.setReadChannel(QProcess::StandardOutput);
+  while (p.canReadLine()) TakeCopyReport(p.readLine(), mark, copy.Reports);
+  // A line that never ends is no report.
+  if (p.bytesAvailable() > 64 * 1024 * 1024) p.read(p.bytesAvailable());
+  p.setReadChannel(QProcess::StandardError);
   while (p.canReadLine()) {
     const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
     if (line.isEmpty()) continue;
@@ -180,25 +194,32 @@ QString CardListText(const QList<int>& cards) {
   return parts.join(QStringLiteral(", "));
 }
 
-// The copy's bitmap of a card read and encoded for the store; empty bytes
-// when the file is unreadable. Runs on a worker thread.
-QByteArray ReadResult(const QString& file, int depth) {
+// A copy's bitmap of a card as read: encoded for the store (empty when the
+// file is unreadable) and the hash of its pixels.
+struct TReadResult {
+  QByteArray Bytes;
+  QByteArray PixelsHash;
+};
+
+// The copy's bitmap of a card read and encoded for the store. Runs on a
+// worker thread.
+TReadResult ReadResult(const QString& file, int depth, const QByteArray& mark) {
   // The copies write plain 24-bit bitmaps; anything else goes the long way.
   QImage image = LoadBmp24(file);
   if (image.isNull()) image = QImageReader(file, "BMP").read();
   QFile::remove(file);
-  if (image.isNull()) return QByteArray();
+  if (image.isNull()) return {};
   // The copy drew the very card this process would have drawn; at 24 bits
   // the store holds it as the card loop does, at lower depths reduced alike.
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  return EncodeCardImage(ReduceToDepth(image, depth));
+  return {EncodeCardImage(ReduceToDepth(image, depth)), CardPixelsHash(image, mark)};
 }
 
 // A bitmap being read on a worker thread.
 struct TPendingResult {
   size_t Copy = 0;
   int Card = 0;
-  std::future<QByteArray> Bytes;
+  std::future<TReadResult> Bytes;
 };
 
 // Starts reading the copy's bitmaps that are in place, in card order, while
@@ -206,14 +227,16 @@ struct TPendingResult {
 // temporary name and renames it, so a file that exists is whole. Once the
 // copy has ended, a file still missing is a missing card.
 void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards, int depth,
-                    bool ended, std::deque<TPendingResult>& pending, size_t window) {
+                    bool ended, std::deque<TPendingResult>& pending, size_t window, const QByteArray& mark) {
   while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
     const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
     if (!QFileInfo::exists(file)) {
       if (!ended) return;
-      copy.Missing << copy.NextCard;
+      // A card the copy did not store (STORE OFF) has no bitmap, as it has
+      // no picture in one process's store.
+      if (copy.Reports.Pixels.contains(copy.NextCard)) copy.Missing << copy.NextCard;
     } else {
-      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth)});
+      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth, mark)});
     }
     ++copy.NextCard;
   }
@@ -225,8 +248,12 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
   while (!pending.empty()) {
     TPendingResult& next = pending.front();
     if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const QByteArray bytes = next.Bytes.get();
-    bool posted = false;
+    const TReadResult read = next.Bytes.get();
+    const QByteArray& bytes = read.Bytes;
+    // A bitmap that does not read is not the copy's (it wrote each whole):
+    // its hash is none, which no report holds.
+    copies[next.Copy].Taken.insert(next.Card, read.PixelsHash);
+    bool posted = bytes.isEmpty();
     if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
       store->EditCard();
       store->SetCardImageBytes(bytes);
@@ -295,7 +322,7 @@ void LogCopiesCardLines(TEngine& engine, const TDeck& deck, const std::vector<TP
 
 void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
   QStringList lines = copy.LastLines;
-  lines << QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
+  lines << QString::fromLocal8Bit(copy.Process->readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
   for (qsizetype i = std::max<qsizetype>(0, lines.size() - kCopyLogLines); i < lines.size(); ++i)
     engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") + lines[i].trimmed());
 }
@@ -339,41 +366,56 @@ TThreadsFacts::TProcessors MeasuredProcessors() {
 // Draws the first cards of this process's range `own` before any copy
 // starts and weighs them against what starting a copy costs (what this
 // process has spent since its start).
-TThreadsFacts::TWeighed WeighFirstCards(TDeck& deck, const TCardSpan& own,
-                                        const std::function<void(const TCardSpan&)>& buildHere) {
+TThreadsFacts::TWeighed WeighFirstCards(TEngine& engine, TDeck& deck, const TCardSpan& own,
+                                        const std::function<void(const TCardSpan&)>& buildHere, bool& crosses) {
   TThreadsFacts::TWeighed weighed;
+  crosses = false;
   weighed.StartCpuSeconds = TCpuMark().Process;
   weighed.StartWallSeconds = ProcessWallSeconds();
+  // What each card leaves for the next, compared with what the card before
+  // it left (outside the times taken).
+  std::optional<TStateFingerprint> left;
+  double watching = 0;
+  const auto build = [&](int card) {
+    buildHere({card, card});
+    const TCpuMark before;
+    const TStateFingerprint now = CarriedStateFingerprint(engine.BuildRun(), deck);
+    crosses = crosses || (left && !left->SameCarried(now));
+    left = now;
+    watching += TCpuMark().Thread - before.Thread;
+  };
   const TCpuMark before;
-  buildHere({own.First, own.First});
+  build(own.First);
   const TCpuMark firstDrawn;
+  const double firstWatched = std::exchange(watching, 0.0);
   // The next few cards still fill caches and pools; the ones after them
   // are weighed, with their files and pictures encoded as they are in
   // the whole build (the encoders' work in hand when the weighing starts
   // is about that when it ends). Heavy cards are weighed fewer.
   int warm = own.First;
   while (BuildGoesOn(deck) && warm < std::min(own.Last, own.First + kWarmingCards) &&
-         TCpuMark().Thread - firstDrawn.Thread < kWarmingSeconds) {
-    buildHere({warm + 1, warm + 1});
+         TCpuMark().Thread - firstDrawn.Thread - watching < kWarmingSeconds) {
+    build(warm + 1);
     ++warm;
   }
+  watching = 0;
   const TCpuMark first;
   const TEncodedPictureCounts picturesFirst = EncodedPictureCounts();
   int built = warm;
   std::vector<double> drawn;  // each weighed card's time on this thread
   while (BuildGoesOn(deck) && built < std::min(own.Last, warm + kWeighedCards) &&
-         (built < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
-    const double begun = TCpuMark().Thread;
-    buildHere({built + 1, built + 1});
-    drawn.push_back(TCpuMark().Thread - begun);
+         (built < warm + 2 || TCpuMark().Thread - first.Thread - watching < kWeighingSeconds)) {
+    const double begun = TCpuMark().Thread, watched = watching;
+    build(built + 1);
+    drawn.push_back(TCpuMark().Thread - begun - (watching - watched));
     ++built;
   }
   const TCpuMark after;
   const int count = built - warm;
   weighed.Built = built;
-  weighed.FirstCardSeconds = firstDrawn.Thread - before.Thread;
+  weighed.FirstCardSeconds = firstDrawn.Thread - before.Thread - firstWatched;
   weighed.DrawSeconds = weighed.FirstCardSeconds;
-  weighed.CardSeconds = firstDrawn.Process - before.Process;
+  weighed.CardSeconds = firstDrawn.Process - before.Process - firstWatched;
   if (count > 0) {
     // The lower median card: one slowed by other work on the machine
     // does not count, and none costs more than the first, which loads
@@ -586,6 +628,153 @@ QStringList ThreadCopyArguments(const TEngine& engine, const TDeck& deck, const 
   return args;
 }
 
+bool LinesLogBuildLog(const TDeck& deck) {
+  // The text of a LOG line is read per card (labels, picks, expressions):
+  // any LOG line that names the build log anywhere may write it.
+  for (int m = 0; m < deck.Lines.Count(); ++m) {
+    const QString& line = deck.Lines[m];
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0 || TrimOutsideMarkers(line.left(eq)) != QLatin1String("LOG")) continue;
+    if (line.mid(eq + 1).contains(QLatin1String("plyvane.log"), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+void RunCardPositions(TEngine& engine, TDeck& deck, int first, int last, const TCardSpan& cards, bool silent) {
+  TBuildRun& run = engine.BuildRun();
+  const QString range = deck.Script.RenderRange;
+  const bool filled = std::exchange(run.StoreFilled, true);
+  run.FirstPosition = first;
+  run.LastPosition = last;
+  run.Silent = silent;
+  deck.SetRenderRange(QString::number(cards.First) + u'-' + QString::number(cards.Last));
+  RunCardLoop(engine, deck, run);
+  deck.SetRenderRange(range);
+  run.Silent = false;
+  run.FirstPosition = 0;
+  run.LastPosition = std::numeric_limits<int>::max();
+  run.StoreFilled = filled;
+}
+
+namespace {
+
+// Every card has its row, in card order, before any card is drawn.
+void PrepareStoreRows(TDeck& deck) {
+  if (TDMData* store = deck.Store())
+    for (int k = 1; k <= deck.Script.CardsCount; ++k)
+      if (!store->LocateCard(k)) store->AppendCard(k);
+}
+
+}  // namespace
+
+bool RunCopyRange(TEngine& engine, TDeck& deck) {
+  const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy();
+  if (!given) return false;
+  const QStringList edges = deck.Script.RenderRange.split(u'-');
+  bool firstOk = false, lastOk = false;
+  const int first = edges.value(0).toInt(&firstOk);
+  const int last = edges.value(1).toInt(&lastOk);
+  const int count = deck.Script.CardsCount;
+  if (edges.size() != 2 || !firstOk || !lastOk || first < 1 || last < first || last > count) return false;
+  TBuildRun& run = engine.BuildRun();
+  // The cards start from the random numbers of the process that started
+  // this copy (which an unseeded script draws afresh at every validation).
+  ProgramRandom().SetSeed(given->Seed);
+  run.LogJournal = [&given](const TLogWrite& write) { ReportLogWrite(*given, write); };
+  PrepareStoreRows(deck);
+  // Everything the card before the range sets again, as one process has it.
+  if (first > 1) RunCardPositions(engine, deck, 0, first - 1, {first - 1, first - 1}, true);
+  ReportRangeStart(*given, first, CarriedStateFingerprint(run, deck));
+  run.CardReported = [&given](int card, const QImage& picture) { ReportCardPixels(*given, card, picture); };
+  RunCardPositions(engine, deck, first > 1 ? first : 0, last, {first, last}, false);
+  run.CardReported = nullptr;
+  ReportRangeEnd(*given, last, CarriedStateFingerprint(run, deck));
+  run.LogJournal = nullptr;
+  return true;
+}
+
+namespace {
+
+// A copy whose work does not count (-1: none), and why.
+struct TChainCheck {
+  int Copy = -1;
+  QString Why;
+};
+
+// The first copy, in card order, whose reports cannot count or whose range
+// does not start from what the ranges before it ended with (the first
+// range from `first`), as far as the copies have told.
+TChainCheck CheckChain(const std::vector<TPartCopy>& copies, const TStateFingerprint& first) {
+  std::optional<TStateFingerprint> expected = first;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const TPartCopy& copy = copies[i];
+    if (!copy.Process) continue;  // this process's own range
+    const TCopyReports& r = copy.Reports;
+    if (r.Unusable)
+      return {int(i), QStringLiteral("cards ") + QString::number(copy.Span.First) + u'-' +
+                          QString::number(copy.Span.Last) + QStringLiteral(": ") + r.Why};
+    if (!r.Start || !expected) break;
+    if (*r.Start != *expected)
+      return {int(i), QStringLiteral("the cards before card ") + QString::number(copy.Span.First) +
+                          QStringLiteral(" leave the cards after them what a copy cannot know")};
+    expected = r.End;
+  }
+  return {};
+}
+
+// Whether every card bitmap this process took from a copy holds the pixels
+// the copy reported for it (a file another process put in the copies'
+// folder is not the copy's card).
+TChainCheck CheckHandedOver(const std::vector<TPartCopy>& copies) {
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const TPartCopy& copy = copies[i];
+    for (auto taken = copy.Taken.cbegin(); taken != copy.Taken.cend(); ++taken)
+      if (copy.Reports.Pixels.value(taken.key()) != taken.value())
+        return {int(i), QStringLiteral("the bitmap of card ") + QString::number(taken.key()) +
+                            QStringLiteral(" is not the one its copy drew")};
+  }
+  return {};
+}
+
+// Whether every file a copy that writes its own files wrote holds the
+// bytes it reported (a file another process put in their place is not the
+// copy's), and whether it reported every part of the PDF of its cards.
+TChainCheck CheckFilesWritten(const std::vector<TPartCopy>& copies, const TCopyPdfParts& parts,
+                              const QByteArray& mark) {
+  const QString opening = QStringLiteral("...<"), saved = QStringLiteral("> saved.");
+  const QString partsFolder = parts.Folder.isEmpty() ? QString() : QDir(parts.Folder).absolutePath();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const TPartCopy& copy = copies[i];
+    if (!copy.Process) continue;
+    const auto notItsOwn = [&](const QString& file) {
+      return TChainCheck{int(i),
+                         QStringLiteral("the file <") + file + QStringLiteral("> is not the one its copy wrote")};
+    };
+    for (const QString& line : copy.OutputLines) {
+      const QString file = line.mid(opening.size(), line.size() - opening.size() - saved.size());
+      if (line.startsWith(opening) && line.endsWith(saved) && !copy.Reports.Files.contains(file))
+        return notItsOwn(file);
+    }
+    int partsReported = 0;
+    for (auto file = copy.Reports.Files.cbegin(); file != copy.Reports.Files.cend(); ++file) {
+      if (FileBytesHash(file.key(), mark) != file.value()) return notItsOwn(file.key());
+      if (!partsFolder.isEmpty() && QFileInfo(file.key()).absolutePath() == partsFolder) ++partsReported;
+    }
+    int partsOwn = 0, before = 0;
+    for (const int end : parts.LastCards) {
+      if (before + 1 >= copy.Span.First && end <= copy.Span.Last) ++partsOwn;
+      before = end;
+    }
+    if (partsReported != (partsFolder.isEmpty() ? 0 : partsOwn))
+      return {int(i), QStringLiteral("cards ") + QString::number(copy.Span.First) + u'-' +
+                          QString::number(copy.Span.Last) +
+                          QStringLiteral(": the copy did not say what each part of their PDF holds")};
+  }
+  return {};
+}
+
+}  // namespace
+
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
                            const std::function<void(const TCardSpan&)>& buildHere) {
   TThreadsFacts facts;
@@ -602,6 +791,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   facts.ScriptSaved = !deck.FileName.isEmpty() && QFileInfo(script).isFile() && !deck.Modified();
   facts.CanBuildHere = bool(buildHere);
   facts.CanvasDrawnAgain = !deck.Script.CanvasWorkRange.isEmpty();
+  facts.LogsBuildLog = LinesLogBuildLog(deck);
+  facts.StoreLoaded = deck.Script.StoreLoaded;
   facts.FreeCoresGiven = EnvironmentWholeNumber("PLYVANE_FREE_CORES");
   facts.CopyStartMsGiven = EnvironmentWholeNumber("PLYVANE_COPY_START_MS");
   // The outputs and the processors are asked for where the plan comes to them.
@@ -625,10 +816,18 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   logPlan();
   if (plan.Step == TThreadsStep::BuildHere) return TParallelResult::NotRun;
+  TBuildRun& run = engine.BuildRun();
   const bool writing = !outputs.isEmpty();
   const bool here = plan.BuildsFirstRange;
   const bool weighing = plan.Step == TThreadsStep::Weigh;
   QList<TCardSpan> spans = plan.Spans;
+  // The copies start their cards from the random numbers this process
+  // starts its first card from, and mark their reports with a secret of
+  // this build.
+  const TThreadsGiven given = NewThreadsGiven();
+  // What the cards before the first range leave (nothing drawn yet): where
+  // the first range is a copy's, the start it must report.
+  const TStateFingerprint startState = CarriedStateFingerprint(run, deck);
   // The copies' budget and the folder of this build's own (two builds at
   // once never read each other's files), taken only once copies start: a
   // deck the weighing leaves in this process pays for neither.
@@ -647,29 +846,58 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (!folder->isValid()) return QStringLiteral("THREADS: no temporary folder, the cards are built in this process");
     if (QDir(folder->path()).mkdir(QStringLiteral("pictures"))) {
       pictures = folder->filePath(QStringLiteral("pictures"));
-      ShareEncodedPictures(pictures);
-      engine.BuildRun().DecodedImages.Share();
+      ShareEncodedPictures(pictures, given.Mark);
+      run.DecodedImages.Share();
     }
     return QString();
   };
+  // The cards this process has drawn (silently) so far: what its state is.
+  int drawnHere = 0;
+  if (plan.Step == TThreadsStep::Probe) {
+    // The first cards drawn silently, each one's state against the one's
+    // before it; where it changes the cards are built here from the start.
+    std::optional<TStateFingerprint> left;
+    bool crosses = false;
+    for (int card = 1; card <= kProbedCards; ++card) {
+      RunCardPositions(engine, deck, card == 1 ? 0 : card, card, {card, card}, true);
+      const TStateFingerprint now = CarriedStateFingerprint(run, deck);
+      crosses = crosses || (left && !left->SameCarried(now));
+      left = now;
+    }
+    drawnHere = kProbedCards;
+    if (!BuildGoesOn(deck)) return TParallelResult::Failed;
+    facts.StateCrossesCards = crosses;
+    plan = PlanThreads(facts);
+    logPlan();
+    if (plan.Step == TThreadsStep::BuildHere) return TParallelResult::Diverged;
+    spans = plan.Spans;
+  }
   if (!weighing) {
     if (const QString refused = takeCopies(); !refused.isEmpty()) {
       engine.LogPlain(refused);
-      return TParallelResult::NotRun;
+      return drawnHere > 0 ? TParallelResult::Diverged : TParallelResult::NotRun;
     }
   }
-  TDMData* store = deck.Store();
   // The rows exist in card order before any copy delivers, so the store
   // keeps the deck's order whichever copy ends first.
-  if (store)
-    for (int k = 1; k <= cards; ++k)
-      if (!store->LocateCard(k)) store->AppendCard(k);
+  PrepareStoreRows(deck);
 
+  // The LOG lines of the cards this process builds wait with the copies'
+  // until every copy's range has checked out (the cards are built again
+  // otherwise, and so are their LOG lines).
+  QList<TLogWrite> ownLogs;
+  run.LogJournal = [&ownLogs](const TLogWrite& write) { ownLogs << write; };
+  const auto stopJournal = qScopeGuard([&run] { run.LogJournal = nullptr; });
+  const auto writeOwnLogs = [&]() {
+    run.LogJournal = nullptr;
+    for (const TLogWrite& write : std::exchange(ownLogs, {})) engine.WriteLog(deck, write);
+  };
   int builtHere = 0;  // the last card this process has built so far
   // Where no copy starts after all, this process builds the cards it has
   // not built yet as one process does.
   const auto buildTheRestHere = [&](const QString& why) {
     engine.LogPlain(why);
+    writeOwnLogs();
     engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
     if (builtHere < cards) buildHere({builtHere + 1, cards});
     return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
@@ -679,7 +907,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     // The first cards are encoded on every processor, as one process
     // encodes its cards: where no copy pays, the weighing has cost as
     // little as it can.
-    facts.Weighed = WeighFirstCards(deck, spans.front(), buildHere);
+    bool crosses = false;
+    facts.Weighed = WeighFirstCards(engine, deck, spans.front(), buildHere, crosses);
+    facts.StateCrossesCards = crosses;
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     builtHere = facts.Weighed->Built;
     plan = PlanThreads(facts);
@@ -697,6 +927,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   SetPartBuildWorkers(environment, QThread::idealThreadCount() / int(spans.size()));
   SetPdfPartsFolder(environment, pdfParts.Folder);
   SetSharedPicturesFolder(environment, pictures);
+  SetThreadsGiven(environment, given);
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
@@ -710,7 +941,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     copy.Process = std::make_unique<QProcess>();
     copy.Process->setProcessEnvironment(environment);
     copy.Process->setWorkingDirectory(QFileInfo(script).absolutePath());
-    copy.Process->setProcessChannelMode(QProcess::MergedChannels);
+    // The log on the error output, the reports on the standard output.
+    copy.Process->setProcessChannelMode(QProcess::SeparateChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
     copy.Process->start(ExeFileName(),
@@ -722,12 +954,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // The copies' lines are read while this process draws: it lets its events
   // in after every card.
   if (here && builtHere < spans.front().Last) buildHere({builtHere + 1, spans.front().Last});
+  // What this process's own range left, which the next range must start from.
+  const TStateFingerprint firstRangeEnd = here ? CarriedStateFingerprint(run, deck) : startState;
   bool cancelled = false;
+  TChainCheck diverged;
   // Bitmaps are read and encoded on a few threads; this one only posts them.
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
   // The copies' cards are kept at the depth of this build's last card drawn
   // here, or at 24 bits when this process draws none.
-  const int depth = engine.BuildRun().CardDepth;
+  const int depth = run.CardDepth;
   std::deque<TPendingResult> pending;
   for (;;) {
     bool running = false;
@@ -735,19 +970,20 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       TPartCopy& copy = copies[i];
       if (copy.Ended) continue;
       QProcess& p = *copy.Process;
-      // Keeps the pipe from filling.
-      ReadCopyLines(copy, writing);
+      // Keeps the pipes from filling.
+      ReadCopyLines(copy, writing, given.Mark);
       const bool finished = p.state() == QProcess::NotRunning;
-      if (writing) {
-        copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
-        if (finished) ReadCopyLines(copy, writing);
-      }
-      CollectResults(copy, i, folder->path(), script, cards, depth, finished, pending, window);
+      // What it wrote before it ended.
+      if (finished) ReadCopyLines(copy, writing, given.Mark);
+      // A copy that writes its own files hands no bitmap over: none is
+      // looked for (another process may have put one under a card's name).
+      if (writing) copy.NextCard = copy.Span.Last + 1;
+      CollectResults(copy, i, folder->path(), script, cards, depth, finished, pending, window, given.Mark);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
       if (finished && copy.NextCard <= copy.Span.Last) {
         PostResults(deck, copies, pending, true);
-        CollectResults(copy, i, folder->path(), script, cards, depth, true, pending, window);
+        CollectResults(copy, i, folder->path(), script, cards, depth, true, pending, window, given.Mark);
         if (copy.NextCard <= copy.Span.Last) {
           running = true;
           continue;
@@ -777,14 +1013,16 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       else if (p.exitCode() != 0 && p.exitCode() != 3 && !(writing && p.exitCode() == 2) && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
-      if (writing && !copy.Failed)
-        engine.BuildOutputs().CopyWroteCards(deck, copy.Span.First, copy.Span.Last, copy.OutputLines);
       // Which of its cards a failed copy finished is not known here.
       if (writing && copy.Failed)
         for (int card = copy.Span.First; card <= copy.Span.Last; ++card) copy.Missing << card;
     }
+    // A range that does not start from what the one before it ended with
+    // makes every copy's work worthless: they stop at once.
+    diverged = CheckChain(copies, firstRangeEnd);
+    if (diverged.Copy >= 0) break;
     if (!running && pending.empty()) break;
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
     if (!BuildGoesOn(deck)) {
       cancelled = true;
       break;
@@ -803,21 +1041,22 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       }
   }
 
-  if (cancelled) {
+  if (cancelled || diverged.Copy >= 0) {
     PostResults(deck, copies, pending, true);
     for (TPartCopy& copy : copies) {
       if (copy.Ended) continue;
       copy.Process->kill();
       copy.Process->waitForFinished(5000);
     }
+  }
+  if (cancelled) {
     LogCopiesCardLines(engine, deck, copies);
     return TParallelResult::Failed;
   }
-  LogCopiesCardLines(engine, deck, copies);
 
   bool failed = false;
   for (TPartCopy& copy : copies) {
-    if (!copy.Failed) continue;
+    if (!copy.Failed || diverged.Copy >= 0) continue;
     failed = true;
     const QString span = QString::number(copy.Span.First) + u'-' + QString::number(copy.Span.Last);
     engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(" (cards ") + span +
@@ -826,5 +1065,35 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     std::sort(copy.Missing.begin(), copy.Missing.end());
     if (!copy.Missing.isEmpty()) engine.LogPlain(QStringLiteral("Cards not built: ") + CardListText(copy.Missing));
   }
-  return failed ? TParallelResult::Failed : TParallelResult::Built;
+  if (failed) {
+    LogCopiesCardLines(engine, deck, copies);
+    return TParallelResult::Failed;
+  }
+  // Every range started where the one before it ended. What the copies
+  // handed over is what they reported.
+  if (diverged.Copy < 0) diverged = writing ? CheckFilesWritten(copies, pdfParts, given.Mark) : CheckHandedOver(copies);
+  // The steps after the cards read what the last card left: this process
+  // draws that card silently, and its state must be the last copy's.
+  if (here) drawnHere = spans.front().Last;
+  if (diverged.Copy < 0 && spans.back().Last > drawnHere) {
+    const int last = spans.back().Last;
+    RunCardPositions(engine, deck, drawnHere > 0 ? drawnHere + 1 : 0, cards, {last, last}, true);
+    if (!BuildGoesOn(deck)) return TParallelResult::Failed;
+    if (CarriedStateFingerprint(run, deck) != copies.back().Reports.End)
+      diverged = {int(copies.size()) - 1,
+                  QStringLiteral("the cards leave the steps after them what this process cannot know")};
+  }
+  if (diverged.Copy >= 0) {
+    engine.LogPlain(QStringLiteral("THREADS: ") + diverged.Why +
+                    QStringLiteral(", the cards are built again in this process"));
+    return TParallelResult::Diverged;
+  }
+  writeOwnLogs();
+  for (TPartCopy& copy : copies) {
+    for (const TLogWrite& write : copy.Reports.Logs) engine.WriteLog(deck, write);
+    if (writing && copy.Process)
+      engine.BuildOutputs().CopyWroteCards(deck, copy.Span.First, copy.Span.Last, copy.OutputLines);
+  }
+  LogCopiesCardLines(engine, deck, copies);
+  return TParallelResult::Built;
 }

@@ -18,6 +18,11 @@ enum class TParallelResult {
   NotRun,  // build the cards in this process (one copy asked for, a copy itself, ...)
   Built,   // every card came back from the copies
   Failed,  // a copy failed or was stopped: the missing cards are logged
+  // A copy did not start its range from what the cards before it left (or
+  // what it handed over did not check out): nothing of the copies counts,
+  // and the deck is to be built again in this process from its first card,
+  // as one process builds it (the log says why).
+  Diverged,
 };
 
 struct TCardSpan {
@@ -115,6 +120,26 @@ QString CopyWarningOfNoLine(const QString& line);
 // `outputs`, when given, stand for the output switch and folder.
 QStringList ThreadCopyArguments(const TEngine& engine, const TDeck& deck, const QString& script, const QString& folder,
                                 int id, const TCardSpan& span, const QStringList& outputs = {});
+
+// In a copy of the program that builds the range its "/RANGE=" names for a
+// process that checks its work (ThreadsGivenToThisCopy): the card before
+// the range is drawn silently first (so that what every card sets again is
+// as one process has it), then the range; what its first card starts from
+// and its last card ends with, its LOG lines and its cards' pixels are
+// reported to that process instead of being written. False, with nothing
+// done, in any other process.
+bool RunCopyRange(TEngine& engine, TDeck& deck);
+
+// Runs the card loop over its positions first..last (0 is the canvas, n
+// card n and the canvas CANVASWORK draws after it), drawing the cards
+// `cards` among them, silently or not (TBuildRun::Silent), each card's row
+// found where it is; the loop's positions and the render range come back
+// as they were.
+void RunCardPositions(TEngine& engine, TDeck& deck, int first, int last, const TCardSpan& cards, bool silent);
+
+// Whether a LOG line of the working lines may write the build log's
+// messages (THREADS then builds in this process).
+bool LinesLogBuildLog(const TDeck& deck);
 
 // Builds the deck's cards by the plan PlanThreads makes of what this
 // process measures (u_ThreadsPlan.h: how many processes and why). With

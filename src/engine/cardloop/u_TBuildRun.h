@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "deck/u_BranchStacks.h"
@@ -33,6 +34,20 @@
 class IBuildProgress;
 class TObjLayer;
 struct TOutputRequests;
+
+// What a LOG line writes into its file: the line (a working line's index),
+// the card, the file (folder included) and the text appended, or the file
+// deleted.
+struct TLogWrite {
+  int LineIndex = -1;
+  int Card = 0;
+  QString File;
+  bool Delete = false;
+  QString Text;
+};
+
+// Whether a LOG text stands for the build log's whole message list.
+bool IsBuildLogText(const QString& text);
 
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
@@ -63,8 +78,23 @@ struct TBuildRun {
   // Nothing reads the stored pictures after the loop: the rows are made
   // but the pictures go only to the outputs that take them as drawn.
   bool RowsWithoutPictures = false;
-  // The loop goes on from cards drawn before: the canvas is drawn already.
-  bool CanvasDrawn = false;
+  // The loop positions a call of the card loop runs (0 is the canvas, n
+  // card n and the canvas CANVASWORK draws after it): a build in pieces
+  // runs each position once.
+  int FirstPosition = 0;
+  int LastPosition = std::numeric_limits<int>::max();
+  // The cards are drawn silently: not stored, handed to no output, with no
+  // BATCH step and no line that writes a file or starts a program (SAVE,
+  // LOG, PLYVANE). THREADS draws so what the cards before a range leave.
+  bool Silent = false;
+  // THREADS: the files LOG lines write while the cards they belong to may
+  // still be built again (in a copy of the program, and beside copies) go
+  // here, in the order of the lines, instead of into the files; null: into
+  // the files.
+  std::function<void(const TLogWrite&)> LogJournal;
+  // THREADS: in a copy of the program, told of each card it stores with
+  // the picture stored; null: nothing.
+  std::function<void(int card, const QImage& picture)> CardReported;
   // This process is a copy started for a part of a deck ("/ID=").
   bool IsCopy = false;
   // The copies of the program that built the cards did not deliver them all.

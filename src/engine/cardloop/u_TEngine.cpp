@@ -1,11 +1,17 @@
 #include "engine/cardloop/u_TEngine.h"
 
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
 
-TEngine::TEngine(TLog* log) : log_(log), buildRun_(std::make_unique<TBuildRun>()) {}
+TEngine::TEngine(TLog* log)
+    : log_(log),
+      headlessHost_(std::make_unique<THeadlessUiHost>()),
+      headlessEvents_(std::make_unique<TUiHostBuildEvents>(*headlessHost_)),
+      buildRun_(std::make_unique<TBuildRun>()) {}
 
 TEngine::~TEngine() = default;
 
@@ -20,6 +26,10 @@ void TEngine::LogPlain(const QString& message) const {
 IBuildOutputs& TEngine::BuildOutputs() const {
   static TNullBuildOutputs none;
   return buildOutputs_ ? *buildOutputs_ : none;
+}
+
+IBuildEvents& TEngine::BuildEvents() const {
+  return buildEvents_ ? *buildEvents_ : *headlessEvents_;
 }
 
 const TDispatchTable& TEngine::DispatchTable() const {

@@ -16,11 +16,13 @@ class TValidation;
 class IValidationUi;
 class ILinkPass;
 class IBuildOutputs;
-class IBuildProgress;
+class IBuildEvents;
+class IUiHost;
 class TDispatchTable;
 struct TFunctionCall;
 struct TBuildRun;
 struct TDrawState;
+struct TLogWrite;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -155,12 +157,12 @@ class TEngine {
     outsideDpi_ = dpi;
     outsideOversample_ = oversample;
   }
-  // The two card meters the build drives (not owned; null: none): the first
-  // follows the card loop, the second the copy and sheet steps after it.
-  void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
-  void SetCardProgressBar2(IBuildProgress* meter) { cardProgress2_ = meter; }
-  IBuildProgress* CardProgressBar() const { return cardProgress_; }
-  IBuildProgress* CardProgressBar2() const { return cardProgress2_; }
+  // Whoever watches this engine's validations and builds: their questions,
+  // messages, progress, saved files, the canvas view and letting events in
+  // go there (not owned). Null: nobody watches, and a headless host of the
+  // engine's own answers every question with its safe answer.
+  void SetBuildEvents(IBuildEvents* events) { buildEvents_ = events; }
+  IBuildEvents& BuildEvents() const;
   // Where the build's page layout and outputs go; not owned. Null: nothing
   // is written (TNullBuildOutputs).
   void SetBuildOutputs(IBuildOutputs* outputs) { buildOutputs_ = outputs; }
@@ -182,6 +184,10 @@ class TEngine {
   // keyword; each family defines its own (see u_ExecHandlers.h for the
   // argument shapes) and registers it in the dispatch table.
   PV_EXEC_DECLARE_ALL
+  // What a LOG line writes into its file (ExecLOG does it at once, or leaves
+  // it to the build's LogJournal): the file deleted, or the text appended
+  // (the build log's messages for the text "Plyvane.log").
+  void WriteLog(TDeck& deck, const TLogWrite& write);
   // COUNTER as the virtual table's counter rules run it: for card 1, the
   // range not tested.
   std::function<void(TDeck&, const QString&)> CounterRunner();
@@ -193,8 +199,9 @@ class TEngine {
   bool draft_ = false;
   int outsideDpi_ = 0;
   double outsideOversample_ = 1.0;
-  IBuildProgress* cardProgress_ = nullptr;
-  IBuildProgress* cardProgress2_ = nullptr;
+  IBuildEvents* buildEvents_ = nullptr;
+  std::unique_ptr<IUiHost> headlessHost_;
+  std::unique_ptr<IBuildEvents> headlessEvents_;
   IBuildOutputs* buildOutputs_ = nullptr;
   const TDispatchTable* dispatchTable_ = nullptr;
   QString engineText_;

@@ -3,9 +3,15 @@
 // timings, PDF and animated GIF outputs).
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
+#include <span>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
@@ -14,15 +20,16 @@
 #include "deck/u_PageGrid.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_CopyReports.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_ParallelBuild.h"
 #include "engine/cardloop/u_SheetSlots.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -34,6 +41,7 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_Random.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
@@ -73,8 +81,8 @@ void LogPlanMessage(TEngine& engine, const TDeck& deck, int lineNumber, const QS
 
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
-    UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
-                                        "with that function instead."));
+    engine.BuildEvents().ShowMessage(QStringLiteral(
+        "Inline functions in DUPLEX directive are not supported, define a label(s) with that function instead."));
     return;
   }
   QString text = params;
@@ -105,8 +113,8 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
 
 void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
-    UiHost().ShowMessage(QStringLiteral("Inline functions in FOLD directive are not supported, define a label(s) "
-                                        "with that function instead."));
+    engine.BuildEvents().ShowMessage(QStringLiteral(
+        "Inline functions in FOLD directive are not supported, define a label(s) with that function instead."));
     return;
   }
   // Validation gathers every FOLD line's cards: the first line plans them all.
@@ -126,9 +134,11 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
   if (deck.Page.HasFold) JoinStoreFilter(deck, added);
   LogPlanMessage(engine, deck, lineNumber, message);
   if (horizontal && rows % 2 != 0)
-    UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
+    engine.BuildEvents().ShowMessage(
+        QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
   else if (!horizontal && columns % 2 != 0)
-    UiHost().ShowMessage(QStringLiteral("Vertical folding works only with an even number of columns of cards."));
+    engine.BuildEvents().ShowMessage(
+        QStringLiteral("Vertical folding works only with an even number of columns of cards."));
 }
 
 }  // namespace
@@ -158,7 +168,7 @@ QString ElapsedText(qint64 ms) {
 void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TBranchStacks branches;
   for (int m = 0; m < deck.Lines.Count(); ++m) {
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
     const QString line = deck.Lines[m];
     if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) continue;
     const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -239,7 +249,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     store->SetCardImage(image);
     store->PostCard();
     ReportStepProgress(run, k + 1, count);
-    UiHost().ProcessMessages();
+    engine.BuildEvents().LetEventsIn();
   }
   run.CopyCache.clear();
 }
@@ -265,9 +275,28 @@ void CheckCounters(TEngine& engine, const TDeck& deck) {
 
 namespace {
 
+QString OverwriteQuestion(const QString& file) {
+  return QStringLiteral("File <") + file + QStringLiteral("> already exists, do you want to overwrite it?");
+}
+
+// The DISPLAY requests whose file, named with a leading "?", exists and may
+// not be replaced: asked before the first card is drawn, so that nobody has
+// to wait for the cards to answer.
+QSet<int> RefusedDisplayFiles(TEngine& engine, const TOutputRequests& requests) {
+  QSet<int> refused;
+  for (int d = 0; d < requests.DisplayItemCount(); ++d) {
+    const QString name = requests.DisplayItemName(d);
+    if (!requests.DisplayItem(d) || !name.startsWith(QLatin1Char('?')) || !QFileInfo::exists(name.mid(1))) continue;
+    const TOutputOrigin line(engine.Log(),
+                             requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d))));
+    if (!engine.BuildEvents().AskYesNo(OverwriteQuestion(name.mid(1)))) refused.insert(d);
+  }
+  return refused;
+}
+
 // DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
-// saved sheet by sheet.
-void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
+// saved sheet by sheet; the requests of `refused` are skipped.
+void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run, const QSet<int>& refused) {
   TDMData* store = deck.Store();
   if (!store) return;
   // The files the sheets of this build went to: a later sheet written to one
@@ -280,13 +309,8 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const QString origin = requests.OutputOrigin(TOutputRequests::OutputKey("DISPLAY", QString::number(d)));
     const TOutputOrigin line(engine.Log(), origin);
     QString name = requests.DisplayItemName(d);
-    if (name.startsWith(QLatin1Char('?'))) {
-      name = name.mid(1);
-      if (QFileInfo::exists(name) &&
-          !UiHost().AskYesNo(QStringLiteral("File <") + name +
-                             QStringLiteral("> already exists, do you want to overwrite it?")))
-        continue;
-    }
+    if (refused.contains(d)) continue;
+    if (name.startsWith(QLatin1Char('?'))) name = name.mid(1);
     QChar turn;
     const struct {
       const char* prefix;
@@ -382,7 +406,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run) {
         placed = 0;
       }
       ReportStepProgress(run, n, deck.Script.CardsCount);
-      UiHost().ProcessMessages();
+      engine.BuildEvents().LetEventsIn();
     }
     if (placed > 0) saveSheet();
   }
@@ -407,13 +431,11 @@ void ApplyStoreFilter(TDeck& deck) {
 // The PDF a SAVEPDF line names, its labels substituted: an existing file
 // named with a leading "?" is replaced only when the user agrees (`skipped`
 // when not).
-QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
+QString PdfFileName(TEngine& engine, TDeck& deck, const QString& written, bool& skipped) {
   skipped = false;
   bool ask = false;
   const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Values().Counters), &ask);
-  if (ask && QFileInfo::exists(name) &&
-      !UiHost().AskYesNo(QStringLiteral("File <") + name + QStringLiteral("> already exists, do you want to overwrite it?")))
-    skipped = true;
+  if (ask && QFileInfo::exists(name) && !engine.BuildEvents().AskYesNo(OverwriteQuestion(name))) skipped = true;
   return name;
 }
 
@@ -425,7 +447,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& reques
                              requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = PdfFileName(deck, requests.PdfOutputName(i), skipped);
+    const QString file = PdfFileName(engine, deck, requests.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -437,7 +459,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& reques
       continue;
     }
     engine.LogPlain(OutputSaved(file));
-    if (deck.Host()) deck.Host()->AddSavedFile(file);
+    engine.BuildEvents().FileSaved(file);
   }
 }
 
@@ -449,7 +471,7 @@ void WriteAnimatedGif(TEngine& engine, TDeck& deck, const TOutputRequests& reque
   deck.SetGifFileName(file);
   if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
     engine.LogPlain(OutputSaved(file));
-    if (deck.Host()) deck.Host()->AddSavedFile(file);
+    engine.BuildEvents().FileSaved(file);
   } else
     engine.LogPlain(OutputNotSaved(file));
 }
@@ -506,6 +528,110 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
   if (run.Meter2) run.Meter2->SetProgressValue(n, count);
 }
 
+namespace {
+
+// A store marked for rebuilding is made anew, any other emptied.
+void EmptyStoreForBuild(TDMData& store) {
+  if (store.Rebuild()) {
+    store.CloseStore();
+    store.DeleteTableFile();
+    store.OpenStore();
+  } else {
+    store.EmptyStore();
+  }
+}
+
+// What a build's cards start from, kept to build them again: the build's
+// own state is made afresh, and the deck's settings, its working folder,
+// the random numbers and the program-wide counters come back as they were.
+struct TCardsStart {
+  TRangeReading Ranges;
+  std::unique_ptr<TOutputRequests> Requests;
+  TCopyPlan Plan;
+  bool CopiesPending = false;
+  int DuplexBase = 0;
+  TDuplexSheet DuplexSheet;
+  bool FoldPlanned = false;
+  std::array<GdiFont, 4> Fonts;
+  std::vector<TDeckFieldValue> Fields;
+  QString WorkFolder;
+  quint32 Seed = 0;
+  TarCounters Global;
+};
+
+TCardsStart KeepCardsStart(const TBuildRun& run, TDeck& deck) {
+  TCardsStart start;
+  start.Ranges = run.Ranges;
+  start.Requests = std::make_unique<TOutputRequests>(*run.Requests);
+  start.Plan = run.Plan;
+  start.CopiesPending = run.CopiesPending;
+  start.DuplexBase = run.DuplexBase;
+  start.DuplexSheet = run.DuplexSheet;
+  start.FoldPlanned = run.FoldPlanned;
+  for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index)
+    start.Fonts[size_t(index)] = run.Bitmap(index).Font;
+  for (const TDeckField& field : DeckFields())
+    start.Fields.push_back(std::visit([](auto* p) { return TDeckFieldValue(*p); }, field.Ref(deck)));
+  start.WorkFolder = deck.WorkFolder;
+  start.Seed = ProgramRandom().Seed();
+  start.Global = GlobalCounters();
+  return start;
+}
+
+// The run made afresh in its place (the deck lends its members to the
+// build while it runs: they keep their addresses), with what the build
+// set before its cards.
+void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsStart& start) {
+  const QElapsedTimer clock = run.Clock;
+  const bool fontSmoothing = run.FontSmoothing, isCopy = run.IsCopy, taskbar = run.Taskbar;
+  const bool storeFilled = run.StoreFilled, rowsWithoutPictures = run.RowsWithoutPictures;
+  IBuildProgress* const meter = run.Meter;
+  IBuildProgress* const meter2 = run.Meter2;
+  const int firstCard = run.FirstCard, lastCard = run.LastCard;
+  run.~TBuildRun();
+  new (&run) TBuildRun();
+  run.Clock = clock;
+  run.FontSmoothing = fontSmoothing;
+  run.IsCopy = isCopy;
+  run.Taskbar = taskbar;
+  run.StoreFilled = storeFilled;
+  run.RowsWithoutPictures = rowsWithoutPictures;
+  run.Meter = meter;
+  run.Meter2 = meter2;
+  run.FirstCard = firstCard;
+  run.LastCard = lastCard;
+  run.Requests = std::make_unique<TOutputRequests>(*start.Requests);
+  run.Values = deck.ValidatedValues();
+  run.Ranges = start.Ranges;
+  run.Plan = start.Plan;
+  run.CopiesPending = start.CopiesPending;
+  run.DuplexBase = start.DuplexBase;
+  run.DuplexSheet = start.DuplexSheet;
+  run.FoldPlanned = start.FoldPlanned;
+  const std::span<const TDeckField> fields = DeckFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    std::visit(
+        [&](auto* p) {
+          using T = std::remove_pointer_t<decltype(p)>;
+          *p = std::get<T>(start.Fields[i]);
+        },
+        fields[i].Ref(deck));
+  deck.SetWorkFolder(start.WorkFolder);
+  ProgramRandom().SetSeed(start.Seed);
+  GlobalCounters() = start.Global;
+  deck.TagValues.Clear();
+  // Nor do the rows of the cards so far (a card not stored has no picture).
+  if (TDMData* store = deck.Store(); store && !storeFilled) EmptyStoreForBuild(*store);
+  // The outputs begin again: nothing they took of the cards so far stays.
+  engine.BuildOutputs().SetupLayout(deck);
+  CreateDrawBitmaps(run, deck, nullptr);
+  for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index)
+    run.Bitmap(index).Font = start.Fonts[size_t(index)];
+  run.Style = TDrawState(deck.BuildSettings());
+}
+
+}  // namespace
+
 void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
@@ -520,12 +646,12 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.Clock.start();
   run.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();
-  IUiHost& ui = UiHost();
+  IBuildEvents& events = BuildEvents();
   run.IsCopy = !CurrentInstanceId().isEmpty();
-  const bool quiet = ui.IsQuiet();
+  const bool quiet = events.IsQuiet();
   if (showProgress_ && !quiet) {
-    run.Meter = cardProgress_;
-    run.Meter2 = cardProgress2_;
+    run.Meter = events.CardMeter();
+    run.Meter2 = events.StepMeter();
   }
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
   deck.Status().SetBuilding(true);
@@ -535,11 +661,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (!deck.FileName.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(deck.FileName).absolutePath());
   if (!deck.OutputFolder.isEmpty()) RemoveOrphanedWorkFiles(deck.OutputFolder);
   if (!run.IsCopy) RemoveEndedHandOverFolders();
-  if (!quiet) ui.SetBusy(true, true);
+  if (!quiet) events.SetBusy(true);
   // The canvas view follows the build only in real-time mode.
-  IDeckCanvasView* canvasView = deck.CanvasView();
-  const bool canvasShown = canvasView && canvasView->IsShown();
-  if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
+  const bool canvasShown = events.CanvasShown(deck);
+  if (canvasShown && !events.CanvasRealTime(deck)) events.SetCanvasShown(deck, false);
   TDMData* store = deck.Store();
 
   // The working folder is the deck's own; the process's folder stays.
@@ -555,19 +680,11 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   // Card store: emptied unless it was loaded with STORELOAD, or a single
   // card is rebuilt into the rows of the last build.
-  const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  const bool singleCard = events.BuildingSingleCard();
   // Box hints: asked on the command line or set in the window.
-  DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
+  DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || events.BoxHints();
   run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
-  if (store && !run.StoreFilled) {
-    if (store->Rebuild()) {
-      store->CloseStore();
-      store->DeleteTableFile();
-      store->OpenStore();
-    } else {
-      store->EmptyStore();
-    }
-  }
+  if (store && !run.StoreFilled) EmptyStoreForBuild(*store);
   if (store) store->SetFiltered(false);
   // The cards' tags are the ones this build gives them; a single card rebuilt
   // into the rows of the last build keeps the other cards'.
@@ -592,11 +709,17 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
+    // Whether DISPLAY may replace its files is asked before the cards; the
+    // names of SAVEPDF take the labels the cards leave, so its question waits.
+    const QSet<int> refusedDisplays = IsPartBuildCopy() ? QSet<int>() : RefusedDisplayFiles(*this, *run.Requests);
     // What validation asked to write is written now that the script is
     // valid; the process that starts the copies writes it once for all.
     if (!IsPartBuildCopy()) RunDeferredOutputs();
     // A copy encodes the pictures the other processes have not.
-    if (IsPartBuildCopy()) ShareEncodedPictures(SharedPicturesFolder());
+    if (IsPartBuildCopy()) {
+      const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy();
+      ShareEncodedPictures(SharedPicturesFolder(), given ? given->Mark : QByteArray());
+    }
     if (run.Meter) {
       run.Meter->SetProgressState(TProgressState::Normal);
       run.Meter->SetProgressValue(0, std::max(count, 0));
@@ -616,16 +739,16 @@ void TEngine::BuildDeck(TDeck& deck) {
 
     // Copy plan: the linked-data copy map first, then the script's lines.
     run.Plan.Reset(deck.Script.CardsCount);
-    TOutputRequests& requests = *run.Requests;
-    if (requests.CopySources.Count() == deck.Script.CardsCount) {
-      for (int k = 0; k < requests.CopySources.Count(); ++k) {
-        const int source = StrToIntDef(requests.CopySources[k], -1);
+    TOutputRequests* requests = run.Requests.get();
+    if (requests->CopySources.Count() == deck.Script.CardsCount) {
+      for (int k = 0; k < requests->CopySources.Count(); ++k) {
+        const int source = StrToIntDef(requests->CopySources[k], -1);
         if (source == -1) continue;
         run.Plan.Set(k, source + 1, false);
         run.CopiesPending = true;
       }
     } else {
-      requests.CopySources.Clear();
+      requests->CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
@@ -635,22 +758,28 @@ void TEngine::BuildDeck(TDeck& deck) {
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, requests);
+        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, *requests);
     TParallelResult parallel = TParallelResult::NotRun;
-    // A range that goes on from the one before finds the canvas drawn.
-    bool canvasDrawn = false;
-    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard)
+    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard) {
+      const TCardsStart start = KeepCardsStart(run, deck);
+      // A range that goes on from the one before runs its own positions:
+      // the canvas is drawn with the first.
       parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
-        // The rows of every card are in place: the loop finds them.
-        const bool filled = std::exchange(run.StoreFilled, true);
-        run.CanvasDrawn = std::exchange(canvasDrawn, true);
-        deck.SetRenderRange(QString::number(span.First) + u'-' + QString::number(span.Last));
-        RunCardLoop(*this, deck, run);
-        deck.SetRenderRange(QString());
-        run.StoreFilled = filled;
-        run.CanvasDrawn = false;
+        RunCardPositions(*this, deck, span.First == 1 ? 0 : span.First, span.Last, span, false);
       });
-    if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+      // Nothing of the copies counts: the cards are built again as one
+      // process builds them, from what the first card starts from.
+      if (parallel == TParallelResult::Diverged) {
+        StartCardsAgain(*this, run, deck, start);
+        requests = run.Requests.get();
+        BuildOutputs().BuildAlone(QThread::idealThreadCount());
+        RunCardLoop(*this, deck, run);
+        parallel = TParallelResult::Built;
+      }
+    }
+    // A copy of the program building a range for the process that started
+    // it, or one process.
+    if (parallel == TParallelResult::NotRun && !RunCopyRange(*this, deck)) RunCardLoop(*this, deck, run);
     // What the window's object frames list: the last card this process drew.
     deck.LastCardElements = run.ElementRects;
     deck.Highlights = run.Highlights;
@@ -659,14 +788,14 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (run.CopiesPending && deck.Status().Building()) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
-    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
+    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run, refusedDisplays);
     ShowStepMeter(run, false, count);
     if (store && !IsPartBuildCopy()) {
-      for (int i = 0; i < requests.StoreSaveFileCount(); ++i) {
+      for (int i = 0; i < requests->StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = requests.StoreSaveFile(i);
+        const QString file = requests->StoreSaveFile(i);
         const TOutputOrigin line(Log(),
-                                 requests.OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
+                                 requests->OutputOrigin(TOutputRequests::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
@@ -687,7 +816,7 @@ void TEngine::BuildDeck(TDeck& deck) {
         QString range;
         {
           const TOutputOrigin line(
-              Log(), requests.OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+              Log(), requests->OutputOrigin(TOutputRequests::OutputKey("PRINT", QStringLiteral("COMPARE"))));
           range = BuildOutputs().CompareRenderedVersions(deck);
         }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
@@ -701,10 +830,10 @@ void TEngine::BuildDeck(TDeck& deck) {
       // process that started it.
       if (!IsPartBuildCopy()) {
         BuildOutputs().RunSavePages(deck, run);
-        WritePdfOutputs(*this, deck, requests);
-        WriteAnimatedGif(*this, deck, requests);
-        if (!requests.MergeRequests.isEmpty()) BuildOutputs().RunMergePdf(deck, requests);
-        if (requests.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, requests);
+        WritePdfOutputs(*this, deck, *requests);
+        WriteAnimatedGif(*this, deck, *requests);
+        if (!requests->MergeRequests.isEmpty()) BuildOutputs().RunMergePdf(deck, *requests);
+        if (requests->ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck, *requests);
       }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));
@@ -726,10 +855,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
-  if (!quiet) ui.SetBusy(false, false);
+  if (!quiet) events.SetBusy(false);
   if (canvasShown) {
-    canvasView->SetShown(true);
-    canvasView->ShowCanvas();
+    events.SetCanvasShown(deck, true);
+    events.ShowCanvas(deck);
   }
   run.DeleteTemporaryFiles();
   run.DecodedImages.Clear();

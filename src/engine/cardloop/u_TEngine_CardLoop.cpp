@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -13,13 +14,13 @@
 #include "deck/u_OutputRequests.h"
 #include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_PivotTurn.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -175,21 +176,21 @@ void TintElement(TDrawBitmap& target, const TRect& r, TColor color) {
 // The element a line drew is tinted, with "Highlight all" in the colour of
 // its entry (the editor colours the line alike), with "Highlight current"
 // when the line is the one the user chose.
-void HighlightElement(TDeck& deck, TBuildRun& run, const QString& text, int m) {
-  IDeckHost* host = deck.Host();
-  if (!host || run.ElementRects.isEmpty()) return;
+void HighlightElement(const IBuildEvents& window, TDeck& deck, TBuildRun& run, const QString& text, int m) {
+  const bool all = window.HighlightAll();
+  const QString current = window.HighlightLineText();
+  if ((!all && current.isEmpty()) || run.ElementRects.isEmpty()) return;
   const TRect r = run.ElementRects.last();
   TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
-  if (host->HighlightAll() && run.Highlights.size() < kMaxHighlights && isNumber) {
+  if (all && run.Highlights.size() < kMaxHighlights && isNumber) {
     const THighlightColors& colors = kHighlightColors[run.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
     run.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
     TintElement(target, r, colors.back);
   }
-  const QString current = host->HighlightLineText();
-  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(target, r, host->HighlightLineColor());
+  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(target, r, window.HighlightLineColor());
 }
 
 // Box hints: text boxes magenta, picture boxes blue, at most this many a card.
@@ -284,10 +285,10 @@ int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) 
   return deck.MatchingNext(m) + 1;
 }
 
-int RunNext(TDeck& deck, TBuildRun& run, int m) {
+int RunNext(TEngine& engine, TDeck& deck, TBuildRun& run, int m) {
   if (run.ForStack.IsEmpty()) return m + 1;
   if (run.LoopCount >= kForJumpsBeforeQuestion &&
-      !UiHost().AskYesNo(
+      !engine.BuildEvents().AskYesNo(
           QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
     // The loop is abandoned here: its entry must go too, or a later NEXT
     // would step this loop's counter and jump back into it.
@@ -484,7 +485,7 @@ class TLineRunner {
     if (IsKeyword(keyword, "FOR")) {
       next = RunFor(deck_, run_, params, card_, m);
     } else if (IsKeyword(keyword, "NEXT")) {
-      next = RunNext(deck_, run_, m);
+      next = RunNext(engine_, deck_, run_, m);
     } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
       run_.CopiesPending = true;
     } else if (const TExecHandler* handler = table_.Handler(position)) {
@@ -492,6 +493,10 @@ class TLineRunner {
       TExecCall call;
       call.Target = &run_.Bitmap(run_.Placement.Target);
       call.Deck = &deck_;
+      // A card drawn silently starts no program; SAVE tests its range on a
+      // bitmap of no size, of which it writes nothing.
+      std::optional<TDrawBitmap> nothing;
+      if (run_.Silent && IsKeyword(keyword, "PLYVANE")) return next;
       call.Params = params;
       // An angle about a named point of the box ("30@TL"). The line's own
       // parameters were searched for the "@" once, when the line was read;
@@ -508,8 +513,9 @@ class TLineRunner {
       call.BoundsAsDrawn = true;
       const qsizetype elementsBefore = run_.ElementRects.size();
       if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, *call.Target, false);
+      if (run_.Silent && IsKeyword(keyword, "SAVE")) call.Target = &nothing.emplace();
       result = (*handler)(engine_, call);
-      if (run_.ElementRects.size() > elementsBefore) HighlightElement(deck_, run_, text, m);
+      if (run_.ElementRects.size() > elementsBefore) HighlightElement(engine_.BuildEvents(), deck_, run_, text, m);
       if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
@@ -611,7 +617,7 @@ constexpr qint64 kIdleEventsMs = 10;
 // Whether loop position i draws its card or the canvas.
 bool PositionDraws(const TDeck& deck, const TBuildRun& run, int i) {
   const QString& canvasWork = deck.Script.CanvasWorkRange;
-  if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty() && !run.CanvasDrawn) return true;
+  if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty()) return true;
   return !canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max());
 }
 
@@ -643,7 +649,14 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
+  // A card drawn silently is finished as any other (its pixels made), and
+  // goes nowhere.
+  if (run.Silent) {
+    StoreCard(deck, run, n, true);
+    return;
+  }
   const QImage picture = StoreCard(deck, run, n, run.RowsWithoutPictures);
+  if (!picture.isNull() && run.CardReported) run.CardReported(n, picture);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;
@@ -653,8 +666,8 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
 
 void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard) {
   TLineRunner runner(engine, deck, run, card, counterCard);
-  const IDeckHost* host = deck.Host();
-  const int count = host && deck.Editor() && host->PartialBuild() ? PartialLineCount(deck) : deck.Lines.Count();
+  const bool partial = deck.Editor() && engine.BuildEvents().PartialBuild();
+  const int count = partial ? PartialLineCount(deck) : deck.Lines.Count();
   int m = 0;
   while (m >= 0 && m < count) m = runner.RunLine(m);
   deck.Values().Counters.LineOrigin.clear();
@@ -663,12 +676,18 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   const int count = deck.Script.CardsCount;
   const QString& canvasWork = deck.Script.CanvasWorkRange;
+  IBuildEvents& events = engine.BuildEvents();
   QElapsedTimer sinceEvents;
   sinceEvents.start();
-  for (int i = 0; i <= count; ++i) {
+  // Messages of cards drawn silently are those of cards drawn already, or
+  // drawn again: they are not said twice.
+  TLog* const log = engine.Log();
+  if (run.Silent) engine.SetLog(nullptr);
+  const auto logBack = qScopeGuard([&engine, log] { engine.SetLog(log); });
+  for (int i = std::max(run.FirstPosition, 0); i <= std::min(run.LastPosition, count); ++i) {
     const bool draws = BuildGoesOn(deck) && PositionDraws(deck, run, i);
     if (draws || sinceEvents.hasExpired(kIdleEventsMs)) {
-      UiHost().ProcessMessages();
+      events.LetEventsIn();
       sinceEvents.restart();
     }
     run.Tracks.Clear();
@@ -679,25 +698,25 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (pass == 0) {
           if (i > 0) n = i;
           else if (canvasWork.isEmpty())
-            n = run.CanvasDrawn ? -1 : 0;
+            n = 0;
         } else if (!canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max())) {
           n = 0;
         }
         if (n < 0) continue;
         if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
-        if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) {
+        if (n == 0 && events.CanvasRealTime(deck)) {
           // The view follows the canvas from now on: it is the deck's already.
           deck.Drawn = run.Bitmaps;
-          deck.CanvasView()->ShowCanvas();
+          events.ShowCanvas(deck);
         }
         if (!run.IsCopy && draws) {
-          UiHost().ProcessMessages();
+          events.LetEventsIn();
           sinceEvents.restart();
         }
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.
-      if (i > 0) {
+      if (i > 0 && !run.Silent) {
         ReportCardProgress(run, i, count);
         Q_EMIT deck.Status().BuildProgress(i, count);
       }

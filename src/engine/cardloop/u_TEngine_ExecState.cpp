@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -32,8 +33,6 @@ int CounterIndex(const QString& name) {
   const QChar c = UpCase(name[0]);
   return c >= QLatin1Char('A') && c <= QLatin1Char('J') ? c.unicode() - u'A' : -1;
 }
-
-bool BuildingSingleCard(const TDeck& deck) { return deck.Host() && deck.Host()->BuildingSingleCard(); }
 
 }  // namespace
 
@@ -181,35 +180,54 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
 }
 
 void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineIndex) {
-  if (BuildingSingleCard(deck)) return;
+  if (BuildEvents().BuildingSingleCard()) return;
   TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(false)) return;
-  QString file = line.PickSubstitutedIfOpenBrace(2);
-  file = NormalizeSeparators(SanitizePath(file));
+  TLogWrite write;
+  write.LineIndex = lineIndex;
+  write.Card = card;
+  write.File = line.PickSubstitutedIfOpenBrace(2);
+  write.File = NormalizeSeparators(SanitizePath(write.File));
   // Relative names count from the deck's working folder, never the process's.
-  if (!file.isEmpty() && QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
+  if (!write.File.isEmpty() && QFileInfo(write.File).isRelative())
+    write.File = QDir(deck.WorkFolder).filePath(write.File);
+  write.Delete = line.Count() == 2;
+  if (!write.Delete) {
+    write.Text = line.PickText(line.Substitute(line.Pick(3)));
+    write.Text = deck.ResolveColorsInText(write.Text);
+  }
+  // A card drawn silently reads what the line reads, and writes nothing.
+  if (BuildRun().Silent) return;
+  // A line for the build log goes there at once: a copy of the program
+  // hands its log lines over in their order anyway.
+  if (write.File.isEmpty()) {
+    if (!write.Delete) LogPlain(write.Text);
+    return;
+  }
+  if (BuildRun().LogJournal)
+    BuildRun().LogJournal(write);
+  else
+    WriteLog(deck, write);
+}
+
+void TEngine::WriteLog(TDeck& deck, const TLogWrite& write) {
+  const QString& file = write.File;
   const QString refusal = OutputRefusal(file);
   if (!refusal.isEmpty()) {
     NoteOutputFailed();
-    SetEngineText(deck.LineOrigin(lineIndex));
+    SetEngineText(deck.LineOrigin(write.LineIndex));
     LogLine(QStringLiteral("LOG: ") + refusal);
     return;
   }
-  if (line.Count() == 2) {
-    if (!file.isEmpty() && QFileInfo(file).isFile()) QFile::remove(file);
+  if (write.Delete) {
+    if (QFileInfo(file).isFile()) QFile::remove(file);
     return;
   }
-  QString text = line.PickText(line.Substitute(line.Pick(3)));
-  text = deck.ResolveColorsInText(text);
-  if (file.isEmpty()) {
-    LogPlain(text);
-    return;
-  }
+  QString text = write.Text;
   QString old;
   TTextFormat format;
   const bool exists = QFileInfo(file).isFile() && ReadTextFile(file, old, &format);
-  if (text.compare(QLatin1String("Plyvane.log"), Qt::CaseInsensitive) == 0 && Log())
-    text = Log()->Messages().join(format.lineBreak());
+  if (IsBuildLogText(text) && Log()) text = Log()->Messages().join(format.lineBreak());
   QString content = old;
   if (exists && !content.isEmpty() && !content.endsWith(QLatin1Char('\n'))) content += format.lineBreak();
   content += text + format.lineBreak();
@@ -217,11 +235,15 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   // disk leaves the old log as it was, never a cut-off tail.
   QString error;
   if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !WriteTextFileAtomic(file, content, format, &error)) {
-    SetEngineText(deck.LineOrigin(lineIndex));
+    SetEngineText(deck.LineOrigin(write.LineIndex));
     LogLine(OutputNotSaved(file) + (error.isEmpty() ? QString() : u' ' + error));
     return;
   }
   LogPlain(OutputSaved(file));
+}
+
+bool IsBuildLogText(const QString& text) {
+  return text.compare(QLatin1String("Plyvane.log"), Qt::CaseInsensitive) == 0;
 }
 
 void RegisterStateHandlers(TDispatchTable& table) {

@@ -59,7 +59,7 @@ QString ThreadsTooManyCopiesLine() {
 
 TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
   TThreadsPlan plan;
-  if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy)) return plan;
+  if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy) || facts.LogsBuildLog) return plan;
   const int cards = facts.Cards;
   const QString threads = QStringLiteral("THREADS ") + QString::number(facts.Requested);
   int count = ClampedThreadCount(facts.Requested, cards);
@@ -134,19 +134,37 @@ TThreadsPlan PlanThreads(const TThreadsFacts& facts) {
     plan.Lines << QStringLiteral("THREADS: the script is not saved, the cards are built in this process");
     return plan;
   }
+  if (facts.StoreLoaded) {
+    plan.Lines << QStringLiteral(
+        "THREADS: the cards are drawn over a loaded store, the cards are built in this process");
+    return plan;
+  }
   plan.Spans = spans;
   // A copy that writes its own files needs nothing from this process: this
   // one builds the first range itself while the copies build the others.
   plan.BuildsFirstRange = writing && facts.CanBuildHere;
   plan.Step = TThreadsStep::StartCopies;
   // Its first cards, drawn before any copy starts, tell what a card costs
-  // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop).
-  if (!plan.BuildsFirstRange || facts.CanvasDrawnAgain) return plan;
-  if (!facts.Weighed) {
+  // against what starting a copy costs, and whether the state they leave
+  // changes card by card (unless the canvas is drawn again for some cards:
+  // every range then runs the whole loop). Where the copies build every
+  // range, the first cards drawn silently tell the latter.
+  if (facts.CanvasDrawnAgain) return plan;
+  if (plan.BuildsFirstRange && !facts.Weighed) {
     plan.Step = TThreadsStep::Weigh;
     return plan;
   }
+  if (!plan.BuildsFirstRange && !facts.StateCrossesCards && cards > kProbedCards) {
+    plan.Step = TThreadsStep::Probe;
+    return plan;
+  }
+  if (facts.StateCrossesCards.value_or(false)) {
+    plan.Lines << threads + QStringLiteral(": each card leaves the next ones a state of its own, ") + CopiesOutcome(1);
+    plan.Step = plan.BuildsFirstRange ? TThreadsStep::BuildRestHere : TThreadsStep::BuildHere;
+    plan.Spans.clear();
+    return plan;
+  }
+  if (!plan.BuildsFirstRange) return plan;
   const TThreadsFacts::TWeighed& w = *facts.Weighed;
   // What the first card took beyond the others is loaded once, by every
   // copy too; a start said to cost nothing counts on every copy.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImagePacker.h"
@@ -54,8 +55,10 @@ int FrameMosaicFolder(TFrameWork& w, const QString& folderParam, const TFloatRec
   QString folder, mask;
   SplitFolderMask(folderParam, deck.WorkFolder, folder, mask);
   const int pageWidth = Round(area.width / 2.54 * dpi), pageHeight = Round(area.height / 2.54 * dpi);
-  const QList<TPackItem> pictures =
-      zoom > 0 ? CollectFolderImages(folder, mask, flags.contains(u'S'), dpi * zoom / 100.0) : QList<TPackItem>();
+  const QList<TPackItem> pictures = zoom > 0
+                                        ? CollectFolderImages(folder, mask, flags.contains(u'S'), dpi * zoom / 100.0,
+                                                              [&w] { w.Engine().BuildEvents().LetEventsIn(); })
+                                        : QList<TPackItem>();
   QList<TPackItem> placed;
   const int pages = PackImages(pictures, placed, pageWidth, true, pageHeight);
   MirrorPlacement(placed, pageWidth, pageHeight, flags.contains(u'V'), flags.contains(u'H'));

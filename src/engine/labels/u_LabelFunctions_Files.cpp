@@ -10,6 +10,7 @@
 
 #include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
@@ -220,7 +221,7 @@ QString FunctionFileRead(TEngine& engine, TDeck& deck, const TFunctionArgs& args
   return JoinItems(texts);
 }
 
-QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfo(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   const QString flags = UpperCase(Arg(args, 0));
   const QFileInfo script(deck.FileName);
   const QDateTime now = QDateTime::currentDateTime();
@@ -282,13 +283,13 @@ QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
         break;
       }
       case 'L':
-        out += QString::number(deck.Host() ? deck.Host()->BuildsSinceStart() : 0);
+        out += QString::number(engine.BuildEvents().BuildsSinceStart());
         break;
       case 'G':
-        out += QString::number(deck.Host() ? deck.Host()->BuildsOfAllRuns() : 0);
+        out += QString::number(engine.BuildEvents().BuildsOfAllRuns());
         break;
       case 'B':
-        out += QString::number(deck.Host() ? deck.Host()->SectionLoopNumber() : 0);
+        out += QString::number(engine.BuildEvents().SectionLoopNumber());
         break;
       default:
         out += f;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -23,15 +24,14 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/IUiHost.h"
 
 namespace {
 
 // enable_batch: 0 never, 1 after the user agrees, 2 always; other values count as 0.
-bool BatchPermitted(const QString& file) {
+bool BatchPermitted(IBuildEvents& events, const QString& file) {
   switch (DMBase().EnableBatch) {
     case 1:
-      return UiHost().AskYesNo(QStringLiteral("Do you want to execute this batch? \n") + file);
+      return events.AskYesNo(QStringLiteral("Do you want to execute this batch? \n") + file);
     case 2:
       return true;
     default:
@@ -59,7 +59,7 @@ void CheckBatch(TDirectiveChecker& c) {
   }
   // The question comes before the flags are judged, as the user reads the
   // file name first; wrong flags refuse the batch whatever the answer.
-  const bool permitted = BatchPermitted(file);
+  const bool permitted = BatchPermitted(c.Run.Engine.BuildEvents(), file);
   if (!flagsValid) {
     c.ChoiceError(QStringLiteral("Invalid BATCH flags <"), c.Param(2), QStringLiteral("V/S/C/E"));
     return;

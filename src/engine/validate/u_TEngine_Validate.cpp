@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_FileRoles.h"
+#include "engine/validate/u_LinkPassValidation.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"
@@ -20,8 +22,6 @@
 #include "foundation/u_Random.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
-#include "engine/validate/u_LinkPassValidation.h"
-#include "foundation/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {
@@ -33,10 +33,6 @@ constexpr int kMaxLabelRepeats = 100;
 IValidationUi& NoValidationUi() {
   static IValidationUi ui;
   return ui;
-}
-
-bool BuildingSingleCard(const TDeck& deck) {
-  return deck.Host() && deck.Host()->BuildingSingleCard();
 }
 
 // The reset table of a validation. The deck's own reset covers most of it;
@@ -98,7 +94,8 @@ bool CreateCsvTemplate(const QString& file, const QString& header, const QString
 void OfferMissingLinkFiles(TEngine& engine, TValidation& run) {
   TDeck& deck = run.Deck;
   for (const QString& file : run.CsvFilesToCreate) {
-    if (!UiHost().AskYesNo(QStringLiteral("CSV file <") + file + QStringLiteral("> not found, do you want to create it?")))
+    if (!engine.BuildEvents().AskYesNo(QStringLiteral("CSV file <") + file +
+                                       QStringLiteral("> not found, do you want to create it?")))
       continue;
     if (CreateCsvTemplate(file, deck.MissingLabelsText(), deck.Link.LinkSep)) {
       run.Add(QStringLiteral("Created CSV file <") + file + QLatin1Char('>'));
@@ -108,8 +105,8 @@ void OfferMissingLinkFiles(TEngine& engine, TValidation& run) {
   }
   for (int i = 0; i < run.SheetFilesToCreate.size(); ++i) {
     const QString& file = run.SheetFilesToCreate[i];
-    if (!UiHost().AskYesNo(QStringLiteral("Spreadsheet file <") + file +
-                           QStringLiteral("> not found, do you want to create it?")))
+    if (!engine.BuildEvents().AskYesNo(QStringLiteral("Spreadsheet file <") + file +
+                                       QStringLiteral("> not found, do you want to create it?")))
       continue;
     const QString sheet = i < run.SheetNamesToCreate.size() ? run.SheetNamesToCreate[i] : QString();
     if (engine.LinkPass().CreateSpreadsheetTemplate(file, sheet, deck.MissingLabelsText()) &&
@@ -123,7 +120,7 @@ void OfferMissingLinkFiles(TEngine& engine, TValidation& run) {
 
 void JumpToFirstError(const TValidation& run) {
   if (run.FirstErrorLine < 0) return;
-  run.Ui().JumpToLine(run.FirstErrorLine, !BuildingSingleCard(run.Deck));
+  run.Ui().JumpToLine(run.FirstErrorLine, !run.Engine.BuildEvents().BuildingSingleCard());
 }
 
 // The passes in their fixed order; the first that fails ends the chain.

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -17,7 +18,6 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "foundation/IUiHost.h"
 
 namespace {
 
@@ -230,15 +230,15 @@ bool TEngine::ValidateInputs(TValidation& run) {
   // A single-card build asks nobody: the stored answers stand as confirmed,
   // and become label lines exactly as confirmed answers do, so that the
   // window's card and the command line read the same lines.
-  IUiHost& host = UiHost();
-  const bool asked = !(deck.Host() && deck.Host()->BuildingSingleCard());
+  IBuildEvents& events = BuildEvents();
+  const bool asked = !events.BuildingSingleCard();
   QStringList stored;
   for (const TInputRow& row : request.Rows) stored.append(row.Value);
   TInputAnswers answers;
   if (asked) {
     // The dialog's preview draws the card with the answers while this waits.
     const TBuildGuard::TUserWait wait;
-    answers = host.AskInputs(request);
+    answers = events.AskInputs(request);
   } else {
     answers = ConfirmedInputAnswers(stored, false);
   }
@@ -250,7 +250,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
   }
   // Without a person to answer, the rows keep their answers and the answers
   // file is left as it is.
-  const bool answered = asked && host.IsInteractive() && !request.AnswersFile.isEmpty();
+  const bool answered = asked && events.IsInteractive() && !request.AnswersFile.isEmpty();
   for (int i = 0; i < request.Rows.size(); ++i) {
     const QString value = i < answers.Values.size() ? answers.Values[i] : request.Rows[i].Value;
     deck.Lines.Put(rowLines[i], AddSquareBrackets(request.Rows[i].Name) + QLatin1Char('=') + value);

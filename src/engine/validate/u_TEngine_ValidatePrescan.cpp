@@ -10,10 +10,10 @@
 
 #include "deck/u_BranchStacks.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
-#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
@@ -230,7 +230,8 @@ int SequenceRangeMaxCard(TValidation& run, const QString& ranges, int line, int 
 
 void DownloadIfMissing(TValidation& run, const QString& address, const QString& target, int line) {
   TDeck& deck = run.Deck;
-  if (deck.Host() && deck.Host()->BuildingSingleCard()) return;
+  IBuildEvents& events = run.Engine.BuildEvents();
+  if (events.BuildingSingleCard()) return;
   const QString file = ResolveFileName(deck.WorkFolder, target);
   if (!FindExistingFile(deck.WorkFolder, target).isEmpty()) return;
   const QString lineText = line >= 0 && line < deck.Lines.Count() ? deck.Lines[line] : QString();
@@ -249,8 +250,8 @@ void DownloadIfMissing(TValidation& run, const QString& address, const QString& 
   // Validating a script sends nothing over the network on its own: inside
   // its folder too, the user allows each transfer (or the setting does).
   if (!file.isEmpty() && IsInsideFolder(file, deckFolder) && !DMBase().AllowOutsideFiles &&
-      !UiHost().AskYesNo(QStringLiteral("DOWNLOAD wants to fetch <") + address + QStringLiteral("> into <") +
-                         QDir::toNativeSeparators(file) + QStringLiteral(">. Do you allow it?"))) {
+      !events.AskYesNo(QStringLiteral("DOWNLOAD wants to fetch <") + address + QStringLiteral("> into <") +
+                       QDir::toNativeSeparators(file) + QStringLiteral(">. Do you allow it?"))) {
     run.ValidationWarning(QStringLiteral("DOWNLOAD refused: <") + address + QStringLiteral("> was not fetched"), line);
     return;
   }

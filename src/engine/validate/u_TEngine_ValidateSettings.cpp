@@ -163,7 +163,7 @@ void CheckOversample(TDirectiveChecker& c) {
     return;
   }
   // A single card built from the main window keeps the factor it has.
-  if (c.Deck.Host() && c.Deck.Host()->BuildingSingleCard()) return;
+  if (c.Run.Engine.BuildEvents().BuildingSingleCard()) return;
   c.Deck.SetOversample(factor);
   c.BitmapSizeLine = c.Line;
 }

@@ -30,7 +30,7 @@ enum TValidationStage : int {
 // The windows that validation fills, as the main window provides them.
 // Every operation has a default that does nothing, which is what a run
 // without windows (command line, tests) gets. Questions and the input dialog
-// go through the program's IUiHost.
+// go through the engine's build events (IBuildEvents).
 class IValidationUi {
  public:
   virtual ~IValidationUi() = default;

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -43,6 +44,7 @@ class BuildTest : public ::testing::Test {
     log.SetLines(&shown);
     host.SetLog(&log);
     SetUiHost(&host);
+    engine.SetBuildEvents(&events);
     deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
     deck->SetWorkFolder(scratch.path());
     RegisterStateHandlers(table);
@@ -116,6 +118,7 @@ class BuildTest : public ::testing::Test {
   TLogLinesList shown;
   THeadlessUiHost host;
   TEngine engine{&log};
+  TUiHostBuildEvents events{host};
   TDispatchTable table;
   std::unique_ptr<TDeck> deck =
       TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));

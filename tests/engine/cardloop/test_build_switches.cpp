@@ -6,8 +6,11 @@
 namespace plyvane::test {
 namespace {
 
-class TSwitchHost : public IDeckHost {
+// The window's switches as its build sees them; the deck asks the same
+// window whether a single card is built.
+class TSwitchHost : public IDeckHost, public TUiHostBuildEvents {
  public:
+  explicit TSwitchHost(IUiHost& host) : TUiHostBuildEvents(host) {}
   int PreviewPanelWidth() const override { return 300; }
   int MainWindowHeight() const override { return 800; }
   bool BuildingSingleCard() const override { return single; }
@@ -39,6 +42,7 @@ class BuildSwitchesTest : public BuildTest {
   void SetUp() override {
     BuildTest::SetUp();
     deck->SetHost(&switches);
+    engine.SetBuildEvents(&switches);
     deck->SetEditor(&editor);
   }
   void TearDown() override {
@@ -50,7 +54,7 @@ class BuildSwitchesTest : public BuildTest {
     editor.lines = lines;
     return Build(lines);
   }
-  TSwitchHost switches;
+  TSwitchHost switches{host};
   TScriptEditor editor;
 };
 

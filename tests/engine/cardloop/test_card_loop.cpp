@@ -57,7 +57,7 @@ TEST_F(BuildTest, CardsOutsideTheBuildRangeDoNotWaitForEvents) {
     }
     int calls = 0;
   } counting;
-  SetUiHost(&counting);
+  events.SetHost(counting);
   constexpr int kCards = 4000;
   engine.ValidateDeck(*deck, SmallDeck(kCards, {"RECTANGLE=,0,0,1,1,#FF0000"}).join('\n'));
   ASSERT_TRUE(deck->Validated);
@@ -67,6 +67,7 @@ TEST_F(BuildTest, CardsOutsideTheBuildRangeDoNotWaitForEvents) {
   engine.BuildDeck(*deck);
   EXPECT_EQ(Cards(rectangles), (QList<int>{2, 3}));
   EXPECT_TRUE(HasRow(kCards));
+  events.SetHost(host);
   EXPECT_GE(counting.calls, 2);
   EXPECT_LT(counting.calls, kCards / 10);
 }
@@ -316,28 +317,26 @@ TEST_F(BuildTest, EachDeckKeepsThePicturesItsOwnBuildDrew) {
   EXPECT_EQ(pixel(*other, kTargetCard), 0x0000FFu);
 }
 
-// A canvas view in real-time mode that notes the canvas colour the deck
-// shows it each time it is refreshed.
-class TRealTimeCanvasView : public IDeckCanvasView {
+// A watcher whose canvas view is in real-time mode: it notes the canvas
+// colour the deck shows it each time it is refreshed.
+class TRealTimeCanvasView : public TUiHostBuildEvents {
  public:
-  explicit TRealTimeCanvasView(const TDeck& deck) : deck_(deck) {}
-  void SetShown(bool) override {}
-  bool RealTime() const override { return true; }
-  bool IsShown() const override { return true; }
-  void ShowCanvas() override { shown.append(DrawnPicture(deck_.Drawn.get(), kTargetCanvas).pixel(5, 5) & 0xFFFFFF); }
+  using TUiHostBuildEvents::TUiHostBuildEvents;
+  bool CanvasShown(const TDeck&) const override { return true; }
+  bool CanvasRealTime(const TDeck&) const override { return true; }
+  void ShowCanvas(const TDeck& deck) override {
+    shown.append(DrawnPicture(deck.Drawn.get(), kTargetCanvas).pixel(5, 5) & 0xFFFFFF);
+  }
   QList<QRgb> shown;
-
- private:
-  const TDeck& deck_;
 };
 
 // A canvas view that follows the build in real time shows the canvas this
 // build drew as soon as it is drawn, and again when the build ends.
 TEST_F(BuildTest, ARealTimeCanvasViewShowsTheCanvasOnceItIsDrawn) {
-  auto view = std::make_unique<TRealTimeCanvasView>(*deck);
-  TRealTimeCanvasView& seen = *view;
-  deck->AttachViews(nullptr, std::move(view), nullptr);
+  TRealTimeCanvasView seen(host);
+  engine.SetBuildEvents(&seen);
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=0,0,0,1,1,#FF0000", "RECTANGLE=1-2,0,0,1,1,#00FF00"})));
+  engine.SetBuildEvents(&events);
   EXPECT_EQ(seen.shown, QList<QRgb>({0xFF0000u, 0xFF0000u}));
 }
 

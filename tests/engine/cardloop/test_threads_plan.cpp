@@ -12,13 +12,15 @@ namespace {
 using TFactsChange = std::function<void(TThreadsFacts&)>;
 
 // THREADS `requested` over `cards` cards, with nothing that needs the
-// stored pictures, on a machine of eight idle processors, the script saved.
+// stored pictures, on a machine of eight idle processors, the script saved,
+// its first cards leaving the same state one after the other.
 TThreadsFacts PlanFacts(int requested, int cards, const TFactsChange& change) {
   TThreadsFacts facts;
   facts.Requested = requested;
   facts.Cards = cards;
   facts.Processors = TThreadsFacts::TProcessors{8, 0.0, {1, 1, 1}};
   facts.CanBuildHere = true;
+  facts.StateCrossesCards = false;
   if (change) change(facts);
   return facts;
 }
@@ -108,6 +110,24 @@ TEST(ThreadsPlan, EachGateSetsTheProcessesAndSaysWhy) {
        TThreadsStep::BuildHere, 0, {"THREADS: too many copies of the program, " + here}},
       {"the script is not saved", PlanFacts(4, 40, [](TThreadsFacts& f) { f.ScriptSaved = false; }),
        TThreadsStep::BuildHere, 0, {"THREADS: the script is not saved, " + here}},
+      {"cards drawn over a loaded store", PlanFacts(4, 40, [](TThreadsFacts& f) { f.StoreLoaded = true; }),
+       TThreadsStep::BuildHere, 0, {"THREADS: the cards are drawn over a loaded store, " + here}},
+      {"a LOG line of the build log: one process's log, and no word",
+       PlanFacts(4, 40, [](TThreadsFacts& f) { f.LogsBuildLog = true; }), TThreadsStep::BuildHere, 0, {}},
+      {"copies handed the cards over: the first cards are drawn silently first",
+       PlanFacts(4, 40, [](TThreadsFacts& f) { f.StateCrossesCards.reset(); }), TThreadsStep::Probe, 0, {}},
+      {"too few cards to draw first", PlanFacts(2, 2, [](TThreadsFacts& f) { f.StateCrossesCards.reset(); }),
+       TThreadsStep::StartCopies, 2, {}},
+      {"the cards drawn silently leave a state of their own each",
+       PlanFacts(4, 40, [](TThreadsFacts& f) { f.StateCrossesCards = true; }), TThreadsStep::BuildHere, 0,
+       {"THREADS 4: each card leaves the next ones a state of its own, " + here}},
+      {"the weighed cards leave a state of their own each",
+       PlanFacts(4, 40,
+                 [](TThreadsFacts& f) {
+                   WeighedFirstCards(8, 0.1, 0.1, 100)(f);
+                   f.StateCrossesCards = true;
+                 }),
+       TThreadsStep::BuildRestHere, 0, {"THREADS 4: each card leaves the next ones a state of its own, " + here}},
       {"cards handed over as bitmaps: no weighing", PlanFacts(4, 40, {}), TThreadsStep::StartCopies, 4, {}},
       {"a canvas drawn again: no weighing",
        PlanFacts(4, 40,

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "../../deck/DeckTestSupport.h"
 #include "TestSupport.h"
-#include "deck/u_DeckViews.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_TBuildRun.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_HtmlDirective.h"
@@ -25,6 +25,7 @@
 #include "foundation/u_Function_Image.h"
 #include "foundation/u_TLog.h"
 #include "platform/Compositor.h"
+#include "platform/u_HeadlessUiHost.h"
 
 namespace {
 
@@ -515,14 +516,21 @@ TEST(HtmlFileResolution, LengthsOfStylesAndSizeAttributesAndNothingElse) {
 // "icon-font" in HTMLFONT stands for the icon font the program loaded.
 
 TEST_F(HtmlDirectives, IconFontStandsForTheLoadedIconFont) {
-  decktest::FakeHost host;
-  deck->SetHost(&host);
+  // The window that loaded it tells the build its name.
+  struct TIconFontWindow : TUiHostBuildEvents {
+    using TUiHostBuildEvents::TUiHostBuildEvents;
+    QString IconFontName() const override { return iconFont; }
+    QString iconFont;
+  };
+  THeadlessUiHost headless;
+  TIconFontWindow window(headless);
+  engine.SetBuildEvents(&window);
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
   EXPECT_TRUE(Cell(QStringLiteral("ico"), THtmlFontTable::hfStyle).contains(QStringLiteral("'Icon-Font'")));
-  host.iconFont = QStringLiteral("Game Icons");
+  window.iconFont = QStringLiteral("Game Icons");
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
   EXPECT_TRUE(Cell(QStringLiteral("ico"), THtmlFontTable::hfStyle).contains(QStringLiteral("'Game Icons'")));
-  deck->SetHost(nullptr);
+  engine.SetBuildEvents(nullptr);
 }
 
 TEST(HtmlIconFont, GlyphOfAKeyFromTheList) {

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
@@ -28,6 +29,7 @@ class ImageBuild : public testing::Test {
     log.SetLines(&shown);
     host.SetLog(&log);
     SetUiHost(&host);
+    engine.SetBuildEvents(&events);
     folder = plyvane::test::ScratchDir();
     deck->SetFileName(QDir(folder).filePath("deck.voz"));
     deck->SetWorkFolder(folder);
@@ -53,6 +55,7 @@ class ImageBuild : public testing::Test {
   TLogLinesList shown;
   THeadlessUiHost host;
   TEngine engine{&log};
+  TUiHostBuildEvents events{host};
   std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
 };
 
@@ -226,9 +229,15 @@ TEST_F(ImageBuild, PicturesBrokenDuringABuildAreReportedOnEachLaterCard) {
         if (done == 1)
           for (const auto& p : pictures) c.change(QDir(folder).filePath(p.file));
       });
-      engine.SetCardProgressBar(&meter);
+      struct TMeteredEvents : TUiHostBuildEvents {
+        using TUiHostBuildEvents::TUiHostBuildEvents;
+        IBuildProgress* CardMeter() override { return meter; }
+        IBuildProgress* meter = nullptr;
+      } metered(host);
+      metered.meter = &meter;
+      engine.SetBuildEvents(&metered);
       engine.BuildDeck(*deck);
-      engine.SetCardProgressBar(nullptr);
+      engine.SetBuildEvents(&events);
       ASSERT_EQ(ends.size(), 4);
       for (const auto& p : pictures) {
         SCOPED_TRACE(p.file);

@@ -13,10 +13,11 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"
-#include "foundation/u_Const.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Random.h"
@@ -46,6 +47,18 @@ class TRecordingUi : public IValidationUi {
   QList<int> jumps;
 };
 
+// Whoever answers a validation in these tests: the host a test installs for
+// the while (SetUiHost: a person answering, stored answers), else the
+// headless one.
+class TCurrentHostEvents : public IBuildEvents {
+ public:
+  void ShowMessage(const QString& text) override { UiHost().ShowMessage(text); }
+  bool AskYesNo(const QString& question) override { return UiHost().AskYesNo(question); }
+  TInputAnswers AskInputs(const TInputRequest& request) override { return UiHost().AskInputs(request); }
+  bool IsInteractive() const override { return UiHost().IsInteractive(); }
+  void LetEventsIn() override { UiHost().ProcessMessages(); }
+};
+
 // A headless deck with a script file in a scratch folder, an engine whose
 // log keeps its shown lines, and the program settings that validation reads
 // put back after each test.
@@ -54,6 +67,7 @@ class ValidateTest : public ::testing::Test {
   void SetUp() override {
     log.SetLines(&shown);
     log.SetStatusLabel(&status);
+    engine.SetBuildEvents(&events);
     // A folder of this test's own: script, includes, answers and stage copies.
     ASSERT_TRUE(scratch.isValid());
     folder = scratch.path();
@@ -119,6 +133,7 @@ class ValidateTest : public ::testing::Test {
   TLogLinesList shown;
   TStatusText status;
   TEngine engine{&log};
+  TCurrentHostEvents events;
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   QTemporaryDir scratch{ScratchDir() + QStringLiteral("/validate-XXXXXX")};
   QString folder;

@@ -232,8 +232,9 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
 namespace {
 
 // The main window building one card ("Build card", the automatic build).
-class TSingleCardHost : public IDeckHost {
+class TSingleCardHost : public IDeckHost, public TUiHostBuildEvents {
  public:
+  using TUiHostBuildEvents::TUiHostBuildEvents;
   bool BuildingSingleCard() const override { return true; }
 };
 
@@ -245,10 +246,12 @@ TEST_F(ValidateTest, ASingleCardBuildTakesTheStoredAnswersAsConfirmedOnes) {
   DMBase().SetSaveIntermediate(true);
   WriteIniString(folder + "/deck.ini", "Parameters", "NAME", "Ann Lee");
   TAnsweringHost host;
-  TSingleCardHost single;
+  TSingleCardHost single(host);
   deck->SetHost(&single);
+  engine.SetBuildEvents(&single);
   Validate({"INPUTTEXT=NAME,\"Your name\",Bob", "INPUTTEXT=TOWN,Town,Old Harbour", "INPUTNUMBER=AGE,Age,30,1,99",
             "CARDS=1"});
+  engine.SetBuildEvents(&events);
   deck->SetHost(nullptr);
   EXPECT_TRUE(host.rows.isEmpty());
   EXPECT_EQ(StageLines(kStageLabels1),

@@ -2,9 +2,9 @@
 // font tag table.
 #include <cmath>
 
-#include "deck/u_DeckViews.h"
 #include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -80,8 +80,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
 
   // 2. Family; "icon-font" stands for the icon font the program loaded, when it did.
   QString family = line.Item(2);
-  if (SameText(family.trimmed(), QStringLiteral("icon-font")) && deck.Host() && !deck.Host()->IconFontName().isEmpty())
-    family = deck.Host()->IconFontName();
+  const QString iconFont = BuildEvents().IconFontName();
+  if (SameText(family.trimmed(), QStringLiteral("icon-font")) && !iconFont.isEmpty()) family = iconFont;
   // A list with fallbacks: its first installed family.
   const QString face = IsFontFamilyList(family)
                            ? ListedFamily(family, [&](const QString& item) { return deck.MapFontName(item); })

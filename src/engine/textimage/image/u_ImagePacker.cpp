@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "foundation/u_Math.h"
-#include "foundation/IUiHost.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
@@ -20,16 +19,16 @@ bool IsPackedPicture(const QString& file) {
 }
 
 void Collect(const QString& folder, const QString& mask, bool recursive, double scale, int depth, int& seen,
-             QMap<QString, TPackItem>& pictures) {
+             QMap<QString, TPackItem>& pictures, const std::function<void()>& letEventsIn) {
   const QDir dir(folder);
   const QFileInfoList entries =
       dir.entryInfoList(QStringList{mask}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& entry : entries) {
     if (++seen > kMaxCollectedEntries) return;
-    UiHost().ProcessMessages();
+    if (letEventsIn) letEventsIn();
     if (entry.isDir()) {
       if (recursive && depth < kMaxFolderDepth && !entry.isSymLink())
-        Collect(entry.absoluteFilePath(), mask, recursive, scale, depth + 1, seen, pictures);
+        Collect(entry.absoluteFilePath(), mask, recursive, scale, depth + 1, seen, pictures, letEventsIn);
       continue;
     }
     if (!IsPackedPicture(entry.fileName())) continue;
@@ -72,10 +71,11 @@ void SplitFolderMask(const QString& param, const QString& workFolder, QString& f
   if (mask.isEmpty() || mask == QLatin1String("*.*")) mask = QStringLiteral("*");
 }
 
-QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale) {
+QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale,
+                                     const std::function<void()>& letEventsIn) {
   QMap<QString, TPackItem> pictures;
   int seen = 0;
-  Collect(folder, mask.isEmpty() ? QStringLiteral("*") : mask, recursive, scale, 0, seen, pictures);
+  Collect(folder, mask.isEmpty() ? QStringLiteral("*") : mask, recursive, scale, 0, seen, pictures, letEventsIn);
   return pictures.values();
 }
 

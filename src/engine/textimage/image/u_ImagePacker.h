@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Packing pictures into pages of an area (MOSAIC): a guillotine packer on
 // whole pixels. A picture or free rectangle: its size, the page it lies on
@@ -31,7 +32,9 @@ inline constexpr int kMaxFolderDepth = 16;
 // last part is the mask ("*" when empty or "*.*").
 void SplitFolderMask(const QString& param, const QString& workFolder, QString& folder, QString& mask);
 
-QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale);
+// `letEventsIn` runs before each entry looked at (null: nothing runs).
+QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale,
+                                     const std::function<void()>& letEventsIn = {});
 
 // Places the pictures in order into pages of the area; pictures larger than
 // the area are left out. `splitRight`: a cut free rectangle keeps a part

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -151,8 +152,9 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
   const int zoom = p.Has(9) ? StrToIntDef(braced(9).trimmed(), 100) : 100;
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
-  const QList<TPackItem> pictures =
-      scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')), scale) : QList<TPackItem>();
+  const QList<TPackItem> pictures = scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')),
+                                                                    scale, [this] { BuildEvents().LetEventsIn(); })
+                                              : QList<TPackItem>();
   QList<TPackItem> placed;
   PackImages(pictures, placed, w, true, h);
   MirrorPlacement(placed, w, h, flags.contains(QLatin1Char('V')), flags.contains(QLatin1Char('H')));

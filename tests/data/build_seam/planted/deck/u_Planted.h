@@ -1,0 +1,3 @@
+#pragma once
+// The deck naming its window.
+class TfrmMain;
