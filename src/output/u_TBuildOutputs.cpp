@@ -345,7 +345,7 @@ void TBuildOutputs::SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& f
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
-  ::RunSavePages(deck, *run.Requests, run.CardOutput, log_);
+  ::RunSavePages(deck, *run.Requests, run.Card.CardOutput, log_);
   RunDeckPictures(deck, *run.Requests, log_);
 }
 

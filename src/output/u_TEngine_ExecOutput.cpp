@@ -331,7 +331,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     return true;
   }
 
-  const TCardOutputOptions& output = BuildRun().CardOutput;
+  const TCardOutputOptions& output = BuildRun().Card.CardOutput;
   TImageWriteOptions options;
   options.Dpi = deck.Geometry.Dpi;
   options.JpegAlternate = flags.Alternate;
@@ -400,7 +400,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
   if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
-  TCardOutputOptions& output = BuildRun().CardOutput;
+  TCardOutputOptions& output = BuildRun().Card.CardOutput;
   const QString onOff = UpperCase(Param(p, 2).trimmed());
   if (onOff == QLatin1String("ON")) output.Cmyk = true;
   if (onOff == QLatin1String("OFF")) output.Cmyk = false;
@@ -454,7 +454,7 @@ bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ign
   int value = 0;
   if (!TryStrToInt(level.trimmed(), value)) return true;
   if (value < 0 || value > 9) value = 6;
-  TCardOutputOptions& output = BuildRun().CardOutput;
+  TCardOutputOptions& output = BuildRun().Card.CardOutput;
   output.PngCompOn = true;
   output.PngLevel = value;
   static const char* const kFilters[] = {"NONE", "SUB", "UP", "AVERAGE", "PAETH"};

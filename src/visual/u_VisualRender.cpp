@@ -428,25 +428,17 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   // A picture drawn here ends the marks the last build gave the editor's lines.
   deck_.Highlights.clear();
   // The drawing state starts from its defaults, whatever the engine's last
-  // build left, so that equal state objects draw equal pictures.
-  engine_.BuildRun().Style = TDrawState(deck_.BuildSettings());
-  // The deck's HTMLFONT table: an HTMLFONT object drawn edits it.
-  engine_.BuildRun().HtmlFonts = deck_.HtmlFonts;
-  // Its HTMLKEY and HTMLIMAGE keys likewise.
-  engine_.BuildRun().HtmlKeys = deck_.HtmlKeys;
-  engine_.BuildRun().ResetCard(deck_.BuildSettings());
-  engine_.BuildRun().Tracks.Clear();
-  // Every object is drawn on the card, with no ORIGIN but its state objects',
-  // and reads its ranges as a card of a build does; the deck's own are left.
-  engine_.BuildRun().Placement = TCardPlacement();
-  const TDrawingScope drawing(deck_, engine_.BuildRun().Placement, &engine_.BuildRun().Ranges);
+  // build left, so that equal state objects draw equal pictures; every
+  // object is drawn on the card, with no ORIGIN but its state objects', and
+  // reads its ranges as a card of a build does; the deck's own are left.
+  TBuildRun& run = engine_.StartObjectDrawing(deck_);
+  const TDrawingScope drawing(deck_, run.Placement, &run.Ranges);
   deck_.Values().Counters.CardNumber = card;
   deck_.Values().Counters.FrameNumber = 1;
   for (const int i : StateObjects(type, block, preceding)) {
     const TVisualObject& state = block.Objects[i];
     ApplyState(state.Type, RenderLine(state, block, context), target, card);
   }
-  TBuildRun& run = engine_.BuildRun();
   run.ElementBounds = TRect();
   run.ElementBoundsSet = false;
   if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && run.ElementBoundsSet) {
@@ -456,7 +448,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
                           std::max(1, std::abs(r.Bottom - r.Top)))
                         .intersected(QRect(0, 0, width_, height_));
   }
-  engine_.BuildRun().ElementRects.clear();
+  run.Card.ElementRects.clear();
   picture.TransparentBack = engine_.Style().Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
   picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);

@@ -26,7 +26,7 @@ TAlphaSpec DefaultAlpha() {
 
 TEST(DeckIcons, KeysFilesAndPlacement) {
   TBuildRun run;
-  TIconKeys& icons = run.IconKeys;
+  TIconKeys& icons = run.Card.IconKeys;
   EXPECT_EQ(icons.MinKeyLength(), 0);
   EXPECT_EQ(icons.MaxKeyLength(), 0);
   TAlphaSpec half = DefaultAlpha();

@@ -253,7 +253,7 @@ TEST(SaveDirective, MaskZipAndTemporaryFiles) {
 TEST(SaveDirective, CmykAndPngCompressionSettings) {
   DeckFixture f(QStringLiteral("settings"));
   TDeck& d = *f.deck;
-  TCardOutputOptions& out = f.engine.BuildRun().CardOutput;
+  TCardOutputOptions& out = f.engine.BuildRun().Card.CardOutput;
   EXPECT_TRUE(f.engine.ExecCMYK(d, QStringLiteral("1,on,,ycck,55"), 1, false, 0));
   EXPECT_TRUE(out.Cmyk);
   EXPECT_EQ(out.ColorSpace, 6);

@@ -162,13 +162,13 @@ void HashDeck(TStateHasher& h, TDeck& deck) {
 }
 
 void HashHtmlTables(TStateHasher& h, const TBuildRun& run) {
-  const THtmlFontTable& fonts = *run.HtmlFonts;
+  const THtmlFontTable& fonts = *run.Result.HtmlFonts;
   h.Int(fonts.Count());
   for (int row = 0; row < fonts.Count(); ++row)
     for (int cell = 0; cell < THtmlFontTable::hfCellCount; ++cell) h.Text(fonts.Cell(row, THtmlFontTable::TCell(cell)));
   // The keys and their texts; the cards a key was found on and its uses are
   // what the log window shows, not what a card reads.
-  const THtmlKeyTable& keys = *run.HtmlKeys;
+  const THtmlKeyTable& keys = *run.Result.HtmlKeys;
   h.Int(keys.KeyCount());
   for (int i = 0; i < keys.KeyCount(); ++i) {
     h.Text(keys.Key(i));
@@ -255,7 +255,7 @@ void HashBitmaps(TStateHasher& carried, TStateHasher& last, TBuildRun& run) {
 }
 
 void HashRun(TStateHasher& carried, TStateHasher& last, TBuildRun& run) {
-  const TScriptValues& values = run.Values;
+  const TScriptValues& values = run.Result.Values;
   carried.List(values.LabelNames);
   carried.List(values.LabelValues);
   HashCounters(carried, values.Counters);
@@ -288,7 +288,7 @@ void HashRun(TStateHasher& carried, TStateHasher& last, TBuildRun& run) {
   carried.Text(run.Branches.IfStates());
   carried.Text(run.Branches.SelectStates());
   carried.Texts(run.Branches.SelectValues());
-  carried.List(run.ForStack);
+  carried.List(run.Card.ForStack);
   carried.Int(run.Ranges.BaseRange);
   carried.Int(run.Ranges.RangeOffset);
   carried.Int(run.Ranges.AutoRangeLast);

@@ -4,12 +4,12 @@
 #include "foundation/u_StrCase.h"
 
 void SetDirectiveFlags(TBuildRun& run, const QString& directive, const QString& flags) {
-  run.DirectiveFlags.insert(UpperCase(directive), UpperCase(flags));
+  run.Card.DirectiveFlags.insert(UpperCase(directive), UpperCase(flags));
 }
 
 QString ApplyDirectiveFlags(const TBuildRun& run, const QString& directive, const QString& flags) {
-  const auto entry = run.DirectiveFlags.constFind(UpperCase(directive));
-  if (entry == run.DirectiveFlags.constEnd()) return flags;
+  const auto entry = run.Card.DirectiveFlags.constFind(UpperCase(directive));
+  if (entry == run.Card.DirectiveFlags.constEnd()) return flags;
   const QString& added = entry.value();
   QString result = flags;
   for (int k = 0; k < added.size(); ++k) {

@@ -643,7 +643,7 @@ bool LinesLogBuildLog(const TDeck& deck) {
 void RunCardPositions(TEngine& engine, TDeck& deck, int first, int last, const TCardSpan& cards, bool silent) {
   TBuildRun& run = engine.BuildRun();
   const QString range = deck.Script.RenderRange;
-  const bool filled = std::exchange(run.StoreFilled, true);
+  const bool filled = std::exchange(run.Setup.StoreFilled, true);
   run.FirstPosition = first;
   run.LastPosition = last;
   run.Silent = silent;
@@ -653,7 +653,7 @@ void RunCardPositions(TEngine& engine, TDeck& deck, int first, int last, const T
   run.Silent = false;
   run.FirstPosition = 0;
   run.LastPosition = std::numeric_limits<int>::max();
-  run.StoreFilled = filled;
+  run.Setup.StoreFilled = filled;
 }
 
 namespace {
@@ -962,7 +962,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
   // The copies' cards are kept at the depth of this build's last card drawn
   // here, or at 24 bits when this process draws none.
-  const int depth = run.CardDepth;
+  const int depth = run.Card.CardDepth;
   std::deque<TPendingResult> pending;
   for (;;) {
     bool running = false;

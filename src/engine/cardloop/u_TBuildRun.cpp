@@ -9,7 +9,6 @@
 #include "foundation/u_StrCase.h"
 
 TBuildRun::TBuildRun() {
-  Tracks.SetOwnsObjects(true);
   NamedLayers.SetOwnsObjects(true);
   NamedLayers.SetSorted(true);
   NamedLayers.SetDuplicates(TDuplicates::Error);

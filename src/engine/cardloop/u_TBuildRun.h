@@ -49,11 +49,28 @@ struct TLogWrite {
 // Whether a LOG text stands for the build log's whole message list.
 bool IsBuildLogText(const QString& text);
 
+// Makes a group of state what it is when made, every member of it: the
+// groups below are reset so, each in one place, so that none of their
+// members is forgotten (the members that own objects cannot be assigned).
+template <class TGroup>
+void MakeAfresh(TGroup& group) {
+  std::destroy_at(&group);
+  std::construct_at(&group);
+}
+
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
 // it (TEngine::BuildRun) until the next build starts, so that what the
 // build's steps and directive handlers share is not state of the deck the
 // window shows, and what reads a build's results after it finds them.
+//
+// Its members are grouped by how long they last: Setup (how the build runs,
+// set before its cards and kept when they begin again), Card (made afresh
+// for every card drawn, ResetCard), Position (made afresh at every position
+// of the card loop), Result (what the deck is handed when the build ends,
+// HandBuildToDeck) and the rest, which last the build (a new build makes a
+// new run). A few members of the last kind are partly set again for every
+// card: ResetCard says which.
 struct TBuildRun {
   TBuildRun();
   // A run that goes deletes the temporary files it still lists.
@@ -61,7 +78,124 @@ struct TBuildRun {
   TBuildRun(const TBuildRun&) = delete;
   TBuildRun& operator=(const TBuildRun&) = delete;
 
-  QElapsedTimer Clock;
+  // ---- How the build runs: set before its cards, kept when the cards
+  // begin again (THREADS) ----
+  struct TSetup {
+    QElapsedTimer Clock;
+    // The store keeps its rows: cards are located, appended only when missing.
+    bool StoreFilled = false;
+    // Nothing reads the stored pictures after the loop: the rows are made
+    // but the pictures go only to the outputs that take them as drawn.
+    bool RowsWithoutPictures = false;
+    // This process is a copy started for a part of a deck ("/ID=").
+    bool IsCopy = false;
+    int FirstCard = 1;
+    int LastCard = 0;
+    // The renderer's font smoothing when the build started; a FONTALIAS of one
+    // card is undone before the next.
+    bool FontSmoothing = true;
+    // The engine's card meters while progress is shown (else null), and
+    // whether the task bar entry follows the cards (never in a copy).
+    IBuildProgress* Meter = nullptr;
+    IBuildProgress* Meter2 = nullptr;
+    bool Taskbar = false;
+  };
+  TSetup Setup;
+
+  // ---- What the card being drawn holds: made afresh at the start of
+  // every card (ResetCard) ----
+  struct TCard {
+    // The points POLY lines gathered on the card (pixels of the drawing
+    // bitmap) for the next POLY line that draws; emptied when it does.
+    QList<QPoint> PolyPoints;
+    // The FOR loops open on the card, innermost last, each
+    // "letter|end|step|line" with the FOR's working line.
+    TStringList ForStack;
+    // The jumps back the NEXT of the innermost FOR loop made since a FOR line
+    // opened a loop on the card: FOR sets it to 0 and NEXT counts it up
+    // (NEXT asks whether to go on after many).
+    int LoopCount = 0;
+    // The boxes of the elements drawn on the card so far, in the order drawn
+    // (pixels of the drawing bitmap): CONTOUR outlines them, the card loop
+    // tints the last one and outlines the text and picture boxes. The build
+    // hands the last card's to the deck when its card loop ends.
+    QList<TRect> ElementRects;
+    // The marks "Highlight all" gives the lines that drew an element on the
+    // card, in the order drawn, at most one per colour. The build hands the
+    // last card's to the deck, whose editor colours those lines, when its
+    // card loop ends.
+    QList<TEditorHighlight> Highlights;
+    // The depth DEPTH gives the card, which the store keeps it at: 0 to 3
+    // for 4, 8, 16 and 24 bits.
+    int CardDepth = 3;
+    // What CMYK and PNGCOMP set for the card.
+    TCardOutputOptions CardOutput;
+    // The FLAGS table of the card: directive name (upper case) to the
+    // letters FLAGS adds to its lines; the copy plan, read before the first
+    // card, sees it empty.
+    QHash<QString, QString> DirectiveFlags;
+    // The keys ICON gave the card, which ICONS draws.
+    TIconKeys IconKeys;
+  };
+  TCard Card;
+
+  // ---- What one position of the card loop holds (a card, and the canvas
+  // CANVASWORK draws after it): made afresh at every position ----
+  struct TPosition {
+    TPosition() { Tracks.SetOwnsObjects(true); }
+    // The joints TRACK sections link to, by name; owns them.
+    TStringList Tracks;
+    // The areas ICONS lays its icons out in.
+    TIconAreas IconAreas;
+  };
+  TPosition Position;
+
+  // ---- What the deck is handed when the build ends (HandBuildToDeck) ----
+  struct TResult {
+    // The labels, counters and colour registers the build's lines read and
+    // change (SET, COUNTER, DICE, COLORS and the label functions): as the
+    // last validation left them when the build starts, carried from card to
+    // card. The deck reads them while the build runs (TDeck::Values) and
+    // takes them when it ends (TDeck::TakeBuildValues).
+    TScriptValues Values;
+    // The trace entries of the build's lines (counters, conditions, label
+    // ranges, COLORS), which the deck takes while the build runs and is
+    // handed when it ends (TDeck::BuildTraces) for the log window.
+    TDeckTraces Traces;
+    // The four bitmaps the directives draw into (card, canvas, card layer,
+    // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
+    // sizes before its cards are drawn (CreateDrawBitmaps); the handlers
+    // draw into the one of the placement's target index (Placement.Target).
+    // The deck is handed them as what it drew (TDeck::Drawn), or once the
+    // canvas is drawn when its canvas view follows the build in real time.
+    std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
+    // The HTMLFONT table the build's HTMLFONT, HTMLBORDER and HTMLMARGINS
+    // lines fill and its HTML texts read, empty when the build starts (the
+    // deck's TDeck::HtmlFonts when it ends).
+    std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
+    // The HTMLKEY and HTMLIMAGE keys the build's lines define and its HTML
+    // texts replace, empty when the build starts and, with the setting
+    // ResetHtmlX, at the start of every card (ResetCard); the deck's
+    // TDeck::HtmlKeys when it ends.
+    std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
+  };
+  TResult Result;
+  TDrawBitmap& Bitmap(int index) { return (*Result.Bitmaps)[index]; }
+  const TDrawBitmap& Bitmap(int index) const { return (*Result.Bitmaps)[index]; }
+
+  // Starts a card: makes the card's group afresh and returns what else the
+  // lines of a card start from to it (under the build's settings): the
+  // drawing state of scope C, no ORIGIN, the ranges read from the start,
+  // and with ResetHtmlX no HTML keys. Runs beside the deck's ResetCard.
+  void ResetCard(const TDeckSettings& settings) {
+    MakeAfresh(Card);
+    Style.Reset(kResetC, settings);
+    Placement.ResetOrigin();
+    Ranges = TRangeReading::Start(settings.BaseRangeOn);
+    if (settings.ResetHtmlX) Result.HtmlKeys->Clear();
+  }
+
+  // ---- What lasts the build ----
   // Time spent in each keyword's lines, nanoseconds, in keyword order.
   QMap<QString, qint64> Timings;
   TCopyPlan Plan;
@@ -73,11 +207,6 @@ struct TBuildRun {
   TDuplexSheet DuplexSheet;
   // The FOLD cards are planned (once, at the first FOLD line).
   bool FoldPlanned = false;
-  // The store keeps its rows: cards are located, appended only when missing.
-  bool StoreFilled = false;
-  // Nothing reads the stored pictures after the loop: the rows are made
-  // but the pictures go only to the outputs that take them as drawn.
-  bool RowsWithoutPictures = false;
   // The loop positions a call of the card loop runs (0 is the canvas, n
   // card n and the canvas CANVASWORK draws after it): a build in pieces
   // runs each position once.
@@ -95,86 +224,25 @@ struct TBuildRun {
   // THREADS: in a copy of the program, told of each card it stores with
   // the picture stored; null: nothing.
   std::function<void(int card, const QImage& picture)> CardReported;
-  // This process is a copy started for a part of a deck ("/ID=").
-  bool IsCopy = false;
   // The copies of the program that built the cards did not deliver them all.
   bool CopiesFailed = false;
-  int FirstCard = 1;
-  int LastCard = 0;
-  // The renderer's font smoothing when the build started; a FONTALIAS of one
-  // card is undone before the next.
-  bool FontSmoothing = true;
-  // The engine's card meters while progress is shown (else null), and
-  // whether the task bar entry follows the cards (never in a copy).
-  IBuildProgress* Meter = nullptr;
-  IBuildProgress* Meter2 = nullptr;
-  bool Taskbar = false;
 
   // What the image directives decoded since the build started, so that a
   // picture drawn on every card is decoded once; emptied when it ends.
   TDecodedImages DecodedImages;
-  // What the card being drawn holds; the card loop empties it at the start
-  // of every card.
-  TIconAreas IconAreas;
-  // The points POLY lines gathered on the card being drawn (pixels of the
-  // drawing bitmap) for the next POLY line that draws; emptied when it
-  // does and at the start of every card.
-  QList<QPoint> PolyPoints;
-  // The FOR loops open on the card being drawn, innermost last, each
-  // "letter|end|step|line" with the FOR's working line.
-  TStringList ForStack;
   // The IF and SELECT blocks open at the line the card loop runs. They carry
   // from card to card as the lines leave them; every build starts with none.
   TBranchStacks Branches;
-  // The trace entries of the build's lines (counters, conditions, label
-  // ranges, COLORS), which the deck takes while the build runs and is handed
-  // when it ends (TDeck::BuildTraces) for the log window.
-  TDeckTraces Traces;
-  // The boxes of the elements drawn on the card being drawn so far, in the
-  // order drawn (pixels of the drawing bitmap): CONTOUR outlines them, the
-  // card loop tints the last one and outlines the text and picture boxes.
-  // The build hands the last card's to the deck when its card loop ends.
-  QList<TRect> ElementRects;
-  // The depth DEPTH gives the card being drawn, which the store keeps it at:
-  // 0 to 3 for 4, 8, 16 and 24 bits; 24 bits at the start of every card.
-  int CardDepth = 3;
-  // What CMYK and PNGCOMP set for the card being drawn; the defaults at the
-  // start of every card.
-  TCardOutputOptions CardOutput;
   // Where the lines of the card being drawn measure from and draw into:
-  // ORIGIN's area, none again at the start of every card, and the target the
-  // card loop, LAYER and ENDLAYER choose. The deck measures with it while
-  // the build runs (TDeck::Placement).
+  // ORIGIN's area, none again at the start of every card (ResetCard), and
+  // the target the card loop, LAYER and ENDLAYER choose. The deck measures
+  // with it while the build runs (TDeck::Placement).
   TCardPlacement Placement;
   // How the lines' ranges are read (RANGE, BASERANGE, AUTORANGE): as the
   // validation left them when the build starts, from the start again at
-  // every card. The deck reads them while the build runs (TDeck::Ranges).
+  // every card (ResetCard). The deck reads them while the build runs
+  // (TDeck::Ranges).
   TRangeReading Ranges;
-  // The labels, counters and colour registers the build's lines read and
-  // change (SET, COUNTER, DICE, COLORS and the label functions): as the last
-  // validation left them when the build starts, carried from card to card.
-  // The deck reads them while the build runs (TDeck::Values) and takes them
-  // when it ends (TDeck::TakeBuildValues).
-  TScriptValues Values;
-  // Empties what the run holds for the card being drawn and returns the
-  // drawing state of scope C to its defaults under the build's settings,
-  // before the card's lines run (beside the deck's ResetCard).
-  void ResetCard(const TDeckSettings& settings) {
-    Style.Reset(kResetC, settings);
-    PolyPoints.clear();
-    ForStack.Clear();
-    ElementRects.clear();
-    LoopCount = 0;
-    CardDepth = 3;
-    CardOutput = TCardOutputOptions();
-    Placement.ResetOrigin();
-    Ranges = TRangeReading::Start(settings.BaseRangeOn);
-    Highlights.clear();
-    DirectiveFlags.clear();
-    IconKeys.Clear();
-    if (settings.ResetHtmlX) HtmlKeys->Clear();
-  }
-  TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
   // sorted, owns TObjLayer. Emptied when the build ends.
   TStringList NamedLayers;
@@ -204,31 +272,9 @@ struct TBuildRun {
   // the program started without waiting (PLYVANE "*") says then what it did.
   QList<std::function<void()>> AtBuildEnd;
 
-  // The jumps back the NEXT of the innermost FOR loop made since a FOR line
-  // opened a loop on the card being drawn: FOR sets it to 0 and NEXT counts
-  // it up (NEXT asks whether to go on after many); 0 again at every card.
-  int LoopCount = 0;
-
   // Whether the cards drawn are kept in the deck's store: STORE switches it,
   // and it carries from card to card; every build starts with it on.
   bool StoreCards = true;
-
-  // The four bitmaps the directives draw into (card, canvas, card layer,
-  // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
-  // sizes before its cards are drawn (CreateDrawBitmaps); the handlers draw
-  // into the one of the placement's target index (Placement.Target). The build
-  // hands them to the deck as what it drew (TDeck::Drawn) when it ends, or
-  // once the canvas is drawn when the deck's canvas view follows the build
-  // in real time.
-  std::shared_ptr<TDrawBitmaps> Bitmaps = std::make_shared<TDrawBitmaps>();
-  TDrawBitmap& Bitmap(int index) { return (*Bitmaps)[index]; }
-  const TDrawBitmap& Bitmap(int index) const { return (*Bitmaps)[index]; }
-
-  // The marks "Highlight all" gives the lines that drew an element on the
-  // card being drawn, in the order drawn, at most one per colour; emptied at
-  // the start of every card. The build hands the last card's to the deck,
-  // whose editor colours those lines, when its card loop ends.
-  QList<TEditorHighlight> Highlights;
 
   // The key colours CHROMAKEY gave (white until it does) and their
   // tolerances, which keyed pictures leave out; they last from one card to
@@ -241,20 +287,11 @@ struct TBuildRun {
   // done.
   QImage BrushImage;
 
-  // The keys ICON gave the card being drawn, which ICONS draws; emptied at
-  // the start of every card.
-  TIconKeys IconKeys;
-
   // The build's own copy of the output requests of the deck's validation
   // (TDeck::OutputRequests), made when the build starts: the label functions
   // of its card loop add theirs to it, and the outputs after the loop read
   // it. Null before a build starts.
   std::unique_ptr<TOutputRequests> Requests;
-
-  // The FLAGS table of the card being drawn: directive name (upper case) to
-  // the letters FLAGS adds to its lines; emptied at the start of every card,
-  // so the copy plan, read before the first card, sees it empty.
-  QHash<QString, QString> DirectiveFlags;
 
   // The alpha of the last LAYER line, which ENDLAYER composites the layer
   // with and keeps with a named layer; it lasts from card to card.
@@ -279,17 +316,4 @@ struct TBuildRun {
   // working line: the cards of one build shrink together, and every build
   // starts from none.
   QHash<int, double> KeptShrinks;
-
-  // The HTMLFONT table the build's HTMLFONT, HTMLBORDER and HTMLMARGINS lines
-  // fill and its HTML texts read, empty when the build starts; the deck is
-  // handed it when the build ends (TDeck::HtmlFonts), and the visual editor
-  // puts its deck's table here before it draws.
-  std::shared_ptr<THtmlFontTable> HtmlFonts = std::make_shared<THtmlFontTable>();
-
-  // The HTMLKEY and HTMLIMAGE keys the build's lines define and its HTML
-  // texts replace, empty when the build starts and, with the setting
-  // ResetHtmlX, at the start of every card (ResetCard); the deck is handed
-  // them when the build ends (TDeck::HtmlKeys), and the visual editor puts
-  // its deck's table here before it draws.
-  std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
 };

@@ -1,6 +1,7 @@
 #include "engine/cardloop/u_TEngine.h"
 
 #include "engine/cardloop/u_BuildEvents.h"
+#include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TBuildRun.h"
@@ -38,4 +39,16 @@ const TDispatchTable& TEngine::DispatchTable() const {
 
 TDrawState& TEngine::Style() const {
   return buildRun_->Style;
+}
+
+TBuildRun& TEngine::StartObjectDrawing(const TDeck& deck) {
+  TBuildRun& run = *buildRun_;
+  const TDeckSettings& settings = deck.BuildSettings();
+  run.Style = TDrawState(settings);
+  run.Result.HtmlFonts = deck.HtmlFonts;
+  run.Result.HtmlKeys = deck.HtmlKeys;
+  run.ResetCard(settings);
+  run.Position.Tracks.Clear();
+  run.Placement = TCardPlacement();
+  return run;
 }

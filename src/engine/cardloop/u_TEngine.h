@@ -139,6 +139,12 @@ class TEngine {
   // starts (an empty one before the first): BuildDeck makes it, the engine
   // owns it, the deck holds none of it.
   TBuildRun& BuildRun() const { return *buildRun_; }
+  // The run the visual editor draws one object with, made ready from the
+  // engine's run: the drawing state at its defaults under the deck's build
+  // settings, the deck's HTMLFONT table and HTML keys (an object drawn edits
+  // them), a card started afresh with no TRACK joints, drawn on the card
+  // with no ORIGIN.
+  TBuildRun& StartObjectDrawing(const TDeck& deck);
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }

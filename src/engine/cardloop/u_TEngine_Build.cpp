@@ -491,9 +491,9 @@ void LogTimings(TEngine& engine, const TBuildRun& run, qint64 elapsedMs) {
 
 // The second meter shows over the first while the deck-wide steps run.
 void ShowStepMeter(const TBuildRun& run, bool show, int count) {
-  if (!run.Meter2) return;
-  run.Meter2->SetProgressState(show ? TProgressState::Normal : TProgressState::None);
-  if (show) run.Meter2->SetProgressValue(0, count);
+  if (!run.Setup.Meter2) return;
+  run.Setup.Meter2->SetProgressState(show ? TProgressState::Normal : TProgressState::None);
+  if (show) run.Setup.Meter2->SetProgressValue(0, count);
 }
 
 }  // namespace
@@ -520,12 +520,12 @@ bool BuildGoesOn(TDeck& deck) {
 }
 
 void ReportCardProgress(const TBuildRun& run, int n, int count) {
-  if (run.Meter) run.Meter->SetProgressValue(n, count);
-  if (run.Taskbar) TaskbarProgressValue(n, count);
+  if (run.Setup.Meter) run.Setup.Meter->SetProgressValue(n, count);
+  if (run.Setup.Taskbar) TaskbarProgressValue(n, count);
 }
 
 void ReportStepProgress(const TBuildRun& run, int n, int count) {
-  if (run.Meter2) run.Meter2->SetProgressValue(n, count);
+  if (run.Setup.Meter2) run.Setup.Meter2->SetProgressValue(n, count);
 }
 
 namespace {
@@ -582,26 +582,12 @@ TCardsStart KeepCardsStart(const TBuildRun& run, TDeck& deck) {
 // build while it runs: they keep their addresses), with what the build
 // set before its cards.
 void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsStart& start) {
-  const QElapsedTimer clock = run.Clock;
-  const bool fontSmoothing = run.FontSmoothing, isCopy = run.IsCopy, taskbar = run.Taskbar;
-  const bool storeFilled = run.StoreFilled, rowsWithoutPictures = run.RowsWithoutPictures;
-  IBuildProgress* const meter = run.Meter;
-  IBuildProgress* const meter2 = run.Meter2;
-  const int firstCard = run.FirstCard, lastCard = run.LastCard;
+  const TBuildRun::TSetup setup = run.Setup;
   run.~TBuildRun();
   new (&run) TBuildRun();
-  run.Clock = clock;
-  run.FontSmoothing = fontSmoothing;
-  run.IsCopy = isCopy;
-  run.Taskbar = taskbar;
-  run.StoreFilled = storeFilled;
-  run.RowsWithoutPictures = rowsWithoutPictures;
-  run.Meter = meter;
-  run.Meter2 = meter2;
-  run.FirstCard = firstCard;
-  run.LastCard = lastCard;
+  run.Setup = setup;
   run.Requests = std::make_unique<TOutputRequests>(*start.Requests);
-  run.Values = deck.ValidatedValues();
+  run.Result.Values = deck.ValidatedValues();
   run.Ranges = start.Ranges;
   run.Plan = start.Plan;
   run.CopiesPending = start.CopiesPending;
@@ -621,7 +607,7 @@ void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsS
   GlobalCounters() = start.Global;
   deck.TagValues.Clear();
   // Nor do the rows of the cards so far (a card not stored has no picture).
-  if (TDMData* store = deck.Store(); store && !storeFilled) EmptyStoreForBuild(*store);
+  if (TDMData* store = deck.Store(); store && !setup.StoreFilled) EmptyStoreForBuild(*store);
   // The outputs begin again: nothing they took of the cards so far stays.
   engine.BuildOutputs().SetupLayout(deck);
   CreateDrawBitmaps(run, deck, nullptr);
@@ -630,37 +616,50 @@ void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsS
   run.Style = TDrawState(deck.BuildSettings());
 }
 
+// The deck is handed what the build leaves for its windows: the labels,
+// counters and colour registers and the trace entries always, what it drew
+// and its HTML tables when it drew.
+void HandBuildToDeck(const TBuildRun::TResult& result, TDeck& deck, bool drew) {
+  if (drew) {
+    deck.Drawn = result.Bitmaps;
+    deck.HtmlFonts = result.HtmlFonts;
+    deck.HtmlKeys = result.HtmlKeys;
+  }
+  deck.TakeBuildValues(result.Values);
+  deck.BuildTraces = std::make_shared<const TDeckTraces>(result.Traces);
+}
+
 }  // namespace
 
 void TEngine::BuildDeck(TDeck& deck) {
   buildRun_ = std::make_unique<TBuildRun>();
   TBuildRun& run = *buildRun_;
   run.Requests = std::make_unique<TOutputRequests>(deck.OutputRequests());
-  run.Values = deck.ValidatedValues();
+  run.Result.Values = deck.ValidatedValues();
   // DUPLEX and FOLD add their cards to the deck size validation found.
   deck.SetDeckSize(deck.ValidatedDeckSize());
   run.Ranges = deck.Ranges();
-  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Values, &run.Traces);
+  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Result.Values, &run.Result.Traces);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
-  run.Clock.start();
-  run.FontSmoothing = GetFontSmoothing();
+  run.Setup.Clock.start();
+  run.Setup.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();
   IBuildEvents& events = BuildEvents();
-  run.IsCopy = !CurrentInstanceId().isEmpty();
+  run.Setup.IsCopy = !CurrentInstanceId().isEmpty();
   const bool quiet = events.IsQuiet();
   if (showProgress_ && !quiet) {
-    run.Meter = events.CardMeter();
-    run.Meter2 = events.StepMeter();
+    run.Setup.Meter = events.CardMeter();
+    run.Setup.Meter2 = events.StepMeter();
   }
-  run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
+  run.Setup.Taskbar = !run.Setup.IsCopy && TaskbarProgressAvailable();
   deck.Status().SetBuilding(true);
   // What ended (killed) runs left beside the script and the outputs goes
   // before this build writes anything, whichever road it takes; what live
   // runs are making stays.
   if (!deck.FileName.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(deck.FileName).absolutePath());
   if (!deck.OutputFolder.isEmpty()) RemoveOrphanedWorkFiles(deck.OutputFolder);
-  if (!run.IsCopy) RemoveEndedHandOverFolders();
+  if (!run.Setup.IsCopy) RemoveEndedHandOverFolders();
   if (!quiet) events.SetBusy(true);
   // The canvas view follows the build only in real-time mode.
   const bool canvasShown = events.CanvasShown(deck);
@@ -672,10 +671,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   // Build range, brought into 1 .. card count.
   const int count = deck.Script.CardsCount;
   auto clampCard = [count](int n) { return std::clamp(n, 1, std::max(count, 1)); };
-  run.FirstCard = clampCard(deck.FirstCard);
-  run.LastCard = clampCard(deck.LastCard);
-  deck.SetFirstCard(run.FirstCard);
-  deck.SetLastCard(run.LastCard);
+  run.Setup.FirstCard = clampCard(deck.FirstCard);
+  run.Setup.LastCard = clampCard(deck.LastCard);
+  deck.SetFirstCard(run.Setup.FirstCard);
+  deck.SetLastCard(run.Setup.LastCard);
   deck.Status().SetBuildCompleted(false);
 
   // Card store: emptied unless it was loaded with STORELOAD, or a single
@@ -683,8 +682,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   const bool singleCard = events.BuildingSingleCard();
   // Box hints: asked on the command line or set in the window.
   DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || events.BoxHints();
-  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
-  if (store && !run.StoreFilled) EmptyStoreForBuild(*store);
+  run.Setup.StoreFilled = singleCard ? store && store->IsOpen() : deck.Script.StoreLoaded;
+  if (store && !run.Setup.StoreFilled) EmptyStoreForBuild(*store);
   if (store) store->SetFiltered(false);
   // The cards' tags are the ones this build gives them; a single card rebuilt
   // into the rows of the last build keeps the other cards'.
@@ -720,11 +719,11 @@ void TEngine::BuildDeck(TDeck& deck) {
       const std::optional<TThreadsGiven> given = ThreadsGivenToThisCopy();
       ShareEncodedPictures(SharedPicturesFolder(), given ? given->Mark : QByteArray());
     }
-    if (run.Meter) {
-      run.Meter->SetProgressState(TProgressState::Normal);
-      run.Meter->SetProgressValue(0, std::max(count, 0));
+    if (run.Setup.Meter) {
+      run.Setup.Meter->SetProgressState(TProgressState::Normal);
+      run.Setup.Meter->SetProgressValue(0, std::max(count, 0));
     }
-    if (run.Taskbar) {
+    if (run.Setup.Taskbar) {
       TaskbarProgressState(int(TProgressState::Normal));
       TaskbarProgressValue(0, count);
     }
@@ -757,14 +756,14 @@ void TEngine::BuildDeck(TDeck& deck) {
     // card built again into the last build's rows) hold their pictures.
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
-    run.RowsWithoutPictures =
-        !copies && !run.StoreFilled && !deck.Script.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck, *requests);
+    run.Setup.RowsWithoutPictures = !copies && !run.Setup.StoreFilled && !deck.Script.StoreLoaded &&
+                                    !BuildOutputs().NeedsStoredPictures(deck, *requests);
     TParallelResult parallel = TParallelResult::NotRun;
-    if (run.FirstCard == 1 && run.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard) {
+    if (run.Setup.FirstCard == 1 && run.Setup.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard) {
       const TCardsStart start = KeepCardsStart(run, deck);
       // A range that goes on from the one before runs its own positions:
       // the canvas is drawn with the first.
-      parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
+      parallel = RunThreads(*this, deck, run.Setup.RowsWithoutPictures, [&](const TCardSpan& span) {
         RunCardPositions(*this, deck, span.First == 1 ? 0 : span.First, span.Last, span, false);
       });
       // Nothing of the copies counts: the cards are built again as one
@@ -781,8 +780,8 @@ void TEngine::BuildDeck(TDeck& deck) {
     // it, or one process.
     if (parallel == TParallelResult::NotRun && !RunCopyRange(*this, deck)) RunCardLoop(*this, deck, run);
     // What the window's object frames list: the last card this process drew.
-    deck.LastCardElements = run.ElementRects;
-    deck.Highlights = run.Highlights;
+    deck.LastCardElements = run.Card.ElementRects;
+    deck.Highlights = run.Card.Highlights;
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
     if (run.CopiesPending && deck.Status().Building()) WriteCopies(*this, deck, run);
@@ -804,15 +803,15 @@ void TEngine::BuildDeck(TDeck& deck) {
       }
     }
     deck.DeleteTempFiles(true);
-    if (store) store->LocateCard(run.FirstCard);
+    if (store) store->LocateCard(run.Setup.FirstCard);
     deck.SetValidBuilt(true, true);
 
-    const qint64 elapsed = run.Clock.elapsed();
+    const qint64 elapsed = run.Setup.Clock.elapsed();
     if (deck.Status().Building() && run.CopiesFailed) {
       LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
     } else if (deck.Status().Building()) {
       // COMPARE keeps the cards that differ from the other version of the script.
-      if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
+      if (!run.Setup.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         QString range;
         {
           const TOutputOrigin line(
@@ -844,17 +843,13 @@ void TEngine::BuildDeck(TDeck& deck) {
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
     deck.DeletePlaceholderFiles();
     run.NamedLayers.Clear();
-    deck.Drawn = run.Bitmaps;
-    deck.HtmlFonts = run.HtmlFonts;
-    deck.HtmlKeys = run.HtmlKeys;
   }
+  HandBuildToDeck(run.Result, deck, go);
 
-  if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
+  if (GetFontSmoothing() != run.Setup.FontSmoothing) SetFontSmoothing(run.Setup.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Script.CardsCount);
-  deck.TakeBuildValues(run.Values);
-  deck.BuildTraces = std::make_shared<const TDeckTraces>(run.Traces);
   deck.Status().SetBuilding(false);
-  if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
+  if (run.Setup.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) events.SetBusy(false);
   if (canvasShown) {
     events.SetCanvasShown(deck, true);

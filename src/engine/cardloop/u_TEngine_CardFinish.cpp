@@ -109,7 +109,7 @@ QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
   if (!store) return QImage();
   const QImage& drawn = run.Bitmap(kTargetCard).Image();
   const double f = deck.Geometry.Oversample;
-  const int depth = run.CardDepth;
+  const int depth = run.Card.CardDepth;
   QImage image;
   if (f != 1 && f > 0 && !drawn.isNull()) {
     const int w = Round(drawn.width() / f);

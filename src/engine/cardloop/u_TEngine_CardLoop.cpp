@@ -44,11 +44,11 @@ void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int
   run.ElementBounds = TRect(left, top, right, bottom);
   run.ElementBoundsSet = true;
   if (run.Style.Draw.LimitGlobal) deck.SetLimitCounters(run.ElementBounds);
-  run.ElementRects.append(run.ElementBounds);
+  run.Card.ElementRects.append(run.ElementBounds);
 }
 
 int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
-  TStringList& forStack = run.ForStack;
+  TStringList& forStack = run.Card.ForStack;
   if (forStack.IsEmpty()) return defaultLine;
   const QStringList parts = forStack[forStack.Count() - 1].split(QLatin1Char('|'));
   int endValue = 0, step = 0, line = 0;
@@ -57,7 +57,7 @@ int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
     return defaultLine;
   const QChar letter = UpCase(parts[0][0]);
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
-  ++run.LoopCount;
+  ++run.Card.LoopCount;
   qint32& value = deck.Values().Counters.IntCounters[letter.unicode() - u'A'].Value;
   value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max()));
@@ -179,15 +179,15 @@ void TintElement(TDrawBitmap& target, const TRect& r, TColor color) {
 void HighlightElement(const IBuildEvents& window, TDeck& deck, TBuildRun& run, const QString& text, int m) {
   const bool all = window.HighlightAll();
   const QString current = window.HighlightLineText();
-  if ((!all && current.isEmpty()) || run.ElementRects.isEmpty()) return;
-  const TRect r = run.ElementRects.last();
+  if ((!all && current.isEmpty()) || run.Card.ElementRects.isEmpty()) return;
+  const TRect r = run.Card.ElementRects.last();
   TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
-  if (all && run.Highlights.size() < kMaxHighlights && isNumber) {
-    const THighlightColors& colors = kHighlightColors[run.Highlights.size()];
+  if (all && run.Card.Highlights.size() < kMaxHighlights && isNumber) {
+    const THighlightColors& colors = kHighlightColors[run.Card.Highlights.size()];
     const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
-    run.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
+    run.Card.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
     TintElement(target, r, colors.back);
   }
   if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(target, r, window.HighlightLineColor());
@@ -212,8 +212,8 @@ void RecordBoxHints(TDeck& deck, const TBuildRun& run, const QString& keyword, q
   }
   if (!hinted) return;
   QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
-  for (qsizetype i = from; i < run.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
-    boxes.append({run.ElementRects[i], picture});
+  for (qsizetype i = from; i < run.Card.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
+    boxes.append({run.Card.ElementRects[i], picture});
 }
 
 // Box hints: a thin outline around every text and picture box of the card
@@ -277,8 +277,8 @@ int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) 
     counter.Defined = true;
     counter.Read = true;
     counter.IsDice = false;
-    run.ForStack.Add(ForStackEntry(items[0], end, step, m));
-    run.LoopCount = 0;
+    run.Card.ForStack.Add(ForStackEntry(items[0], end, step, m));
+    run.Card.LoopCount = 0;
     return m + 1;
   }
   // The loop is not entered: on after its NEXT.
@@ -286,13 +286,13 @@ int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) 
 }
 
 int RunNext(TEngine& engine, TDeck& deck, TBuildRun& run, int m) {
-  if (run.ForStack.IsEmpty()) return m + 1;
-  if (run.LoopCount >= kForJumpsBeforeQuestion &&
+  if (run.Card.ForStack.IsEmpty()) return m + 1;
+  if (run.Card.LoopCount >= kForJumpsBeforeQuestion &&
       !engine.BuildEvents().AskYesNo(
           QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
     // The loop is abandoned here: its entry must go too, or a later NEXT
     // would step this loop's counter and jump back into it.
-    run.ForStack.Delete(run.ForStack.Count() - 1);
+    run.Card.ForStack.Delete(run.Card.ForStack.Count() - 1);
     return m + 1;
   }
   const int forLine = NextLoop(deck, run, -1);
@@ -511,11 +511,11 @@ class TLineRunner {
       call.Variant = variant;
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
-      const qsizetype elementsBefore = run_.ElementRects.size();
+      const qsizetype elementsBefore = run_.Card.ElementRects.size();
       if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, *call.Target, false);
       if (run_.Silent && IsKeyword(keyword, "SAVE")) call.Target = &nothing.emplace();
       result = (*handler)(engine_, call);
-      if (run_.ElementRects.size() > elementsBefore) HighlightElement(engine_.BuildEvents(), deck_, run_, text, m);
+      if (run_.Card.ElementRects.size() > elementsBefore) HighlightElement(engine_.BuildEvents(), deck_, run_, text, m);
       if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
@@ -599,12 +599,12 @@ void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
 void PrepareRow(TDeck& deck, const TBuildRun& run, int card) {
   TDMData* store = deck.Store();
   if (!store) return;
-  if (run.StoreFilled && store->LocateCard(card)) return;
+  if (run.Setup.StoreFilled && store->LocateCard(card)) return;
   store->AppendCard(card);
 }
 
 bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
-  if (card < run.FirstCard || card > run.LastCard) return false;
+  if (card < run.Setup.FirstCard || card > run.Setup.LastCard) return false;
   if (!run.Requests->IsCardRendered(card - 1)) return false;
   return deck.InRenderRange(card);
 }
@@ -655,9 +655,9 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
     StoreCard(deck, run, n, true);
     return;
   }
-  const QImage picture = StoreCard(deck, run, n, run.RowsWithoutPictures);
+  const QImage picture = StoreCard(deck, run, n, run.Setup.RowsWithoutPictures);
   if (!picture.isNull() && run.CardReported) run.CardReported(n, picture);
-  if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
+  if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.Setup.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   ++ProgramRunState().CardsBuilt;
 }
@@ -690,8 +690,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
       events.LetEventsIn();
       sinceEvents.restart();
     }
-    run.Tracks.Clear();
-    run.IconAreas.Clear();
+    MakeAfresh(run.Position);
     if (BuildGoesOn(deck)) {
       for (int pass = 0; pass < 2; ++pass) {
         int n = -1;
@@ -703,14 +702,14 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
           n = 0;
         }
         if (n < 0) continue;
-        if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
+        if (GetFontSmoothing() != run.Setup.FontSmoothing) SetFontSmoothing(run.Setup.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
         if (n == 0 && events.CanvasRealTime(deck)) {
           // The view follows the canvas from now on: it is the deck's already.
-          deck.Drawn = run.Bitmaps;
+          deck.Drawn = run.Result.Bitmaps;
           events.ShowCanvas(deck);
         }
-        if (!run.IsCopy && draws) {
+        if (!run.Setup.IsCopy && draws) {
           events.LetEventsIn();
           sinceEvents.restart();
         }

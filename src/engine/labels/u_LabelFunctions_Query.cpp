@@ -85,8 +85,8 @@ QString FunctionCooIcon(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
     int v = 0;
     return TryStrToInt(text, v) ? double(v) : 100.0;
   };
-  return engine.BuildRun().IconAreas.Coords(deck, Arg(args, 0), type, percent(width), percent(height),
-                                            IntArg(args, 4, 0));
+  return engine.BuildRun().Position.IconAreas.Coords(deck, Arg(args, 0), type, percent(width), percent(height),
+                                                     IntArg(args, 4, 0));
 }
 
 QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {

@@ -187,8 +187,8 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
 
   GdiCanvas& canvas = f.Canvas();
   const int savedWidth = canvas.Pen().width;
-  DrawContours(deck, canvas, BuildRun().ElementRects, left, top, width, height, thickness, distance, jitter, offset,
-               colors, pattern, growing);
+  DrawContours(deck, canvas, BuildRun().Card.ElementRects, left, top, width, height, thickness, distance, jitter,
+               offset, colors, pattern, growing);
   canvas.SetPenWidth(savedWidth);
   return true;
 }

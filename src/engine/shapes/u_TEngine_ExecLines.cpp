@@ -286,7 +286,7 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
-  QList<QPoint>& points = BuildRun().PolyPoints;
+  QList<QPoint>& points = BuildRun().Card.PolyPoints;
   points.append(p);
   // A line that ends before its colour only adds its point; an empty colour
   // draws the polygon in black.

@@ -265,6 +265,6 @@ bool TEngine::ExecDEPTH(TDeck& deck, const QString& params, int card, bool ignor
             QStringLiteral(">, only 4, 8, 16, or 24 is allowed"));
     return true;
   }
-  BuildRun().CardDepth = code;
+  BuildRun().Card.CardDepth = code;
   return true;
 }

@@ -188,7 +188,7 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
   const int lanes = count(8, kMaxTrackLanes);
   int spaces = count(9, kMaxTrackSpaces);
   const QString flags = ApplyDirectiveFlags(engine.BuildRun(), keyword, f.Has(10) ? UpperCase(f.Pick(10)) : QString());
-  TStringList& tracks = engine.BuildRun().Tracks;
+  TStringList& tracks = engine.BuildRun().Position.Tracks;
   TTrackSection section(tracks, f.Canvas());
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   section.Half = has('H');

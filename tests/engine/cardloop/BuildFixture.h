@@ -59,7 +59,7 @@ class BuildTest : public ::testing::Test {
       if (!IsCardInRange(items.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
       static const QStringList kBits = {"4", "8", "16", "24"};
       const int code = int(kBits.indexOf(items.value(1).trimmed()));
-      if (code >= 0) e.BuildRun().CardDepth = code;
+      if (code >= 0) e.BuildRun().Card.CardDepth = code;
       return true;
     });
     engine.SetDispatchTable(&table);

@@ -112,7 +112,7 @@ TEST(CopyPlan, FoldMirrorsAcrossTheFoldLine) {
 TEST(ForLoops, NextStepsTheInnermostLoop) {
   auto deck = TDeck::CreateNew();
   TBuildRun run;
-  TStringList& forStack = run.ForStack;
+  TStringList& forStack = run.Card.ForStack;
   EXPECT_EQ(NextLoop(*deck, run, 9), 9);  // no loop open
   deck->Values().Counters.IntCounters[0].Value = 4;
   forStack.Add(QStringLiteral("a|5|1|3"));
@@ -120,7 +120,7 @@ TEST(ForLoops, NextStepsTheInnermostLoop) {
   EXPECT_EQ(deck->Values().Counters.IntCounters[0].Value, 5);
   EXPECT_EQ(NextLoop(*deck, run, 9), 9);
   EXPECT_TRUE(forStack.IsEmpty());
-  EXPECT_EQ(run.LoopCount, 2);
+  EXPECT_EQ(run.Card.LoopCount, 2);
 
   deck->Values().Counters.IntCounters[1].Value = 3;
   forStack.Add(QStringLiteral("B|1|-2|7"));
@@ -132,10 +132,10 @@ TEST(ForLoops, NextStepsTheInnermostLoop) {
   for (const char* entry : {"K|5|1|3", "A|x|1|3", "A|5|1", "|5|1|3"}) {
     forStack.Clear();
     forStack.Add(QString::fromLatin1(entry));
-    const int loops = run.LoopCount;
+    const int loops = run.Card.LoopCount;
     EXPECT_EQ(NextLoop(*deck, run, 4), 4) << entry;
     EXPECT_EQ(forStack.Count(), 1) << entry;
-    EXPECT_EQ(run.LoopCount, loops) << entry;
+    EXPECT_EQ(run.Card.LoopCount, loops) << entry;
   }
   // A counter at the top of its range does not overflow.
   forStack.Clear();

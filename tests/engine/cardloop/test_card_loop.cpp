@@ -149,7 +149,7 @@ TEST_F(BuildTest, AForLoopAbandonedAtTheQuestionLeavesTheStack) {
   for (const auto& c : calls) bodies += c.card == 1;
   EXPECT_EQ(bodies, 2 * 10001);
   EXPECT_EQ(deck->Values().Counters.IntCounters[1].Value, 3);
-  EXPECT_TRUE(engine.BuildRun().ForStack.IsEmpty());
+  EXPECT_TRUE(engine.BuildRun().Card.ForStack.IsEmpty());
   EXPECT_TRUE(host.Shown().contains(
       "It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
 }

@@ -423,7 +423,7 @@ void RecordHtmlTexts(TDispatchTable& table, QStringList& texts, const QString& f
   table.Register(QStringLiteral("HTMLTEXT"), [&texts](TEngine& e, const TExecCall& c) {
     const QStringList p = SplitDelimited(c.Params);
     if (!IsCardInRange(p.value(0), c.Card, c.Deck->Script.DeckSize)) return false;
-    THtmlKeyTable& keys = *e.BuildRun().HtmlKeys;
+    THtmlKeyTable& keys = *e.BuildRun().Result.HtmlKeys;
     bool fontUsed = false;
     const QString text = ApplyHtmlImages(
         keys, ApplyParagraphFonts(*c.Deck, keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,

@@ -77,9 +77,9 @@ TEST(ThreadsState, EveryFieldThatCarriesChangesTheFingerprintAndNoOtherDoes) {
     EXPECT_EQ(f.Now() == start, bool(field.Scopes & kResetC));
   }
   const std::function<void(TStateFixture&)> carried[] = {
-      [](TStateFixture& f) { f.run.Values.Counters.IntCounters[2].Value = 7; },
-      [](TStateFixture& f) { f.run.Values.Counters.FloatCounters[0].IsDice = true; },
-      [](TStateFixture& f) { f.run.Values.Colors.ColorRegisterZ = QStringLiteral("#00FF00"); },
+      [](TStateFixture& f) { f.run.Result.Values.Counters.IntCounters[2].Value = 7; },
+      [](TStateFixture& f) { f.run.Result.Values.Counters.FloatCounters[0].IsDice = true; },
+      [](TStateFixture& f) { f.run.Result.Values.Colors.ColorRegisterZ = QStringLiteral("#00FF00"); },
       [](TStateFixture& f) { f.deck->WorkFolder = QStringLiteral("/elsewhere"); },
       [](TStateFixture& f) { f.run.StoreCards = false; },
       [](TStateFixture& f) { f.run.KeptShrinks.insert(3, 0.5); },
@@ -98,8 +98,8 @@ TEST(ThreadsState, EveryFieldThatCarriesChangesTheFingerprintAndNoOtherDoes) {
   const std::function<void(TStateFixture&)> lastElement[] = {
       [](TStateFixture& f) { f.run.ElementBounds = TRect(1, 2, 3, 4); },
       [](TStateFixture& f) { f.run.TextBounds = TRect(1, 2, 3, 4); },
-      [](TStateFixture& f) { f.run.Values.Counters.TextRight = 9; },
-      [](TStateFixture& f) { f.run.Values.Colors.LastColor = QStringLiteral("#123456"); },
+      [](TStateFixture& f) { f.run.Result.Values.Counters.TextRight = 9; },
+      [](TStateFixture& f) { f.run.Result.Values.Colors.LastColor = QStringLiteral("#123456"); },
   };
   for (const auto& change : lastElement) {
     TStateFixture f;
@@ -144,7 +144,7 @@ TEST(ThreadsState, ACopysReportsReadBackAsWritten) {
   EXPECT_NE(NewThreadsGiven().Mark, given.Mark);
   TStateFixture s;
   const TStateFingerprint start = s.Now();
-  s.run.Values.Counters.IntCounters[0].Value = 3;
+  s.run.Result.Values.Counters.IntCounters[0].Value = 3;
   const TStateFingerprint end = s.Now();
   const TLogWrite texts[] = {
       {4, 7, QStringLiteral("/tmp/log dir/cards.txt"), false, QStringLiteral("card 7: «é» a,b\tc  ")},

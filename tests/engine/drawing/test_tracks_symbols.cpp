@@ -20,7 +20,7 @@ TEST_F(Tracks, CrossLinesFollowTheStartAndEndFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Clear();
-    engine.BuildRun().Tracks.Clear();
+    engine.BuildRun().Position.Tracks.Clear();
     // One lane of width 10 along y = 15: its lines at y = 10 and y = 20.
     ASSERT_TRUE(Track(QString("1,5,15,35,15,10,#FF0000,1,4,") + c.flags));
     EXPECT_EQ(RunsInRow(15), c.lines);
@@ -55,7 +55,7 @@ TEST_F(Tracks, SectionsLinkToTheJointsOfTheSectionBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Clear();
-    engine.BuildRun().Tracks.Clear();
+    engine.BuildRun().Position.Tracks.Clear();
     ASSERT_TRUE(Track("1,5,15,35,15,10,#FF0000,1,1"));
     ASSERT_TRUE(Track(QString("1,50,15,80,15,10,#0000FF,1,1,") + c.flags));
     EXPECT_EQ(At(42, 20), c.right);  // straight link of the right line
@@ -64,30 +64,30 @@ TEST_F(Tracks, SectionsLinkToTheJointsOfTheSectionBefore) {
   // Both lines linked: the lane between them gets the link's cross lines at
   // both of its ends.
   Clear();
-  engine.BuildRun().Tracks.Clear();
+  engine.BuildRun().Position.Tracks.Clear();
   ASSERT_TRUE(Track("1,5,15,35,15,10,#FF0000,1,1"));
   ASSERT_TRUE(Track("1,50,15,80,15,10,#0000FF,1,1,L"));
   EXPECT_EQ(At(35, 15), kBlue);
   EXPECT_EQ(At(50, 15), kBlue);
   // Only the joints of the last section remain.
-  EXPECT_EQ(engine.BuildRun().Tracks.Count(), 2);
+  EXPECT_EQ(engine.BuildRun().Position.Tracks.Count(), 2);
 }
 
 TEST_F(Tracks, LinksJoinOnlyTheLinesBothSectionsHave) {
   // Three lanes of 10: lines at y = 20, 30 (right) and 10, 0 (left); then one
   // lane whose lines at y = 20 and 10 link to R1 and L1 only.
   ASSERT_TRUE(Track("1,5,15,35,15,30,#FF0000,3,1"));
-  EXPECT_EQ(engine.BuildRun().Tracks.Count(), 4);
+  EXPECT_EQ(engine.BuildRun().Position.Tracks.Count(), 4);
   ASSERT_TRUE(Track("1,50,15,80,15,10,#0000FF,1,1,L"));
   EXPECT_EQ(At(42, 20), kBlue);
   EXPECT_EQ(At(42, 10), kBlue);
   EXPECT_EQ(At(42, 30), clWhite);
   EXPECT_EQ(At(42, 25), clWhite);
-  EXPECT_EQ(engine.BuildRun().Tracks.Count(), 2);  // R2 and L2 are gone
+  EXPECT_EQ(engine.BuildRun().Position.Tracks.Count(), 2);  // R2 and L2 are gone
 
   // A curved link with factors 0 runs straight from start to joint.
   Clear();
-  engine.BuildRun().Tracks.Clear();
+  engine.BuildRun().Position.Tracks.Clear();
   ASSERT_TRUE(Track("1,5,15,35,15,10,#FF0000,1,1"));
   ASSERT_TRUE(Track("1,50,15,80,15,10,#0000FF,1,1,C,1,0,0"));
   EXPECT_EQ(At(42, 20), kBlue);

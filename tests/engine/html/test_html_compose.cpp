@@ -40,15 +40,16 @@ class HtmlCompose : public ::testing::Test {
   }
   void Font(const QString& params, int card = 1) { engine.ExecHTMLFONT(*deck, params, card, 1); }
   QString Style(const QString& tag) const {
-    return engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf(tag), THtmlFontTable::hfStyle);
+    return engine.BuildRun().Result.HtmlFonts->Cell(engine.BuildRun().Result.HtmlFonts->IndexOf(tag),
+                                                    THtmlFontTable::hfStyle);
   }
   QString Fonts(const QString& text, double shrink = 0, bool wrappers = true) {
     floor = false;
     ratio = 0;
-    return deck->ApplyHtmlFonts(*engine.BuildRun().HtmlFonts, text, QString(), floor, ratio, shrink, 200, wrappers,
-                                fitFontSize);
+    return deck->ApplyHtmlFonts(*engine.BuildRun().Result.HtmlFonts, text, QString(), floor, ratio, shrink, 200,
+                                wrappers, fitFontSize);
   }
-  THtmlKeyTable& Keys() { return *engine.BuildRun().HtmlKeys; }
+  THtmlKeyTable& Keys() { return *engine.BuildRun().Result.HtmlKeys; }
 
   TLog log;
   TEngine engine{&log};
@@ -208,30 +209,32 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
     SCOPED_TRACE(c.line);
     Font(QString::fromUtf8(c.line));
     const QString tag = QString::fromUtf8(c.line).section(u',', 0, 0);
-    const int row = engine.BuildRun().HtmlFonts->IndexOf(tag.toUpper());
+    const int row = engine.BuildRun().Result.HtmlFonts->IndexOf(tag.toUpper());
     ASSERT_GE(row, 0);
-    const QString style = engine.BuildRun().HtmlFonts->Cell(row, THtmlFontTable::hfStyle);
+    const QString style = engine.BuildRun().Result.HtmlFonts->Cell(row, THtmlFontTable::hfStyle);
     EXPECT_TRUE(style.startsWith(QStringLiteral("style=\""))) << style.toStdString();
     EXPECT_TRUE(style.endsWith(QStringLiteral("\""))) << style.toStdString();
     for (const QString& h : c.holds) EXPECT_TRUE(style.contains(h)) << h.toStdString() << " in " << style.toStdString();
     for (const QString& l : c.lacks)
       EXPECT_FALSE(style.contains(l)) << l.toStdString() << " in " << style.toStdString();
-    EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(row, THtmlFontTable::hfElement), QLatin1String(c.element));
+    EXPECT_EQ(engine.BuildRun().Result.HtmlFonts->Cell(row, THtmlFontTable::hfElement), QLatin1String(c.element));
   }
   // Table tags and a later definition that keeps the border cells.
   Font(QStringLiteral("TD,Arial,10,,red"));
   Font(QStringLiteral("tdx,Arial,10,,red"));
-  EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("td"), THtmlFontTable::hfIsTableTag),
+  EXPECT_EQ(engine.BuildRun().Result.HtmlFonts->Cell(engine.BuildRun().Result.HtmlFonts->IndexOf("td"),
+                                                     THtmlFontTable::hfIsTableTag),
             QStringLiteral("1"));
-  EXPECT_EQ(
-      engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("tdx"), THtmlFontTable::hfIsTableTag),
-      QStringLiteral("0"));
-  engine.BuildRun().HtmlFonts->SetBorder(QStringLiteral("b1"), QStringLiteral("border: 1px solid red; "),
-                                         QStringLiteral("2"));
+  EXPECT_EQ(engine.BuildRun().Result.HtmlFonts->Cell(engine.BuildRun().Result.HtmlFonts->IndexOf("tdx"),
+                                                     THtmlFontTable::hfIsTableTag),
+            QStringLiteral("0"));
+  engine.BuildRun().Result.HtmlFonts->SetBorder(QStringLiteral("b1"), QStringLiteral("border: 1px solid red; "),
+                                                QStringLiteral("2"));
   Font(QStringLiteral("b1,Arial,48,I,#000000"));
-  EXPECT_EQ(engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf("B1"), THtmlFontTable::hfBorderCss),
+  EXPECT_EQ(engine.BuildRun().Result.HtmlFonts->Cell(engine.BuildRun().Result.HtmlFonts->IndexOf("B1"),
+                                                     THtmlFontTable::hfBorderCss),
             QStringLiteral("border: 1px solid red; "));
-  EXPECT_TRUE(engine.BuildRun().HtmlFonts->NoWrap(QStringLiteral(" J ")));
+  EXPECT_TRUE(engine.BuildRun().Result.HtmlFonts->NoWrap(QStringLiteral(" J ")));
   EXPECT_EQ(engine.Style().Font.MinHtmlFontSize, 4);
 }
 

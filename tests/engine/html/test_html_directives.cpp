@@ -199,9 +199,9 @@ class HtmlDirectives : public ::testing::Test {
     engine.ExecHTMLFONT(*deck, QStringLiteral("dec,Arial,12,D,#000000"), 1, 1);
   }
   QString Cell(const QString& tag, THtmlFontTable::TCell cell) const {
-    return engine.BuildRun().HtmlFonts->Cell(engine.BuildRun().HtmlFonts->IndexOf(tag), cell);
+    return engine.BuildRun().Result.HtmlFonts->Cell(engine.BuildRun().Result.HtmlFonts->IndexOf(tag), cell);
   }
-  const THtmlKeyTable& Keys() const { return *engine.BuildRun().HtmlKeys; }
+  const THtmlKeyTable& Keys() const { return *engine.BuildRun().Result.HtmlKeys; }
 
   TLog log;
   TEngine engine{&log};
@@ -410,7 +410,7 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
   const QString style = Cell(QStringLiteral("txt"), THtmlFontTable::hfStyle);
   const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
-  const QString d = ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().HtmlFonts, Keys(),
+  const QString d = ComposeHtmlFile(*deck, engine.Style(), *engine.BuildRun().Result.HtmlFonts, Keys(),
                                     engine.BuildRun().Bitmap(engine.BuildRun().Placement.Target),
                                     QStringLiteral("<txt>a</txt>"), 1, 200, false);
   EXPECT_TRUE(d.contains(size)) << d.toStdString();

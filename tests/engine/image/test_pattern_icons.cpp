@@ -87,7 +87,7 @@ TEST_F(Pictures, IconsOverlayAndUnknownKeys) {
   EXPECT_EQ(At(25, 50), kRed);
   EXPECT_EQ(At(50, 50), kWhite);
   EXPECT_EQ(At(75, 50), kBlue);
-  EXPECT_EQ(engine.BuildRun().IconAreas.Count(QStringLiteral("Z")), 1);
+  EXPECT_EQ(engine.BuildRun().Position.IconAreas.Count(QStringLiteral("Z")), 1);
 }
 
 TEST_F(Pictures, IconsWithoutALayoutLogAndDrawNothing) {

@@ -75,7 +75,7 @@ TEST_F(QueryFunctions, WrongCountsGiveTheirOwnResults) {
 }
 
 TEST_F(QueryFunctions, IconAreasAndTheirParts) {
-  TIconAreas& icons = engine.BuildRun().IconAreas;
+  TIconAreas& icons = engine.BuildRun().Position.IconAreas;
   // Two icons of A side by side, one of B below them, one of lower-case c.
   icons.Add("A", TRect(100, 100, 200, 200));
   icons.Add("A", TRect(200, 100, 300, 200));
@@ -125,7 +125,7 @@ TEST_F(QueryFunctions, IconAreasAndTheirParts) {
 }
 
 TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
-  TIconAreas& icons = engine.BuildRun().IconAreas;
+  TIconAreas& icons = engine.BuildRun().Position.IconAreas;
   icons.Add("A", TRect(100, 100, 200, 200));
   engine.SetEngineText("6");
   EXPECT_EQ(Call("COOICON(A,XX)"), "1,1,1,1");

@@ -147,14 +147,14 @@ TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {
 
 TEST_F(PenState, DepthAcceptsOnlyBitplaneCounts) {
   ASSERT_TRUE(engine.ExecDEPTH(*deck, "1,16", 1, false, 0));
-  EXPECT_EQ(engine.BuildRun().CardDepth, 2);
+  EXPECT_EQ(engine.BuildRun().Card.CardDepth, 2);
   ASSERT_TRUE(engine.ExecDEPTH(*deck, "1,12", 1, false, 0));
-  EXPECT_EQ(engine.BuildRun().CardDepth, 2);
+  EXPECT_EQ(engine.BuildRun().Card.CardDepth, 2);
   ASSERT_EQ(log.Messages().size(), 1);
   EXPECT_EQ(log.Messages()[0], "0: Invalid bitplane depth <12>, only 4, 8, 16, or 24 is allowed");
   EXPECT_FALSE(engine.ExecDEPTH(*deck, "1,deep", 1, false, 0));
   engine.BuildRun().ResetCard(deck->BuildSettings());
-  EXPECT_EQ(engine.BuildRun().CardDepth, 3);
+  EXPECT_EQ(engine.BuildRun().Card.CardDepth, 3);
 }
 
 TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {

@@ -140,14 +140,14 @@ TEST_F(Figures, LineRectDrawsTheFlaggedLines) {
 TEST_F(Figures, PolyCollectsPointsUntilALineWithAColour) {
   for (const char* p : {"1,2,2", "1,20,2", "1,20,20"}) ASSERT_TRUE(engine.ExecPOLY(Target(), *deck, p, 1, false, 0));
   EXPECT_EQ(PaintedCount(), 0);
-  EXPECT_EQ(engine.BuildRun().PolyPoints.size(), 3);
+  EXPECT_EQ(engine.BuildRun().Card.PolyPoints.size(), 3);
   ASSERT_TRUE(engine.ExecPOLY(Target(), *deck, "1,2,20,#FF0000", 1, false, 0));
   EXPECT_EQ(At(10, 10), kRed);
-  EXPECT_TRUE(engine.BuildRun().PolyPoints.isEmpty());
+  EXPECT_TRUE(engine.BuildRun().Card.PolyPoints.isEmpty());
   EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(2, 2, 20, 20));
   // A card outside the range adds nothing.
   EXPECT_FALSE(engine.ExecPOLY(Target(), *deck, "2,5,5", 1, false, 0));
-  EXPECT_TRUE(engine.BuildRun().PolyPoints.isEmpty());
+  EXPECT_TRUE(engine.BuildRun().Card.PolyPoints.isEmpty());
 }
 
 TEST_F(Figures, BeziersChainFromNodeToNode) {

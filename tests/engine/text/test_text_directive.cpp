@@ -422,7 +422,7 @@ TEST_F(TextDirective, TextFontSetsTheFontForLaterLines) {
   // The arc letter serves the call only.
   EXPECT_EQ(engine.Style().Font.FontCircleArc, 0);
   // The box joins the card's element list twice: once on its own, once as the bounds.
-  EXPECT_EQ(engine.BuildRun().ElementRects.size(), 2);
+  EXPECT_EQ(engine.BuildRun().Card.ElementRects.size(), 2);
   EXPECT_GT(Count(Image(), [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60; }), 10);
   EXPECT_EQ(Count(Image(), [](QRgb p) { return IsColor(p, 0xFFFFFFFFu) == false && qBlue(p) < 200; }), 0);
 }

@@ -29,7 +29,7 @@ QString StyleTag(TEngine& engine, TDirectiveParams& line) {
   line.ReadWholeDeck();
   QString tag = line.Item(1);
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
-  if (engine.BuildRun().HtmlFonts->IndexOf(tag) < 0) {
+  if (engine.BuildRun().Result.HtmlFonts->IndexOf(tag) < 0) {
     if (engine.Log())
       engine.Log()->AddLineMessage(QStringLiteral("Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'),
                                    line.Deck().LineReference(line.LineIndex()));
@@ -139,7 +139,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
            QStringLiteral("px; ");
   // 8. The room border and gaps take across, in card pixels.
   const double width = (2 * thickness + gapLeft + gapRight) * deck.Script.HtmlMarginsFactor;
-  BuildRun().HtmlFonts->SetBorder(tag, css, FloatToDotStr(width));
+  BuildRun().Result.HtmlFonts->SetBorder(tag, css, FloatToDotStr(width));
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
@@ -147,9 +147,10 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
-  const int row = BuildRun().HtmlFonts->IndexOf(tag);
-  const bool table = BuildRun().HtmlFonts->IsTableCell(row);
-  const QString highlight = BuildRun().HtmlFonts->Highlight(row), extraCss = BuildRun().HtmlFonts->Css(row);
+  const int row = BuildRun().Result.HtmlFonts->IndexOf(tag);
+  const bool table = BuildRun().Result.HtmlFonts->IsTableCell(row);
+  const QString highlight = BuildRun().Result.HtmlFonts->Highlight(row),
+                extraCss = BuildRun().Result.HtmlFonts->Css(row);
   const double factor = deck.Script.HtmlMarginsFactor;
 
   QString margins = QStringLiteral(" ");
@@ -219,7 +220,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   if (line.Given(7)) {
     const double v = deck.ParsePosX(line.Pick(7));
     if (v > 0)
-      lineCss = BuildRun().HtmlFonts->KeepsDecimals(row)
+      lineCss = BuildRun().Result.HtmlFonts->KeepsDecimals(row)
                     ? QStringLiteral("line-height: ") + FloatToDotStr(v / 100) + QStringLiteral("; ")
                     : QStringLiteral("line-height: ") + FloatToDotStr(v) + QStringLiteral("%; ");
     else
@@ -260,6 +261,6 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
 
   // 8. Nothing is stored without a margin.
   if (given > 0)
-    BuildRun().HtmlFonts->SetMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform, topPx,
-                                     bottomPx);
+    BuildRun().Result.HtmlFonts->SetMargins(tag, margins, wrapper, wrapperAligned, wrapperTop, lineCss, code, transform,
+                                            topPx, bottomPx);
 }

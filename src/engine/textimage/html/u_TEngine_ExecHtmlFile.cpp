@@ -229,8 +229,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   if (flags.Vertical) text = VerticalText(text, true);
 
   // 5. Composition, background picture, body, document file.
-  QString document = ComposeHtmlFile(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text,
-                                     flags.Engine, r - l, flags.InTagsToo);
+  QString document = ComposeHtmlFile(deck, Style(), *BuildRun().Result.HtmlFonts, *BuildRun().Result.HtmlKeys, target,
+                                     text, flags.Engine, r - l, flags.InTagsToo);
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;

@@ -247,8 +247,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   }
   s += kFontQuote;
 
-  BuildRun().HtmlFonts->Add(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'),
-                            IsTableTagName(tag), css, highlight, element);
+  BuildRun().Result.HtmlFonts->Add(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'),
+                                   IsTableTagName(tag), css, highlight, element);
 }
 
 void RegisterHtmlTextHandlers(TDispatchTable& table);

@@ -103,7 +103,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
 
   // 5, 6. No file: the key's picture goes; a missing one defines nothing.
   if (file.isEmpty()) {
-    BuildRun().HtmlKeys->DeleteImage(key);
+    BuildRun().Result.HtmlKeys->DeleteImage(key);
     return true;
   }
   if (!QFileInfo(file).isFile()) return true;
@@ -150,7 +150,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   QString font;
   if (line.Has(13)) {
     font = line.Pick(13);
-    if (!font.isEmpty() && BuildRun().HtmlFonts->IndexOf(font) < 0) {
+    if (!font.isEmpty() && BuildRun().Result.HtmlFonts->IndexOf(font) < 0) {
       logLine(QStringLiteral("Font tag <") + font + QStringLiteral("> not found"));
       font.clear();
     }
@@ -176,7 +176,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
 
   // 6.9, 6.10.
   const bool caseSensitive = has('C');
-  BuildRun().HtmlKeys->SetImage(
+  BuildRun().Result.HtmlKeys->SetImage(
       key, caseSensitive,
       std::make_unique<THImage>(caseSensitive ? key : UpperCase(key), file, top, left, right, bottom, font, css, w, h,
                                 angle, alpha, posX, posY, alignment, caseSensitive, has('D'), has('H'), has('A'),
@@ -222,7 +222,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   if (line.Has(4) && !line.Item(4).isEmpty()) {
     font = PickSequenceItem(line.Range(), line.Item(4).trimmed(), card, deck.SequenceByDeck(lineIndex));
     if (font.contains(QLatin1Char('{'))) font = line.Substitute(font);
-    if (!font.isEmpty() && BuildRun().HtmlFonts->IndexOf(font) < 0) {
+    if (!font.isEmpty() && BuildRun().Result.HtmlFonts->IndexOf(font) < 0) {
       logLine(QStringLiteral("Font tag <") + font + QStringLiteral("> not found"));
       font.clear();
     }
@@ -241,10 +241,10 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
 
   // 6, 7.
   if (line.Count() < 3 || (line.Has(5) && has('D'))) {
-    BuildRun().HtmlKeys->DeleteKey(key, has('C'));
+    BuildRun().Result.HtmlKeys->DeleteKey(key, has('C'));
     return true;
   }
-  BuildRun().HtmlKeys->AddKey(key, text, mark, font, from, to, has('C'), has('R'), has('Z'), has('F'));
+  BuildRun().Result.HtmlKeys->AddKey(key, text, mark, font, from, to, has('C'), has('R'), has('Z'), has('F'));
   return true;
 }
 

@@ -204,13 +204,13 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
   if (f1.contains(QLatin1Char('{'))) f1 = line.Substitute(f1);
   if (!f1.isEmpty()) {
-    if (BuildRun().HtmlFonts->IndexOf(f1) < 0)
+    if (BuildRun().Result.HtmlFonts->IndexOf(f1) < 0)
       logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
-    else if (fitting || BuildRun().HtmlFonts->HasMargins(f1))
+    else if (fitting || BuildRun().Result.HtmlFonts->HasMargins(f1))
       flags.Measure = true;
   }
   QString f2 = line.Has(12) ? (flags.FontSequence ? line.Item(12) : line.Pick(12)) : QString();
-  if (!flags.FontSequence && !f2.isEmpty() && BuildRun().HtmlFonts->IndexOf(f2) < 0)
+  if (!flags.FontSequence && !f2.isEmpty() && BuildRun().Result.HtmlFonts->IndexOf(f2) < 0)
     logLine(QStringLiteral("Font tag <") + f2 + QStringLiteral("> not found"));
   if (DMBase().HtmlNo2Font && SameText(f1, f2)) f2.clear();
   QString separator = line.Has(13) ? line.Substitute(line.Pick(13)) : QString();
@@ -271,8 +271,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 12. Pattern, keys, paragraph and main fonts.
   if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
-  text = ApplyParagraphFonts(deck, *BuildRun().HtmlKeys, text, card, f1, f2, separator, flags.FontSequence, Log(),
-                             lineIndex);
+  text = ApplyParagraphFonts(deck, *BuildRun().Result.HtmlKeys, text, card, f1, f2, separator, flags.FontSequence,
+                             Log(), lineIndex);
   // After the keys and separators are found, on the text between the tags.
   if (Style().Draw.TypographyHtml) text = SmartTypography(text, true);
 
@@ -300,7 +300,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
                             : flags.Grow                       ? THtmlFitKind::Grow
                                                                : THtmlFitKind::Narrow;
   THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, Style().Font.HtmlFontStepMinWidth);
-  const bool noWrap = !f1.isEmpty() && BuildRun().HtmlFonts->NoWrap(f1);
+  const bool noWrap = !f1.isEmpty() && BuildRun().Result.HtmlFonts->NoWrap(f1);
   search.SetBox(
       noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
 
@@ -355,8 +355,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     drawnPass.Wrappers = true;
     drawnShrink = pass.Shrink;
     QString measureDoc =
-        ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, pass);
-    drawnDoc = ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, drawnPass);
+        ComposeHtmlPass(deck, Style(), *BuildRun().Result.HtmlFonts, *BuildRun().Result.HtmlKeys, target, text, pass);
+    drawnDoc = ComposeHtmlPass(deck, Style(), *BuildRun().Result.HtmlFonts, *BuildRun().Result.HtmlKeys, target, text,
+                               drawnPass);
     if (fitting && !pass.FontTagsUsed) {
       logLine(QStringLiteral("To adjust font size, you must use a font tag defined by a HTMLFONT line"));
       fitting = false;
@@ -370,14 +371,14 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     const bool measuring = flags.Measure && flags.Engine != heRichText;
     if (measuring) {
       for (const char* code : {"0", "1", "2"}) {
-        if (BuildRun().HtmlFonts->TextHasAlignedWrapper(drawnDoc, QLatin1String(code))) {
+        if (BuildRun().Result.HtmlFonts->TextHasAlignedWrapper(drawnDoc, QLatin1String(code))) {
           alignCode = QLatin1String(code);
-          marginTop = BuildRun().HtmlFonts->WrapperMarginTopPx(drawnDoc);
-          marginBottom = BuildRun().HtmlFonts->WrapperMarginBottomPx(drawnDoc);
+          marginTop = BuildRun().Result.HtmlFonts->WrapperMarginTopPx(drawnDoc);
+          marginBottom = BuildRun().Result.HtmlFonts->WrapperMarginBottomPx(drawnDoc);
         }
       }
-      measureDoc = BuildRun().HtmlFonts->ReplaceAlignedWrappers(
-          BuildRun().HtmlFonts->ReplaceAlignedWrappers(measureDoc, QStringLiteral("1")), QStringLiteral("2"));
+      measureDoc = BuildRun().Result.HtmlFonts->ReplaceAlignedWrappers(
+          BuildRun().Result.HtmlFonts->ReplaceAlignedWrappers(measureDoc, QStringLiteral("1")), QStringLiteral("2"));
     }
     drawnFile = saveDocument(drawnDoc, false);
     if (flags.Engine == heChrome && flags.Keep && !drawnFile.isEmpty())
@@ -444,9 +445,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // A search that ended on a vanishing font draws an earlier decrement.
   if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
     THtmlPass pass = passAtDecrement();
-    drawnDoc =
-        WrapHtmlBody(ComposeHtmlPass(deck, Style(), *BuildRun().HtmlFonts, *BuildRun().HtmlKeys, target, text, pass),
-                     flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
+    drawnDoc = WrapHtmlBody(
+        ComposeHtmlPass(deck, Style(), *BuildRun().Result.HtmlFonts, *BuildRun().Result.HtmlKeys, target, text, pass),
+        flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth, backgroundHeight);
     drawnFile = saveDocument(drawnDoc, false);
     drawn = false;
   }

@@ -119,7 +119,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)), Style().Gradient);
   const double angle = number(9, 0);
   if (!file.isEmpty()) {
-    BuildRun().IconKeys.Set(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
+    BuildRun().Card.IconKeys.Set(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
     deck.AddUsedFile(file, QStringLiteral("ICON"), lineIndex);
   }
   return true;
@@ -132,7 +132,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
-  const TIconKeys& icons = BuildRun().IconKeys;
+  const TIconKeys& icons = BuildRun().Card.IconKeys;
 
   QString keys = p.PickText(UpperCase(p.Item(2)));
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
@@ -269,7 +269,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       // Unknown and special keys keep their place and draw nothing.
       if (hasArea && area != TRect()) {
         area = scale(area);
-        BuildRun().IconAreas.Add(keyName, area);
+        BuildRun().Position.IconAreas.Add(keyName, area);
         if (key == merge)
           pending.append(area);
         else if (!pending.isEmpty())
@@ -291,8 +291,8 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       file = png;
       flagN = true;
     }
-    LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace), file, true, false,
-                  lineIndex, QStringLiteral("ICONS"), log, picture);
+    LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().Card.CardOutput.ColorSpace), file, true,
+                  false, lineIndex, QStringLiteral("ICONS"), log, picture);
     const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
     if (pngFile && DMBase().FlagNPng) flagN = true;
     const bool use32 = flagN && pngFile && (picture.AlphaUsed || picture.PaletteImage) && !picture.Image32.IsEmpty();
@@ -322,15 +322,15 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
 
     // Step 7: proportional or cropped.
     if (has('P')) {
-      BuildRun().IconAreas.Add(ShiftChars(keyName, 32), area);
+      BuildRun().Position.IconAreas.Add(ShiftChars(keyName, 32), area);
       TRect fitted;
       if (FitRectRotated(area, source, fitted, 0)) area = fitted;
     } else if (has('C')) {
-      BuildRun().IconAreas.Add(ShiftChars(keyName, 32), area);
+      BuildRun().Position.IconAreas.Add(ShiftChars(keyName, 32), area);
       TRect window;
       if (FitRectRotated(source, area, window, 0)) source = window;
     }
-    BuildRun().IconAreas.Add(keyName, area);
+    BuildRun().Position.IconAreas.Add(keyName, area);
 
     // Steps 8 and 9: factors, offsets, merged cells.
     area = scale(area);

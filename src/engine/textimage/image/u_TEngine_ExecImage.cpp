@@ -142,7 +142,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
   // JPEG pictures are read in the colour space CMYK gave the card.
-  const TJpegColorSpace colorSpace = JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace);
+  const TJpegColorSpace colorSpace = JpegColorSpaceOf(BuildRun().Card.CardOutput.ColorSpace);
 
   // The file name, with character codes, quotes and inline tags taken out; a
   // web address becomes the downloaded file in the working folder.

@@ -58,8 +58,8 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   if (file.isEmpty())
     LogLine(QStringLiteral("Image corrupted <") + name + QLatin1Char('>'));
   else
-    LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().CardOutput.ColorSpace), file, true, false,
-                  lineIndex, QStringLiteral("PATTERN"), log, picture);
+    LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().Card.CardOutput.ColorSpace), file, true,
+                  false, lineIndex, QStringLiteral("PATTERN"), log, picture);
 
   const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Values().Counters) : 0;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("PATTERN"),

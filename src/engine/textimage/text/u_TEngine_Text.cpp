@@ -696,7 +696,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
     return true;
   }
-  if (textFont) engine.BuildRun().ElementRects.append(t.box);
+  if (textFont) engine.BuildRun().Card.ElementRects.append(t.box);
 
   if (textFont) {
     const QString face = SubstituteIfBraced(deck, ParamAt(items, 10));
