@@ -144,15 +144,7 @@ TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCard
 // The copies of this build: the processes whose command line names its
 // folder and an id.
 QList<qint64> CopiesOf(const QString& folder) {
-  QList<qint64> found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool number = false;
-    const qint64 id = pid.toLongLong(&number);
-    if (!number) continue;
-    const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-    if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) found << id;
-  }
-  return found;
+  return ProcessesWhoseCommandLineHolds(folder, "/ID=");
 }
 
 // The files below the folders last written after `msecs` (since the epoch).
