@@ -30,6 +30,7 @@
 using plyvane::test::CopyDataFile;
 using plyvane::test::DataPath;
 using plyvane::test::FileSizeLimit;
+using plyvane::test::ProcessesWhoseCommandLineHolds;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 
@@ -275,21 +276,11 @@ TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
   ini.close();
   // The copies of this build and their waiting steps are the processes
   // whose command line names its script.
-  auto processes = [&](const QByteArray& mark) {
-    QList<pid_t> found;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-      bool number = false;
-      const int id = pid.toInt(&number);
-      if (!number) continue;
-      const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-      if (cmdline.contains(folder.toUtf8()) && cmdline.contains(mark)) found << pid_t(id);
-    }
-    return found;
-  };
+  auto processes = [&](const QByteArray& mark) { return ProcessesWhoseCommandLineHolds(folder, mark); };
   auto copies = [&]() { return processes("/ID=").size(); };
   // None is left behind for the next test, whatever this one found.
   const auto cleanUp = qScopeGuard([&] {
-    for (pid_t pid : processes("")) ::kill(pid, SIGKILL);
+    for (const qint64 pid : processes("")) ::kill(pid_t(pid), SIGKILL);
   });
   QProcess build;
   QStringList args = {script, QStringLiteral("/EXEC")};
@@ -323,10 +314,7 @@ TEST(E2eHostileOutputs, ScriptsThatStartEachOtherWithoutWaitingStopAtTheNestingL
   const QString script = CopyCase("out_chain_a.voz", {QStringLiteral("out_chain_b.voz")}, QStringLiteral("chain"));
   const QString folder = QFileInfo(script).absolutePath();
   const auto cleanUp = qScopeGuard([&] {
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-      if (ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline")).contains(folder.toUtf8()))
-        ::kill(pid_t(pid.toInt()), SIGKILL);
-    }
+    for (const qint64 pid : ProcessesWhoseCommandLineHolds(folder)) ::kill(pid_t(pid), SIGKILL);
   });
   ASSERT_EQ(RunCase(script).exitCode, 0);
   const QString trace = folder + QStringLiteral("/out_chain_trace.txt");

@@ -144,38 +144,29 @@ TEST(E2eThreadsHandOver, FilesPlantedWhereTheProcessesShareTheirsNeverBecomeCard
 // The copies of this build: the processes whose command line names its
 // folder and an id.
 QList<qint64> CopiesOf(const QString& folder) {
-  QList<qint64> found;
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool number = false;
-    const qint64 id = pid.toLongLong(&number);
-    if (!number) continue;
-    const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-    if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) found << id;
-  }
-  return found;
+  return ProcessesWhoseCommandLineHolds(folder, "/ID=");
 }
 
-// Each file below the folders, with its size and when it was last written.
-QStringList FilesAndTimes(const QStringList& folders) {
-  QStringList seen;
+// The files below the folders last written after `msecs` (since the epoch).
+QStringList FilesWrittenAfter(const QStringList& folders, qint64 msecs) {
+  QStringList written;
   for (const QString& folder : folders) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QFileInfo info(it.next());
-      seen << info.filePath() + u' ' + QString::number(info.size()) + u' ' +
-                  QString::number(info.lastModified().toMSecsSinceEpoch());
+      if (info.lastModified().toMSecsSinceEpoch() > msecs) written << info.filePath();
     }
   }
-  seen.sort();
-  return seen;
+  return written;
 }
 
 TEST(E2eThreadsHandOver, CopiesEndWithTheirKilledParentAndWriteNothingAfter) {
   const QString folder = FreshScratchFolder(QStringLiteral("killed_parent"));
-  // Cards of most of a second each (large turned texts), handed over: a
-  // copy that outlived its parent would go on drawing (and then write) for
-  // that long.
-  QByteArray deck = "CARDS=40\nCARDSIZE=20,20\nDPI=200\nTHREADS=4\nSAVEPDF=sheets\nFONT=Arial,200,B,#000000\n";
+  // Cards of most of a second each (large turned texts), each copy writing
+  // its own card files: a copy that outlived its parent would go on drawing
+  // and writing them for that long. This process builds the first of the
+  // four ranges.
+  QByteArray deck = "CARDS=40\nCARDSIZE=20,20\nDPI=200\nTHREADS=4\nFONT=Arial,200,B,#000000\n";
   for (int i = 0; i < 3; ++i)
     deck += "TEXT=,Card \xc2\xa7,0,0,18,10,CENTER,CENTER," + QByteArray::number(5 + 17 * i) + "\n";
   ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/deck.voz"), deck));
@@ -192,14 +183,15 @@ TEST(E2eThreadsHandOver, CopiesEndWithTheirKilledParentAndWriteNothingAfter) {
     for (const QString& handOver : HandOverFolders(pid)) QDir(handOver).removeRecursively();
   });
   // The copies at work (a process that is being started may read as none
-  // for a moment: they are counted until they read as four twice).
+  // for a moment: they are counted until they read as three twice).
   QElapsedTimer clock;
   clock.start();
   for (int seen = 0; seen < 2 && clock.elapsed() < 60000 && build.state() == QProcess::Running;) {
-    seen = CopiesOf(folder).size() == 4 ? seen + 1 : 0;
+    seen = CopiesOf(folder).size() == 3 ? seen + 1 : 0;
     QThread::msleep(seen > 0 ? 300 : 5);
   }
-  ASSERT_EQ(CopiesOf(folder).size(), 4) << "the copies were not all at work";
+  ASSERT_EQ(CopiesOf(folder).size(), 3) << "the copies were not all at work";
+  const qint64 killed = QDateTime::currentMSecsSinceEpoch();
   ::kill(pid_t(pid), SIGKILL);
   build.waitForFinished(10000);
   // They end at once with it, not after the card they are drawing.
@@ -207,11 +199,10 @@ TEST(E2eThreadsHandOver, CopiesEndWithTheirKilledParentAndWriteNothingAfter) {
   while (!CopiesOf(folder).isEmpty() && clock.elapsed() < 10000) QThread::msleep(5);
   EXPECT_LT(clock.elapsed(), 500);
   EXPECT_TRUE(CopiesOf(folder).isEmpty());
-  // And nothing is written in the build's folders afterwards.
-  const QStringList folders = HandOverFolders(pid) << folder;
-  const QStringList before = FilesAndTimes(folders);
+  // And nothing is written in the build's folders once it was killed (a
+  // write under way as the copies ended may land just after).
   QThread::msleep(1000);
-  EXPECT_EQ(FilesAndTimes(folders), before);
+  EXPECT_EQ(FilesWrittenAfter(HandOverFolders(pid) << folder, killed + 500), QStringList());
 }
 
 }  // namespace

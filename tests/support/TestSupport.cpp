@@ -166,6 +166,18 @@ QByteArray FontWithUnknownFamily() {
   return {};
 }
 
+QList<qint64> ProcessesWhoseCommandLineHolds(const QString& text, const QByteArray& mark) {
+  QList<qint64> found;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 id = pid.toLongLong(&number);
+    if (!number) continue;
+    const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+    if (cmdline.contains(text.toUtf8()) && cmdline.contains(mark)) found << id;
+  }
+  return found;
+}
+
 QString FreshScratchFolder(const QString& name) {
   const QString folder = ScratchDir() + u'/' + name;
   QDir(folder).removeRecursively();

@@ -96,6 +96,11 @@ ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QS
 // folder, limits), and collects its run.
 ProgramRun RunPlyvaneIn(QProcess& p, const QStringList& args, int timeoutMs = 120000);
 
+// The processes whose command line holds `text` and `mark` (UTF-8 bytes):
+// the runs of the program, or its copies, that a test started on a folder of
+// its own.
+QList<qint64> ProcessesWhoseCommandLineHolds(const QString& text, const QByteArray& mark = {});
+
 // An empty folder `name` below the test's scratch folder (emptied first
 // when a run before left it); its full path.
 QString FreshScratchFolder(const QString& name);
