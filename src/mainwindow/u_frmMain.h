@@ -266,7 +266,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The about box.
   void ShowAbout();
   // After a validation that found the deck valid: the missing image files in the placeholders window.
-  void ShowPlaceholders(TDeck& deck);
+  void ListPlaceholders(TDeck& deck);
   TfrmPlaceholders* PlaceholdersWindow() const { return placeholders_; }
   // F1: the help page of the caret line's directive or function.
   void ShowKeywordHelp();

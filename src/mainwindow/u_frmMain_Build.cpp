@@ -54,7 +54,7 @@ void TfrmMain::ValidateScript(const QString& text) {
   const QString first = FirstErrorMessage(*d);
   if (!first.isEmpty() && labLog_) labLog_->SetHint(ErrorStatus(*d) + QStringLiteral("\n\n") + first);
   RefreshTodoList();
-  ShowPlaceholders(*d);
+  ListPlaceholders(*d);
   if (d->Status().BuildAfterValidate()) {
     d->Status().SetBuildAfterValidate(false);
     Build();

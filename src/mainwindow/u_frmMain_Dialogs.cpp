@@ -109,7 +109,7 @@ void TfrmMain::ShowAbout() {
   uiHost_.RunModal(info);
 }
 
-void TfrmMain::ShowPlaceholders(TDeck& deck) {
+void TfrmMain::ListPlaceholders(TDeck& deck) {
   if (!deck.Validated || deck.PlaceholderCount() == 0) return;
   if (!placeholders_) {
     placeholders_ = new TfrmPlaceholders(this);
