@@ -836,13 +836,16 @@ void TVisualEditing::AlignGroup(TGroupAlign command) {
     w_.SelectObject(i);
 }
 
-void TVisualEditing::ShowGroupAlignMenu() {
-  // Shown where the "Modify object" button's left and top point.
+QPoint TVisualEditing::GroupAlignMenuPlace() const {
   QWidget* modify = nullptr;
   for (QPushButton* b : w_.findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Modify")) modify = b;
   QWidget* anchor = modify ? modify : Button(QStringLiteral("A"));
-  popAlign_->popup(anchor->mapToGlobal(anchor->pos()));
+  return anchor->mapToGlobal(QPoint(0, 0));
+}
+
+void TVisualEditing::ShowGroupAlignMenu() {
+  popAlign_->popup(GroupAlignMenuPlace());
 }
 
 void TVisualEditing::LockObject(bool lock) {

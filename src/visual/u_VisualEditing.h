@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <functional>
 #include <memory>
@@ -93,6 +94,9 @@ class TVisualEditing : public QObject {
   void AlignGroup(TGroupAlign command);
   // The menu of the group's alignments ("A"), under its button.
   void ShowGroupAlignMenu();
+  // Where the group's alignments open: the top left of the "Modify" button
+  // (or of "A" without it), on the screen.
+  QPoint GroupAlignMenuPlace() const;
   void LockObject(bool lock);
   void ModifyProperties();
 

@@ -96,6 +96,12 @@ TEST_F(VisualLayout, TheGroupsAlignmentsOpenFromTheButtonAndTheAction) {
   ASSERT_NE(menu, nullptr);
   editing_->Button(QStringLiteral("A"))->click();
   EXPECT_TRUE(menu->isVisible());
+  // It opens at the top left of the "Modify" button, however deep that lies.
+  QWidget* modify = nullptr;
+  for (QPushButton* b : editor_->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Modify")) modify = b;
+  ASSERT_NE(modify, nullptr);
+  EXPECT_EQ(editing_->GroupAlignMenuPlace(), modify->mapToGlobal(QPoint(0, 0)));
   menu->hide();
   Trigger("actGroupAlign");
   ASSERT_TRUE(menu->isVisible());
