@@ -3,9 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <QColorSpace>
 #include <QFile>
 #include <QSaveFile>
@@ -20,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/u_Hash128.h"
 #include "platform/SystemResources.h"
 
 namespace {
@@ -76,8 +74,7 @@ TEncodedPictures& Kept() {
 
 class TKeyHasher {
  public:
-  TKeyHasher() { XXH3_128bits_reset(&state_); }
-  void Add(const void* data, std::size_t size) { XXH3_128bits_update(&state_, data, size); }
+  void Add(const void* data, std::size_t size) { hash_.Add(data, size); }
   template <typename T>
   void AddValue(T value) {
     Add(&value, sizeof value);
@@ -87,12 +84,12 @@ class TKeyHasher {
     Add(bytes.constData(), std::size_t(bytes.size()));
   }
   TPictureKey Key() {
-    const XXH128_hash_t h = XXH3_128bits_digest(&state_);
+    const XXH128_hash_t h = hash_.Digest();
     return {h.low64, h.high64};
   }
 
  private:
-  XXH3_state_t state_;
+  THash128 hash_;
 };
 
 TPictureKey PictureKey(const char* codec, const QImage& image, const QByteArray& settings) {
@@ -306,23 +303,20 @@ QString HashFile(const QString& file) {
 // Writes through to another device, hashing what goes through.
 class THashingWriter : public QIODevice {
  public:
-  THashingWriter(QIODevice& out, XXH64_hash_t secret) : out_(out) {
-    XXH3_128bits_reset_withSeed(&state_, secret);
-    open(QIODevice::WriteOnly);
-  }
-  XXH128_hash_t Digest() const { return XXH3_128bits_digest(&state_); }
+  THashingWriter(QIODevice& out, XXH64_hash_t secret) : out_(out), hash_(secret) { open(QIODevice::WriteOnly); }
+  XXH128_hash_t Digest() const { return hash_.Digest(); }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     const qint64 written = out_.write(data, size);
-    if (written > 0) XXH3_128bits_update(&state_, data, std::size_t(written));
+    if (written > 0) hash_.Add(data, std::size_t(written));
     return written;
   }
 
  private:
   QIODevice& out_;
-  XXH3_state_t state_;
+  THash128 hash_;
 };
 
 QByteArray HashBytes(const XXH128_hash_t& h) {
@@ -351,12 +345,8 @@ bool HashMatches(QFile& file, const TSecret& secret) {
   QFile hash(HashFile(file.fileName()));
   if (!hash.open(QIODevice::ReadOnly)) return false;
   const QByteArray kept = hash.read(17);
-  XXH3_state_t state;
-  XXH3_128bits_reset_withSeed(&state, *secret);
-  QByteArray chunk(1 << 20, Qt::Uninitialized);
-  for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
-    XXH3_128bits_update(&state, chunk.constData(), std::size_t(got));
-  return file.seek(0) && kept == HashBytes(XXH3_128bits_digest(&state));
+  THash128 read(*secret);
+  return read.AddRest(file) && file.seek(0) && kept == HashBytes(read.Digest());
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // cards after them.
 #include "engine/cardloop/u_CarriedState.h"
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <QRegion>
 #include <algorithm>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "deck/u_TDeck.h"
 #include "deck/u_TObjLayer.h"
 #include "engine/cardloop/u_TBuildRun.h"
+#include "foundation/u_Hash128.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_ValueClasses.h"
 
@@ -26,8 +24,7 @@ namespace {
 // kind, so that two different sequences of fields never feed the same bytes.
 class TStateHasher {
  public:
-  TStateHasher() { XXH3_128bits_reset(&state_); }
-  void Bytes(const void* data, std::size_t size) { XXH3_128bits_update(&state_, data, size); }
+  void Bytes(const void* data, std::size_t size) { hash_.Add(data, size); }
   template <typename T>
   void Plain(T value) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -63,10 +60,10 @@ class TStateHasher {
     const std::size_t row = std::size_t(image.width()) * std::size_t(image.depth()) / 8;
     for (int y = 0; y < image.height(); ++y) Bytes(image.constScanLine(y), row);
   }
-  XXH128_hash_t Digest() const { return XXH3_128bits_digest(&state_); }
+  XXH128_hash_t Digest() const { return hash_.Digest(); }
 
  private:
-  XXH3_state_t state_;
+  THash128 hash_;
 };
 
 // One counter, integer or floating-point: the numbers as they are held.

@@ -1,15 +1,13 @@
 // THREADS: the reports of a copy of the program to the process that started it.
 #include "engine/cardloop/u_CopyReports.h"
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <cstdio>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Hash128.h"
 #include "foundation/u_Limits.h"
 #include "foundation/u_Random.h"
 
@@ -88,33 +86,25 @@ std::optional<TThreadsGiven> ThreadsGivenToThisCopy() {
 
 QByteArray CardPixelsHash(const QImage& picture, const QByteArray& mark) {
   const QImage rgb = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-  XXH3_state_t state;
-  XXH3_128bits_reset_withSeed(&state, ThreadsMarkKey(mark));
+  THash128 hash(ThreadsMarkKey(mark));
   const qint32 size[2] = {rgb.width(), rgb.height()};
-  XXH3_128bits_update(&state, size, sizeof size);
+  hash.Add(size, sizeof size);
   // The pixels without their fourth byte, which a bitmap does not hold.
   std::vector<quint32> row(std::size_t(std::max(rgb.width(), 0)));
   for (int y = 0; y < rgb.height(); ++y) {
     const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
     for (int x = 0; x < rgb.width(); ++x) row[std::size_t(x)] = from[x] & 0xFFFFFFu;
-    XXH3_128bits_update(&state, row.data(), row.size() * sizeof(quint32));
+    hash.Add(row.data(), row.size() * sizeof(quint32));
   }
-  return ThreadsHex128(XXH3_128bits_digest(&state));
+  return ThreadsHex128(hash.Digest());
 }
 
 QByteArray FileBytesHash(const QString& file, const QByteArray& mark) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return QByteArray();
-  XXH3_state_t state;
-  XXH3_128bits_reset_withSeed(&state, ThreadsMarkKey(mark));
-  QByteArray chunk(1 << 20, Qt::Uninitialized);
-  for (;;) {
-    const qint64 got = in.read(chunk.data(), chunk.size());
-    if (got < 0) return QByteArray();
-    if (got == 0) break;
-    XXH3_128bits_update(&state, chunk.constData(), std::size_t(got));
-  }
-  return ThreadsHex128(XXH3_128bits_digest(&state));
+  THash128 hash(ThreadsMarkKey(mark));
+  if (!hash.AddRest(in)) return QByteArray();
+  return ThreadsHex128(hash.Digest());
 }
 
 void ReportRangeStart(const TThreadsGiven& given, int card, const TStateFingerprint& fingerprint) {
