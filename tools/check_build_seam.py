@@ -4,9 +4,9 @@
 The engine tells whoever watches a validation or a build everything through
 the build events it was handed (engine/cardloop/u_BuildEvents.h); the deck
 knows its windows only through the interfaces of deck/u_DeckViews.h. Neither
-names a window type or calls the program-wide user-interface host, and the
-engine does not go through the deck to the window (its Host() or its
-CanvasView()).
+names a window type or calls the program-wide user-interface host, and
+neither the engine nor the build's outputs go through the deck to the window
+(its Host() or its CanvasView()).
 Usage: check_build_seam.py <src folder>; prints every offending line and exits 1.
 """
 import os
@@ -33,7 +33,7 @@ def code_of(text):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "src"
     errors = []
-    for floor, rules in (("engine", EVERYWHERE + ENGINE_ONLY), ("deck", EVERYWHERE)):
+    for floor, rules in (("engine", EVERYWHERE + ENGINE_ONLY), ("deck", EVERYWHERE), ("output", ENGINE_ONLY)):
         for folder, _, names in sorted(os.walk(os.path.join(root, floor))):
             for name in sorted(names):
                 if not name.endswith((".h", ".cpp", ".inc")):

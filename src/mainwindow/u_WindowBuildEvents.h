@@ -19,6 +19,7 @@ class TWindowBuildEvents : public TUiHostBuildEvents {
   bool CanvasRealTime(const TDeck& deck) const override;
   void SetCanvasShown(const TDeck& deck, bool shown) override;
   void ShowCanvas(const TDeck& deck) override;
+  bool ShowsBuiltCards() const override { return true; }
   bool BuildingSingleCard() const override;
   bool PartialBuild() const override;
   bool HighlightAll() const override;

@@ -19,6 +19,7 @@
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
 #include "visual/u_VisualEntry.h"
+#include "visual/u_WizKeyText.h"
 #include "visual/u_frmWizKey.h"
 
 void TfrmMain::ConnectCommand(const char* name, const std::function<void()>& run) {
@@ -108,8 +109,8 @@ void TfrmMain::EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardMo
 
 QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {
   if (n < 1 || n > KEYWORD_COUNT || !CanStartBuild()) return QString();
-  QString result = VocabText(KeywordRow(n).Name) + QLatin1Char('=');
-  if (KeywordRow(n).Params[0] == 0) return result;
+  const QString name = VocabText(KeywordRow(n).Name);
+  if (KeywordRow(n).Params[0] == 0) return DirectiveLine(n, name, QString());
   TfrmWizKey wizard(this);
   wizard.SetKeywordIndex(n);
   wizard.SetDeck(&deck);
@@ -120,7 +121,7 @@ QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {
   wizard.BuildParameterPanels();
   if (uiHost_.RunModal(wizard) != QDialog::Accepted) return QString();
   const QString params = wizard.ComposedText();
-  return params.isEmpty() ? QString() : result + params;
+  return params.isEmpty() ? QString() : DirectiveLine(n, name, params);
 }
 
 void TfrmMain::EditLineWithWizard(bool visualMode) {

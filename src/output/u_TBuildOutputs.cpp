@@ -226,9 +226,8 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests
   if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
       (pdfPages_ && !pdfPages_->TakesEveryRead()))
     return true;
-  // A window reads the rows; so do the deck's sheets,
-  // store files, PDF files, pages, animated GIF and COMPARE.
-  if (deck.Host()) return true;
+  // The deck's sheets, store files, PDF files, pages, animated GIF and
+  // COMPARE read the rows.
   return requests.DisplayItemCount() > 0 || requests.StoreSaveFileCount() > 0 || requests.PdfOutputCount() > 0 ||
          !requests.SavePagesRequests.isEmpty() || !requests.DeckPictures.isEmpty() ||
          !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());

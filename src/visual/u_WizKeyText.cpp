@@ -220,6 +220,10 @@ QString CompleteParameters(int row, const QString& text) {
   return out.join(QLatin1Char(','));
 }
 
+QString DirectiveLine(int row, const QString& name, const QString& params) {
+  return params.isEmpty() && KeywordSlotCount(row) == 0 ? name : name + QLatin1Char('=') + params;
+}
+
 QString ParameterDefault(int row, int position) {
   if (row < 1 || row > KEYWORD_COUNT) return QString();
   return ValueSlots(row).defaults.value(position);

@@ -59,6 +59,11 @@ QList<TWizGroup> WizardGroups(int keywordRow, QStringList* problems = nullptr);
 // stands for the whole group.
 QString CompleteParameters(int keywordRow, const QString& text);
 
+// A directive's line: its name, "=" and the parameter text; a directive that
+// takes no parameter is its bare name, the closing line the block readers
+// look for ("ENDSEQUENCE", "ENDLINK").
+QString DirectiveLine(int keywordRow, const QString& name, const QString& params);
+
 // The default of a directive's value at `position` (0-based, in line order,
 // a rectangle group counting four); empty past its last value.
 QString ParameterDefault(int keywordRow, int position);

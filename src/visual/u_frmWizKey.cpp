@@ -143,7 +143,8 @@ bool TfrmWizKey::UppercaseKeyword() const {
 
 QString TfrmWizKey::LineFor(const QString& params) const {
   const QString name = VocabText(KeywordRow(keywordIndex_).Name);
-  return QString(indent_, QLatin1Char(' ')) + (UppercaseKeyword() ? name : LowerCase(name)) + QLatin1Char('=') + params;
+  return QString(indent_, QLatin1Char(' ')) +
+         DirectiveLine(keywordIndex_, UppercaseKeyword() ? name : LowerCase(name), params);
 }
 
 QString TfrmWizKey::ComposedLine() const {
@@ -345,8 +346,7 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
       connect(button(QStringLiteral("Pick point"), 3), &QPushButton::clicked, this,
               [this, firstEdit] { PickRectFor(firstEdit, 2); });
       break;
-    case TWizExtra::Rect:
-    {
+    case TWizExtra::Rect: {
       QPushButton* pick = button(QStringLiteral("Pick rect."), 5);
       connect(pick, &QPushButton::clicked, this, [this, firstEdit] { PickRectFor(firstEdit, 4); });
       if (!pickerButton_) pickerButton_ = pick;
@@ -518,8 +518,7 @@ void TfrmWizKey::reject() {
       while (document->availableUndoSteps() > editorUndoSteps_ && document->isUndoAvailable()) document->undo();
     }
     WriteWizardLine(AppendInlineComment(initialText_, trailingBlanks_, DMBase().InlineCommentMarker(), inlineComment_));
-  }
-  else
+  } else
     WriteVisualObject(initialText_);
   QDialog::reject();
 }
@@ -661,8 +660,7 @@ void TfrmWizKey::PickRectFor(int firstEdit, int count) {
   RefreshPreview();
   QStringList texts;
   for (int k = 0; k < count; ++k) texts << edits_.value(firstEdit + k)->text();
-  const TPickValues values =
-      ReadPickValues(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
+  const TPickValues values = ReadPickValues(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
   TfrmWizRect picker(this);
   if (values.Percent) {
     picker.SetCardWidth(100);
@@ -694,8 +692,7 @@ void TfrmWizKey::SwitchPercentFor(int firstEdit) {
   RefreshPreview();
   QStringList texts;
   for (int k = 0; k < 4; ++k) texts << edits_.value(firstEdit + k)->text();
-  const QStringList switched =
-      SwitchPercent(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
+  const QStringList switched = SwitchPercent(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
   for (int k = 0; k < 4; ++k) edits_[firstEdit + k]->setText(switched[k]);
 }
 

@@ -284,11 +284,14 @@ TEST_F(MainMenusTest, WizardEntriesRefuseWhatTheyCannotEdit) {
     EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.line;
     EXPECT_EQ(!modals.isEmpty(), c.wizard) << c.line;
   }
-  // A directive without parameters needs no wizard; a number outside the table gives nothing.
-  const int cards = IndexOfKeywordName(QStringLiteral("ENDLAYER"));
-  ASSERT_GT(cards, 0);
-  modals.clear();
-  EXPECT_EQ(w->ComposeDirectiveWithWizard(cards, *w->CurrentDeck()), "ENDLAYER=");
+  // A directive without parameters needs no wizard and is its bare name, the
+  // closing line its block reader looks for; a number outside the table gives nothing.
+  for (const char* closer : {"ENDLAYER", "ENDSEQUENCE"}) {
+    const int row = IndexOfKeywordName(QString::fromLatin1(closer));
+    ASSERT_GT(row, 0);
+    modals.clear();
+    EXPECT_EQ(w->ComposeDirectiveWithWizard(row, *w->CurrentDeck()), QString::fromLatin1(closer));
+  }
   EXPECT_TRUE(modals.isEmpty());
   EXPECT_EQ(w->ComposeDirectiveWithWizard(0, *w->CurrentDeck()), "");
   EXPECT_EQ(w->ComposeDirectiveWithWizard(KEYWORD_COUNT + 1, *w->CurrentDeck()), "");

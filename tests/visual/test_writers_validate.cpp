@@ -251,6 +251,123 @@ TEST_F(WritersValidate, EveryDirectiveAsTheWizardWritesItIsRefusedOnlyForWhatThe
   EXPECT_EQ(margins.ComposedLine(), QStringLiteral("MARGINS=1,1,1,1"));
 }
 
+// What only the user can give a directive's line, by what its parameter
+// names: a file the deck reads (one of the kind the directive reads), a file
+// it writes, or a value the vocabulary has no default for. Null: the
+// wizard's own value stands.
+QString UsersValue(const QString& keyword, const TParaDefault& p) {
+  const QString what = VocabText(p.Description).remove(u'"');
+  static const QHash<QString, QString> readers = {{QStringLiteral("HTMLFILE"), QStringLiteral("text.html")},
+                                                  {QStringLiteral("RTFFILE"), QStringLiteral("text.rtf")},
+                                                  {QStringLiteral("VECTOR"), QStringLiteral("pic.svg")},
+                                                  {QStringLiteral("BATCH"), QStringLiteral("job.bat")},
+                                                  {QStringLiteral("STORELOAD"), QStringLiteral("deck.pvs")},
+                                                  {QStringLiteral("INCLUDE"), QStringLiteral("part.voz")},
+                                                  {QStringLiteral("COMPARE"), QStringLiteral("part.voz")},
+                                                  {QStringLiteral("PLYVANE"), QStringLiteral("part.voz")}};
+  if (p.File == FILE_USE_READ || p.File == FILE_USE_READ_AFTER_OUTPUTS)
+    return readers.value(keyword, QStringLiteral("pic.png"));
+  if (p.File == FILE_USE_WRITE_ANIMATION) return QStringLiteral("out.gif");
+  if (p.File != FILE_USE_NONE) return QStringLiteral("out.png");
+  // By the parameter's description, then by the directive's.
+  static const QHash<QString, QString> values = {{QStringLiteral("range"), QStringLiteral("1-2")},
+                                                 {QStringLiteral("source range"), QStringLiteral("1")},
+                                                 {QStringLiteral("destination range"), QStringLiteral("2")},
+                                                 {QStringLiteral("repetition"), QStringLiteral("3")},
+                                                 {QStringLiteral("url"), QStringLiteral("https://example.org/pic.png")},
+                                                 {QStringLiteral("folder"), QStringLiteral("art")},
+                                                 {QStringLiteral("exp. HTML start"), QStringLiteral("<b>")},
+                                                 {QStringLiteral("field"), QStringLiteral("Name")},
+                                                 {QStringLiteral("LINKEXEC field"), QStringLiteral("Line")},
+                                                 {QStringLiteral("LINKTAB string"), QStringLiteral("TAB")}};
+  const auto byKeyword = values.constFind(keyword + u' ' + what);
+  if (byKeyword != values.cend()) return *byKeyword;
+  return values.value(what);
+}
+
+// The line of the directive wizard for a directive given the user's values
+// (UsersValue) where the wizard has none: the rest as the wizard writes it.
+QString WizardLineWithUsersValues(int row) {
+  const TKeyword& k = KeywordRow(row);
+  const QString keyword = QString::fromLatin1(k.Name);
+  QStringList given;
+  for (int slot = 0; slot < k.Mandatory && k.Params[slot] != 0; ++slot) {
+    const TParaDefault& p = ParaDefaultRow(k.Params[slot]);
+    for (int i = 0; i < ParaValueCount(p); ++i) {
+      const QString own = QString::fromLatin1(p.Defaults[std::min(i, 3)]);
+      const QString users = UsersValue(keyword, p);
+      // "TEXT" stands where the user writes a text of their own.
+      const bool placeholder = own.isEmpty() || own == QLatin1String("TEXT") || p.File != FILE_USE_NONE;
+      given.append(!users.isNull() && placeholder ? users : QString());
+    }
+  }
+  TfrmWizKey wizard;
+  wizard.SetKeywordIndex(row);
+  wizard.SetParameterText(given.join(u','));
+  wizard.BuildParameterPanels();
+  return wizard.ComposedLine();
+}
+
+// The lines a directive's line needs around it to mean anything: the block
+// it opens, closes or sits in, and the linked file a LINK directive reads.
+QStringList InItsPlace(const QString& keyword, const QString& line) {
+  const auto block = [](const char* opener) {
+    const int row = IndexOfKeywordName(QString::fromLatin1(opener).remove(u'='));
+    return WizardLineWithUsersValues(row);
+  };
+  for (int b = 0; b < BLOCK_OPENER_COUNT; ++b) {
+    const QString opener = QString::fromLatin1(BlockOpeners[b]).remove(u'=');
+    const QString closer = QString::fromLatin1(BlockClosers[b]);
+    if (keyword == opener) return {line, closer};
+    if (keyword == closer) return {block(BlockOpeners[b]), line};
+  }
+  if (keyword == QLatin1String("ELSEIF") || keyword == QLatin1String("ELSE"))
+    return {block("IF"), line, QStringLiteral("ENDIF")};
+  if (keyword == QLatin1String("CASE")) return {block("SELECT"), line, QStringLiteral("ENDSELECT")};
+  if (keyword == QLatin1String("LINK"))
+    return {line, QStringLiteral("Name,Count"), QStringLiteral("Fox,2"), QStringLiteral("ENDLINK")};
+  if (keyword.startsWith(QLatin1String("LINK"))) return {line, QStringLiteral("LINK=cards.csv")};
+  return {line};
+}
+
+// The directive wizard's line for every directive once the user has given
+// what only the user can (a file, a range, a value with no default, the
+// lines of its block): the deck validates with no line reported.
+TEST_F(WritersValidate, EveryDirectiveAsTheWizardWritesItWithTheUsersValuesValidates) {
+  QFile::remove(AppDataFolder() + QStringLiteral("layouts.txt"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PLYVANE_TEST_DATA_DIR) + QStringLiteral("/../../data/layouts.txt"),
+                          AppDataFolder() + QStringLiteral("layouts.txt")));
+  ASSERT_TRUE(QDir(folder_).mkpath(QStringLiteral("art")));
+  ASSERT_TRUE(QFile::copy(folder_ + QStringLiteral("/pic.png"), folder_ + QStringLiteral("/art/pic.png")));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {{"cards.csv", "Name,Count,Line\nFox,2,COMMENT=fox\nBear,1,COMMENT=bear\n"},
+               {"part.voz", "CARDS=1\nCARDSIZE=6,9\n"},
+               {"job.bat", "true\n"},
+               // A card store without rows: its two fields and a row count of 0.
+               {"deck.pvs", QByteArray("PVSTORE\x01\x02\0\0\0\x03"
+                                       "num\x01\x04"
+                                       "card\x02\0\0\0\0",
+                                       27)}};
+  for (const auto& f : files) {
+    QFile file(folder_ + u'/' + QString::fromLatin1(f.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(f.bytes);
+  }
+  const QStringList before = {QStringLiteral("CARDS=2"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=100")};
+  QStringList failed;
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const QString keyword = QString::fromLatin1(KeywordRow(row).Name);
+    const QStringList script = before + InItsPlace(keyword, WizardLineWithUsersValues(row));
+    const TChecked checked = Validate(script.join(u'\n'), folder_);
+    if (!checked.Valid || !checked.Reported.isEmpty())
+      failed.append(script.mid(before.size()).join(QStringLiteral(" / ")) + QStringLiteral("\n  ") +
+                    Explained(checked, script));
+  }
+  EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
 // The new-deck wizard's starter script over a grid of its choices: each
 // border, page size, orientation, DPI, unit and base range, with and without
 // centring, gaps and a card count, the labels of colours and of a grid, a

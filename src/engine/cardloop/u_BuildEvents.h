@@ -59,6 +59,9 @@ class IBuildEvents {
   virtual void ShowCanvas(const TDeck& deck) {}
 
   // ---- The window's build switches ----
+  // Whether a window shows the built cards afterwards, reading their
+  // pictures from the store (its card panel and lists).
+  virtual bool ShowsBuiltCards() const { return false; }
   // True while the window builds a single card or runs the visual editor.
   virtual bool BuildingSingleCard() const { return false; }
   // "Partial": the lines run only up to the one of the editor's caret line.

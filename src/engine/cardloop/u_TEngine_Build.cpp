@@ -753,11 +753,12 @@ void TEngine::BuildDeck(TDeck& deck) {
     // Several copies of the program build the cards when the script asks
     // for them, unless only part of the deck is built.
     // Rows a later step reads or keeps (copies, STORELOAD backgrounds, a
-    // card built again into the last build's rows) hold their pictures.
+    // card built again into the last build's rows, the window showing the
+    // cards) hold their pictures.
     const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
                                                          [](int source) { return source != 0; });
     run.Setup.RowsWithoutPictures = !copies && !run.Setup.StoreFilled && !deck.Script.StoreLoaded &&
-                                    !BuildOutputs().NeedsStoredPictures(deck, *requests);
+                                    !events.ShowsBuiltCards() && !BuildOutputs().NeedsStoredPictures(deck, *requests);
     TParallelResult parallel = TParallelResult::NotRun;
     if (run.Setup.FirstCard == 1 && run.Setup.LastCard == count && deck.Script.RenderRange.isEmpty() && !singleCard) {
       const TCardsStart start = KeepCardsStart(run, deck);
