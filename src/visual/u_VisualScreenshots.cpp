@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QThread>
 #include <memory>
@@ -25,6 +29,33 @@ bool Grab(QWidget& window, const QString& file) {
     QThread::msleep(40);
   }
   return window.grab().save(file, "PNG");
+}
+
+// The editor with the menu of its group's alignments opened as the "A"
+// button opens it, the menu painted where it lies on the screen.
+bool GrabWithAlignMenu(TfrmVisual& editor, const QString& file) {
+  auto* editing = editor.findChild<TVisualEditing*>();
+  if (!editing || !editor.screen()) return false;
+  // On the screen, as a user sees it: a menu keeps within the screen.
+  const QRect before = editor.geometry();
+  editor.setGeometry(editor.screen()->availableGeometry());
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(40);
+  }
+  editing->ShowGroupAlignMenu();
+  QMenu* menu = editing->GroupAlignMenu();
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(40);
+  }
+  QPixmap picture = editor.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(menu->pos() - editor.mapToGlobal(QPoint(0, 0)), menu->grab());
+  painter.end();
+  menu->hide();
+  editor.setGeometry(before);
+  return picture.save(file, "PNG");
 }
 
 }  // namespace
@@ -79,6 +110,11 @@ int SaveVisualEditorScreenshots(const QString& folder) {
       ++failed;
     editor.SelectObjects({1, 3});
     if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_selection-%1.png").arg(QLatin1String(name)))))
+      ++failed;
+    // The group's alignments ("A") open over the top left of "Modify": the
+    // menu, a window of its own, is painted where it opened on the editor.
+    if (!GrabWithAlignMenu(editor,
+                           dir.filePath(QStringLiteral("visual_editor_align_menu-%1.png").arg(QLatin1String(name)))))
       ++failed;
   }
   ApplyTheme(int(theme));
