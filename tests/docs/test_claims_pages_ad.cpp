@@ -259,6 +259,24 @@ QList<TClaim> PagesAdClaims() {
        }},
       {"CANVASWORK", "a range that cannot be read is refused", "CARDS=1\nCANVASWORK=x\n",
        PagesAdReports({QStringLiteral("CANVASWORK: wrong range <x>")})},
+      // ---- CARDFILESTYLE ----
+      {"CARDFILESTYLE", "the last line counts for the whole deck",
+       "CARDS=1\nCARDFILESTYLE=0.5\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCARDFILESTYLE=0\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(qAlpha(r.Card(1).pixel(0, 0)), 255) << r.Log();
+       }},
+      {"CARDFILESTYLE", "a shadow grows the file by the room it takes; the card keeps its size",
+       "CARDS=1\nCARDFILESTYLE=0,0.2,0.2,0,#000000\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1).size(), QSize(43, 43)) << r.Log();
+         EXPECT_EQ(r.Card(1).pixel(38, 38) & 0xFFFFFF, kPagesAdRed) << r.Log();
+       }},
+      {"CARDFILESTYLE", "an empty style name is refused; a trim of half the card or more leaves it whole",
+       "CARDS=1\nCARDFILESTYLE=0,0,0,0,#000000,50,\nCARDFILESTYLE=0,0,0,0,#000000,50,big,1\nSAVE=1,big.png,big\n",
+       PagesAdReports({QStringLiteral("CARDFILESTYLE: 7 parameters, at most 6"),
+                       QStringLiteral("the style's trim leaves nothing of the card: <")})},
       // ---- CASE ----
       {"CASE", "every matching CASE is taken; CASEELSE only where none matched",
        "CARDS=1\nSELECT=5\nCASE=>3\nLOG=1,,m >3\nCASE=5\nLOG=1,,m 5\nCASE=<>4\nLOG=1,,m <>4\nCASE=<2\nLOG=1,,m <2\n"
@@ -385,6 +403,9 @@ QList<TClaim> PagesAdClaims() {
       {"DOWNLOAD", "an address that is not a web address is refused",
        "CARDS=1\nDOWNLOAD=ftp://example.org/a.png,a.png\n",
        PagesAdReports({QStringLiteral("The filename must start with <http://> or with <https://> : ")})},
+      {"DOWNLOAD", "a run without a window refuses a file outside the script's folder, before any transfer",
+       "CARDS=1\nDOWNLOAD=https://example.invalid/a.png,../a.png\n",
+       PagesAdReports({QStringLiteral("lies outside the folder of the script")})},
       // ---- DUPLEX ----
       {"DUPLEX", "a back of 0 adds the fronts' copies alone, without blank cards",
        poker + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\nDUPLEX=1,0\n"),
