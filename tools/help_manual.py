@@ -700,8 +700,8 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - two neighbouring words of the query found side by side on a page (in
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
-// - a query equal to a page's name or title (blanks left out or not, word
-//   stems compared) puts it first, and ahead of those the page whose name or
+// - a query equal to a page's name or title (blanks left out or not, small
+//   words left out or not, word stems compared) puts it first, and ahead of those the page whose name or
 //   title it is exactly as typed; pages holding more of the query's words
 //   come first.
 (function () {
@@ -812,7 +812,9 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     index();
     var joined = terms.join(" "), compact = terms.join(""), typed = query.trim().toLowerCase();
     var all = terms.map(forms);
+    var whole = tokens(query).join("");
     function named(text) { var t = tokens(text); return t.join(" ") === joined || t.join("") === compact; }
+    function wholeNamed(text) { return tokens(text).join("") === whole; }
     var found = PLYVANE_PAGES.map(function (page) {
       return { page: page, terms: all.map(function (fs) { return termHits(page, fs, all); }),
                pairs: all.slice(1).map(function (fs, i) { return pairHits(page, all[i], fs); }) };
@@ -826,7 +828,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
         if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
-      if (named(f.page.name) || named(f.page.title)) f.score += 1000;
+      var byWhole = wholeNamed(f.page.name) || wholeNamed(f.page.title);
+      if (byWhole || named(f.page.name) || named(f.page.title)) f.score += 1000;
+      // The whole query beats the query without its small words ("colour
+      // change": COLORCHANGE, then the colours).
+      if (byWhole && whole !== compact) f.score += 500;
       // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
       if ([f.page.name, f.page.title].some(function (n) { return n.toLowerCase() === typed; })) f.score += 1000;
     });

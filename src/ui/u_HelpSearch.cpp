@@ -308,6 +308,7 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
   }
   const auto rarity = [&](int count) { return std::log((pages.size() + 1) / (count + 0.5)); };
   const QString joined = terms.join(u' '), compact = terms.join(QString()), typed = query.trimmed().toLower();
+  const QString whole = all.join(QString());
   for (TFound& f : found) {
     for (qsizetype i = 0; i < terms.size(); ++i) {
       if (!f.Terms[i].isEmpty()) ++f.Matched;
@@ -315,9 +316,13 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
       if (i > 0) f.Score += SearchSummed(f.Pairs[i - 1]) * rarity(pairPages[i]);
     }
     const QStringList name = HelpSearchWords(f.Page->Name), title = HelpSearchWords(f.Page->Title);
+    const bool wholeNamed = whole == name.join(QString()) || whole == title.join(QString());
     if (joined == name.join(u' ') || joined == title.join(u' ') || compact == name.join(QString()) ||
-        compact == title.join(QString()))
+        compact == title.join(QString()) || wholeNamed)
       f.Score += kSearchNameBonus;
+    // The whole query beats the query without its small words ("colour
+    // change": COLORCHANGE, then the colours).
+    if (wholeNamed && whole != compact) f.Score += kSearchNameBonus / 2;
     // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
     if (typed == f.Page->Name.toLower() || typed == f.Page->Title.toLower()) f.Score += kSearchNameBonus;
   }

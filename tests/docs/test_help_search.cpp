@@ -143,6 +143,12 @@ TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(0, 2), (QStringList{"DOT", "DOTS"}));
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(2), (QStringList{"FIRST", "MENTION"}));
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dots"), {}).first(), QStringLiteral("DOTS"));
+  // A query equal to a name with its small words beats one equal to a name
+  // without them ("dot of": DOTOF, then DOT).
+  QList<THelpSearchPage> named = more;
+  named << SearchPage("DOTOF", "# DOTOF\n\nFamily: deck\n\nDraws a box.\n");
+  EXPECT_EQ(RankHelpPages(named, QStringLiteral("dot of"), {QStringLiteral("of")}).mid(0, 2),
+            (QStringList{"DOTOF", "DOT"}));
 }
 
 // The designers' words for the words of the pages ("=" lines of the table):
