@@ -671,6 +671,7 @@ def search_alike(path):
         return alike
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
+            line = line.strip()
             if line.startswith("="):
                 typed, sep, said = line[1:].partition(":")
                 if not sep or not said.split():
@@ -700,10 +701,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - two neighbouring words of the query found side by side on a page (in
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
-// - a query equal to a page's name or title (blanks left out or not, small
-//   words left out or not, word stems compared) puts it first, and ahead of those the page whose name or
-//   title it is exactly as typed; pages holding more of the query's words
-//   come first.
+// - a query equal to a page's name or title (blanks left out or not, word
+//   stems compared) puts it first, the query with its small words ahead of
+//   the query without them ("colour change": COLORCHANGE, then colours), and
+//   ahead of those the page whose name or title it is exactly as typed;
+//   pages holding more of the query's words come first.
 (function () {
   // One spelling for the words written both ways ("centre", "centred": "center").
   var SPELLING = { colour: "color", grey: "gray", centr: "center" };

@@ -26,10 +26,11 @@
 // - two neighbouring words of the query found side by side on a page (in
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
-// - a query equal to a page's name or title (blanks left out or not, small
-//   words left out or not, word stems compared) puts it first, and ahead of those the page whose name or
-//   title it is exactly as typed; pages holding more of the query's words
-//   come first.
+// - a query equal to a page's name or title (blanks left out or not, word
+//   stems compared) puts it first, the query with its small words ahead of
+//   the query without them ("colour change": COLORCHANGE, then colours), and
+//   ahead of those the page whose name or title it is exactly as typed;
+//   pages holding more of the query's words come first.
 
 // One page as the search sees it.
 struct THelpSearchPage {
