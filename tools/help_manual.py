@@ -650,7 +650,7 @@ def search_words(path):
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith("#") or line.startswith("!"):
+            if not line or line[0] in "#!=":
                 continue
             phrases, sep, pages = line.partition(":")
             if not sep or not pages.split():
@@ -662,6 +662,24 @@ def search_words(path):
     return table
 
 
+def search_alike(path):
+    """The "=" lines of the designers' words table (docs/search-words.txt):
+    [[words a designer types, the words the pages say for them]], as written;
+    the search takes them by their stems."""
+    alike = []
+    if not path or not os.path.isfile(path):
+        return alike
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if line.startswith("="):
+                typed, sep, said = line[1:].partition(":")
+                if not sep or not said.split():
+                    raise ValueError("%s:%d: no \":\" and the pages' words" % (path, number))
+                alike.append([typed.strip(), said.strip()])
+    return alike
+
+
 SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighted texts and the
 // words designers use for them are in search-index.js; the box of every page
 // sends its words here (?q=...). The help window ranks alike
@@ -669,7 +687,9 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - words are compared by their stems (stem below, HelpSearchStem in
 //   src/ui/u_HelpSearch.h): "stripes", "striped" and "stripe" are one word;
 // - a query's words, without the small words ("of", "the"...), each match a
-//   word of a page that equals it (fully) or starts with it (0.6);
+//   word of a page that equals it (fully) or starts with it (0.6); a word
+//   the designers' table gives other words for ("letters": "characters")
+//   also matches those, at 0.75 of that;
 // - a hit counts the weight of the text it stands in (name and title 16,
 //   the rest of a name made of another page's name 8, a heading 6, the first
 //   sentence and a table row's name and meaning 5, anything else 1) or the
@@ -682,13 +702,14 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
 // - a query equal to a page's name or title (blanks left out or not, word
-//   stems compared) puts it first, and ahead of those the page whose name or
-//   title it is exactly as typed; pages holding more of the query's words
-//   come first.
+//   stems compared) puts it first, the query with its small words ahead of
+//   the query without them ("colour change": COLORCHANGE, then colours), and
+//   ahead of those the page whose name or title it is exactly as typed;
+//   pages holding more of the query's words come first.
 (function () {
   // One spelling for the words written both ways ("centre", "centred": "center").
   var SPELLING = { colour: "color", grey: "gray", centr: "center" };
-  var PREFIX = 0.6, WINDOW = 3, FREQUENCY = 0.5;
+  var PREFIX = 0.6, ALIKE = 0.75, WINDOW = 3, FREQUENCY = 0.5;
   // A doubled consonant left by "-ed" or "-ing" is one ("dotted": "dot").
   function undouble(w) {
     var n = w.length;
@@ -713,6 +734,25 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     var all = tokens(text), kept = all.filter(function (w) { return !STOP[w]; });
     return kept.length ? kept : all;
   }
+  // The pages' words for a query's word, by its stem: {typed: [said]}.
+  var ALIKE_WORDS = {};
+  PLYVANE_ALIKE.forEach(function (line) {
+    var said = tokens(line[1]);
+    line[0].split(",").forEach(function (typed) {
+      var t = tokens(typed);
+      if (t.length !== 1) return;
+      var list = ALIKE_WORDS.hasOwnProperty(t[0]) ? ALIKE_WORDS[t[0]] : (ALIKE_WORDS[t[0]] = []);
+      said.forEach(function (s) { if (s !== t[0] && list.indexOf(s) < 0) list.push(s); });
+    });
+  });
+  // A query's word and the pages' words for it, each with what a hit on it is worth.
+  function forms(term) {
+    var out = [[term, 1]];
+    (ALIKE_WORDS.hasOwnProperty(term) ? ALIKE_WORDS[term] : []).forEach(function (s) {
+      if (!STOP[s]) out.push([s, ALIKE]);
+    });
+    return out;
+  }
   var indexed = false;
   function index() {
     if (indexed) return;
@@ -722,8 +762,17 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       page.phrases = (page.words || []).map(function (e) { return [words(e[0]), Math.max(1, 14 - 2 * e[1])]; });
     });
   }
-  function quality(word, term) {
-    return word === term ? 1 : word.lastIndexOf(term, 0) === 0 ? PREFIX : 0;
+  function quality(word, fs) {
+    var best = 0;
+    fs.forEach(function (f) {
+      best = Math.max(best, word === f[0] ? f[1] : word.lastIndexOf(f[0], 0) === 0 ? f[1] * PREFIX : 0);
+    });
+    return best;
+  }
+  function worth(word, fs) {
+    var best = 0;
+    fs.forEach(function (f) { if (f[0] === word) best = Math.max(best, f[1]); });
+    return best;
   }
   function summed(hits) {
     if (!hits.length) return 0;
@@ -731,15 +780,15 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     hits.forEach(function (h) { all += h; });
     return top + FREQUENCY * Math.log(1 + all - top);
   }
-  function termHits(page, term, terms) {
+  function termHits(page, fs, all) {
     var phrase = 0;
     page.phrases.forEach(function (p) {
-      if (p[0].indexOf(term) >= 0 && p[0].every(function (w) { return terms.indexOf(w) >= 0; }))
-        phrase = Math.max(phrase, p[1]);
+      if (!p[0].every(function (w) { return all.some(function (t) { return worth(w, t) > 0; }); })) return;
+      p[0].forEach(function (w) { phrase = Math.max(phrase, p[1] * worth(w, fs)); });
     });
     var hits = phrase ? [phrase] : [];
     page.tokens.forEach(function (f) {
-      f[1].forEach(function (w) { var q = quality(w, term); if (q) hits.push(f[0] * q); });
+      f[1].forEach(function (w) { var q = quality(w, fs); if (q) hits.push(f[0] * q); });
     });
     return hits;
   }
@@ -764,10 +813,13 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     if (!terms.length) return [];
     index();
     var joined = terms.join(" "), compact = terms.join(""), typed = query.trim().toLowerCase();
+    var all = terms.map(forms);
+    var whole = tokens(query).join("");
     function named(text) { var t = tokens(text); return t.join(" ") === joined || t.join("") === compact; }
+    function wholeNamed(text) { return tokens(text).join("") === whole; }
     var found = PLYVANE_PAGES.map(function (page) {
-      return { page: page, terms: terms.map(function (t) { return termHits(page, t, terms); }),
-               pairs: terms.slice(1).map(function (t, i) { return pairHits(page, terms[i], t); }) };
+      return { page: page, terms: all.map(function (fs) { return termHits(page, fs, all); }),
+               pairs: all.slice(1).map(function (fs, i) { return pairHits(page, all[i], fs); }) };
     });
     var termPages = terms.map(function (t, i) { return found.filter(function (f) { return f.terms[i].length; }).length; });
     var pairPages = terms.slice(1).map(function (t, i) { return found.filter(function (f) { return f.pairs[i].length; }).length; });
@@ -778,7 +830,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
         if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
-      if (named(f.page.name) || named(f.page.title)) f.score += 1000;
+      var byWhole = wholeNamed(f.page.name) || wholeNamed(f.page.title);
+      if (byWhole || named(f.page.name) || named(f.page.title)) f.score += 1000;
+      // The whole query beats the query without its small words ("colour
+      // change": COLORCHANGE, then the colours).
+      if (byWhole && whole !== compact) f.score += 500;
       // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
       if ([f.page.name, f.page.title].some(function (n) { return n.toLowerCase() === typed; })) f.score += 1000;
     });
@@ -965,8 +1021,9 @@ def command_manual(args):
     for entry in entries:
         entry["words"] = words.get(entry["name"], [])
     write(os.path.join(out, "search-index.js"),
-          "var PLYVANE_PAGES = %s;\nvar PLYVANE_STOP_WORDS = %s;\n"
-          % (json.dumps(entries, ensure_ascii=False, separators=(",", ":")), json.dumps(stop_words(args.words))))
+          "var PLYVANE_PAGES = %s;\nvar PLYVANE_STOP_WORDS = %s;\nvar PLYVANE_ALIKE = %s;\n"
+          % (json.dumps(entries, ensure_ascii=False, separators=(",", ":")), json.dumps(stop_words(args.words)),
+             json.dumps(search_alike(args.words), ensure_ascii=False)))
     write(os.path.join(out, "search.js"), SEARCH_SCRIPT)
 
     guide_links = ", ".join('<a href="%s.html">%s</a>' % (stem, html.escape(title)) for stem, title, _ in guides)

@@ -118,6 +118,7 @@ struct THelpLibrary {
   QMap<QString, THelpEntry> Entries;  // by upper-case name
   QList<THelpSearchPage> Search;      // the pages as the search sees them
   QStringList SmallWords;             // words the search leaves out of a query
+  QHash<QString, QStringList> Alike;  // the pages' words for a query's word
 };
 
 THelpLibrary& Library() {
@@ -155,6 +156,7 @@ QString SearchWordsText(const THelpLibrary& lib) {
 void IndexForSearch(THelpLibrary& lib) {
   const THelpWordsTable table = ReadHelpWordsTable(SearchWordsText(lib));
   lib.SmallWords = table.SmallWords;
+  lib.Alike = table.Alike;
   QStringList written;
   for (const THelpEntry& e : lib.Entries)
     if (!e.Markdown.isEmpty()) written << e.Name;
@@ -522,7 +524,7 @@ QString HelpPageTitle(const QString& pageName) {
 
 QStringList SearchHelpPages(const QString& text) {
   const THelpLibrary& lib = LoadedLibrary();
-  return RankHelpPages(lib.Search, text, lib.SmallWords);
+  return RankHelpPages(lib.Search, text, lib.SmallWords, lib.Alike);
 }
 
 void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {

@@ -11,6 +11,10 @@ constexpr double kSearchTitle = 16, kSearchNamePart = 8, kSearchHeading = 6, kSe
                  kSearchText = 1;
 // A page's word that only starts with the query's word counts this much.
 constexpr double kSearchPrefix = 0.6;
+// A page's word the designers' table gives for the query's word counts this
+// much (not the full worth, so that a page saying the designer's own word
+// comes first).
+constexpr double kSearchAlike = 0.75;
 // Two query words this many words apart or less (not side by side) count half.
 constexpr int kSearchWindow = 3;
 // The hits after a word's best one count by the log of their sum, this much.
@@ -48,10 +52,27 @@ QString SearchSummary(const QStringList& lines) {
   return m.hasMatch() ? m.captured(1) : plain;
 }
 
-// A hit's worth: 1 for the same word, kSearchPrefix for a word it starts.
-double SearchQuality(const QString& word, const QString& term) {
-  if (word == term) return 1;
-  return word.startsWith(term) ? kSearchPrefix : 0;
+// A query's word and the pages' words for it (the designers' "=" lines),
+// each with what a hit on it is worth: 1 for the word itself, kSearchAlike
+// for the others.
+using TSearchForms = QList<QPair<QString, double>>;
+
+// A hit's worth: the form's for the same word, kSearchPrefix of it for a
+// word it starts.
+double SearchQuality(const QString& word, const TSearchForms& forms) {
+  double best = 0;
+  for (const auto& [form, worth] : forms)
+    best = std::max(best, word == form ? worth : word.startsWith(form) ? worth * kSearchPrefix : 0);
+  return best;
+}
+
+// What the word of a designers' phrase is worth to the query's word (0: not
+// one of its forms).
+double SearchFormWorth(const QString& word, const TSearchForms& forms) {
+  double best = 0;
+  for (const auto& [form, worth] : forms)
+    if (form == word) best = std::max(best, worth);
+  return best;
 }
 
 // The best hit plus a part of the log of the others.
@@ -65,26 +86,29 @@ double SearchSummed(const QList<double>& hits) {
 
 // A designers' phrase counts for a query that holds all its words but the
 // small ones (all of them, when the phrase has no other), as a query's own
-// small words are left out.
-QList<double> SearchTermHits(const THelpSearchPage& page, const QString& term, const QStringList& terms,
+// small words are left out; a phrase word that is one of the pages' words
+// for a query's word is held by the query.
+QList<double> SearchTermHits(const THelpSearchPage& page, const TSearchForms& forms, const QList<TSearchForms>& terms,
                              const QStringList& small) {
   double phrase = 0;
   for (const auto& [words, weight] : page.Phrases) {
     const bool onlySmall = std::all_of(words.begin(), words.end(), [&](const QString& w) { return small.contains(w); });
-    if (words.contains(term) && std::all_of(words.begin(), words.end(), [&](const QString& w) {
-          return terms.contains(w) || (!onlySmall && small.contains(w));
-        }))
-      phrase = std::max(phrase, weight);
+    const bool held = std::all_of(words.begin(), words.end(), [&](const QString& w) {
+      return (!onlySmall && small.contains(w)) ||
+             std::any_of(terms.begin(), terms.end(), [&](const TSearchForms& t) { return SearchFormWorth(w, t) > 0; });
+    });
+    if (!held) continue;
+    for (const QString& w : words) phrase = std::max(phrase, weight * SearchFormWorth(w, forms));
   }
   QList<double> hits;
   if (phrase > 0) hits << phrase;
   for (const auto& [weight, words] : page.Fields)
     for (const QString& word : words)
-      if (const double q = SearchQuality(word, term); q > 0) hits << weight * q;
+      if (const double q = SearchQuality(word, forms); q > 0) hits << weight * q;
   return hits;
 }
 
-QList<double> SearchPairHits(const THelpSearchPage& page, const QString& a, const QString& b) {
+QList<double> SearchPairHits(const THelpSearchPage& page, const TSearchForms& a, const TSearchForms& b) {
   QList<double> hits;
   for (const auto& [weight, words] : page.Fields) {
     const int count = int(words.size());
@@ -227,6 +251,15 @@ THelpWordsTable ReadHelpWordsTable(const QString& text) {
     if (line.isEmpty() || line.startsWith(u'#')) continue;
     const qsizetype colon = line.indexOf(u':');
     if (colon < 0) continue;
+    if (line.startsWith(u'=')) {
+      // Words a designer types, and the words the pages say for them.
+      const QStringList said = HelpSearchWords(line.mid(colon + 1));
+      for (const QString& typed : line.mid(1, colon - 1).split(u','))
+        if (const QStringList word = HelpSearchWords(typed); word.size() == 1)
+          for (const QString& s : said)
+            if (s != word.first() && !table.Alike[word.first()].contains(s)) table.Alike[word.first()] << s;
+      continue;
+    }
     const QStringList pages = line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts);
     for (int place = 0; place < pages.size(); ++place)
       for (const QString& phrase : line.left(colon).split(u','))
@@ -239,7 +272,8 @@ double HelpPhraseWeight(int place) {
   return std::max(1, 14 - 2 * place);
 }
 
-QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords) {
+QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords,
+                          const QHash<QString, QStringList>& alike) {
   QStringList terms;
   const QStringList all = HelpSearchWords(query);
   const QStringList small = HelpSearchWords(smallWords.join(u' '));
@@ -247,6 +281,12 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
     if (!small.contains(w)) terms << w;
   if (terms.isEmpty()) terms = all;
   if (terms.isEmpty()) return {};
+  QList<TSearchForms> forms;
+  for (const QString& term : terms) {
+    forms.append({{term, 1.0}});
+    for (const QString& other : alike.value(term))
+      if (!small.contains(other)) forms.last().append({other, kSearchAlike});
+  }
   struct TFound {
     const THelpSearchPage* Page;
     QList<QList<double>> Terms, Pairs;
@@ -258,16 +298,17 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
   for (const THelpSearchPage& page : pages) {
     TFound f{&page, {}, {}};
     for (qsizetype i = 0; i < terms.size(); ++i) {
-      f.Terms << SearchTermHits(page, terms[i], terms, small);
+      f.Terms << SearchTermHits(page, forms[i], forms, small);
       if (!f.Terms.last().isEmpty()) ++termPages[i];
       if (i == 0) continue;
-      f.Pairs << SearchPairHits(page, terms[i - 1], terms[i]);
+      f.Pairs << SearchPairHits(page, forms[i - 1], forms[i]);
       if (!f.Pairs.last().isEmpty()) ++pairPages[i];
     }
     found << f;
   }
   const auto rarity = [&](int count) { return std::log((pages.size() + 1) / (count + 0.5)); };
   const QString joined = terms.join(u' '), compact = terms.join(QString()), typed = query.trimmed().toLower();
+  const QString whole = all.join(QString());
   for (TFound& f : found) {
     for (qsizetype i = 0; i < terms.size(); ++i) {
       if (!f.Terms[i].isEmpty()) ++f.Matched;
@@ -275,9 +316,13 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
       if (i > 0) f.Score += SearchSummed(f.Pairs[i - 1]) * rarity(pairPages[i]);
     }
     const QStringList name = HelpSearchWords(f.Page->Name), title = HelpSearchWords(f.Page->Title);
+    const bool wholeNamed = whole == name.join(QString()) || whole == title.join(QString());
     if (joined == name.join(u' ') || joined == title.join(u' ') || compact == name.join(QString()) ||
-        compact == title.join(QString()))
+        compact == title.join(QString()) || wholeNamed)
       f.Score += kSearchNameBonus;
+    // The whole query beats the query without its small words ("colour
+    // change": COLORCHANGE, then the colours).
+    if (wholeNamed && whole != compact) f.Score += kSearchNameBonus / 2;
     // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
     if (typed == f.Page->Name.toLower() || typed == f.Page->Title.toLower()) f.Score += kSearchNameBonus;
   }

@@ -12,7 +12,9 @@
 // - words are compared by their stems (HelpSearchStem): "stripes", "striped"
 //   and "stripe" are one word;
 // - a query's words, without the small words ("of", "the"...), each match a
-//   word of a page that equals it (fully) or starts with it (0.6);
+//   word of a page that equals it (fully) or starts with it (0.6); a word
+//   the designers' table gives other words for ("letters": "characters")
+//   also matches those, at 0.75 of that;
 // - a hit counts the weight of the text it stands in (name and title 16,
 //   the rest of a name made of another page's name 8, a heading 6, the first
 //   sentence and a table row's name and meaning 5, anything else 1), or the
@@ -25,9 +27,10 @@
 //   order; within three words either way for half) score the same way, with
 //   the rarity of the pair;
 // - a query equal to a page's name or title (blanks left out or not, word
-//   stems compared) puts it first, and ahead of those the page whose name or
-//   title it is exactly as typed; pages holding more of the query's words
-//   come first.
+//   stems compared) puts it first, the query with its small words ahead of
+//   the query without them ("colour change": COLORCHANGE, then colours), and
+//   ahead of those the page whose name or title it is exactly as typed;
+//   pages holding more of the query's words come first.
 
 // One page as the search sees it.
 struct THelpSearchPage {
@@ -62,15 +65,18 @@ QList<QPair<double, QString>> HelpSearchTableFields(const QString& name, const Q
 QHash<QString, QStringList> HelpNameParts(const QStringList& names);
 
 // The table of docs/search-words.txt: the designers' phrases of each page,
-// with the page's place among the pages of its line (0 first), and the
-// small words of its "!" lines.
+// with the page's place among the pages of its line (0 first), the small
+// words of its "!" lines and the words of its "=" lines.
 struct THelpWordsTable {
   QHash<QString, QList<QPair<QString, int>>> Phrases;  // by page name
   QStringList SmallWords;
+  QHash<QString, QStringList> Alike;  // by a query word's stem: the stems of the pages' words for it
 };
 THelpWordsTable ReadHelpWordsTable(const QString& text);
 // The weight of a designers' phrase of the page at that place.
 double HelpPhraseWeight(int place);
 
-// The names of the pages that match the query, best first.
-QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords);
+// The names of the pages that match the query, best first; alike holds the
+// pages' words for a query's word (THelpWordsTable::Alike).
+QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords,
+                          const QHash<QString, QStringList>& alike = {});

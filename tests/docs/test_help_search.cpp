@@ -143,4 +143,41 @@ TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(0, 2), (QStringList{"DOT", "DOTS"}));
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dotted"), {}).mid(2), (QStringList{"FIRST", "MENTION"}));
   EXPECT_EQ(RankHelpPages(more, QStringLiteral("dots"), {}).first(), QStringLiteral("DOTS"));
+  // A query equal to a name with its small words beats one equal to a name
+  // without them ("dot of": DOTOF, then DOT).
+  QList<THelpSearchPage> named = more;
+  named << SearchPage("DOTOF", "# DOTOF\n\nFamily: deck\n\nDraws a box.\n");
+  EXPECT_EQ(RankHelpPages(named, QStringLiteral("dot of"), {QStringLiteral("of")}).mid(0, 2),
+            (QStringList{"DOTOF", "DOT"}));
+}
+
+// The designers' words for the words of the pages ("=" lines of the table):
+// a query's word finds a page through them, below a page that says the word
+// itself, and holds the words of a designers' phrase they stand for; only a
+// single typed word is read, and small words among the pages' words are
+// passed over.
+TEST(HelpSearch, DesignersWordsStandForThePagesWords) {
+  const THelpWordsTable table = ReadHelpWordsTable(
+      QStringLiteral("! of the\n= letters, two words: characters, the\n= rows: lines\nnumber of lines: COUNTED\n"));
+  EXPECT_EQ(table.Alike.value(QStringLiteral("letter")), HelpSearchWords(QStringLiteral("characters the")));
+  EXPECT_EQ(table.Alike.value(QStringLiteral("row")), HelpSearchWords(QStringLiteral("lines")));
+  EXPECT_FALSE(table.Alike.contains(QStringLiteral("two")));
+  QList<THelpSearchPage> pages = {
+      SearchPage("MEASURED", "# MEASURED\n\nFamily: labels\n\nGives the number of characters of a text.\n"),
+      SearchPage("SPELLED", "# SPELLED\n\nFamily: labels\n\nGives the letters of a text, one by one.\n"),
+      SearchPage("COUNTED", "# COUNTED\n\nFamily: labels\n\nGives a total.\n"),
+      SearchPage("OTHER", "# OTHER\n\nFamily: labels\n\nGives the number of the card.\n"),
+  };
+  for (const auto& [phrase, place] : table.Phrases.value(QStringLiteral("COUNTED")))
+    pages[2].Phrases.append({HelpSearchWords(phrase), HelpPhraseWeight(place)});
+  const QStringList small = table.SmallWords;
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("number of letters"), small, table.Alike).first(),
+            QStringLiteral("MEASURED"));
+  EXPECT_NE(RankHelpPages(pages, QStringLiteral("number of letters"), small).first(), QStringLiteral("MEASURED"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("letters"), small, table.Alike).mid(0, 2),
+            (QStringList{"SPELLED", "MEASURED"}));
+  // "the" stands among the pages' words for "letters", but finds nothing.
+  EXPECT_FALSE(RankHelpPages(pages, QStringLiteral("letters"), small, table.Alike).contains(QStringLiteral("OTHER")));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("number of rows"), small, table.Alike).first(),
+            QStringLiteral("COUNTED"));
 }
