@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     request.Path = script;
     request.Format = TImageFormat::Png;
     request.OutputFolder = dir.path() + QStringLiteral("/png");
-    const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr);
+    const TSaveImagesResult saved = SaveImages(run.Deck->OwnLine(), request, nullptr);
     const double total = timer.elapsed() / 1000.0;
     std::printf("script to PNG: %d cards (%lld files) in %.2f s (build %.2f s): %.1f cards/s\n", kCards,
                 qlonglong(saved.Files.size()), total, build, kCards / total);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     TPdfRequest request;
     request.Title = QStringLiteral("poker");
     request.JpegImages = DMBase().PdfJpeg;  // the program's default: JPEG card images
-    const bool ok = SaveDeckToPdf(*run.Deck, dir.path() + QStringLiteral("/poker.pdf"), request, &log);
+    const bool ok = SaveDeckToPdf(run.Deck->OwnLine(), dir.path() + QStringLiteral("/poker.pdf"), request, &log);
     const double total = timer.elapsed() / 1000.0;
     std::printf("script to PDF: %d cards in %.2f s (build %.2f s, %s, %.1f MiB): %.1f cards/s\n", kCards, total, build,
                 ok ? "written" : "FAILED", QFileInfo(dir.path() + QStringLiteral("/poker.pdf")).size() / 1048576.0,

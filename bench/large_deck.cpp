@@ -73,7 +73,7 @@ TRunFigures Run(int cards) {
   request.Path = script;
   request.Format = TImageFormat::Png;
   request.OutputFolder = dir.path() + QStringLiteral("/png");
-  const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr);
+  const TSaveImagesResult saved = SaveImages(run.Deck->OwnLine(), request, nullptr);
   f.seconds = timer.nsecsElapsed() / 1e9;
   if (saved.Files.size() != cards)
     std::fprintf(stderr, "%lld files for %d cards\n", qlonglong(saved.Files.size()), cards);

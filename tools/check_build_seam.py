@@ -6,7 +6,10 @@ the build events it was handed (engine/cardloop/u_BuildEvents.h); the deck
 knows its windows only through the interfaces of deck/u_DeckViews.h. Neither
 names a window type or calls the program-wide user-interface host, and
 neither the engine nor the build's outputs go through the deck to the window
-(its Host() or its CanvasView()).
+(its Host() or its CanvasView()). Nor is a build's state lent to the deck for
+the while it runs: a line reads and changes the state of the line context it
+is handed (deck/u_LineContext.h), so that what the windows read of the deck
+while a build lets their events in is the deck's own.
 Usage: check_build_seam.py <src folder>; prints every offending line and exits 1.
 """
 import os
@@ -17,6 +20,8 @@ EVERYWHERE = [
     (re.compile(r"\bUiHost\s*\(\s*\)|\bSetUiHost\s*\("), "calls the program-wide user-interface host"),
     (re.compile(r"\bTfrm\w+|\bQ(Widget|Dialog|MessageBox|MainWindow|Application|ProgressBar)\b|<QtWidgets"),
      "names a window type"),
+    (re.compile(r"\b(TDrawingScope|TLendable|SetValuesTarget|SetRangeTarget|SetPlacement)\b"),
+     "lends a build's state to the deck"),
 ]
 ENGINE_ONLY = [
     (re.compile(r"(\.|->)\s*Host\s*\(\s*\)"), "reaches the window through the deck's Host()"),

@@ -262,7 +262,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
   TImageFormat format;
   if (CardFileFormat(action, format)) {
     const TSaveImagesRequest request = ImageRequest(script, format);
-    const TSaveImagesResult r = SaveImages(deck, request, &log_, cardFiles_ ? cardFiles_->Done(request) : nullptr);
+    const TSaveImagesResult r =
+        SaveImages(deck.OwnLine(), request, &log_, cardFiles_ ? cardFiles_->Done(request) : nullptr);
     for (const QString& file : r.Files) log_.Add(OutputSaved(file));
     // A copy building part of a deck says what each file holds, so that the
     // process that takes the files from it takes those alone.
@@ -305,7 +306,7 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         return true;
       }
       if (streamed == TPdfPagePipeline::TResult::NotStreamed &&
-          !SaveDeckToPdf(deck, file, PdfRequest(script, action), &log_))
+          !SaveDeckToPdf(deck.OwnLine(), file, PdfRequest(script, action), &log_))
         return false;
       log_.Add(OutputSaved(file));
       // The PDF dialog's "Save a copy with a CMYK color space" applies here too.
@@ -350,6 +351,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         log_.Add(QStringLiteral("Unable to create <") + file + QStringLiteral(">: the deck has no canvas"));
         return false;
       }
+      // The SAVE line runs on the deck's own state, as a line after the build.
+      engine.BuildRun().StartLines(deck.OwnLine());
       engine.ExecSAVE(canvas, deck, QStringLiteral("0,") + file, 0, true, -1);
       return QFileInfo::exists(file);
     }
@@ -425,13 +428,13 @@ QString NoScriptMessage(const QStringList& ignored) {
 // prints nothing and fails with the reasons.
 bool PrintDeckDirect(TDeck& deck, TLog& log) {
   TPageLayout layout;
-  if (!LayDeckOut(deck, layout, &log)) return false;
+  if (!LayDeckOut(deck.OwnLine(), layout, &log)) return false;
   const QStringList problems = PrintProblems(layout, true);
   if (!problems.isEmpty()) {
     for (const QString& p : problems) log.Add(p);
     return false;
   }
-  PagePainter pages = DeckPages(deck, layout);
+  PagePainter pages = DeckPages(deck.OwnLine(), layout);
   QPrinter printer(QPrinter::HighResolution);
   const QString pdf = PrintToPdfFile();
   if (!pdf.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "deck/u_BranchStacks.h"
 
-#include "deck/u_TDeck.h"
+#include "deck/u_LineContext.h"
 
 namespace {
 
@@ -19,41 +19,42 @@ bool TBranchStacks::IsBranchKeyword(const QString& keyword) {
   return false;
 }
 
-void TBranchStacks::Run(const QString& keyword, const QString& params, TDeck& deck, const TarCounters& counters) {
+void TBranchStacks::Run(const QString& keyword, const QString& params, const TLineContext& line,
+                        const TarCounters& counters) {
   if (keyword == QLatin1String("IF"))
-    PushIf(params, deck, counters);
+    PushIf(params, line, counters);
   else if (keyword == QLatin1String("ELSE"))
     DoElse();
   else if (keyword == QLatin1String("ELSEIF"))
-    DoElseIf(params, deck, counters);
+    DoElseIf(params, line, counters);
   else if (keyword == QLatin1String("ENDIF"))
     PopIf();
   else if (keyword == QLatin1String("SELECT"))
     PushSelect(params);
   else if (keyword == QLatin1String("CASE"))
-    DoCase(params, deck, counters);
+    DoCase(params, line, counters);
   else if (keyword == QLatin1String("CASEELSE"))
     DoCaseElse();
   else if (keyword == QLatin1String("ENDSELECT"))
     PopSelect();
 }
 
-void TBranchStacks::PushIf(const QString& condition, TDeck& deck, const TarCounters& counters) {
+void TBranchStacks::PushIf(const QString& condition, const TLineContext& line, const TarCounters& counters) {
   if (UndecidedWithoutCard(condition, counters)) {
     ifStack_ += QLatin1Char('1');
     return;
   }
-  ifStack_ += deck.EvalCondition(condition, counters) ? QLatin1Char('1') : QLatin1Char('0');
+  ifStack_ += line.EvalCondition(condition, counters) ? QLatin1Char('1') : QLatin1Char('0');
 }
 
-void TBranchStacks::DoElseIf(const QString& condition, TDeck& deck, const TarCounters& counters) {
+void TBranchStacks::DoElseIf(const QString& condition, const TLineContext& line, const TarCounters& counters) {
   if (ifStack_.isEmpty()) return;
   QChar& top = ifStack_.back();
   if (UndecidedWithoutCard(condition, counters)) {
     top = QLatin1Char('1');
     return;
   }
-  if (deck.EvalCondition(condition, counters)) {
+  if (line.EvalCondition(condition, counters)) {
     if (top == QLatin1Char('0'))
       top = QLatin1Char('1');
     else if (top == QLatin1Char('1'))
@@ -84,7 +85,7 @@ void TBranchStacks::PushSelect(const QString& value) {
   selectStack_ += QLatin1Char('0');
 }
 
-void TBranchStacks::DoCase(const QString& caseText, TDeck& deck, const TarCounters& counters) {
+void TBranchStacks::DoCase(const QString& caseText, const TLineContext& line, const TarCounters& counters) {
   if (selectStack_.isEmpty() || selectValues_.isEmpty()) return;
   static const char* const kCaseOperators[] = {"=", "==", "<>", ">=", "<=", ">", "<", "@", "#"};
   bool hasOperator = false;
@@ -92,7 +93,7 @@ void TBranchStacks::DoCase(const QString& caseText, TDeck& deck, const TarCounte
     if (caseText.startsWith(QLatin1String(op))) hasOperator = true;
   const QString condition = selectValues_.back() + (hasOperator ? caseText : QLatin1Char('=') + caseText);
   QChar& top = selectStack_.back();
-  if (deck.EvalCondition(condition, counters)) {
+  if (line.EvalCondition(condition, counters)) {
     if (top == QLatin1Char('0') || top == QLatin1Char('1')) top = QLatin1Char('2');
   } else if (top == QLatin1Char('2')) {
     top = QLatin1Char('1');

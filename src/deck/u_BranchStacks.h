@@ -5,7 +5,7 @@
 
 #include "foundation/u_TarCounters.h"
 
-class TDeck;
+class TLineContext;
 
 // The IF and SELECT blocks open at a line of one pass over the working lines
 // (a validation pass, a build's copy plan, the lines of a card), and the
@@ -16,17 +16,17 @@ class TBranchStacks {
   // IF, ELSE, ELSEIF, ENDIF, SELECT, CASE, CASEELSE or ENDSELECT.
   static bool IsBranchKeyword(const QString& keyword);
   // Runs such a keyword with its parameters; any other keyword changes nothing.
-  void Run(const QString& keyword, const QString& params, TDeck& deck, const TarCounters& counters);
+  void Run(const QString& keyword, const QString& params, const TLineContext& line, const TarCounters& counters);
   // Whether the lines in hand run: every open IF and SELECT is in the branch it takes.
   bool Active() const { return IfActive() && SelectActive(); }
 
-  void PushIf(const QString& condition, TDeck& deck, const TarCounters& counters);
-  void DoElseIf(const QString& condition, TDeck& deck, const TarCounters& counters);
+  void PushIf(const QString& condition, const TLineContext& line, const TarCounters& counters);
+  void DoElseIf(const QString& condition, const TLineContext& line, const TarCounters& counters);
   void DoElse();
   void PopIf();
   bool IfActive() const;
   void PushSelect(const QString& value);
-  void DoCase(const QString& caseText, TDeck& deck, const TarCounters& counters);
+  void DoCase(const QString& caseText, const TLineContext& line, const TarCounters& counters);
   void DoCaseElse();
   void PopSelect();
   bool SelectActive() const;

@@ -4,8 +4,8 @@
 // ORIGIN gives (its offset, size and scale) and the bitmap the lines draw
 // into (TDrawTargetIndex: the card, the canvas or one of their layers). A
 // build keeps its own (TBuildRun::Placement), which every card returns to
-// no ORIGIN; the deck measures with it while the build runs and with these
-// defaults otherwise (TDeck::Placement).
+// no ORIGIN, and its lines measure with it (TLineContext::Placement); the
+// deck's own lines measure with these defaults (TDeck::OwnLine).
 struct TCardPlacement {
   double OriginX = 0;  // deck units
   double OriginY = 0;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
-class TDeck;
+class TLineContext;
 
 // A CUSTOM edge pattern gives its dashes as letters (O dot, D dash, S space:
 // ParseEdgePattern) or, once it holds a digit, as lengths in the deck's unit
@@ -16,5 +16,5 @@ bool IsEdgeLengthPattern(const QString& pattern);
 QStringList EdgeLengthItems(const QString& pattern);
 
 // The dash array of a CUSTOM edge pattern for a pen `width` pixels wide, in
-// pixels; lengths are read in the deck's unit.
-QVector<quint32> EdgeDashes(TDeck& deck, const QString& pattern, int width, bool onCanvas);
+// pixels; lengths are read in the deck's unit as the line's context reads them.
+QVector<quint32> EdgeDashes(const TLineContext& line, const QString& pattern, int width, bool onCanvas);

@@ -81,9 +81,9 @@ TDeck::TDeck(std::unique_ptr<TDMData> store)
   const TDeckSettings settings = ReadSettings();
   for (const TDeckField& f : DeckFields())
     if (!(f.Scopes & kResetP)) ResetStateField(*this, f, settings);
-  ranges_.Own() = TRangeReading::Start(settings.BaseRangeOn);
+  ranges_ = TRangeReading::Start(settings.BaseRangeOn);
   // No label pass has given AUTORANGE's braced counts a start yet.
-  ranges_.Own().AutoRangeExpr.clear();
+  ranges_.AutoRangeExpr.clear();
 
   InlineTags = kDefaultInlineTags;
   InitPolygonTable();
@@ -264,14 +264,7 @@ void TDeck::LoadLabelOverrides(const TStringList& names, const TStringList& valu
 }
 
 void TDeck::SetLabelValue(const QString& name, const QString& value) {
-  const QString key = UpperCase(EnsureBrackets(name));
-  const int i = Values().LabelNames.IndexOf(key);
-  if (i >= 0) {
-    Values().LabelValues.Put(i, value);
-  } else {
-    Values().LabelNames.Add(key);
-    Values().LabelValues.Add(value);
-  }
+  OwnLine().SetLabelValue(name, value);
 }
 
 void TDeck::AddMissingLabel(const QString& name) {
@@ -418,7 +411,7 @@ void TDeck::ResetForValidation() {
   if (host_ && !host_->IconFontName().isEmpty()) SetFontChange(QStringLiteral("icon-font"), host_->IconFontName());
 
   ResetFields(kResetV, settings);
-  ranges_.Own() = TRangeReading::Start(settings.BaseRangeOn);
+  ranges_ = TRangeReading::Start(settings.BaseRangeOn);
   InlineTags = kDefaultInlineTags;
   ClearTags();
   ClearShapes();
@@ -446,7 +439,7 @@ void TDeck::ResetForValidation() {
 }
 
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
-  validated_ = std::make_unique<TValidated>(TValidated{values_.Own(), Script.DeckSize});
+  validated_ = std::make_unique<TValidated>(TValidated{values_, Script.DeckSize});
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
   ShowTraces(usedFilesText, THtmlKeyTable());
@@ -470,11 +463,11 @@ void TDeck::StartBuild() {
   buildSettings_ = ReadSettings();
 }
 
-void TDeck::ResetCard() {
+void TDeck::ResetCard(TScriptValues& values) {
   const TDeckSettings& settings = buildSettings_;
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
-  Values().Counters.ManualCounters = !settings.AutoCounters;
+  values.Counters.ManualCounters = !settings.AutoCounters;
 }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 #include "deck/u_HtmlFontTable.h"
 #include "deck/u_HtmlKeyTable.h"
 #include "deck/u_ImageCache.h"
-#include "deck/u_Lendable.h"
+#include "deck/u_LineContext.h"
 #include "deck/u_RangeReading.h"
 #include "deck/u_ScriptValues.h"
 #include "deck/u_TDeckState.h"
@@ -54,45 +54,17 @@ struct TPolygonEntry {
 };
 using TPolygonTable = std::array<TPolygonEntry, 52>;
 
-// The deck's labels as the label substitution reads them.
-class TDeckLabels : public ILabelStore {
-public:
-  TDeckLabels(const TStringList& names, const TStringList& values) : names_(names), values_(values) {}
-  int LabelCount() const override { return std::min(names_.Count(), values_.Count()); }
-  QString LabelName(int index) const override { return names_[index]; }
-  QString LabelValue(int index) const override { return values_[index]; }
-  int IndexOfLabel(const QString& name) const override { return names_.IndexOf(name); }
-
-private:
-  const TStringList& names_;
-  const TStringList& values_;
-};
-
-// The labels of the values a deck reads at the moment (TDeck::Values), as
-// the substitution reads them.
-class TCurrentLabels : public ILabelStore {
- public:
-  explicit TCurrentLabels(const TLendable<TScriptValues>& values) : values_(values) {}
-  int LabelCount() const override { return std::min(Names().Count(), Values().Count()); }
-  QString LabelName(int index) const override { return Names()[index]; }
-  QString LabelValue(int index) const override { return Values()[index]; }
-  int IndexOfLabel(const QString& name) const override { return Names().IndexOf(name); }
-
- private:
-  const TStringList& Names() const { return values_.Current().LabelNames; }
-  const TStringList& Values() const { return values_.Current().LabelValues; }
-  const TLendable<TScriptValues>& values_;
-};
-
 // One open script: its file, its working lines, what validation finds in it
 // (the labels, counters and colour registers, kept for every build to start
 // from; the Script group; the output requests), and what the last build
 // handed over for the deck's windows (the drawn bitmaps, the HTML tables, its
 // trace entries, labels, counters and colour registers, the last card's
 // element boxes and marks). The state of a build itself, with the drawing
-// state that directives change card by card, is the engine's TBuildRun;
-// while it runs, the deck measures with its placement and reads ranges and
-// values with its own (TDrawingScope).
+// state that directives change card by card, is the engine's TBuildRun; its
+// lines read and change the build's values, ranges, placement and traces
+// through the run's line context (TBuildRun::Line), never the deck's. The
+// deck's own (OwnLine) is what validation and the windows read, also while a
+// build runs.
 // The engine holds no deck; every operation receives the deck to work on.
 //
 // Settings are grouped by concern in plain structures (Geometry, Page, Script,
@@ -224,24 +196,20 @@ public:
   TStringList LineOrigins;  // parallel: the origin reference of each working line
   TStringList MissingLabels;
   TStringList MissingFonts;
-  // The labels, counters and colour registers the lines read and change: the
-  // deck's own (what validation works out, what the windows read; the last
-  // build hands its own over when it ends), or a build's, installed for the
-  // while it runs (TDrawingScope).
+  // The deck's own labels, counters and colour registers: what validation
+  // works out and the windows read; the last build hands its own over when
+  // it ends (TakeBuildValues). A build's lines change the build's
+  // (TBuildRun::Line), never these.
   TScriptValues& Values() {
-    return values_.Current();
+    return values_;
   }
   const TScriptValues& Values() const {
-    return values_.Current();
-  }
-  // Where the values are read and changed from now on; null: the deck's own.
-  void SetValuesTarget(TScriptValues* values) {
-    values_.Lend(values);
+    return values_;
   }
   // What a build starts from: the values as the last validation left them
   // (the deck's own before any validation).
   const TScriptValues& ValidatedValues() const {
-    return validated_ ? validated_->Values : values_.Own();
+    return validated_ ? validated_->Values : values_;
   }
   // The deck size the last validation found (the current one before any
   // validation), which a build's DUPLEX and FOLD lines add their cards to.
@@ -250,7 +218,7 @@ public:
   }
   // The deck's own become the values a build ended with.
   void TakeBuildValues(const TScriptValues& values) {
-    values_.Own() = values;
+    values_ = values;
   }
 
   void ClearLabels();
@@ -335,8 +303,8 @@ public:
   std::array<TStringList, 5> ImageLists;
   TPolygonTable PolygonTable{};
   // The trace entries of the last validation; a build's go to the build's
-  // own (TBuildRun::Traces, lent with TDrawingScope) and the deck is handed
-  // them when the build ends (BuildTraces). The log window shows both; the
+  // own (TBuildRun::Result.Traces) and the deck is handed them when the
+  // build ends (BuildTraces). The log window shows both; the
   // next validation empties both.
   TDeckTraces Traces;
   std::shared_ptr<const TDeckTraces> BuildTraces;
@@ -385,8 +353,9 @@ public:
   // the build (BuildSettings).
   void StartBuild();
   const TDeckSettings& BuildSettings() const { return buildSettings_; }
-  // The reset at the start of every card (after the card's tracks are freed).
-  void ResetCard();
+  // The reset at the start of every card (after the card's tracks are
+  // freed), with the counters of `values`, those the card's lines read.
+  void ResetCard(TScriptValues& values);
   // The options the first link pass of a validation starts from.
   void ResetLinkOptions();
   // The FOLD ranges, copies and flags.
@@ -399,45 +368,19 @@ public:
   }
 
   // ---- Geometry and units (u_TDeck_Geometry.cpp) ----
-  // Where the coordinates of the line being drawn are measured from: the
-  // placement a build or the visual editor draws with, installed for the
-  // while it draws (TDrawingScope); no ORIGIN, on the card, otherwise.
-  const TCardPlacement& Placement() const {
-    return placement_.Current();
-  }
-  void SetPlacement(const TCardPlacement* placement) {
-    placement_.Lend(placement);
-  }
   // The card and canvas size in pixels at Dpi, from centimetres.
   void ComputePixelSizes();
   void ApplyZoom();
-  // Deck units to pixels of the drawing bitmap; onCanvas while card 0 is drawn.
-  int UnitsToPixelX(bool onCanvas, double x) const;
-  int UnitsToPixelY(bool onCanvas, double y) const;
-  double UnitsToPixelXF(bool onCanvas, double x) const;
-  double UnitsToPixelYF(bool onCanvas, double y) const;
   // A length in deck units to pixels (no ORIGIN offset).
   int SizeToPixelX(bool onCanvas, double length) const;
   int SizeToPixelY(bool onCanvas, double length) const;
   // A pixel length back to deck units, always with the card's pixels per centimetre.
   double PixelsToUnitsX(int pixels) const;
   double PixelsToUnitsY(int pixels) const;
-  // A coordinate text (expressions, percentages of the reference length in
-  // centimetres) to deck units.
-  double EvalCoordinate(const QString& text, double referenceCm, double zoomPercent, double scalePercent);
   // The text with every length written with a unit of its own ("12px",
   // "0.25in", "6mm", "2cm", "10pt") as a number of the deck's unit, pixels
   // at the deck's DPI.
   QString UnitLengthsInDeckUnit(const QString& text) const;
-  double ParsePosX(const QString& text);
-  double ParsePosY(const QString& text);
-  int PosTextToPixelX(const QString& text, bool onCanvas);
-  int PosTextToPixelY(const QString& text, bool onCanvas);
-  int SizeTextToPixelX(const QString& text, bool onCanvas);
-  int SizeTextToPixelY(const QString& text, bool onCanvas);
-  // A font size text (points, or a percentage of the card height) to the
-  // font size of the drawing bitmap.
-  double ParseFontSize(const QString& text);
   double DeckToScreenPixels(int pixels) const;
   int CardPixelWidth() const;
   int CardPixelHeight() const;
@@ -451,19 +394,8 @@ public:
   // centimetres and back.
   TLengthUnit DeckUnit() const;
 
-  // ---- Counters ----
-  // The limit counters PL, PT, PR, PB from the bounds of an element, in
-  // thousandths of the deck unit.
-  void SetLimitCounters(const TRect& bounds);
-
   // ---- Conditions (u_TDeck_Conditions.cpp) ----
-  // Whether a condition holds (the open IF and SELECT blocks of a pass over
-  // the lines are TBranchStacks, u_BranchStacks.h).
-  bool EvalCondition(const QString& text, TarCounters counters);
-  bool CompareTerm(const QString& text, TarCounters& counters);
   static bool IsLogicOnly(const QString& text);
-  int MaxSequenceInText(const QString& text) const;
-  QString MarkLabelValues(const QString& text) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
   int AddRenderEntry(const QString& name);
@@ -517,98 +449,27 @@ public:
   void AddText(const QString& flags, TColor color, int style, int size, int angle, double top, double left,
                double height, double width, const QString& text, const QString& fontName);
 
-  TAlphaSpec ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient);
-
-  bool CanExpandNow(const QString& text) const;
-  QPoint PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
-                        bool byCardNumber);
-  QString MixColors(const QString& color1, const QString& color2);
   void SetEditorColors(const TEditorColors& colors);
 
-  // ---- Colours (u_TDeck_Colors.cpp) ----
-  TColor ParseColor(const QString& text);
-  // A colour written as a name, "#RGB" or "rgb(...)" (u_ColorForms.h) as its
-  // "#RRGGBB" text, a label of the colour's name first; other texts unchanged.
-  QString ExpandColorText(const QString& text) const;
-  QString ResolveColorLetters(const QString& text) const;
-  QString ResolveColorsInText(const QString& text) const;
-  void SetColorRegister(QChar letter, const QString& text);
-  QString ShiftColorHsv(const QString& color, int saturation, int value, int hue);
-  QString ScaleColorHsv(const QString& color, int saturation, int value, int hue);
-  QString SetColorHsv(const QString& color, int saturation, int value, int hue);
-  QString ChooseColorByTest(const QString& text);
-  QString SampleCardColor(const QImage& bitmap, const QString& text);
-  // A COLORS value: a sample of the card, a choice by test and an HSV change
-  // are each resolved once, in this order; any other text stays as written
-  // (so a register of "H" letters stays random).
-  QString ResolveColorsValue(const QImage& bitmap, const QString& text);
-  QString NearColor(const QString& text, const QString& reference);
-  void ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
-                    bool rgb, const QStringList& sources, const QStringList& replacements, int mode,
-                    const QString& maskFile);
-  void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                    const QString& gradientMap, double compression, double rotation, int sectorMode, QPoint point,
-                    double factor, double twist, double scatter, bool onlyMarker, TColor markerColor,
-                    const QList<TGradientBand>& bands);
-  // The same with the GRADIENTS settings and bands of a build's drawing state.
-  void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                    const TDrawState& style, bool onlyMarker, TColor markerColor);
-
   // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
-  // How the lines' ranges are read at the line being run: the validation's
-  // own, or a build's (TBuildRun::Ranges), installed for the while it runs
-  // (TDrawingScope).
+  // How the validation's lines read ranges (RANGE, BASERANGE, AUTORANGE),
+  // which every build starts from; a build reads its own (TBuildRun::Ranges).
   TRangeReading& Ranges() {
-    return ranges_.Current();
+    return ranges_;
   }
   const TRangeReading& Ranges() const {
-    return ranges_.Current();
+    return ranges_;
   }
-  // Where the ranges are read from now on; null: the validation's own.
-  void SetRangeTarget(TRangeReading* ranges) {
-    ranges_.Lend(ranges);
-  }
-  QString ApplyRangeOffset(const QString& range);
-  // The card range of a directive line as a card reads it (ApplyRangeOffset)
-  // with its cards ready for membership tests. A range that reads the same
-  // on every card (SubstitutionVaries) is read once per line and text and
-  // kept until the next validation, so that a card's cost does not grow with
-  // the length of the range.
-  // A line reads each of its ranges as a part of its own: its range item
-  // whole, each side of COPY's "|", FLAGS's range with its labels applied
-  // once more.
-  struct TLineRange {
-    QString Text;
-    std::shared_ptr<const TCardRange> Cards;
-  };
-  enum class TRangePart { Line, First, Second, LabelsAgain };
-  TLineRange ReadLineRange(int lineIndex, const QString& range, TRangePart part = TRangePart::Line);
-  // Whether `card` lies in the line's range (ReadLineRange); an empty range
-  // holds the cards up to `highestCard`.
-  bool LineRangeHolds(int lineIndex, const QString& range, int card, int highestCard,
-                      TRangePart part = TRangePart::Line);
   // How many times a range has been read anew (ApplyRangeOffset), by
   // ReadLineRange or otherwise.
-  int LineRangeReadings() const { return lineRangeReadings_; }
-  int HighestCard(const QString& range);
-  void PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
-                  QString& backList);
-  bool SequenceByDeck(int lineIndex) const;
+  int LineRangeReadings() const {
+    return lineRangeReadings_;
+  }
   bool LineUsesLabelRange(int lineIndex) const;
-  void AppendLabelItem(const QString& name, const QString& item);
-  bool HasLabel(const QString& name) const;
-  QString GetLabelValue(const QString& name) const;
   bool InRenderRange(int card) const;
 
   // ---- Canvas tiles and parameter boxes (u_TDeck_Bounds.cpp) ----
-  QPoint CanvasTileOffsets() const;
-  TRect CanvasTileRect(int card) const;
-  TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
-                          const QString& height, int card, bool byCardNumber);
-  QSizeF ParamSizeToCentimetres(const QString& range, const QString& x, const QString& y, const QString& width,
-                                const QString& height, int card, bool byCardNumber);
   double CmToDpiPixels(double cm) const;
-  QPoint ParseGridSize(const QString& text);
   // rows x columns cells, row by row; an occupied rectangle whose centre
   // falls outside the grid marks nothing.
   QList<bool> OccupancyMatrix(const QStringList& all, const QStringList& occupied, int columns, int rows) const;
@@ -624,11 +485,6 @@ public:
   QString ObjectFramesText() const;
 
   // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----
-  void AddCounterTrace(const QString& name, const QString& value, int card);
-  void AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
-                  bool result);
-  void AddLabelRangeTrace(const QString& text);
-  void AddColorsTrace(int card);
   // The trace entries the log window shows: the last validation's, then
   // those of the last build since.
   TDeckTraces ShownTraces() const;
@@ -855,8 +711,16 @@ public:
 
   // The labels as the substitution reads them.
   const ILabelStore& Labels() const { return labels_; }
-  // The text with labels and braced expressions substituted.
-  QString ApplyLabels(const QString& text, TarCounters& counters) const;
+
+  // The state a line of validation or of a window reads and changes: the
+  // deck's own values, the validation's range reading, no ORIGIN (on the
+  // card) and the deck's own traces.
+  TLineContext& OwnLine() {
+    return ownLine_;
+  }
+  const TLineContext& OwnLine() const {
+    return ownLine_;
+  }
 
 private:
   void SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown);
@@ -875,25 +739,24 @@ private:
   std::unique_ptr<TOutputRequests> outputRequests_;
   TSettingsReader settingsReader_;
   TDeckSettings buildSettings_;
-  TLendable<TScriptValues> values_;
-  TCurrentLabels labels_{values_};
+  TScriptValues values_;
+  TDeckLabels labels_{values_.LabelNames, values_.LabelValues};
   struct TKeptRange {
     QString Given;  // the line's range item before labels are applied
     int Offset = 0;
-    TLineRange Range;
+    TLineContext::TLineRange Range;
   };
   QHash<std::pair<int, int>, TKeptRange> lineRanges_;  // by line index and part
   int lineRangeReadings_ = 0;
-  // Where the trace entries go: the deck's own, or a build's (TDrawingScope).
-  TDeckTraces* traceTarget_ = &Traces;
-  friend class TDrawingScope;
-  TLendable<TRangeReading> ranges_;
-  TLendable<const TCardPlacement> placement_;
+  TRangeReading ranges_;
   struct TValidated {
     TScriptValues Values;
     int DeckSize = 0;
   };
   std::unique_ptr<TValidated> validated_;
+  const TCardPlacement noPlacement_{};
+  TLineContext ownLine_{*this, values_, ranges_, noPlacement_, Traces};
+  friend class TLineContext;
   // The hash of the text validation read last, and the valid and built
   // state the first edit since ended (ScriptEdited).
   std::optional<size_t> validatedText_;
@@ -905,42 +768,6 @@ private:
   void ApplyValidBuilt(bool validated, bool built);
   // Absolute names of picked files, noted while the deck had no folder.
   QStringList pickedAbsolute_;
-};
-
-// Makes the deck measure with the placement given, read ranges and values
-// with the range reading and values given, and write trace entries to the
-// traces given, when there are, while it lives; when it goes, the deck measures and reads as it did before (with no
-// ORIGIN, on the card, and with the validation's ranges and its own values
-// outside builds).
-class TDrawingScope {
- public:
-  TDrawingScope(TDeck& deck, const TCardPlacement& placement, TRangeReading* ranges = nullptr,
-                TScriptValues* values = nullptr, TDeckTraces* traces = nullptr)
-      : deck_(deck),
-        placementBefore_(&deck.Placement()),
-        rangesBefore_(&deck.Ranges()),
-        valuesBefore_(&deck.Values()),
-        tracesBefore_(deck.traceTarget_) {
-    deck.SetPlacement(&placement);
-    if (ranges) deck.SetRangeTarget(ranges);
-    if (values) deck.SetValuesTarget(values);
-    if (traces) deck.traceTarget_ = traces;
-  }
-  ~TDrawingScope() {
-    deck_.SetPlacement(placementBefore_);
-    deck_.SetRangeTarget(rangesBefore_);
-    deck_.SetValuesTarget(valuesBefore_);
-    deck_.traceTarget_ = tracesBefore_;
-  }
-  TDrawingScope(const TDrawingScope&) = delete;
-  TDrawingScope& operator=(const TDrawingScope&) = delete;
-
- private:
-  TDeck& deck_;
-  const TCardPlacement* placementBefore_;
-  TRangeReading* rangesBefore_;
-  TScriptValues* valuesBefore_;
-  TDeckTraces* tracesBefore_;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

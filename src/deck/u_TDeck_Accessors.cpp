@@ -352,7 +352,7 @@ void TDeck::AddText(const QString& flags, TColor color, int style, int size, int
 // ---------------------------------------------------------------------------
 // Alpha texts
 
-TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient) {
+TAlphaSpec TLineContext::ParseAlphaSpec(const QString& text, const TDrawGradientState& gradient) const {
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   QString t = text;
@@ -404,14 +404,14 @@ TAlphaSpec TDeck::ParseAlphaSpec(const QString& text, const TDrawGradientState& 
 // ---------------------------------------------------------------------------
 // Small helpers
 
-bool TDeck::CanExpandNow(const QString& text) const {
+bool TLineContext::CanExpandNow(const QString& text) const {
   const bool waitsForCard =
       text.contains(QLatin1String("?}")) || text.contains(DMBase().CardNumberMark);
   return !waitsForCard || Values().Counters.CardNumber != 0;
 }
 
-QPoint TDeck::PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
-                             bool byCardNumber) {
+QPoint TLineContext::PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
+                                    bool byCardNumber) const {
   auto pick = [&](const QString& t) {
     const QString s = IsBraced(t) ? ApplyLabels(t, Values().Counters) : t;
     return PickSequenceItem(range, s, card, byCardNumber);

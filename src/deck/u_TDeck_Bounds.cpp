@@ -13,22 +13,22 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
-QPoint TDeck::CanvasTileOffsets() const {
-  const TDeckGeometry& g = Geometry;
+QPoint TLineContext::CanvasTileOffsets() const {
+  const TDeckGeometry& g = deck_.Geometry;
   if (g.CardWidth <= 0 || g.CardHeight <= 0) return QPoint(0, 0);
   const double nx = std::ceil(g.CanvasWidth / g.CardWidth);
   const double ny = std::ceil(g.CanvasHeight / g.CardHeight);
-  return QPoint(UnitsToPixelX(true, FromCentimeters(DeckUnit(), (nx * g.CardWidth - g.CanvasWidth) / 2)),
-                UnitsToPixelY(true, FromCentimeters(DeckUnit(), (ny * g.CardHeight - g.CanvasHeight) / 2)));
+  return QPoint(UnitsToPixelX(true, FromCentimeters(deck_.DeckUnit(), (nx * g.CardWidth - g.CanvasWidth) / 2)),
+                UnitsToPixelY(true, FromCentimeters(deck_.DeckUnit(), (ny * g.CardHeight - g.CanvasHeight) / 2)));
 }
 
-TRect TDeck::CanvasTileRect(int card) const {
-  const TDeckGeometry& g = Geometry;
-  auto px = [&](double cm) { return UnitsToPixelX(true, FromCentimeters(DeckUnit(), cm)); };
-  auto py = [&](double cm) { return UnitsToPixelY(true, FromCentimeters(DeckUnit(), cm)); };
+TRect TLineContext::CanvasTileRect(int card) const {
+  const TDeckGeometry& g = deck_.Geometry;
+  auto px = [&](double cm) { return UnitsToPixelX(true, FromCentimeters(deck_.DeckUnit(), cm)); };
+  auto py = [&](double cm) { return UnitsToPixelY(true, FromCentimeters(deck_.DeckUnit(), cm)); };
   const int w = px(g.CanvasWidth);
   const int h = py(g.CanvasHeight);
-  const int k = CardPositionInRange(Script.CanvasRange, card);
+  const int k = CardPositionInRange(deck_.Script.CanvasRange, card);
   double x = 0, y = 0;
   // Tiles of card size fill the canvas row by row and start again at the top.
   for (int step = 1; step < k; ++step) {
@@ -43,8 +43,8 @@ TRect TDeck::CanvasTileRect(int card) const {
   return TRect(px(x), py(y), px(x + g.CardWidth), py(y + g.CardHeight));
 }
 
-TRect TDeck::ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
-                               const QString& height, int card, bool byCardNumber) {
+TRect TLineContext::ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
+                                      const QString& height, int card, bool byCardNumber) const {
   const bool onCanvas = card == 0;
   const double px = ParsePosX(PickSequenceItem(range, x, card, byCardNumber));
   const double py = ParsePosY(PickSequenceItem(range, y, card, byCardNumber));
@@ -54,18 +54,19 @@ TRect TDeck::ParamRectToPixels(const QString& range, const QString& x, const QSt
                UnitsToPixelY(onCanvas, py + ph));
 }
 
-QSizeF TDeck::ParamSizeToCentimetres(const QString& range, const QString& x, const QString& y,
-                                     const QString& width, const QString& height, int card, bool byCardNumber) {
+QSizeF TLineContext::ParamSizeToCentimetres(const QString& range, const QString& x, const QString& y,
+                                            const QString& width, const QString& height, int card,
+                                            bool byCardNumber) const {
   const double pw = ParsePosX(PickSequenceItem(range, width, card, byCardNumber));
   const double ph = ParsePosY(PickSequenceItem(range, height, card, byCardNumber));
-  return QSizeF(ToCentimeters(DeckUnit(), pw), ToCentimeters(DeckUnit(), ph));
+  return QSizeF(ToCentimeters(deck_.DeckUnit(), pw), ToCentimeters(deck_.DeckUnit(), ph));
 }
 
 double TDeck::CmToDpiPixels(double cm) const {
   return cm / 2.54 * Geometry.Dpi;
 }
 
-QPoint TDeck::ParseGridSize(const QString& text) {
+QPoint TLineContext::ParseGridSize(const QString& text) const {
   const QString t = LowerCase(text);
   auto number = [this](const QString& part) { return StrToIntDef(ApplyLabels(part, Values().Counters), 0); };
   const int x = t.indexOf(QLatin1Char('x'));

@@ -103,7 +103,7 @@ QPoint RotatePoint(QPoint p, double angle) {
 // ---------------------------------------------------------------------------
 // Colour expressions
 
-QString TDeck::ResolveColorLetters(const QString& text) const {
+QString TLineContext::ResolveColorLetters(const QString& text) const {
   if (text.size() < kColorTextLength) return text;
   QString t = text;
   for (int i = 1; i < kColorTextLength; ++i) {
@@ -122,7 +122,7 @@ QString TDeck::ResolveColorLetters(const QString& text) const {
   return t;
 }
 
-QString TDeck::ExpandColorText(const QString& text) const {
+QString TLineContext::ExpandColorText(const QString& text) const {
   const std::optional<TColorForm> form = ReadColorForm(text);
   if (!form) return text;
   // A label named like a colour is the script's own colour of that name.
@@ -133,7 +133,7 @@ QString TDeck::ExpandColorText(const QString& text) const {
   return ColorToHtml(form->color);
 }
 
-TColor TDeck::ParseColor(const QString& written) {
+TColor TLineContext::ParseColor(const QString& written) const {
   const QString text = ExpandColorText(written);
   if (text.size() < kColorTextLength) return clBlack;
   const QString resolved = ResolveColorLetters(text);
@@ -141,7 +141,7 @@ TColor TDeck::ParseColor(const QString& written) {
   return HtmlToColor(resolved);
 }
 
-QString TDeck::ResolveColorsInText(const QString& text) const {
+QString TLineContext::ResolveColorsInText(const QString& text) const {
   QString t = text;
   for (int i = t.indexOf(QLatin1Char('#')); i >= 0; i = t.indexOf(QLatin1Char('#'), i + 1)) {
     const QString resolved = ResolveColorLetters(t.mid(i, kColorTextLength));
@@ -150,11 +150,11 @@ QString TDeck::ResolveColorsInText(const QString& text) const {
   return t;
 }
 
-void TDeck::SetColorRegister(QChar letter, const QString& text) {
+void TLineContext::SetColorRegister(QChar letter, const QString& text) const {
   if (QString* r = Values().Colors.Register(letter)) *r = text;
 }
 
-QString TDeck::ShiftColorHsv(const QString& color, int saturation, int value, int hue) {
+QString TLineContext::ShiftColorHsv(const QString& color, int saturation, int value, int hue) const {
   THsv hsv = ColorToHSV(int(ParseColor(color).value));
   hsv.s = ClampPercent(hsv.s + saturation);
   hsv.v = ClampPercent(hsv.v + value);
@@ -163,7 +163,7 @@ QString TDeck::ShiftColorHsv(const QString& color, int saturation, int value, in
   return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
-QString TDeck::ScaleColorHsv(const QString& color, int saturation, int value, int hue) {
+QString TLineContext::ScaleColorHsv(const QString& color, int saturation, int value, int hue) const {
   THsv hsv = ColorToHSV(int(ParseColor(color).value));
   hsv.s = ClampPercent(hsv.s + hsv.s * saturation / 100);
   hsv.v = ClampPercent(hsv.v + hsv.v * value / 100);
@@ -172,7 +172,7 @@ QString TDeck::ScaleColorHsv(const QString& color, int saturation, int value, in
   return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
-QString TDeck::SetColorHsv(const QString& color, int saturation, int value, int hue) {
+QString TLineContext::SetColorHsv(const QString& color, int saturation, int value, int hue) const {
   THsv hsv = ColorToHSV(int(ParseColor(color).value));
   if (saturation != -1) hsv.s = ClampPercent(saturation);
   if (value != -1) hsv.v = ClampPercent(value);
@@ -181,7 +181,7 @@ QString TDeck::SetColorHsv(const QString& color, int saturation, int value, int 
   return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
-QString TDeck::ChooseColorByTest(const QString& text) {
+QString TLineContext::ChooseColorByTest(const QString& text) const {
   QString parts[4];
   int current = 0;
   for (QChar c : text) {
@@ -210,7 +210,7 @@ QString TDeck::ChooseColorByTest(const QString& text) {
   return tested >= threshold ? parts[1] : parts[2];
 }
 
-QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
+QString TLineContext::SampleCardColor(const QImage& bitmap, const QString& text) const {
   // x1, y1, x2, y2, minimum and maximum brightness, then the suffix.
   QString parts[6];
   QString suffix;
@@ -246,7 +246,7 @@ QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
   return ColorToHtml(QRgbToColor(bitmap.pixel(x1, y1))) + suffix;
 }
 
-QString TDeck::ResolveColorsValue(const QImage& bitmap, const QString& text) {
+QString TLineContext::ResolveColorsValue(const QImage& bitmap, const QString& text) const {
   // A register holds a name's colour, so that its letters read as digits.
   QString value = ExpandColorText(text);
   if (value.contains(QChar(0xE7))) value = SampleCardColor(bitmap, value);
@@ -266,7 +266,7 @@ QString TDeck::ResolveColorsValue(const QImage& bitmap, const QString& text) {
   return value;
 }
 
-QString TDeck::NearColor(const QString& text, const QString& reference) {
+QString TLineContext::NearColor(const QString& text, const QString& reference) const {
   if (text.size() < kColorTextLength) return RandomDistinctColor();
   const quint32 c = ParseColor(text.left(kColorTextLength)).value & 0xFFFFFFu;
   if (text.left(kColorTextLength) != reference.left(kColorTextLength))
@@ -274,9 +274,9 @@ QString TDeck::NearColor(const QString& text, const QString& reference) {
   return c == 0xFFFFFF ? QStringLiteral("#FFFFFE") : ColorToHtml(TColor(c + 1));
 }
 
-void TDeck::ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
-                         bool rgb, const QStringList& sources, const QStringList& replacements, int mode,
-                         const QString& maskFile) {
+void TLineContext::ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance,
+                                int cornerRadius, bool rgb, const QStringList& sources, const QStringList& replacements,
+                                int mode, const QString& maskFile) const {
   if (!Is24BitBitmap(bitmap) || sources.isEmpty() || replacements.isEmpty()) return;
   struct TSource {
     QRgb from, to;
@@ -390,8 +390,8 @@ int AxisLength(double angle, double compression, int width, int height) {
 namespace {
 
 // A gradient of colour stops along a line (IsStopGradient), painted over the box.
-void FillStopGradient(TDeck& deck, QImage& bitmap, const TRect& box, const QString& gradient, bool onlyMarker,
-                      TColor markerColor) {
+void FillStopGradient(const TLineContext& deck, QImage& bitmap, const TRect& box, const QString& gradient,
+                      bool onlyMarker, TColor markerColor) {
   TStopGradientText text;
   if (!SplitStopGradient(gradient, text)) return;
   TarCounters& counters = GlobalCounters();
@@ -433,18 +433,18 @@ void FillStopGradient(TDeck& deck, QImage& bitmap, const TRect& box, const QStri
 
 }  // namespace
 
-void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                         const TDrawState& style, bool onlyMarker, TColor markerColor) {
+void TLineContext::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
+                                const TDrawState& style, bool onlyMarker, TColor markerColor) const {
   const TDrawGradientState& g = style.Gradient;
   FillGradient(bitmap, left, top, width, height, gradient, g.GradientMap, g.GradientCompression,
                g.GradientRotation, g.GradientSectorMode, g.GradientPoint, g.GradientFactor, g.GradientTwist,
                g.GradientScatter, onlyMarker, markerColor, style.GradientBands);
 }
 
-void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
-                         const QString& gradientMap, double compression, double rotation, int sectorMode,
-                         QPoint point, double factor, double twist, double scatter, bool onlyMarker,
-                         TColor markerColor, const QList<TGradientBand>& bands) {
+void TLineContext::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
+                                const QString& gradientMap, double compression, double rotation, int sectorMode,
+                                QPoint point, double factor, double twist, double scatter, bool onlyMarker,
+                                TColor markerColor, const QList<TGradientBand>& bands) const {
   if (IsStopGradient(gradient)) {
     FillStopGradient(*this, bitmap, TRect(left, top, left + width, top + height), gradient, onlyMarker,
                      markerColor);
@@ -548,7 +548,7 @@ void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int heigh
   PaintGradient(bitmap, req);
 }
 
-QString TDeck::MixColors(const QString& color1, const QString& color2) {
+QString TLineContext::MixColors(const QString& color1, const QString& color2) const {
   const TColor a = ParseColor(ResolveColorLetters(color1));
   const TColor b = ParseColor(ResolveColorLetters(color2));
   return ColorToHtml(RGBColor(Round((GetRValue(a) + GetRValue(b)) / 2.0), Round((GetGValue(a) + GetGValue(b)) / 2.0),

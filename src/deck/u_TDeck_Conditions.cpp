@@ -103,7 +103,7 @@ bool TDeck::IsLogicOnly(const QString& text) {
   return s.isEmpty();
 }
 
-bool TDeck::EvalCondition(const QString& text, TarCounters counters) {
+bool TLineContext::EvalCondition(const QString& text, TarCounters counters) const {
   QString t = QLatin1Char('(') + text + QLatin1Char(')');
   TPairPos pair = HasOddQuotes(t) ? FindInnermostPair(t, QStringLiteral("("), QStringLiteral(")")) : NextPair(t);
   if (pair.Found()) WidenPair(t, pair);
@@ -113,7 +113,7 @@ bool TDeck::EvalCondition(const QString& text, TarCounters counters) {
     QString content = Trim(raw);
     if (IsBraced(content)) content = ApplyLabels(content, counters);
     QString replacement;
-    if (IsLogicOnly(content))
+    if (TDeck::IsLogicOnly(content))
       replacement = ReduceLogic(content);
     else if (!HasComparisonOperator(content))
       replacement = raw;
@@ -129,7 +129,7 @@ bool TDeck::EvalCondition(const QString& text, TarCounters counters) {
   return t == kTrue;
 }
 
-bool TDeck::CompareTerm(const QString& text, TarCounters& counters) {
+bool TLineContext::CompareTerm(const QString& text, TarCounters& counters) const {
   int code = 0;
   QString op;
   const int pos = FindLastConditionOperator(text, code, op);
@@ -139,7 +139,7 @@ bool TDeck::CompareTerm(const QString& text, TarCounters& counters) {
     side = ApplyLabels(side, counters);
     if (side.contains(QLatin1Char('|'))) {
       side = StripGroupMarkers(side);
-      const int n = Script.CardsCount != 0 ? Script.CardsCount : CountSequenceItems(side);
+      const int n = deck_.Script.CardsCount != 0 ? deck_.Script.CardsCount : CountSequenceItems(side);
       side = PickSequenceItem(RangeText(1, n), StripQuotes(side), counters.CardNumber, false);
     }
     side = StripQuotes(side);
@@ -173,7 +173,7 @@ bool TDeck::CompareTerm(const QString& text, TarCounters& counters) {
   return result;
 }
 
-int TDeck::MaxSequenceInText(const QString& text) const {
+int TLineContext::MaxSequenceInText(const QString& text) const {
   int most = 0;
   for (int i = 0; i < Values().LabelValues.Count(); ++i) {
     const QString& value = Values().LabelValues[i];
@@ -183,7 +183,7 @@ int TDeck::MaxSequenceInText(const QString& text) const {
   return most;
 }
 
-QString TDeck::MarkLabelValues(const QString& text) const {
+QString TLineContext::MarkLabelValues(const QString& text) const {
   QString result = text;
   for (int i = 0; i < Values().LabelValues.Count(); ++i) {
     const QString& value = Values().LabelValues[i];
@@ -197,12 +197,12 @@ QString TDeck::MarkLabelValues(const QString& text) const {
 // ---------------------------------------------------------------------------
 // Trace of a comparison
 
-void TDeck::AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
-                       bool result) {
+void TLineContext::AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
+                              bool result) const {
   QString line = QString::number(card) + QStringLiteral(") ") + StripGroupMarkers(expression) +
                  QStringLiteral(" ==> ") + StripGroupMarkers(left);
   if (op >= 1 && op <= 8) line += QLatin1Char(' ') + QLatin1String(kOperatorTexts[op]);
   line += QLatin1Char(' ') + StripGroupMarkers(right) + QStringLiteral(" ==> ") +
           (result ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  traceTarget_->IfTrace.Add(line);
+  traces_.IfTrace.Add(line);
 }

@@ -69,26 +69,26 @@ void TDeck::ApplyZoom() {
   Geometry.CardHeight = Geometry.CardHeight * Geometry.ZoomY / 100;
 }
 
-double TDeck::UnitsToPixelXF(bool onCanvas, double x) const {
-  const TDeckGeometry& g = Geometry;
+double TLineContext::UnitsToPixelXF(bool onCanvas, double x) const {
+  const TDeckGeometry& g = deck_.Geometry;
   const double a = (x + Placement().OriginX) * g.ZoomX / 100;
   const double c = onCanvas ? a * Ratio(g.CanvasWidthPx, g.CanvasWidth) : a * Ratio(g.CardWidthPx, g.CardWidth);
-  return ToCentimeters(DeckUnit(), c) * g.Oversample;
+  return ToCentimeters(deck_.DeckUnit(), c) * g.Oversample;
 }
 
-double TDeck::UnitsToPixelYF(bool onCanvas, double y) const {
-  const TDeckGeometry& g = Geometry;
+double TLineContext::UnitsToPixelYF(bool onCanvas, double y) const {
+  const TDeckGeometry& g = deck_.Geometry;
   const double a = (y + Placement().OriginY) * g.ZoomY / 100;
   const double c =
       onCanvas ? a * Ratio(g.CanvasHeightPx, g.CanvasHeight) : a * Ratio(g.CardHeightPx, g.CardHeight);
-  return ToCentimeters(DeckUnit(), c) * g.Oversample;
+  return ToCentimeters(deck_.DeckUnit(), c) * g.Oversample;
 }
 
-int TDeck::UnitsToPixelX(bool onCanvas, double x) const {
+int TLineContext::UnitsToPixelX(bool onCanvas, double x) const {
   return Round(UnitsToPixelXF(onCanvas, x));
 }
 
-int TDeck::UnitsToPixelY(bool onCanvas, double y) const {
+int TLineContext::UnitsToPixelY(bool onCanvas, double y) const {
   return Round(UnitsToPixelYF(onCanvas, y));
 }
 
@@ -119,15 +119,16 @@ double TDeck::PixelsToUnitsY(int pixels) const {
   return Ratio(u * 100, g.ZoomY);
 }
 
-double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoomPercent, double scalePercent) {
-  QString t = UnitLengthsInDeckUnit(UpperCase(Trim(text)));
+double TLineContext::EvalCoordinate(const QString& text, double referenceCm, double zoomPercent,
+                                    double scalePercent) const {
+  QString t = deck_.UnitLengthsInDeckUnit(UpperCase(Trim(text)));
   const double scale = scalePercent / 100;
   bool scaled = false;
   // Each round replaces one "%" and its term by a number, so the loop ends.
   for (int p = t.indexOf(QLatin1Char('%')); p >= 0; p = t.indexOf(QLatin1Char('%'))) {
     const int start = CoordinateTermStart(t, p);
     const double e = EvalBracedExpression(t.mid(start, p - start), Values().Counters);
-    double v = FromCentimeters(DeckUnit(), e * referenceCm / 100);
+    double v = FromCentimeters(deck_.DeckUnit(), e * referenceCm / 100);
     if (scale != 1 && !scaled) {
       v *= scale;
       scaled = true;
@@ -146,40 +147,40 @@ QString TDeck::UnitLengthsInDeckUnit(const QString& text) const {
   return ReplaceUnitLengths(text, Geometry.Dpi, ToCentimeters(DeckUnit(), 1));
 }
 
-double TDeck::ParsePosX(const QString& text) {
-  const TDeckGeometry& g = Geometry;
+double TLineContext::ParsePosX(const QString& text) const {
+  const TDeckGeometry& g = deck_.Geometry;
   const TCardPlacement& place = Placement();
   if (place.Target == kTargetCanvas) return EvalCoordinate(text, g.CanvasWidth, 100, place.OriginScaleX);
   if (place.OriginWidth == 0) return EvalCoordinate(text, g.CardWidth, g.ZoomX, place.OriginScaleX);
   return EvalCoordinate(text, place.OriginWidth, g.ZoomX, place.OriginScaleX);
 }
 
-double TDeck::ParsePosY(const QString& text) {
-  const TDeckGeometry& g = Geometry;
+double TLineContext::ParsePosY(const QString& text) const {
+  const TDeckGeometry& g = deck_.Geometry;
   const TCardPlacement& place = Placement();
   if (place.Target == kTargetCanvas) return EvalCoordinate(text, g.CanvasHeight, 100, place.OriginScaleY);
   if (place.OriginHeight == 0) return EvalCoordinate(text, g.CardHeight, g.ZoomY, place.OriginScaleY);
   return EvalCoordinate(text, place.OriginHeight, g.ZoomY, place.OriginScaleY);
 }
 
-int TDeck::PosTextToPixelX(const QString& text, bool onCanvas) {
+int TLineContext::PosTextToPixelX(const QString& text, bool onCanvas) const {
   return UnitsToPixelX(onCanvas, ParsePosX(text));
 }
 
-int TDeck::PosTextToPixelY(const QString& text, bool onCanvas) {
+int TLineContext::PosTextToPixelY(const QString& text, bool onCanvas) const {
   return UnitsToPixelY(onCanvas, ParsePosY(text));
 }
 
-int TDeck::SizeTextToPixelX(const QString& text, bool onCanvas) {
-  return SizeToPixelX(onCanvas, ParsePosX(text));
+int TLineContext::SizeTextToPixelX(const QString& text, bool onCanvas) const {
+  return deck_.SizeToPixelX(onCanvas, ParsePosX(text));
 }
 
-int TDeck::SizeTextToPixelY(const QString& text, bool onCanvas) {
-  return SizeToPixelY(onCanvas, ParsePosY(text));
+int TLineContext::SizeTextToPixelY(const QString& text, bool onCanvas) const {
+  return deck_.SizeToPixelY(onCanvas, ParsePosY(text));
 }
 
-double TDeck::ParseFontSize(const QString& text) {
-  const TDeckGeometry& g = Geometry;
+double TLineContext::ParseFontSize(const QString& text) const {
+  const TDeckGeometry& g = deck_.Geometry;
   const QString t = Trim(text);
   double f;
   if (t.endsWith(QLatin1Char('%'))) {
@@ -242,9 +243,9 @@ TLengthUnit TDeck::DeckUnit() const {
   return {Geometry.UnitCode, double(Geometry.Dpi)};
 }
 
-void TDeck::SetLimitCounters(const TRect& bounds) {
-  Values().Counters.LimitLeft = Round(PixelsToUnitsX(bounds.Left) * 1000);
-  Values().Counters.LimitRight = Round(PixelsToUnitsX(bounds.Right) * 1000);
-  Values().Counters.LimitTop = Round(PixelsToUnitsY(bounds.Top) * 1000);
-  Values().Counters.LimitBottom = Round(PixelsToUnitsY(bounds.Bottom) * 1000);
+void TLineContext::SetLimitCounters(const TRect& bounds) const {
+  Values().Counters.LimitLeft = Round(deck_.PixelsToUnitsX(bounds.Left) * 1000);
+  Values().Counters.LimitRight = Round(deck_.PixelsToUnitsX(bounds.Right) * 1000);
+  Values().Counters.LimitTop = Round(deck_.PixelsToUnitsY(bounds.Top) * 1000);
+  Values().Counters.LimitBottom = Round(deck_.PixelsToUnitsY(bounds.Bottom) * 1000);
 }

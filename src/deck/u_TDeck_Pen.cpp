@@ -35,12 +35,12 @@ QStringList EdgeLengthItems(const QString& pattern) {
   return pattern.split(separators, Qt::SkipEmptyParts);
 }
 
-QVector<quint32> EdgeDashes(TDeck& deck, const QString& pattern, int width, bool onCanvas) {
+QVector<quint32> EdgeDashes(const TLineContext& line, const QString& pattern, int width, bool onCanvas) {
   if (!IsEdgeLengthPattern(pattern)) return ParseEdgePattern(pattern, width);
   QVector<quint32> dashes;
   for (const QString& item : EdgeLengthItems(pattern)) {
     if (dashes.size() == MaxEdgeDashes) break;
-    dashes.append(quint32(std::clamp(deck.SizeTextToPixelX(item, onCanvas), 0, MaxPixelReach)));
+    dashes.append(quint32(std::clamp(line.SizeTextToPixelX(item, onCanvas), 0, MaxPixelReach)));
   }
   return dashes;
 }

@@ -9,8 +9,8 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_StrCase.h"
 
-QString TDeck::ApplyRangeOffset(const QString& range) {
-  ++lineRangeReadings_;
+QString TLineContext::ApplyRangeOffset(const QString& range) const {
+  ++deck_.lineRangeReadings_;
   const QString text = ApplyLabels(range, Values().Counters);
   if (Ranges().RangeOffset == 0) return text;
   QStringList shifted;
@@ -22,15 +22,16 @@ QString TDeck::ApplyRangeOffset(const QString& range) {
   return shifted.join(QLatin1Char(','));
 }
 
-TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range, TRangePart part) {
+TLineContext::TLineRange TLineContext::ReadLineRange(int lineIndex, const QString& range, TRangePart part) const {
   // Only a range that reads the same on every card is kept, so a text equal
   // to the kept one is not searched for what could vary: a card does not pay
   // for the length of a long range. The line's split is shared by its cards,
   // so the text is most often the very same string and the comparison ends
   // at once.
   const std::pair<int, int> key(lineIndex, int(part));
-  const auto kept = lineRanges_.constFind(key);
-  if (kept != lineRanges_.cend() && kept->Offset == Ranges().RangeOffset && kept->Given == range) return kept->Range;
+  const auto kept = deck_.lineRanges_.constFind(key);
+  if (kept != deck_.lineRanges_.cend() && kept->Offset == Ranges().RangeOffset && kept->Given == range)
+    return kept->Range;
   TLineRange read;
   read.Text = ApplyRangeOffset(range);
   bool fixed = !SubstitutionVaries(range);
@@ -39,15 +40,16 @@ TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range, TRan
     read.Text = ApplyLabels(read.Text, Values().Counters);
   }
   read.Cards = std::make_shared<const TCardRange>(read.Text);
-  if (fixed) lineRanges_.insert(key, {range, Ranges().RangeOffset, read});
+  if (fixed) deck_.lineRanges_.insert(key, {range, Ranges().RangeOffset, read});
   return read;
 }
 
-bool TDeck::LineRangeHolds(int lineIndex, const QString& range, int card, int highestCard, TRangePart part) {
+bool TLineContext::LineRangeHolds(int lineIndex, const QString& range, int card, int highestCard,
+                                  TRangePart part) const {
   return ReadLineRange(lineIndex, range, part).Cards->Contains(card, highestCard);
 }
 
-int TDeck::HighestCard(const QString& range) {
+int TLineContext::HighestCard(const QString& range) const {
   QString text = ApplyLabels(range, GlobalCounters());
   const int dollar = text.indexOf(QLatin1Char('$'));
   if (dollar >= 0)
@@ -71,8 +73,8 @@ int TDeck::HighestCard(const QString& range) {
   return highest;
 }
 
-void TDeck::PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
-                       QString& backList) {
+void TLineContext::PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
+                              QString& backList) const {
   const QStringList frontItems = fronts.split(QLatin1Char('|'));
   const QStringList backItems = backs.split(QLatin1Char('|'));
   const QStringList countItems = counts.split(QLatin1Char('|'));
@@ -101,10 +103,10 @@ void TDeck::PairRanges(const QString& fronts, const QString& backs, const QStrin
   backList = JoinWithCommas(outBack);
 }
 
-bool TDeck::SequenceByDeck(int lineIndex) const {
+bool TLineContext::SequenceByDeck(int lineIndex) const {
   if (Ranges().BaseRange == 1) return true;
   if (Ranges().BaseRange == 2) return false;
-  return LineUsesLabelRange(lineIndex);
+  return deck_.LineUsesLabelRange(lineIndex);
 }
 
 bool TDeck::LineUsesLabelRange(int lineIndex) const {
@@ -112,7 +114,7 @@ bool TDeck::LineUsesLabelRange(int lineIndex) const {
   return Lines[lineIndex].contains(QLatin1String("LABELRANGE("));
 }
 
-void TDeck::AppendLabelItem(const QString& name, const QString& item) {
+void TLineContext::AppendLabelItem(const QString& name, const QString& item) const {
   const int i = Values().LabelNames.IndexOf(name);
   if (i < 0) {
     Values().LabelNames.Add(name);
@@ -122,11 +124,22 @@ void TDeck::AppendLabelItem(const QString& name, const QString& item) {
   }
 }
 
-bool TDeck::HasLabel(const QString& name) const {
+void TLineContext::SetLabelValue(const QString& name, const QString& value) const {
+  const QString key = UpperCase(EnsureBrackets(name));
+  const int i = Values().LabelNames.IndexOf(key);
+  if (i >= 0) {
+    Values().LabelValues.Put(i, value);
+  } else {
+    Values().LabelNames.Add(key);
+    Values().LabelValues.Add(value);
+  }
+}
+
+bool TLineContext::HasLabel(const QString& name) const {
   return Values().LabelNames.IndexOf(name) >= 0;
 }
 
-QString TDeck::GetLabelValue(const QString& name) const {
+QString TLineContext::GetLabelValue(const QString& name) const {
   const int i = Values().LabelNames.IndexOf(name);
   return i >= 0 && i < Values().LabelValues.Count() ? Values().LabelValues[i] : QString();
 }

@@ -20,6 +20,6 @@ TDeckSettings ProgramDeckSettings() {
   return s;
 }
 
-QString TDeck::ApplyLabels(const QString& text, TarCounters& counters) const {
+QString TLineContext::ApplyLabels(const QString& text, TarCounters& counters) const {
   return SubstituteLabels(text, counters, &labels_, true);
 }

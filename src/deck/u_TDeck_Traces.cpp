@@ -34,20 +34,20 @@ TDeckTraces TDeck::ShownTraces() const {
   return shown;
 }
 
-void TDeck::AddCounterTrace(const QString& name, const QString& value, int card) {
-  traceTarget_->CounterTrace.Add(QString::number(card) + QStringLiteral(") ") + name + QStringLiteral(" ==> ") + value);
+void TLineContext::AddCounterTrace(const QString& name, const QString& value, int card) const {
+  traces_.CounterTrace.Add(QString::number(card) + QStringLiteral(") ") + name + QStringLiteral(" ==> ") + value);
 }
 
-void TDeck::AddLabelRangeTrace(const QString& text) {
-  traceTarget_->LabelRangeTrace.Add(StripGroupMarkers(text));
+void TLineContext::AddLabelRangeTrace(const QString& text) const {
+  traces_.LabelRangeTrace.Add(StripGroupMarkers(text));
 }
 
-void TDeck::AddColorsTrace(int card) {
+void TLineContext::AddColorsTrace(int card) const {
   const QString letters = QStringLiteral("ZYXWV");
   for (QChar letter : letters) {
     const QString expression = QLatin1Char('#') + QString(6, letter);
-    traceTarget_->ColorsTrace.Add(QString::number(card) + QStringLiteral(") ") + expression + QStringLiteral(" = ") +
-                                  ColorToHtml(ParseColor(expression)));
+    traces_.ColorsTrace.Add(QString::number(card) + QStringLiteral(") ") + expression + QStringLiteral(" = ") +
+                            ColorToHtml(ParseColor(expression)));
   }
 }
 

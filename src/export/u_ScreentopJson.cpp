@@ -169,11 +169,12 @@ TFloatRect FrameRectInCentimetres(TDeck& deck, const QString& text) {
   TStringListD items;
   items.SetCommaText(text);
   if (items.Count() != 4) return TFloatRect{0, 0, -1, -1};
-  const TCardPlacement onCard;
-  const TDrawingScope drawing(deck, onCard);
+  // Measured as the deck's own lines measure: on the card, with no ORIGIN,
+  // with the deck's own values, also while a build runs.
+  const TLineContext& line = deck.OwnLine();
   const TLengthUnit unit = deck.DeckUnit();
-  return TFloatRect{ToCentimeters(unit, deck.ParsePosX(items[0])), ToCentimeters(unit, deck.ParsePosY(items[1])),
-                    ToCentimeters(unit, deck.ParsePosX(items[2])), ToCentimeters(unit, deck.ParsePosY(items[3]))};
+  return TFloatRect{ToCentimeters(unit, line.ParsePosX(items[0])), ToCentimeters(unit, line.ParsePosY(items[1])),
+                    ToCentimeters(unit, line.ParsePosX(items[2])), ToCentimeters(unit, line.ParsePosY(items[3]))};
 }
 
 }  // namespace

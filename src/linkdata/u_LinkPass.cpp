@@ -218,7 +218,7 @@ int TLinkPassRun::HandleSequence(const QString& value, int i) {
   }
   if (items.Count() == 1) {
     const QString name = UpperCase(EnsureBrackets(Trim(items[0])));
-    for (int j = i + 1; j < end; ++j) deck_.AppendLabelItem(name, lines_[j]);
+    for (int j = i + 1; j < end; ++j) deck_.OwnLine().AppendLabelItem(name, lines_[j]);
     return end;
   }
   // One value per line: label, separator, value.
@@ -244,7 +244,7 @@ int TLinkPassRun::HandleSequence(const QString& value, int i) {
       const QString name = QLatin1Char('[') + UpperCase(TrimOutsideMarkers(line.left(at))) + QLatin1Char(']');
       QString item = line.mid(at + separator.size());
       if (trim) item = TrimOutsideMarkers(item);
-      for (int k = 0; k < multi; ++k) deck_.AppendLabelItem(name, item);
+      for (int k = 0; k < multi; ++k) deck_.OwnLine().AppendLabelItem(name, item);
     }
   }
   return end;

@@ -398,7 +398,7 @@ void TEditorAssist::UpdatePreview(const QString& line, int column) {
   if (ReadColorForm(token) || (token.startsWith(QLatin1Char('#')) && IsHexColorChars(token))) {
     previewImage_.clear();
     memPreview_->clear();
-    const QColor c = QColor::fromRgb(ColorToQRgb(HtmlToColor(deck->ExpandColorText(token))));
+    const QColor c = QColor::fromRgb(ColorToQRgb(HtmlToColor(deck->OwnLine().ExpandColorText(token))));
     memPreview_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; }").arg(c.name()));
     imgPreview_->hide();
     memPreview_->show();

@@ -128,10 +128,10 @@ void TfrmMain::CreatePdfFromPanel() {
     const TUserChosenPlace place(QFileInfo(bmp).absolutePath());
     MakeFolderOf(bmp);
     TPageLayout layout;
-    if (!LayDeckOut(*deck, layout, &log_)) {
+    if (!LayDeckOut(deck->OwnLine(), layout, &log_)) {
       ReportOutput(false, QStringLiteral("No page written: the pages cannot be laid out (the log says why)"));
     } else {
-      PagePainter pages = DeckPages(*deck, layout);
+      PagePainter pages = DeckPages(deck->OwnLine(), layout);
       const TOutputResult r = ExportPagesToBmp(pages, bmp, Round(deck->Geometry.Dpi));
       ReportOutput(r.Ok, r.Message);
     }
@@ -153,7 +153,7 @@ void TfrmMain::CreatePdfFromPanel() {
     // The CMYK copy goes beside it.
     const TUserChosenPlace place(QFileInfo(pdf).absolutePath());
     MakeFolderOf(pdf);
-    if (SaveDeckToPdf(*deck, pdf, request, &log_)) {
+    if (SaveDeckToPdf(deck->OwnLine(), pdf, request, &log_)) {
       // As on the command line: where the file went.
       log_.Add(QStringLiteral("PDF written <") + pdf + u'>');
       ReportOutput(true, QStringLiteral("PDF written <") + pdf + u'>');
@@ -247,7 +247,7 @@ void TfrmMain::SaveImagesFromPanel() {
     // A folder, or the folder of the name the files start with.
     const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
     const TUserChosenPlace place(folder);
-    const TSaveImagesResult result = SaveImages(*deck, request, &log_);
+    const TSaveImagesResult result = SaveImages(deck->OwnLine(), request, &log_);
     const int written = int(result.Files.size());
     if (result.Ok && written > 0)
       ReportOutput(true, (written == 1 ? QStringLiteral("1 card image saved in <")
@@ -279,7 +279,7 @@ void TfrmMain::PrintDeckFromPanel() {
   if (!deck) return;
   if (!OfferBuildForOutput(deck)) return;
   TPageLayout layout;
-  if (!LayDeckOut(*deck, layout, &log_)) return;
+  if (!LayDeckOut(deck->OwnLine(), layout, &log_)) return;
   const QStringList problems = PrintProblems(layout, true);
   if (!problems.isEmpty()) {
     for (const QString& p : problems) log_.Add(p);
@@ -294,7 +294,7 @@ void TfrmMain::PrintDeckFromPanel() {
   if (uiHost_.RunModal(dialog) != QDialog::Accepted) return;
   SetBusy(true, false);
   QString error;
-  if (DeckPages(*deck, layout).PaintPages(printer, &error))
+  if (DeckPages(deck->OwnLine(), layout).PaintPages(printer, &error))
     statusBar()->showMessage(QStringLiteral("Deck sent to the printer"));
   else
     ReportOutput(false, QStringLiteral("Unable to print: ") + error);

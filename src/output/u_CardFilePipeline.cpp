@@ -59,7 +59,8 @@ TCardFilePipeline::~TCardFilePipeline() {
   Finish();
 }
 
-void TCardFilePipeline::Begin(TDeck& deck) {
+void TCardFilePipeline::Begin(TLineContext& ctx) {
+  TDeck& deck = ctx.Deck();
   Finish();
   copied_.clear();
   staged_ = false;
@@ -71,8 +72,8 @@ void TCardFilePipeline::Begin(TDeck& deck) {
     r.Done.clear();
     // Sequential numbers follow the store's rows, known after the loop; a
     // folder that cannot be made is reported by SaveImages.
-    r.Taking = !compare && !r.Request.Sequential && !r.SharesNames && r.Names.Prepare(deck, r.Request, nullptr);
-    if (r.Taking) r.Writer = CardFileWriter(deck, r.Request);
+    r.Taking = !compare && !r.Request.Sequential && !r.SharesNames && r.Names.Prepare(ctx, r.Request, nullptr);
+    if (r.Taking) r.Writer = CardFileWriter(ctx, r.Request);
   }
 }
 

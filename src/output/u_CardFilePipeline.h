@@ -13,6 +13,7 @@
 #include "output/u_ImageFiles.h"
 
 class TDeck;
+class TLineContext;
 
 // The per-card picture files of a build (the command line's image switches)
 // written while the card loop goes on: each card, as soon as it is stored,
@@ -41,7 +42,7 @@ class TCardFilePipeline {
   bool TakesEveryRead() const;
 
   // At the start of a build, with the validated deck: file names and writers.
-  void Begin(TDeck& deck);
+  void Begin(TLineContext& ctx);
   // A card as the card loop stored it (`stored`: the store kept a copy, the
   // current row's).
   void Take(TDeck& deck, int card, const QImage& picture, bool stored);

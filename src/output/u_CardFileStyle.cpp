@@ -141,7 +141,7 @@ QImage TrimmedCardPicture(const QImage& card, double pixels) {
   return card.copy(cut, cut, card.width() - 2 * cut, card.height() - 2 * cut);
 }
 
-TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm) {
+TCardPictureStyle CardPictureStyle(TLineContext& ctx, const TCardFileStyle& style, double pixelsPerCm) {
   TCardPictureStyle s;
   auto pixels = [&](double cm) {
     return int(std::clamp(std::lround(cm * pixelsPerCm), long(-MaxShadowPixels), long(MaxShadowPixels)));
@@ -151,7 +151,7 @@ TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, dou
   s.Dx = pixels(style.ShadowX);
   s.Dy = pixels(style.ShadowY);
   s.Blur = std::max(0, pixels(style.ShadowBlur));
-  const QRgb c = ColorToQRgb(deck.ParseColor(style.ShadowColor));
+  const QRgb c = ColorToQRgb(ctx.ParseColor(style.ShadowColor));
   s.ShadowColor = qRgba(qRed(c), qGreen(c), qBlue(c), std::clamp(int(std::lround(style.ShadowOpacity * 2.55)), 0, 255));
   return s;
 }
@@ -298,7 +298,8 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
   return ToArgb32(picture);
 }
 
-void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log) {
+void RunDeckPictures(TLineContext& ctx, const TOutputRequests& requests, TLog* log) {
+  TDeck& deck = ctx.Deck();
   if (requests.DeckPictures.isEmpty()) return;
   const QList<int> rows = StoreRowCards(deck);
   const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
@@ -311,8 +312,8 @@ void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log) {
     // The deck's CARDFILESTYLE, with the hand's own corner radius.
     TCardFileStyle fileStyle = DeckExtras(deck).FileStyle;
     if (r.Radius >= 0) fileStyle.Radius = r.Radius;
-    const TCardPictureStyle style = CardPictureStyle(deck, fileStyle, dpi / 2.54);
-    const QString range = r.Range.trimmed().isEmpty() ? QString() : deck.ApplyRangeOffset(r.Range);
+    const TCardPictureStyle style = CardPictureStyle(ctx, fileStyle, dpi / 2.54);
+    const QString range = r.Range.trimmed().isEmpty() ? QString() : ctx.ApplyRangeOffset(r.Range);
     QList<QImage> cards;
     for (int card : rows) {
       if (!range.isEmpty() && !IsCardInRange(range, card, deckSize)) continue;
@@ -338,7 +339,7 @@ void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log) {
                          ? HandPicture(cards, cards.size() > 1 ? r.FirstAngle : (r.FirstAngle + r.LastAngle) / 2,
                                        (r.LastAngle - r.FirstAngle) / fans, style)
                          : HandPicture(cards, r.Angle, style);
-    if (!picture.isNull() && !r.Fill.isEmpty()) picture = FilledPicture(picture, ColorToQRgb(deck.ParseColor(r.Fill)));
+    if (!picture.isNull() && !r.Fill.isEmpty()) picture = FilledPicture(picture, ColorToQRgb(ctx.ParseColor(r.Fill)));
     if (picture.isNull()) {
       say(QStringLiteral("The picture is too large"));
       LogTo(log, OutputNotSaved(file));

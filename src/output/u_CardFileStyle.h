@@ -6,6 +6,7 @@
 
 struct TCardFileStyle;
 class TDeck;
+class TLineContext;
 class TLog;
 struct TOutputRequests;
 
@@ -22,7 +23,7 @@ struct TCardPictureStyle {
 
 // The deck's CARDFILESTYLE at `pixelsPerCm`; offsets and blur are bounded by
 // MaxShadowPixels.
-TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm);
+TCardPictureStyle CardPictureStyle(TLineContext& ctx, const TCardFileStyle& style, double pixelsPerCm);
 
 // The picture with `pixels` cut off each side (rounded); unchanged when
 // nothing is cut or the cut would leave no picture.
@@ -55,4 +56,4 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
 // Writes the SAVEHAND and SAVESHOWCASE pictures of the build's output
 // requests from the deck's stored cards, after the build; each file written
 // or failed is logged.
-void RunDeckPictures(TDeck& deck, const TOutputRequests& requests, TLog* log);
+void RunDeckPictures(TLineContext& ctx, const TOutputRequests& requests, TLog* log);

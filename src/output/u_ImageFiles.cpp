@@ -255,7 +255,8 @@ QImage CardPictureForFile(TDeck& deck, int card) {
   return stored.isNull() ? EmptyCardPicture(deck, card) : stored;
 }
 
-bool TImageFileNames::Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error) {
+bool TImageFileNames::Prepare(TLineContext& ctx, const TSaveImagesRequest& request, QString* error) {
+  TDeck& deck = ctx.Deck();
   width_ = DigitsOf(deck.Script.CardsCount);
   extension_ = ImageFormatExtension(request.Format);
   // The name label's sequence names the files when the label exists.
@@ -263,8 +264,8 @@ bool TImageFileNames::Prepare(TDeck& deck, const TSaveImagesRequest& request, QS
   labelNaming_ = false;
   if (!request.NameLabel.isEmpty()) {
     const QString label = AddSquareBrackets(request.NameLabel);
-    if (deck.HasLabel(label)) {
-      nameSequence_ = deck.GetLabelValue(label);
+    if (ctx.HasLabel(label)) {
+      nameSequence_ = ctx.GetLabelValue(label);
       labelNaming_ = true;
     }
   }
@@ -299,15 +300,16 @@ QString TCardFileWriter::Write(QImage picture, const QString& file) const {
   return error.isNull() ? QStringLiteral("") : error;
 }
 
-TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request) {
+TCardFileWriter CardFileWriter(TLineContext& ctx, const TSaveImagesRequest& request) {
+  TDeck& deck = ctx.Deck();
   TCardFileWriter writer;
   writer.Format = request.Format;
   writer.Options.Dpi = deck.Geometry.Dpi;
   if (request.Format == TImageFormat::Png) {
     writer.Transparency = ParseTransparency(
-        request.PngTransparency, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, false);
+        request.PngTransparency, [&](const QString& c) { return ColorToQRgb(ctx.ParseColor(c)); }, false);
     const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-    writer.Style = CardPictureStyle(deck, DeckExtras(deck).FileStyle, dpi / 2.54);
+    writer.Style = CardPictureStyle(ctx, DeckExtras(deck).FileStyle, dpi / 2.54);
   }
   return writer;
 }
@@ -327,19 +329,21 @@ QString SavingEndText(int written, int cards) {
   return QStringLiteral("Saving done");
 }
 
-TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log, const TCardFilesDone* done) {
+TSaveImagesResult SaveImages(TLineContext& ctx, const TSaveImagesRequest& request, TLog* log,
+                             const TCardFilesDone* done) {
+  TDeck& deck = ctx.Deck();
   TSaveImagesResult result;
   if (log) {
     log->AddSeparator();
     log->Add(QStringLiteral("Saving images..."));
   }
   TImageFileNames names;
-  if (!names.Prepare(deck, request, &result.Error)) {
+  if (!names.Prepare(ctx, request, &result.Error)) {
     result.Ok = false;
     if (log) log->Add(result.Error);
     return result;
   }
-  const TCardFileWriter writer = CardFileWriter(deck, request);
+  const TCardFileWriter writer = CardFileWriter(ctx, request);
 
   // The store is read in card order on this thread; expanding the stored
   // pixels, encoding and writing, which take most of the time, run for a few

@@ -11,6 +11,7 @@
 #include "output/u_CardFileStyle.h"
 
 class TDeck;
+class TLineContext;
 class TLog;
 
 // Card images written as files: one file per stored card (the Save images
@@ -97,7 +98,7 @@ class TImageFileNames {
  public:
   // Reads the folder, base and name sequence from the deck and makes the
   // folder; false with the message when it cannot be made.
-  bool Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error);
+  bool Prepare(TLineContext& ctx, const TSaveImagesRequest& request, QString* error);
   QString Name(int number) const;
   const QString& Folder() const { return folder_; }
 
@@ -120,7 +121,7 @@ struct TCardFileWriter {
   TCardPictureStyle Style;  // PNG files: the deck's CARDFILESTYLE
   QString Write(QImage picture, const QString& file) const;
 };
-TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request);
+TCardFileWriter CardFileWriter(TLineContext& ctx, const TSaveImagesRequest& request);
 
 // A card's file written while the card loop went on: its name, the error
 // (null when written), and the picture it was made from, told by the stored
@@ -141,7 +142,7 @@ size_t StoredPictureFingerprint(const QByteArray& bytes);
 // is not written again: its result is taken as it is. Logs "Saving
 // images..." and, at the end, "Saving done" when every file was written, else
 // what was not (SavingEndText).
-TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log,
+TSaveImagesResult SaveImages(TLineContext& ctx, const TSaveImagesRequest& request, TLog* log,
                              const TCardFilesDone* done = nullptr);
 
 // The last log line of a save of `cards` images of which `written` were

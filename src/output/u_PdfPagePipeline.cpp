@@ -54,7 +54,8 @@ void TPdfPagePipeline::Reset() {
   copyParts_.reset();
 }
 
-void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk) {
+void TPdfPagePipeline::Begin(TLineContext& ctx, const TPageLayout& layout, bool layoutOk) {
+  TDeck& deck = ctx.Deck();
   Reset();
   TDMData* store = deck.Store();
   const bool compare = deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty();

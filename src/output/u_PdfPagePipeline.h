@@ -18,6 +18,7 @@
 #include "output/u_TBuildOutputs.h"
 
 class TDeck;
+class TLineContext;
 class TLog;
 
 // The pages of the command line's PDF painted while the cards are drawn.
@@ -55,7 +56,7 @@ class TPdfPagePipeline {
   bool TakesEveryRead() const { return soleReader_ && taking_; }
 
   // At the start of a build, with the deck's page layout.
-  void Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk);
+  void Begin(TLineContext& ctx, const TPageLayout& layout, bool layoutOk);
   // A card as the card loop drew it; `stored`: the store kept a copy (the
   // file is then written from the store as always).
   void Take(int card, const QImage& picture, bool stored);

@@ -28,7 +28,8 @@ QString SideFile(const TDeck& deck, const QString& name) {
 
 }  // namespace
 
-QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log) {
+QStringList SavePages(TLineContext& ctx, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log) {
+  TDeck& deck = ctx.Deck();
   QStringList written;
   QString file = QDir::fromNativeSeparators(entry.File.trimmed());
   if (file.isEmpty()) return written;
@@ -70,15 +71,15 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutp
     mask = SideFile(deck, entry.Mask);
     if (!mask.isEmpty() && LowerCase(QFileInfo(mask).suffix()) != QLatin1String("png")) mask.clear();
     transparency = ParseTransparency(
-        entry.Transparent.trimmed(), [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, true);
+        entry.Transparent.trimmed(), [&](const QString& c) { return ColorToQRgb(ctx.ParseColor(c)); }, true);
   }
 
   TPageLayout layout;
-  if (!LayDeckOut(deck, layout, log)) {
+  if (!LayDeckOut(ctx, layout, log)) {
     LogTo(log, OutputNotSaved(file));
     return written;
   }
-  PagePainter pages = DeckPages(deck, layout);
+  PagePainter pages = DeckPages(ctx, layout);
   for (int n = 1; n <= pages.PageCount(); ++n) {
     const QString name = base + QString::number(n) + ext;
     // One page at a time: a long deck never holds more than one page image.
@@ -110,11 +111,11 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutp
   return written;
 }
 
-void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log) {
+void RunSavePages(TLineContext& ctx, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log) {
   for (int i = 0; i < requests.SavePagesRequests.size(); ++i) {
     const TSavePagesEntry& entry = requests.SavePagesRequests[i];
     if (entry.File.trimmed().isEmpty()) continue;
     const TOutputOrigin line(log, requests.OutputOrigin(TOutputRequests::OutputKey("SAVEPAGES", QString::number(i))));
-    SavePages(deck, entry, output, log);
+    SavePages(ctx, entry, output, log);
   }
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TDeck;
+class TLineContext;
 class TLog;
 struct TCardOutputOptions;
 struct TOutputRequests;
@@ -19,7 +20,7 @@ struct TSavePagesEntry;
 // compression of `output` (the build's last card's); the files written. A
 // folder that cannot be made skips the request, a page that cannot be
 // rendered or written is skipped; both are logged.
-QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log);
+QStringList SavePages(TLineContext& ctx, const TSavePagesEntry& entry, const TCardOutputOptions& output, TLog* log);
 
 // Every request of the build's output requests in script order.
-void RunSavePages(TDeck& deck, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log);
+void RunSavePages(TLineContext& ctx, const TOutputRequests& requests, const TCardOutputOptions& output, TLog* log);

@@ -76,14 +76,15 @@ QString ListSummaryText(const QList<TListScriptResult>& results, int listed) {
   return parts.join(u' ');
 }
 
-bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, bool byCount,
+bool WriteListOutput(TLineContext& ctx, const QString& script, TListOutput output, bool byCount,
                      const std::function<bool(TDeck&)>& print, TLog* log, QStringList* files) {
+  TDeck& deck = ctx.Deck();
   auto images = [&](TImageFormat format) {
     TSaveImagesRequest request;
     request.Path = script;
     request.Sequential = byCount;
     request.Format = format;
-    const TSaveImagesResult r = SaveImages(deck, request, log);
+    const TSaveImagesResult r = SaveImages(ctx, request, log);
     if (files) *files << r.Files;
     return r.Ok && !r.Files.isEmpty();
   };
@@ -102,7 +103,7 @@ bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, boo
       request.JpegImages = DMBase().PdfJpeg;
       request.ScaledImages = DMBase().PdfCompress;
       request.CompressionLevel = DMBase().PdfLevel;
-      if (!SaveDeckToPdf(deck, file, request, log)) return false;
+      if (!SaveDeckToPdf(ctx, file, request, log)) return false;
       if (files) *files << file;
       return true;
     }
@@ -138,7 +139,7 @@ QList<TListScriptResult> RunScriptList(const QString& listFile, const QStringLis
       // The outputs the script names itself (SAVE, LOG, ...) count as much as
       // the list's own; the count starts anew with each script's validation.
       const bool ok = output == TListOutput::None ||
-                      WriteListOutput(*deck, result.Script, output, byCount, hooks.Print, log, &result.Files);
+                      WriteListOutput(deck->OwnLine(), result.Script, output, byCount, hooks.Print, log, &result.Files);
       if (!ok || FailedOutputCount() > 0)
         result.State = TListScriptState::OutputFailed;
       else

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TDeck;
+class TLineContext;
 class TLog;
 
 // A script list: plain text, one script path a line, run one script after
@@ -58,7 +59,7 @@ struct TScriptListHooks {
 // script path with ".pdf", image files are named after the script (numbered
 // by card count when `byCount`, else by card number). Fills `files` with
 // what was written; false when the output failed.
-bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, bool byCount,
+bool WriteListOutput(TLineContext& ctx, const QString& script, TListOutput output, bool byCount,
                      const std::function<bool(TDeck&)>& print, TLog* log, QStringList* files);
 
 // Runs every line of the list in order: a missing script is skipped, a

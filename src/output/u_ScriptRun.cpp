@@ -29,7 +29,7 @@ std::unique_ptr<TDMData> CreateStore(const QString& instanceId) {
 // they do. The resolution and factor are checked as validation checks the
 // script's own: the card and canvas bitmaps must be ones memory can hold.
 QString SwitchProblem(const TDeck& deck, const TScriptRunOptions& options) {
-  if (!options.NameLabel.isEmpty() && !deck.HasLabel(AddSquareBrackets(options.NameLabel)))
+  if (!options.NameLabel.isEmpty() && !deck.OwnLine().HasLabel(AddSquareBrackets(options.NameLabel)))
     return QStringLiteral("plyvane: bad value in switch '/NAME=") + options.NameLabel +
            QStringLiteral("': the script has no label ") + AddSquareBrackets(options.NameLabel);
   if (options.Dpi == 0 && options.Oversample == 1.0) return QString();

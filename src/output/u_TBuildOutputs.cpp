@@ -33,15 +33,17 @@
 namespace {
 
 // A mark size text of GAP or BORDER in centimetres; empty means none.
-double MarkSizeCm(TDeck& deck, const QString& text) {
+double MarkSizeCm(TLineContext& ctx, const QString& text) {
+  TDeck& deck = ctx.Deck();
   if (text.trimmed().isEmpty()) return 0;
-  TarCounters counters = deck.Values().Counters;
+  TarCounters counters = ctx.Values().Counters;
   return ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
 }
 
 }  // namespace
 
-TPageSetup PageSetupFromDeck(TDeck& deck) {
+TPageSetup PageSetupFromDeck(TLineContext& ctx) {
+  TDeck& deck = ctx.Deck();
   const TDeckGeometry& g = deck.Geometry;
   const TDeckPage& p = deck.Page;
   TPageSetup s;
@@ -64,10 +66,10 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
   s.GapFill = p.GapFill;
   s.GapGuideStyle = p.GapGuideStyle;
   s.GapGuideColor = p.GapGuideColor;
-  s.GapMarkSize = MarkSizeCm(deck, p.GapMarkSize);
+  s.GapMarkSize = MarkSizeCm(ctx, p.GapMarkSize);
   s.BorderGuideStyle = p.BorderGuideStyle;
   s.BorderGuideColor = p.BorderGuideColor;
-  s.BorderMarkSize = MarkSizeCm(deck, p.BorderMarkSize);
+  s.BorderMarkSize = MarkSizeCm(ctx, p.BorderMarkSize);
   s.BorderGuideOffsetX = p.BorderGuideOffsetX;
   s.BorderGuideOffsetY = p.BorderGuideOffsetY;
   s.BorderGuideCount = p.BorderGuideCount;
@@ -152,8 +154,8 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
   return s;
 }
 
-bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log) {
-  const TLayoutResult r = layout.SetupLayout(PageSetupFromDeck(deck));
+bool LayDeckOut(TLineContext& ctx, TPageLayout& layout, TLog* log) {
+  const TLayoutResult r = layout.SetupLayout(PageSetupFromDeck(ctx));
   if (log) {
     for (const QString& w : r.Warnings) log->Add(w);
     if (!r.Ok) log->Add(r.Error);
@@ -174,14 +176,16 @@ QList<int> StoreRowCards(TDeck& deck) {
   return cards;
 }
 
-PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
+PagePainter DeckPages(TLineContext& ctx, const TPageLayout& layout) {
+  TDeck& deck = ctx.Deck();
   TDeck* d = &deck;
+  const TLineContext* line = &ctx;
   PagePainter pages(
       layout, layout.Paginate(StoreRowCards(deck)), [d](int card) { return StoredCardImage(*d, card); },
-      [d](const QString& text, int page) {
-        TarCounters counters = d->Values().Counters;
+      [line](const QString& text, int page) {
+        TarCounters counters = line->Values().Counters;
         counters.CardNumber = page;
-        return d->ApplyLabels(text, counters);
+        return line->ApplyLabels(text, counters);
       });
   // The store is read on this thread; the card's picture is expanded from
   // its stored bytes wherever the page is painted.
@@ -206,20 +210,22 @@ TPdfOptions PdfOptions(const TPdfRequest& request, int deckDpi) {
   return options;
 }
 
-bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log) {
+bool SaveDeckToPdf(TLineContext& ctx, const QString& file, const TPdfRequest& request, TLog* log) {
+  TDeck& deck = ctx.Deck();
   TPageLayout layout;
-  if (!LayDeckOut(deck, layout, log)) return false;
-  PagePainter pages = DeckPages(deck, layout);
+  if (!LayDeckOut(ctx, layout, log)) return false;
+  PagePainter pages = DeckPages(ctx, layout);
   const TOutputResult r = ::SaveToPdf(pages, file, PdfOptions(request, deck.Geometry.Dpi));
   if (!r.Ok && log) log->Add(r.Message);
   return r.Ok;
 }
 
-void TBuildOutputs::SetupLayout(TDeck& deck) {
+void TBuildOutputs::SetupLayout(TLineContext& ctx) {
+  TDeck& deck = ctx.Deck();
   deck.ComputePixelSizes();
-  layoutOk_ = LayDeckOut(deck, layout_, log_);
-  if (cardFiles_) cardFiles_->Begin(deck);
-  if (pdfPages_) pdfPages_->Begin(deck, layout_, layoutOk_);
+  layoutOk_ = LayDeckOut(ctx, layout_, log_);
+  if (cardFiles_) cardFiles_->Begin(ctx);
+  if (pdfPages_) pdfPages_->Begin(ctx, layout_, layoutOk_);
 }
 
 bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) {
@@ -333,19 +339,22 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
   return line;
 }
 
-void TBuildOutputs::SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+void TBuildOutputs::SaveSheet(TLineContext& ctx, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
                               const TDisplayData& request, QChar turn) {
   if (file.isEmpty() || !CurrentInstanceId().isEmpty()) return;
+  TDeck& deck = ctx.Deck();
   const QString name = DisplaySheetFileName(file, sheet, cards);
   const QString params = SheetSaveLine(deck, name, request, turn.isNull() ? QString() : QString(turn));
+  // The sheet's SAVE line runs in the state of the build's lines.
   TEngine engine(log_);
+  engine.BuildRun().StartLines(ctx);
   engine.ExecSAVE(canvas, deck, params, 0, true, -1);
 }
 
 void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
   ZipQueuedFiles(deck, run, log_);
-  ::RunSavePages(deck, *run.Requests, run.Card.CardOutput, log_);
-  RunDeckPictures(deck, *run.Requests, log_);
+  ::RunSavePages(run.Line(), *run.Requests, run.Card.CardOutput, log_);
+  RunDeckPictures(run.Line(), *run.Requests, log_);
 }
 
 void TBuildOutputs::RunMergePdf(TDeck& deck, const TOutputRequests& requests) {
@@ -356,8 +365,9 @@ void TBuildOutputs::RunModulePdf(TDeck& deck, const TOutputRequests& requests) {
   RunModulePdfJobs(deck, requests, log_);
 }
 
-bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+bool TBuildOutputs::SaveToPdf(TLineContext& ctx, const QString& file, const QString& title, const QString& author,
                               const TPDFData& request) {
+  TDeck& deck = ctx.Deck();
   TPdfRequest r;
   r.Title = title;
   r.Author = author;
@@ -366,7 +376,7 @@ bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& t
   r.ScaledImages = request.ScaledImages;
   r.CompressionLevel = request.Compression;
   r.OpenAfter = request.OpenPdf && allowOpen_;
-  if (!SaveDeckToPdf(deck, file, r, log_)) return false;
+  if (!SaveDeckToPdf(ctx, file, r, log_)) return false;
   // The CMYK copy is an extra file: the PDF itself stands when it fails.
   if (request.Cmyk) {
     const QString profile = request.IccProfile.trimmed().isEmpty()

@@ -9,6 +9,7 @@
 #include "output/u_PageLayout.h"
 
 class TDeck;
+class TLineContext;
 class TDisplayData;
 class TLog;
 struct TOutputRequests;
@@ -19,7 +20,7 @@ class TPdfPagePipeline;
 // The deck's page settings as the page layout reads them (lengths in
 // centimetres). The mark sizes of GAP and BORDER are expressions in the
 // deck's unit, evaluated here with the deck's counters.
-TPageSetup PageSetupFromDeck(TDeck& deck);
+TPageSetup PageSetupFromDeck(TLineContext& ctx);
 
 // The SAVE parameter line of one DISPLAY sheet: the file name alone when the
 // sheet fills the canvas with no other option, else the sheet's size in the
@@ -29,15 +30,16 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
 
 // Lays the deck's pages out; false (with the refusal logged) when the page
 // or card size makes a layout impossible. Warnings go to the log.
-bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log);
+bool LayDeckOut(TLineContext& ctx, TPageLayout& layout, TLog* log);
 
 // The cards of the store's rows that its filter shows, in store order.
 QList<int> StoreRowCards(TDeck& deck);
 
 // The pages of the stored cards of the deck, over a layout made with
 // LayDeckOut: the rows of the card store in store order, each row's image
-// read when its page is painted.
-PagePainter DeckPages(TDeck& deck, const TPageLayout& layout);
+// read when its page is painted; the header and footer texts take the
+// labels of `ctx`, which lives as long as the pages.
+PagePainter DeckPages(TLineContext& ctx, const TPageLayout& layout);
 
 // The options of a PDF file from the program settings of section "main":
 // "pdf_jpeg", "pdf_compress", "pdf_level", "pdf_a", "pdf_author".
@@ -57,7 +59,7 @@ TPdfOptions PdfOptions(const TPdfRequest& request, int deckDpi);
 // Writes every page of the deck's stored cards into the PDF file (through a
 // temporary file; a failure keeps the old file and is logged with the
 // "Unable to create <file>" text). False when nothing was written.
-bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log);
+bool SaveDeckToPdf(TLineContext& ctx, const QString& file, const TPdfRequest& request, TLog* log);
 
 // The outputs of a build: the page layout before the first card (which also
 // re-creates the drawing bitmaps), DISPLAY sheets, SAVEPDF files and the
@@ -70,14 +72,14 @@ class TBuildOutputs : public IBuildOutputs {
   // Whether SAVEPDF's O flag may open the file in a viewer (never without windows).
   void SetAllowOpen(bool allow) { allowOpen_ = allow; }
 
-  void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+  void SetupLayout(TLineContext& ctx) override;
+  void SaveSheet(TLineContext& ctx, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
                  const TDisplayData& request, QChar turn) override;
   // After the card loop and before the build deletes the files SAVE made
   // only for archives: the files SAVE queued for zip archives go into them,
   // then the SAVEPAGES requests are written.
   void RunSavePages(TDeck& deck, TBuildRun& run) override;
-  bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+  bool SaveToPdf(TLineContext& ctx, const QString& file, const QString& title, const QString& author,
                  const TPDFData& request) override;
   bool CreateAnimatedGif(TDeck& deck, const QString& file) override;
   // SAVEPDF with the C flag also makes the CMYK copy through Ghostscript.

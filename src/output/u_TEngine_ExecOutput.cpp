@@ -98,9 +98,10 @@ TStringListD SplitParams(const QString& params) {
 // The directive's range test: range offset, then the card against the deck
 // size. The range of the line `lineIndex` (-1: a handler without a line) is
 // read once for the line, as every directive's range is.
-bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange, int lineIndex = -1) {
+bool InRange(TLineContext& ctx, const QString& range, int card, bool ignoreRange, int lineIndex = -1) {
+  TDeck& deck = ctx.Deck();
   if (ignoreRange) return true;
-  return deck.LineRangeHolds(lineIndex, range, card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
+  return ctx.LineRangeHolds(lineIndex, range, card, qMax(deck.Script.DeckSize, deck.Script.CardsCount));
 }
 
 // Writes `image` to the pixel format of `bits` and back, so that a file
@@ -178,13 +179,13 @@ TSaveFlags ParseSaveFlags(const QString& flags) {
 bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   const TStringListD p = SplitParams(params);
-  TarCounters counters = deck.Values().Counters;
-  const QString range = SubstituteLabels(Param(p, 1), counters, &deck.Labels(), false);
-  if (!InRange(deck, range, card, ignoreRange, lineIndex)) return false;
+  TarCounters counters = Line().Values().Counters;
+  const QString range = SubstituteLabels(Param(p, 1), counters, &Line().Labels(), false);
+  if (!InRange(Line(), range, card, ignoreRange, lineIndex)) return false;
   if (target.IsEmpty()) return true;
-  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool byDeck = Line().SequenceByDeck(lineIndex);
   auto item = [&](int n) { return PickSequenceItem(range, Param(p, n), card, byDeck); };
-  auto substituted = [&](const QString& text) { return SubstituteLabels(text, counters, &deck.Labels(), false); };
+  auto substituted = [&](const QString& text) { return SubstituteLabels(text, counters, &Line().Labels(), false); };
   // What goes wrong is said of the SAVE line, or, for a picture an output
   // saves through SAVE (a DISPLAY sheet, the canvas the command line asks
   // for), of that output's line.
@@ -208,12 +209,12 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (p.Count() >= 6 && !Param(p, 3).trimmed().isEmpty() && !Param(p, 4).trimmed().isEmpty() &&
       !Param(p, 5).trimmed().isEmpty() && !Param(p, 6).trimmed().isEmpty()) {
     auto part = [&](int n) { return HasBraces(Param(p, n)) ? substituted(Param(p, n)) : Param(p, n); };
-    const double x = deck.ParsePosX(part(3));
-    const double y = deck.ParsePosY(part(4));
-    const double w = deck.ParsePosX(part(5));
-    const double h = deck.ParsePosY(part(6));
-    area = TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
-                 deck.UnitsToPixelX(onCanvas, x + w), deck.UnitsToPixelY(onCanvas, y + h));
+    const double x = Line().ParsePosX(part(3));
+    const double y = Line().ParsePosY(part(4));
+    const double w = Line().ParsePosX(part(5));
+    const double h = Line().ParsePosY(part(6));
+    area = TRect(Line().UnitsToPixelX(onCanvas, x), Line().UnitsToPixelY(onCanvas, y),
+                 Line().UnitsToPixelX(onCanvas, x + w), Line().UnitsToPixelY(onCanvas, y + h));
   }
   area = area.Intersected(TRect::FromSize(target.Width(), target.Height()));
 
@@ -309,8 +310,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
   // Transparency by colour rules or by a mask.
   const QString rules = Param(p, 7).trimmed();
-  TTransparency transparency =
-      ParseTransparency(rules, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, true);
+  TTransparency transparency = ParseTransparency(
+      rules, [&](const QString& c) { return ColorToQRgb(Line().ParseColor(c)); }, true);
   QString mask = Param(p, 9).trimmed();
   if (!mask.isEmpty()) {
     mask = SanitizePath(substituted(item(9)));
@@ -367,7 +368,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
         sayOfLine(QStringLiteral("Warning: the style's trim leaves nothing of the card: <") + finalName +
                   QStringLiteral("> is written whole"));
       }
-      picture = StyledCardPicture(trimmed, CardPictureStyle(deck, style, dpi / 2.54));
+      picture = StyledCardPicture(trimmed, CardPictureStyle(Line(), style, dpi / 2.54));
     }
   } else if (format == TImageFormat::Gif && (!rules.isEmpty() || !mask.isEmpty())) {
     options.GifTransparent = true;
@@ -399,7 +400,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
+  if (!InRange(Line(), Param(p, 1), card, ignoreRange, lineIndex)) return false;
   TCardOutputOptions& output = BuildRun().Card.CardOutput;
   const QString onOff = UpperCase(Param(p, 2).trimmed());
   if (onOff == QLatin1String("ON")) output.Cmyk = true;
@@ -447,10 +448,10 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
 
 bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStringListD p = SplitParams(params);
-  if (!InRange(deck, Param(p, 1), card, ignoreRange, lineIndex)) return false;
-  TarCounters counters = deck.Values().Counters;
-  QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, deck.SequenceByDeck(lineIndex));
-  if (HasBraces(level)) level = SubstituteLabels(level, counters, &deck.Labels(), false);
+  if (!InRange(Line(), Param(p, 1), card, ignoreRange, lineIndex)) return false;
+  TarCounters counters = Line().Values().Counters;
+  QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, Line().SequenceByDeck(lineIndex));
+  if (HasBraces(level)) level = SubstituteLabels(level, counters, &Line().Labels(), false);
   int value = 0;
   if (!TryStrToInt(level.trimmed(), value)) return true;
   if (value < 0 || value > 9) value = 6;
@@ -495,11 +496,11 @@ QStringList PlyvaneCopyArguments(const QStringList& params) {
 
 void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   TStringListD p = SplitParams(params);
-  TarCounters counters = deck.Values().Counters;
+  TarCounters counters = Line().Values().Counters;
   QStringList texts;
-  for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &deck.Labels(), false);
+  for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &Line().Labels(), false);
   const QString range = texts.size() >= 9 && !texts[8].trimmed().isEmpty() ? texts[8] : QStringLiteral("0");
-  if (!InRange(deck, range, card, false)) return;
+  if (!InRange(Line(), range, card, false)) return;
   // Every copy building a part of the deck draws the canvas; its steps run
   // once, in the copy of the first part.
   if (card == 0 && IsPartBuildCopy() && CurrentInstanceId() != QLatin1String("1")) return;

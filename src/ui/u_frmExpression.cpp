@@ -56,7 +56,7 @@ QString TfrmExpression::Evaluate(const QString& expression) const {
   text.replace(QChar(0xA7), QString::number(card_));
   if (!deck_) return text;
   if (engine_ && !DMBase().IsCommentLine(text) && CallsLabelFunction(text, true))
-    text = StripQuotes(engine_->ExpandFunctions(*deck_, text));
+    text = StripQuotes(engine_->ExpandFunctions(deck_->OwnLine(), text));
   return SubstituteLabels(text, deck_->Values().Counters, &deck_->Labels(), false);
 }
 

@@ -374,6 +374,6 @@ void TfrmGradient::Redraw() {
   }
   QImage picture(preview_->width(), preview_->height(), QImage::Format_RGB32);
   picture.fill(Qt::white);
-  painter->FillGradient(picture, 0, 0, picture.width(), picture.height(), text, TDrawState(), false, clNone);
+  painter->OwnLine().FillGradient(picture, 0, 0, picture.width(), picture.height(), text, TDrawState(), false, clNone);
   preview_->setPixmap(QPixmap::fromImage(picture));
 }

@@ -388,6 +388,7 @@ bool TVisualRenderer::RunHandler(int type, const QString& params, TDrawBitmap& t
   TExecCall call;
   call.Target = &target;
   call.Deck = &deck_;
+  call.Line = &engine_.Line();
   call.Params = params;
   call.Card = card;
   // Drawing directives draw whatever the card; the editor shows every object.
@@ -406,6 +407,7 @@ void TVisualRenderer::ApplyState(int type, const QString& params, TDrawBitmap& t
   TExecCall call;
   call.Target = &target;
   call.Deck = &deck_;
+  call.Line = &engine_.Line();
   call.Params = params;
   call.Card = card;
   // ICON, HTMLIMAGE and HTMLKEY apply on every card; EDGE, BRUSH and FONTRANGE only in their range.
@@ -424,15 +426,15 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
 
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
-  deck_.ResetCard();
+  deck_.ResetCard(deck_.Values());
   // A picture drawn here ends the marks the last build gave the editor's lines.
   deck_.Highlights.clear();
   // The drawing state starts from its defaults, whatever the engine's last
   // build left, so that equal state objects draw equal pictures; every
   // object is drawn on the card, with no ORIGIN but its state objects', and
-  // reads its ranges as a card of a build does; the deck's own are left.
+  // reads its ranges as a card of a build does (the run's lines read the
+  // deck's own values and traces, and the run's placement and ranges).
   TBuildRun& run = engine_.StartObjectDrawing(deck_);
-  const TDrawingScope drawing(deck_, run.Placement, &run.Ranges);
   deck_.Values().Counters.CardNumber = card;
   deck_.Values().Counters.FrameNumber = 1;
   for (const int i : StateObjects(type, block, preceding)) {

@@ -71,7 +71,7 @@ bool RangeLabelShows(TDeck* deck, const TVisualObject& o, int card, int n) {
   const QString item = PickSequenceItem(RangeText(1, n), o.RangeLabelValue, card, false);
   if (HasComparisonOperator(v)) {
     if (!deck) return false;
-    return deck->EvalCondition(item + v, deck->Values().Counters);
+    return deck->OwnLine().EvalCondition(item + v, deck->Values().Counters);
   }
   return item == v;
 }

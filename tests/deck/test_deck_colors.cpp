@@ -34,36 +34,36 @@ class GradientCapture {
 
 TEST(DeckColors, LettersBorrowFromTheLastColour) {
   auto deck = NewDeck();
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#FF0000"))), "#FF0000");
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#LLLLLL"))), "#FF0000");
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#IIIIII"))), "#00FFFF");
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#FF0000"))), "#FF0000");
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#LLLLLL"))), "#FF0000");
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#IIIIII"))), "#00FFFF");
   EXPECT_EQ(deck->Values().Colors.LastColor, "#00FFFF");
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#lL0000"))), "#000000");  // "l" is no letter
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#lL0000"))), "#000000");  // "l" is no letter
 
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("#FFFFF")), clBlack);  // too short
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("#FFFFF")), clBlack);  // too short
   EXPECT_EQ(deck->Values().Colors.LastColor, "#l00000");
-  deck->ParseColor(QStringLiteral("#00FF00abc"));
+  deck->OwnLine().ParseColor(QStringLiteral("#00FF00abc"));
   EXPECT_EQ(deck->Values().Colors.LastColor, "#00FF00abc");
 }
 
 TEST(DeckColors, RegistersAndRandomDigits) {
   ProgramRandom().SetSeed(7);
   auto deck = NewDeck();
-  deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#123456"));
-  deck->SetColorRegister(QLatin1Char('V'), QStringLiteral("#ABCDEF"));
-  deck->SetColorRegister(QLatin1Char('Q'), QStringLiteral("#FFFFFF"));  // no such register
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#ZZZZZZ"))), "#123456");
-  EXPECT_EQ(Html(deck->ParseColor(QStringLiteral("#ZZVVVV"))), "#12CDEF");
-  EXPECT_EQ(deck->ResolveColorsInText(QStringLiteral("a #ZZZZZZ b #VVVVVV")), "a #123456 b #ABCDEF");
+  deck->OwnLine().SetColorRegister(QLatin1Char('Z'), QStringLiteral("#123456"));
+  deck->OwnLine().SetColorRegister(QLatin1Char('V'), QStringLiteral("#ABCDEF"));
+  deck->OwnLine().SetColorRegister(QLatin1Char('Q'), QStringLiteral("#FFFFFF"));  // no such register
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#ZZZZZZ"))), "#123456");
+  EXPECT_EQ(Html(deck->OwnLine().ParseColor(QStringLiteral("#ZZVVVV"))), "#12CDEF");
+  EXPECT_EQ(deck->OwnLine().ResolveColorsInText(QStringLiteral("a #ZZZZZZ b #VVVVVV")), "a #123456 b #ABCDEF");
 
-  deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#12HHHH"));
-  const TColor first = deck->ParseColor(QStringLiteral("#ZZZZZZ"));
-  const TColor second = deck->ParseColor(QStringLiteral("#ZZZZZZ"));
+  deck->OwnLine().SetColorRegister(QLatin1Char('Z'), QStringLiteral("#12HHHH"));
+  const TColor first = deck->OwnLine().ParseColor(QStringLiteral("#ZZZZZZ"));
+  const TColor second = deck->OwnLine().ParseColor(QStringLiteral("#ZZZZZZ"));
   EXPECT_EQ(GetRValue(first), 0x12);
   EXPECT_EQ(GetRValue(second), 0x12);
   EXPECT_NE(first, second);  // the register's "H" gives new digits at every use
 
-  deck->AddColorsTrace(3);
+  deck->OwnLine().AddColorsTrace(3);
   ASSERT_EQ(deck->Traces.ColorsTrace.Count(), 5);
   EXPECT_EQ(deck->Traces.ColorsTrace[4], "3) #VVVVVV = #ABCDEF");
   EXPECT_EQ(deck->Values().Colors.LastColor, "#ABCDEF");
@@ -82,31 +82,32 @@ TEST(DeckColors, MarkerColours) {
   };
   auto deck = NewDeck();
   for (const Case& c : cases)
-    EXPECT_EQ(deck->NearColor(QString::fromLatin1(c.text), QString::fromLatin1(c.reference)), c.marker) << c.text;
-  const QString random = deck->NearColor(QString(), QString());
+    EXPECT_EQ(deck->OwnLine().NearColor(QString::fromLatin1(c.text), QString::fromLatin1(c.reference)), c.marker)
+        << c.text;
+  const QString random = deck->OwnLine().NearColor(QString(), QString());
   EXPECT_EQ(random.size(), 7);
   EXPECT_TRUE(random.startsWith(QLatin1Char('#')));
 }
 
 TEST(DeckColors, DerivedColours) {
   auto deck = NewDeck();
-  EXPECT_EQ(deck->ChooseColorByTest(QStringLiteral("#808080>#000000<#FFFFFF")), "#000000");
-  EXPECT_EQ(deck->ChooseColorByTest(QStringLiteral("#808080>#000000<#FFFFFF$R60")), "#FFFFFF");
-  EXPECT_EQ(deck->ChooseColorByTest(QStringLiteral("#808080>#000000")), "#000000");
-  EXPECT_EQ(deck->ChooseColorByTest(QStringLiteral("#FFFFFF>#111111<#222222$Lx")), "#111111");
+  EXPECT_EQ(deck->OwnLine().ChooseColorByTest(QStringLiteral("#808080>#000000<#FFFFFF")), "#000000");
+  EXPECT_EQ(deck->OwnLine().ChooseColorByTest(QStringLiteral("#808080>#000000<#FFFFFF$R60")), "#FFFFFF");
+  EXPECT_EQ(deck->OwnLine().ChooseColorByTest(QStringLiteral("#808080>#000000")), "#000000");
+  EXPECT_EQ(deck->OwnLine().ChooseColorByTest(QStringLiteral("#FFFFFF>#111111<#222222$Lx")), "#111111");
 
-  EXPECT_EQ(deck->SetColorHsv(QStringLiteral("#FF0000"), -1, -1, 240), "#0000FF");
-  EXPECT_EQ(deck->ShiftColorHsv(QStringLiteral("#FF0000"), 0, 0, 120), "#00FF00");
-  EXPECT_EQ(deck->ShiftColorHsv(QStringLiteral("#FF0000"), 0, 0, -120), "#0000FF");
-  EXPECT_EQ(deck->ScaleColorHsv(QStringLiteral("#FF0000"), 0, 500, 0), "#FF0000");  // value clamps at 100
-  EXPECT_EQ(deck->MixColors(QStringLiteral("#FF0000"), QStringLiteral("#0000FF")), "#800080");
+  EXPECT_EQ(deck->OwnLine().SetColorHsv(QStringLiteral("#FF0000"), -1, -1, 240), "#0000FF");
+  EXPECT_EQ(deck->OwnLine().ShiftColorHsv(QStringLiteral("#FF0000"), 0, 0, 120), "#00FF00");
+  EXPECT_EQ(deck->OwnLine().ShiftColorHsv(QStringLiteral("#FF0000"), 0, 0, -120), "#0000FF");
+  EXPECT_EQ(deck->OwnLine().ScaleColorHsv(QStringLiteral("#FF0000"), 0, 500, 0), "#FF0000");  // value clamps at 100
+  EXPECT_EQ(deck->OwnLine().MixColors(QStringLiteral("#FF0000"), QStringLiteral("#0000FF")), "#800080");
 
   const QImage none;
-  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#FF0000++0++0++120")), "#00FF00");
-  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#FF0000===240")), "#0000FF");
-  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#808080>#000000<#FFFFFF")), "#000000");
-  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#HHHHHH")), "#HHHHHH");
-  const QString fixed = deck->ResolveColorsValue(none, QStringLiteral("#HHHHHH+0+0"));
+  EXPECT_EQ(deck->OwnLine().ResolveColorsValue(none, QStringLiteral("#FF0000++0++0++120")), "#00FF00");
+  EXPECT_EQ(deck->OwnLine().ResolveColorsValue(none, QStringLiteral("#FF0000===240")), "#0000FF");
+  EXPECT_EQ(deck->OwnLine().ResolveColorsValue(none, QStringLiteral("#808080>#000000<#FFFFFF")), "#000000");
+  EXPECT_EQ(deck->OwnLine().ResolveColorsValue(none, QStringLiteral("#HHHHHH")), "#HHHHHH");
+  const QString fixed = deck->OwnLine().ResolveColorsValue(none, QStringLiteral("#HHHHHH+0+0"));
   EXPECT_FALSE(fixed.contains(QLatin1Char('H')));
   EXPECT_EQ(fixed.size(), 7);
 }
@@ -122,15 +123,15 @@ TEST(DeckColors, SamplesOfTheCard) {
     t.replace(QLatin1Char('~'), kSample);
     return t;
   };
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#0~0~2~2+10"))), "#204060+10");
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#0.1~0.1"))), "#FF0000");
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#3+5"))), "#000000+5");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#0~0~2~2+10"))), "#204060+10");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#0.1~0.1"))), "#FF0000");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#3+5"))), "#000000+5");
   // Outside the card: a point gives black, a rectangle only samples what lies on the card.
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#50~50"))), "#000000");
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#-1~5"))), text(QStringLiteral("#000000-1~5")));
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#5~8~40~40"))), "#204060");
-  EXPECT_EQ(deck->SampleCardColor(card, text(QStringLiteral("#20~20~40~40"))), "#FFFFFF");
-  EXPECT_EQ(deck->SampleCardColor(QImage(), text(QStringLiteral("#1~1"))), "#000000");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#50~50"))), "#000000");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#-1~5"))), text(QStringLiteral("#000000-1~5")));
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#5~8~40~40"))), "#204060");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(card, text(QStringLiteral("#20~20~40~40"))), "#FFFFFF");
+  EXPECT_EQ(deck->OwnLine().SampleCardColor(QImage(), text(QStringLiteral("#1~1"))), "#000000");
 }
 
 TEST(DeckColors, ColourChange) {
@@ -140,29 +141,29 @@ TEST(DeckColors, ColourChange) {
   for (int x = 0; x < 4; ++x) bitmap.setPixel(x, 0, pixels[x]);
   QImage mode1 = bitmap;
 
-  deck->ChangeColors(bitmap, 0, 0, 4, 1, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")}, 0,
-                     QString());
+  deck->OwnLine().ChangeColors(bitmap, 0, 0, 4, 1, 10, 0, true, {QStringLiteral("#FF0000")},
+                               {QStringLiteral("#00FF00")}, 0, QString());
   EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 255, 0));
   EXPECT_EQ(bitmap.pixel(1, 0), qRgb(0, 255, 0));
   EXPECT_EQ(bitmap.pixel(2, 0), qRgb(0, 0, 255));
   EXPECT_EQ(bitmap.pixel(3, 0), qRgb(200, 0, 0));  // beyond the tolerance
 
   // Mode 1 keeps each pixel's difference to the source colour.
-  deck->ChangeColors(mode1, 0, 0, 4, 1, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#0000FF")}, 1,
-                     QString());
+  deck->OwnLine().ChangeColors(mode1, 0, 0, 4, 1, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#0000FF")},
+                               1, QString());
   EXPECT_EQ(mode1.pixel(1, 0), qRgb(0, 0, 255));
 
   // Untouched: a bitmap with alpha, no replacements, a box outside the bitmap.
   QImage argb(2, 2, QImage::Format_ARGB32);
   argb.fill(qRgb(255, 0, 0));
-  deck->ChangeColors(argb, 0, 0, 2, 2, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")}, 0,
-                     QString());
+  deck->OwnLine().ChangeColors(argb, 0, 0, 2, 2, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")},
+                               0, QString());
   EXPECT_EQ(argb.pixel(0, 0), qRgb(255, 0, 0));
   QImage plain(2, 2, QImage::Format_RGB32);
   plain.fill(qRgb(255, 0, 0));
-  deck->ChangeColors(plain, 0, 0, 2, 2, 10, 0, true, {QStringLiteral("#FF0000")}, {}, 0, QString());
-  deck->ChangeColors(plain, -5, -5, 50, 50, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")}, 2,
-                     QStringLiteral("/no/such/mask.png"));
+  deck->OwnLine().ChangeColors(plain, 0, 0, 2, 2, 10, 0, true, {QStringLiteral("#FF0000")}, {}, 0, QString());
+  deck->OwnLine().ChangeColors(plain, -5, -5, 50, 50, 10, 0, true, {QStringLiteral("#FF0000")},
+                               {QStringLiteral("#00FF00")}, 2, QStringLiteral("/no/such/mask.png"));
   EXPECT_EQ(plain.pixel(1, 1), qRgb(0, 255, 0));
 }
 
@@ -172,7 +173,7 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   QImage bitmap(200, 200, QImage::Format_RGB32);
   TDrawState style;
   auto fill = [&](const QString& text) {
-    deck->FillGradient(bitmap, 10, 20, 100, 60, text, style, false, clBlack);
+    deck->OwnLine().FillGradient(bitmap, 10, 20, 100, 60, text, style, false, clBlack);
     return capture.requests.last();
   };
 
@@ -221,20 +222,20 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   EXPECT_EQ(r.Colors.size(), 2);
 
   QImage argb(10, 10, QImage::Format_ARGB32);
-  deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), style, false, clBlack);
+  deck->OwnLine().FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), style, false, clBlack);
   EXPECT_EQ(argb.format(), QImage::Format_RGB32);
 }
 
 TEST(DeckColors, ColourNamesReadAsTheirColourUnlessALabelHasTheName) {
   auto deck = NewDeck();
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("red")), RGBColor(255, 0, 0));
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("#0F0")), RGBColor(0, 255, 0));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("red")), RGBColor(255, 0, 0));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("#0F0")), RGBColor(0, 255, 0));
   // The last colour is the colour read, so letters borrow from it.
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("#LLLLLL")), RGBColor(0, 255, 0));
-  deck->AppendLabelItem(QStringLiteral("[RED]"), QStringLiteral("#123456"));
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("Red")), RGBColor(0x12, 0x34, 0x56));
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("blue")), RGBColor(0, 0, 255));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("#LLLLLL")), RGBColor(0, 255, 0));
+  deck->OwnLine().AppendLabelItem(QStringLiteral("[RED]"), QStringLiteral("#123456"));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("Red")), RGBColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("blue")), RGBColor(0, 0, 255));
   // Today's texts read as before.
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("#0000FF80")), RGBColor(0, 0, 255));
-  EXPECT_EQ(deck->ParseColor(QStringLiteral("#12")), clBlack);
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("#0000FF80")), RGBColor(0, 0, 255));
+  EXPECT_EQ(deck->OwnLine().ParseColor(QStringLiteral("#12")), clBlack);
 }

@@ -48,25 +48,25 @@ TEST(DeckConditions, Comparisons) {
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
-    EXPECT_EQ(deck->EvalCondition(QString::fromUtf8(c.condition), CardCounters(1)), c.result) << c.condition;
+    EXPECT_EQ(deck->OwnLine().EvalCondition(QString::fromUtf8(c.condition), CardCounters(1)), c.result) << c.condition;
   }
 }
 
 TEST(DeckConditions, TracesEveryComparison) {
   auto deck = NewDeck();
-  EXPECT_FALSE(deck->EvalCondition(QStringLiteral("\"x=y\"=1"), CardCounters(3)));
+  EXPECT_FALSE(deck->OwnLine().EvalCondition(QStringLiteral("\"x=y\"=1"), CardCounters(3)));
   ASSERT_EQ(deck->Traces.IfTrace.Count(), 1);
   EXPECT_EQ(deck->Traces.IfTrace[0], "3) \"x=y\"=1 ==> x=y = 1 ==> FALSE");
-  deck->EvalCondition(QStringLiteral("a==a"), CardCounters(3));
+  deck->OwnLine().EvalCondition(QStringLiteral("a==a"), CardCounters(3));
   EXPECT_EQ(deck->Traces.IfTrace[1], "3) a==a ==> a = a ==> TRUE");
 }
 
 TEST(DeckConditions, SequencesTakeTheCardsItem) {
   auto deck = NewDeck();
-  EXPECT_FALSE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(1)));
-  EXPECT_TRUE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(2)));
+  EXPECT_FALSE(deck->OwnLine().EvalCondition(QStringLiteral("a|b=b"), CardCounters(1)));
+  EXPECT_TRUE(deck->OwnLine().EvalCondition(QStringLiteral("a|b=b"), CardCounters(2)));
   deck->SetCardsCount(4);
-  EXPECT_TRUE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(4)));
+  EXPECT_TRUE(deck->OwnLine().EvalCondition(QStringLiteral("a|b=b"), CardCounters(4)));
 }
 
 TEST(DeckConditions, MalformedConditionsAreFalseAndEnd) {
@@ -74,7 +74,7 @@ TEST(DeckConditions, MalformedConditionsAreFalseAndEnd) {
                          "\"(\"=\"(\"x",     "_TRUE__AND_(x)"};
   for (const char* text : cases) {
     auto deck = NewDeck();
-    EXPECT_FALSE(deck->EvalCondition(QString::fromLatin1(text), CardCounters(1))) << text;
+    EXPECT_FALSE(deck->OwnLine().EvalCondition(QString::fromLatin1(text), CardCounters(1))) << text;
   }
   EXPECT_TRUE(TDeck::IsLogicOnly(QStringLiteral("_TRUE_ _AND_ _FALSE_")));
   EXPECT_FALSE(TDeck::IsLogicOnly(QStringLiteral("_TRUE_x")));
@@ -84,23 +84,23 @@ TEST(BranchStacks, IfBlocks) {
   auto deck = NewDeck();
   TBranchStacks b;
   const TarCounters card = CardCounters(1);
-  b.PushIf(QStringLiteral("1=1"), *deck, card);
+  b.PushIf(QStringLiteral("1=1"), deck->OwnLine(), card);
   EXPECT_TRUE(b.IfActive());
-  b.DoElseIf(QStringLiteral("2=2"), *deck, card);
+  b.DoElseIf(QStringLiteral("2=2"), deck->OwnLine(), card);
   EXPECT_EQ(b.IfStates(), "2");
-  b.DoElseIf(QStringLiteral("3=3"), *deck, card);
+  b.DoElseIf(QStringLiteral("3=3"), deck->OwnLine(), card);
   b.DoElse();
   EXPECT_FALSE(b.IfActive());
   b.PopIf();
   EXPECT_TRUE(b.IfStates().isEmpty());
 
-  b.PushIf(QStringLiteral("1=2"), *deck, card);
+  b.PushIf(QStringLiteral("1=2"), deck->OwnLine(), card);
   EXPECT_FALSE(b.IfActive());
-  b.DoElseIf(QStringLiteral("1=1"), *deck, card);
+  b.DoElseIf(QStringLiteral("1=1"), deck->OwnLine(), card);
   EXPECT_TRUE(b.IfActive());
   b.DoElse();
   EXPECT_FALSE(b.IfActive());
-  b.PushIf(QStringLiteral("1=1"), *deck, card);
+  b.PushIf(QStringLiteral("1=1"), deck->OwnLine(), card);
   EXPECT_FALSE(b.IfActive());  // an outer branch is skipped
   b.PopIf();
   b.PopIf();
@@ -110,7 +110,7 @@ TEST(BranchStacks, IfBlocks) {
 
   // Without a card, a per-card condition takes its branch unread.
   const int traced = deck->Traces.IfTrace.Count();
-  b.PushIf(QStringLiteral("a|b=z"), *deck, GlobalCounters());
+  b.PushIf(QStringLiteral("a|b=z"), deck->OwnLine(), GlobalCounters());
   EXPECT_TRUE(b.IfActive());
   EXPECT_EQ(deck->Traces.IfTrace.Count(), traced);
 }
@@ -119,17 +119,17 @@ TEST(BranchStacks, SelectBlocks) {
   auto deck = NewDeck();
   TBranchStacks b;
   const TarCounters card = CardCounters(1);
-  b.DoCase(QStringLiteral("5"), *deck, card);  // no SELECT open
+  b.DoCase(QStringLiteral("5"), deck->OwnLine(), card);  // no SELECT open
   EXPECT_TRUE(b.SelectStates().isEmpty());
   b.PushSelect(QStringLiteral("5"));
   EXPECT_FALSE(b.SelectActive());
-  b.DoCase(QStringLiteral("5"), *deck, card);
+  b.DoCase(QStringLiteral("5"), deck->OwnLine(), card);
   EXPECT_TRUE(b.SelectActive());
-  b.DoCase(QStringLiteral(">3"), *deck, card);
+  b.DoCase(QStringLiteral(">3"), deck->OwnLine(), card);
   EXPECT_TRUE(b.SelectActive());
-  b.DoCase(QStringLiteral("7"), *deck, card);
+  b.DoCase(QStringLiteral("7"), deck->OwnLine(), card);
   EXPECT_FALSE(b.SelectActive());
-  b.DoCase(QStringLiteral(">4"), *deck, card);  // every matching CASE is taken
+  b.DoCase(QStringLiteral(">4"), deck->OwnLine(), card);  // every matching CASE is taken
   EXPECT_TRUE(b.SelectActive());
   b.DoCaseElse();
   EXPECT_FALSE(b.SelectActive());
@@ -150,17 +150,17 @@ TEST(BranchStacks, KeywordsRunTheirBlocks) {
   auto deck = NewDeck();
   TBranchStacks b;
   const TarCounters card = CardCounters(1);
-  b.Run(QStringLiteral("SELECT"), QStringLiteral("2"), *deck, card);
-  b.Run(QStringLiteral("CASE"), QStringLiteral("2"), *deck, card);
-  b.Run(QStringLiteral("IF"), QStringLiteral("1=2"), *deck, card);
+  b.Run(QStringLiteral("SELECT"), QStringLiteral("2"), deck->OwnLine(), card);
+  b.Run(QStringLiteral("CASE"), QStringLiteral("2"), deck->OwnLine(), card);
+  b.Run(QStringLiteral("IF"), QStringLiteral("1=2"), deck->OwnLine(), card);
   EXPECT_FALSE(b.Active());
-  b.Run(QStringLiteral("FONT"), QStringLiteral("Arial,12"), *deck, card);  // not a block keyword
-  b.Run(QStringLiteral("ELSE"), QString(), *deck, card);
+  b.Run(QStringLiteral("FONT"), QStringLiteral("Arial,12"), deck->OwnLine(), card);  // not a block keyword
+  b.Run(QStringLiteral("ELSE"), QString(), deck->OwnLine(), card);
   EXPECT_TRUE(b.Active());
-  b.Run(QStringLiteral("ENDIF"), QString(), *deck, card);
-  b.Run(QStringLiteral("CASEELSE"), QString(), *deck, card);
+  b.Run(QStringLiteral("ENDIF"), QString(), deck->OwnLine(), card);
+  b.Run(QStringLiteral("CASEELSE"), QString(), deck->OwnLine(), card);
   EXPECT_FALSE(b.Active());
-  b.Run(QStringLiteral("ENDSELECT"), QString(), *deck, card);
+  b.Run(QStringLiteral("ENDSELECT"), QString(), deck->OwnLine(), card);
   EXPECT_TRUE(b.Active());
   EXPECT_EQ(b.IfStates() + b.SelectStates(), QString());
   EXPECT_TRUE(TBranchStacks::IsBranchKeyword(QStringLiteral("ELSEIF")));
@@ -172,7 +172,7 @@ TEST(DeckConditions, LabelValuesInsideConditions) {
   deck->SetLabelValue(QStringLiteral("[A]"), QStringLiteral("red|blue|green"));
   deck->SetLabelValue(QStringLiteral("[B]"), QStringLiteral("x|y"));
   deck->SetLabelValue(QStringLiteral("[E]"), QString());
-  EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green=x|y")), 3);
-  EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green")), 0);
-  EXPECT_EQ(deck->MarkLabelValues(QStringLiteral("x|y=x|y")), QStringLiteral("\1x|y\2=\1x|y\2"));
+  EXPECT_EQ(deck->OwnLine().MaxSequenceInText(QStringLiteral("red|blue|green=x|y")), 3);
+  EXPECT_EQ(deck->OwnLine().MaxSequenceInText(QStringLiteral("red|blue|green")), 0);
+  EXPECT_EQ(deck->OwnLine().MarkLabelValues(QStringLiteral("x|y=x|y")), QStringLiteral("\1x|y\2=\1x|y\2"));
 }

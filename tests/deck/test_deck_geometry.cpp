@@ -7,6 +7,16 @@
 
 using decktest::NewDeck;
 
+namespace {
+
+// The deck's own values, ranges and traces measured with `place`, as the
+// play-test table measures its frames.
+TLineContext MeasuredWith(TDeck& deck, const TCardPlacement& place) {
+  return TLineContext(deck, deck.Values(), deck.Ranges(), place, deck.Traces);
+}
+
+}  // namespace
+
 TEST(DeckGeometry, UnitsToPixels) {
   struct Case {
     const char* unit;
@@ -30,18 +40,17 @@ TEST(DeckGeometry, UnitsToPixels) {
     deck->SetZoomX(c.zoomX);
     deck->SetOversample(c.oversample);
     const TCardPlacement place{.OriginX = c.originX};
-    const TDrawingScope scope(*deck, place);
-    EXPECT_EQ(deck->UnitsToPixelX(false, c.x), c.pixel) << c.unit << " x=" << c.x;
+    EXPECT_EQ(MeasuredWith(*deck, place).UnitsToPixelX(false, c.x), c.pixel) << c.unit << " x=" << c.x;
   }
 }
 
 TEST(DeckGeometry, SizesIgnoreTheOriginAndPixelsComeBackInCardUnits) {
   auto deck = NewDeck();
   TCardPlacement place{.OriginX = 1};
-  const TDrawingScope scope(*deck, place);
+  const TLineContext line = MeasuredWith(*deck, place);
   EXPECT_EQ(deck->SizeToPixelX(false, 3), 354);
-  EXPECT_EQ(deck->UnitsToPixelX(false, 3), 473);
-  EXPECT_NEAR(deck->UnitsToPixelXF(false, 3), 472.666, 0.001);
+  EXPECT_EQ(line.UnitsToPixelX(false, 3), 473);
+  EXPECT_NEAR(line.UnitsToPixelXF(false, 3), 472.666, 0.001);
 
   // The canvas keeps the card's pixels per centimetre when measuring back.
   deck->SetCanvasWidth(12);
@@ -70,54 +79,58 @@ TEST(DeckGeometry, CoordinateTexts) {
     auto deck = NewDeck();
     deck->SetZoomX(c.zoomX);
     const TCardPlacement place{.OriginScaleX = c.originScale};
-    const TDrawingScope scope(*deck, place);
-    EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.text;
+    EXPECT_NEAR(MeasuredWith(*deck, place).ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.text;
   }
   auto deck = NewDeck();
   deck->SetZoomX(200);
-  EXPECT_EQ(deck->PosTextToPixelX(QStringLiteral("50%"), false), 354);
+  EXPECT_EQ(deck->OwnLine().PosTextToPixelX(QStringLiteral("50%"), false), 354);
   deck->Values().Counters.IntCounters[0].Value = 5;
-  EXPECT_NEAR(deck->EvalCoordinate(QStringLiteral("{A*2}%"), 6, 100, 100), 0.6, 1e-9);
+  EXPECT_NEAR(deck->OwnLine().EvalCoordinate(QStringLiteral("{A*2}%"), 6, 100, 100), 0.6, 1e-9);
 }
 
 TEST(DeckGeometry, OriginAreaAndCanvasChooseTheReference) {
   auto deck = NewDeck();
   TCardPlacement place{.OriginHeight = 4};
-  const TDrawingScope scope(*deck, place);
-  EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 2, 1e-9);
+  const TLineContext line = MeasuredWith(*deck, place);
+  EXPECT_NEAR(line.ParsePosY(QStringLiteral("50%")), 2, 1e-9);
   deck->SetCanvasHeight(20);
   place.Target = kTargetCanvas;
-  EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 10, 1e-9);
+  EXPECT_NEAR(line.ParsePosY(QStringLiteral("50%")), 10, 1e-9);
 }
 
-// A window measuring on its own while a build draws (the play-test table's
-// frames) leaves the build its placement and ranges.
-TEST(DeckGeometry, ADrawingScopeGivesBackWhatTheDeckMeasuredWithBefore) {
+// A build's lines and a window measuring on its own while the build draws
+// (the play-test table's frames) each read their own state: the window the
+// deck's, the build its placement, ranges and values, whichever was made
+// last.
+TEST(DeckGeometry, ABuildsStateAndTheDecksOwnStayApart) {
   auto deck = NewDeck();
   const TCardPlacement scaled{.OriginScaleX = 50};
   TRangeReading ranges;
   ranges.RangeOffset = 3;
-  {
-    const TDrawingScope build(*deck, scaled, &ranges);
-    {
-      const TCardPlacement onCard;
-      const TDrawingScope table(*deck, onCard);
-      EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 3, 1e-9);
-      EXPECT_EQ(deck->Ranges().RangeOffset, 3);
-    }
-    EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 1.5, 1e-9);
-  }
-  EXPECT_NEAR(deck->ParsePosX(QStringLiteral("50%")), 3, 1e-9);
+  TScriptValues values;
+  TDeckTraces traces;
+  const TLineContext build(*deck, values, ranges, scaled, traces);
+  const TCardPlacement onCard;
+  const TLineContext table = MeasuredWith(*deck, onCard);
+  build.Values().Counters.IntCounters[0].Value = 7;
+  build.SetColorRegister(QLatin1Char('Z'), QStringLiteral("#123456"));
+  EXPECT_NEAR(table.ParsePosX(QStringLiteral("50%")), 3, 1e-9);
+  EXPECT_NEAR(deck->OwnLine().ParsePosX(QStringLiteral("{A*10}%")), 0, 1e-9);
   EXPECT_EQ(deck->Ranges().RangeOffset, 0);
+  EXPECT_NE(deck->OwnLine().ResolveColorLetters(QStringLiteral("#ZZZZZZ")), QStringLiteral("#123456"));
+  EXPECT_NEAR(build.ParsePosX(QStringLiteral("50%")), 1.5, 1e-9);
+  EXPECT_NEAR(build.ParsePosX(QStringLiteral("{A*10}%")), 2.1, 1e-9);
+  EXPECT_EQ(build.Ranges().RangeOffset, 3);
+  EXPECT_EQ(build.ResolveColorLetters(QStringLiteral("#ZZZZZZ")), QStringLiteral("#123456"));
 }
 
 TEST(DeckGeometry, FontSizes) {
   auto deck = NewDeck();
-  EXPECT_DOUBLE_EQ(deck->ParseFontSize(QStringLiteral("12")), 37.5);
-  EXPECT_NEAR(deck->ParseFontSize(QStringLiteral("10%")), 106.3, 1e-9);
+  EXPECT_DOUBLE_EQ(deck->OwnLine().ParseFontSize(QStringLiteral("12")), 37.5);
+  EXPECT_NEAR(deck->OwnLine().ParseFontSize(QStringLiteral("10%")), 106.3, 1e-9);
   deck->SetOversample(2);
   deck->SetZoomX(50);
-  EXPECT_DOUBLE_EQ(deck->ParseFontSize(QStringLiteral("12")), 37.5);
+  EXPECT_DOUBLE_EQ(deck->OwnLine().ParseFontSize(QStringLiteral("12")), 37.5);
   EXPECT_DOUBLE_EQ(deck->DeckToScreenPixels(300), 96);
 }
 
@@ -145,56 +158,56 @@ TEST(DeckGeometry, UnitNamesAndBitmapSizes) {
 
 TEST(DeckGeometry, DeckWithoutSizesConvertsToZero) {
   TDeck bare;
-  EXPECT_EQ(bare.UnitsToPixelX(false, 3), 0);
+  EXPECT_EQ(bare.OwnLine().UnitsToPixelX(false, 3), 0);
   EXPECT_EQ(bare.PixelsToUnitsY(10), 0);
   EXPECT_EQ(bare.DeckToScreenPixels(10), 0);
-  EXPECT_EQ(bare.CanvasTileOffsets(), QPoint(0, 0));
+  EXPECT_EQ(bare.OwnLine().CanvasTileOffsets(), QPoint(0, 0));
 }
 
 TEST(DeckCanvasTiles, OffsetsAndTiles) {
   auto deck = NewDeck();
   deck->SetCanvasWidth(20);
   deck->ComputePixelSizes();
-  const int offset = deck->CanvasTileOffsets().x();
-  EXPECT_EQ(offset, deck->UnitsToPixelX(true, 2));
+  const int offset = deck->OwnLine().CanvasTileOffsets().x();
+  EXPECT_EQ(offset, deck->OwnLine().UnitsToPixelX(true, 2));
   deck->SetUnitByName(QStringLiteral("MM"));
-  EXPECT_EQ(deck->CanvasTileOffsets().x(), offset);
+  EXPECT_EQ(deck->OwnLine().CanvasTileOffsets().x(), offset);
 
   auto tiles = NewDeck();
   tiles->SetCanvasWidth(12);
   tiles->SetCanvasHeight(27);
   tiles->ComputePixelSizes();
   tiles->SetCanvasRange(QStringLiteral("1-7"));
-  const int w = tiles->UnitsToPixelX(true, 6);
-  const int h = tiles->UnitsToPixelY(true, 9);
+  const int w = tiles->OwnLine().UnitsToPixelX(true, 6);
+  const int h = tiles->OwnLine().UnitsToPixelY(true, 9);
   struct Case {
     int card;
     TRect rect;
   } cases[] = {
       {1, TRect(0, 0, w, h)},
-      {2, TRect(w, 0, tiles->UnitsToPixelX(true, 12), h)},
-      {3, TRect(0, h, w, tiles->UnitsToPixelY(true, 18))},
-      {5, TRect(0, tiles->UnitsToPixelY(true, 18), w, tiles->UnitsToPixelY(true, 27))},
+      {2, TRect(w, 0, tiles->OwnLine().UnitsToPixelX(true, 12), h)},
+      {3, TRect(0, h, w, tiles->OwnLine().UnitsToPixelY(true, 18))},
+      {5, TRect(0, tiles->OwnLine().UnitsToPixelY(true, 18), w, tiles->OwnLine().UnitsToPixelY(true, 27))},
       {7, TRect(0, 0, w, h)},  // back to the top row
   };
-  for (const Case& c : cases) EXPECT_EQ(tiles->CanvasTileRect(c.card), c.rect) << "card " << c.card;
+  for (const Case& c : cases) EXPECT_EQ(tiles->OwnLine().CanvasTileRect(c.card), c.rect) << "card " << c.card;
 }
 
 TEST(DeckCanvasTiles, ParameterRectanglesAndGridSizes) {
   auto deck = NewDeck();
-  const TRect r = deck->ParamRectToPixels(QString(), QStringLiteral("1|3"), QStringLiteral("0"), QStringLiteral("3"),
-                                          QStringLiteral("50%"), 2, true);
+  const TRect r = deck->OwnLine().ParamRectToPixels(QString(), QStringLiteral("1|3"), QStringLiteral("0"),
+                                                    QStringLiteral("3"), QStringLiteral("50%"), 2, true);
   EXPECT_EQ(r, TRect(354, 0, 709, 532));
   deck->SetUnitByName(QStringLiteral("MM"));
-  const QSizeF size = deck->ParamSizeToCentimetres(QString(), QStringLiteral("0"), QStringLiteral("0"),
-                                                   QStringLiteral("30"), QStringLiteral("100%"), 1, true);
+  const QSizeF size = deck->OwnLine().ParamSizeToCentimetres(QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                                             QStringLiteral("30"), QStringLiteral("100%"), 1, true);
   EXPECT_DOUBLE_EQ(size.width(), 3);
   EXPECT_DOUBLE_EQ(size.height(), 9);
   EXPECT_DOUBLE_EQ(deck->CmToDpiPixels(2.54), 300);
 
-  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("4X3")), QPoint(4, 3));
-  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("5")), QPoint(5, 0));
-  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("axb")), QPoint(0, 0));
+  EXPECT_EQ(deck->OwnLine().ParseGridSize(QStringLiteral("4X3")), QPoint(4, 3));
+  EXPECT_EQ(deck->OwnLine().ParseGridSize(QStringLiteral("5")), QPoint(5, 0));
+  EXPECT_EQ(deck->OwnLine().ParseGridSize(QStringLiteral("axb")), QPoint(0, 0));
 }
 
 TEST(DeckCanvasTiles, OccupancyMatrixStaysInsideItsCells) {
@@ -237,6 +250,6 @@ TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {
     auto deck = NewDeck();
     deck->SetDpi(300);
     ASSERT_TRUE(deck->SetUnitByName(QString::fromLatin1(c.unit)));
-    EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.unit << " " << c.text;
+    EXPECT_NEAR(deck->OwnLine().ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.unit << " " << c.text;
   }
 }

@@ -21,7 +21,7 @@ TEST(DeckRanges, RangeOffset) {
   for (const Case& c : cases) {
     auto deck = NewDeck();
     deck->Ranges().RangeOffset = c.offset;
-    EXPECT_EQ(deck->ApplyRangeOffset(QString::fromLatin1(c.range)), c.result) << c.range;
+    EXPECT_EQ(deck->OwnLine().ApplyRangeOffset(QString::fromLatin1(c.range)), c.result) << c.range;
   }
 }
 
@@ -33,7 +33,8 @@ TEST(DeckRanges, HighestCard) {
       {"5-2", 5}, {"3#4", 6}, {"7,x", 7}, {"", 0}, {"1-4$AB>BA", 4}, {"2 9", 9}, {"{2*5}", 10},
   };
   auto deck = NewDeck();
-  for (const Case& c : cases) EXPECT_EQ(deck->HighestCard(QString::fromLatin1(c.range)), c.highest) << c.range;
+  for (const Case& c : cases)
+    EXPECT_EQ(deck->OwnLine().HighestCard(QString::fromLatin1(c.range)), c.highest) << c.range;
 }
 
 TEST(DeckRanges, FrontAndBackPairs) {
@@ -56,15 +57,15 @@ TEST(DeckRanges, FrontAndBackPairs) {
   for (const Case& c : cases) {
     auto deck = NewDeck();
     QString front, back;
-    deck->PairRanges(QString::fromLatin1(c.fronts), QString::fromLatin1(c.backs), QString::fromLatin1(c.counts), front,
-                     back);
+    deck->OwnLine().PairRanges(QString::fromLatin1(c.fronts), QString::fromLatin1(c.backs),
+                               QString::fromLatin1(c.counts), front, back);
     EXPECT_EQ(front, c.frontList) << c.fronts << " / " << c.backs;
     EXPECT_EQ(back, c.backList) << c.fronts << " / " << c.backs;
   }
   auto deck = NewDeck();
   deck->Ranges().RangeOffset = 10;
   QString front, back;
-  deck->PairRanges(QStringLiteral("1-2"), QStringLiteral("3"), QStringLiteral("1"), front, back);
+  deck->OwnLine().PairRanges(QStringLiteral("1-2"), QStringLiteral("3"), QStringLiteral("1"), front, back);
   EXPECT_EQ(front, "11,12");
   EXPECT_EQ(back, "13,13");
 }
@@ -73,13 +74,13 @@ TEST(DeckRanges, SequencePairingAndRenderRange) {
   auto deck = NewDeck();
   deck->LoadLines(QStringLiteral("TEXT=1-3,[A]\nTEXT=1-3,LABELRANGE(x)"));
   deck->Ranges().BaseRange = 0;
-  EXPECT_FALSE(deck->SequenceByDeck(0));
-  EXPECT_TRUE(deck->SequenceByDeck(1));
-  EXPECT_FALSE(deck->SequenceByDeck(5));
+  EXPECT_FALSE(deck->OwnLine().SequenceByDeck(0));
+  EXPECT_TRUE(deck->OwnLine().SequenceByDeck(1));
+  EXPECT_FALSE(deck->OwnLine().SequenceByDeck(5));
   deck->Ranges().BaseRange = 1;
-  EXPECT_TRUE(deck->SequenceByDeck(0));
+  EXPECT_TRUE(deck->OwnLine().SequenceByDeck(0));
   deck->Ranges().BaseRange = 2;
-  EXPECT_FALSE(deck->SequenceByDeck(1));
+  EXPECT_FALSE(deck->OwnLine().SequenceByDeck(1));
 
   EXPECT_TRUE(deck->InRenderRange(7));
   deck->SetDeckSize(5);
@@ -96,12 +97,12 @@ TEST(DeckRanges, SequencePairingAndRenderRange) {
 
 TEST(DeckRanges, LabelSequences) {
   auto deck = NewDeck();
-  deck->AppendLabelItem(QStringLiteral("[L]"), QStringLiteral("a"));
-  EXPECT_TRUE(deck->HasLabel(QStringLiteral("[l]")));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[L]")), "a");
-  deck->AppendLabelItem(QStringLiteral("[L]"), QStringLiteral("b"));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[L]")), "a|b");
-  EXPECT_FALSE(deck->HasLabel(QStringLiteral("[M]")));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[M]")), QString());
+  deck->OwnLine().AppendLabelItem(QStringLiteral("[L]"), QStringLiteral("a"));
+  EXPECT_TRUE(deck->OwnLine().HasLabel(QStringLiteral("[l]")));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[L]")), "a");
+  deck->OwnLine().AppendLabelItem(QStringLiteral("[L]"), QStringLiteral("b"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[L]")), "a|b");
+  EXPECT_FALSE(deck->OwnLine().HasLabel(QStringLiteral("[M]")));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[M]")), QString());
 }
 

@@ -58,7 +58,7 @@ TEST(DeckResets, EachResetRestoresExactlyItsScopes) {
   const TDeckSettings settings;
   const ResetCase cases[] = {
       {"page", [](TDeck& d) { d.ResetPageSettings(); }, kResetP},
-      {"card", [](TDeck& d) { d.ResetCard(); }, kResetC},
+      {"card", [](TDeck& d) { d.ResetCard(d.Values()); }, kResetC},
       {"link", [](TDeck& d) { d.ResetLinkOptions(); }, kResetLink},
       {"fold", [](TDeck& d) { d.ResetFold(); }, kResetFold},
       {"validation", [](TDeck& d) { d.ResetForValidation(); }, kResetV | kResetP},
@@ -158,9 +158,9 @@ TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
   deck->SetThreadCount(4);
   deck->SetLabelValue(QStringLiteral("name"), QStringLiteral("x"));
   deck->AddMissingFont(QStringLiteral("Nope"));
-  deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
+  deck->OwnLine().AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
   deck->SetCardTag(1, QStringLiteral("power"), 2);
-  deck->SetColorRegister(QLatin1Char('Z'), QStringLiteral("#FF0000"));
+  deck->OwnLine().SetColorRegister(QLatin1Char('Z'), QStringLiteral("#FF0000"));
   deck->HtmlKeys->AddKey(QStringLiteral("gold"), QStringLiteral("G"), {}, {}, {}, {}, false, false, false, false);
   deck->SetGapLine(true);
   deck->InlineTags[0] = QStringLiteral("<strong>");
@@ -257,7 +257,7 @@ TEST(DeckLifecycle, FinishValidationShowsTracesAndRestoresTheCanvas) {
   deck->ShowCanvasView(true);
   deck->ResetForValidation();
   EXPECT_TRUE(deck->CanvasShown);  // hidden for validation, the flag remembers it
-  deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("3"), 2);
+  deck->OwnLine().AddCounterTrace(QStringLiteral("A"), QStringLiteral("3"), 2);
   // The keys of the deck's last build are not those of this validation, which defines none.
   deck->HtmlKeys->AddKey(QStringLiteral("k"), QStringLiteral("x"), QString(), QString(), QString(), QString(), false,
                          false, false, false);
@@ -297,7 +297,7 @@ TEST(DeckLabels, MissingLabelsAndOverrides) {
   deck->SetLabelValue(QStringLiteral("[COLOR]"), QStringLiteral("blue"));
   EXPECT_EQ(deck->Values().LabelNames.Count(), 1);
   EXPECT_EQ(deck->Values().LabelNames[0], "[COLOR]");
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[color]")), "blue");
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[color]")), "blue");
 }
 
 TEST(DeckLabels, WorkingLinesAndTheirOrigins) {

@@ -170,7 +170,7 @@ TEST(DeckAlpha, AlphaTexts) {
     auto deck = NewDeck();
     TDrawState style;
     style.SetGradientRotation(12);
-    const TAlphaSpec a = deck->ParseAlphaSpec(QString::fromLatin1(c.text), style.Gradient);
+    const TAlphaSpec a = deck->OwnLine().ParseAlphaSpec(QString::fromLatin1(c.text), style.Gradient);
     EXPECT_EQ(a.Level, c.level) << c.text;
     EXPECT_EQ(a.StartLevel, c.startLevel) << c.text;
     EXPECT_EQ(a.Angle, c.angle) << c.text;
@@ -219,13 +219,14 @@ TEST(DeckTables, SmallHelpers) {
   auto deck = NewDeck();
   deck->SetHost(&host);
   deck->SetEditor(&editor);
-  EXPECT_TRUE(deck->CanExpandNow(QStringLiteral("{1+1}")));
-  EXPECT_FALSE(deck->CanExpandNow(QStringLiteral("{L?}")));
-  EXPECT_FALSE(deck->CanExpandNow(QString(QChar(0xA7))));
+  EXPECT_TRUE(deck->OwnLine().CanExpandNow(QStringLiteral("{1+1}")));
+  EXPECT_FALSE(deck->OwnLine().CanExpandNow(QStringLiteral("{L?}")));
+  EXPECT_FALSE(deck->OwnLine().CanExpandNow(QString(QChar(0xA7))));
   deck->Values().Counters.CardNumber = 2;
-  EXPECT_TRUE(deck->CanExpandNow(QStringLiteral("{L?}")));
+  EXPECT_TRUE(deck->OwnLine().CanExpandNow(QStringLiteral("{L?}")));
 
-  EXPECT_EQ(deck->PointFromTexts(QString(), QStringLiteral("1|3"), QStringLiteral("{4.5}"), 2, true), QPoint(354, 532));
+  EXPECT_EQ(deck->OwnLine().PointFromTexts(QString(), QStringLiteral("1|3"), QStringLiteral("{4.5}"), 2, true),
+            QPoint(354, 532));
 
   deck->SetEditorColors(TEditorColors());
   EXPECT_TRUE(editor.colorsApplied);

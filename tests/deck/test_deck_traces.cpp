@@ -10,15 +10,15 @@ using decktest::NewDeck;
 
 TEST(DeckTraces, TraceLines) {
   auto deck = NewDeck();
-  deck->AddCounterTrace(QStringLiteral("AA"), QStringLiteral("2.5"), 4);
+  deck->OwnLine().AddCounterTrace(QStringLiteral("AA"), QStringLiteral("2.5"), 4);
   EXPECT_EQ(deck->CounterLogText(), "4) AA ==> 2.5\r\n");
-  deck->AddIfTrace(QStringLiteral("\1a\2>=b"), QStringLiteral("\1a\2"), QStringLiteral("b"), 5, 2, false);
-  deck->AddIfTrace(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("y"), 9, 2, true);
+  deck->OwnLine().AddIfTrace(QStringLiteral("\1a\2>=b"), QStringLiteral("\1a\2"), QStringLiteral("b"), 5, 2, false);
+  deck->OwnLine().AddIfTrace(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("y"), 9, 2, true);
   EXPECT_EQ(deck->Traces.IfTrace[0], "2) a>=b ==> a >= b ==> FALSE");
   EXPECT_EQ(deck->Traces.IfTrace[1], "2) x ==> x y ==> TRUE");
-  deck->AddLabelRangeTrace(QStringLiteral("b\1c\2"));
-  deck->AddLabelRangeTrace(QStringLiteral("a"));
-  deck->AddLabelRangeTrace(QStringLiteral("bc"));
+  deck->OwnLine().AddLabelRangeTrace(QStringLiteral("b\1c\2"));
+  deck->OwnLine().AddLabelRangeTrace(QStringLiteral("a"));
+  deck->OwnLine().AddLabelRangeTrace(QStringLiteral("bc"));
   EXPECT_EQ(deck->LabelRangeLogText(), "a\r\nbc\r\n");
   deck->ClearTraces();
   EXPECT_TRUE(deck->CounterLogText().isEmpty());

@@ -27,7 +27,7 @@ TEST(DeckLineRanges, ALineRangeIsReadOncePerLineAndText) {
   for (int i = 1; i <= 500; ++i) items << QString::number(i) << QString::number(i);
   const QString held = items.join(u',');
   for (int card = 1; card <= 1000; ++card) {
-    const TDeck::TLineRange read = deck->ReadLineRange(4, held);
+    const TLineContext::TLineRange read = deck->OwnLine().ReadLineRange(4, held);
     ASSERT_TRUE(read.Cards);
     EXPECT_EQ(read.Text, held);
     EXPECT_EQ(read.Cards->Contains(card, 1000), card <= 500) << card;
@@ -35,16 +35,16 @@ TEST(DeckLineRanges, ALineRangeIsReadOncePerLineAndText) {
   EXPECT_EQ(deck->LineRangeReadings(), 1);
 
   // Another text of the line, or another range offset, is read anew.
-  deck->ReadLineRange(4, QStringLiteral("1-3"));
+  deck->OwnLine().ReadLineRange(4, QStringLiteral("1-3"));
   EXPECT_EQ(deck->LineRangeReadings(), 2);
   deck->Ranges().RangeOffset = 10;
-  EXPECT_EQ(deck->ReadLineRange(4, QStringLiteral("1-3")).Text, QStringLiteral("11,12,13"));
+  EXPECT_EQ(deck->OwnLine().ReadLineRange(4, QStringLiteral("1-3")).Text, QStringLiteral("11,12,13"));
   EXPECT_EQ(deck->LineRangeReadings(), 3);
   deck->Ranges().RangeOffset = 0;
 
   // A braced expression may read otherwise on every card: never kept.
   for (int card = 1; card <= 3; ++card) {
-    const TDeck::TLineRange read = deck->ReadLineRange(5, QStringLiteral("{1+1}-3"));
+    const TLineContext::TLineRange read = deck->OwnLine().ReadLineRange(5, QStringLiteral("{1+1}-3"));
     EXPECT_EQ(read.Text, QStringLiteral("2-3"));
     EXPECT_TRUE(read.Cards->Contains(2, 10));
   }

@@ -144,8 +144,8 @@ TEST_F(PlaytestClaims, TokenRecordsWhatItsLineSaysAndStacksItsCopies) {
   EXPECT_EQ(counter.Width, 40);
   EXPECT_EQ(counter.Height, 40);
   EXPECT_FALSE(counter.WidthPct);
-  EXPECT_EQ(counter.FontColor, deck->ParseColor(QStringLiteral("#FFFFFF")));
-  EXPECT_EQ(counter.BackColor, deck->ParseColor(QStringLiteral("#C0392B")));
+  EXPECT_EQ(counter.FontColor, deck->OwnLine().ParseColor(QStringLiteral("#FFFFFF")));
+  EXPECT_EQ(counter.BackColor, deck->OwnLine().ParseColor(QStringLiteral("#C0392B")));
   EXPECT_EQ(counter.PosX, 70);
   EXPECT_TRUE(counter.PosXPct);
   EXPECT_EQ(counter.PosY, 20);
@@ -158,8 +158,8 @@ TEST_F(PlaytestClaims, TokenRecordsWhatItsLineSaysAndStacksItsCopies) {
   EXPECT_EQ(plain.Number, 1);
   EXPECT_EQ(plain.Height, 20);
   EXPECT_TRUE(plain.HeightPct);
-  EXPECT_EQ(plain.FontColor, deck->ParseColor(QStringLiteral("#000000"))) << "an empty font colour is black";
-  EXPECT_EQ(plain.BackColor, deck->ParseColor(QStringLiteral("#FFFFFF"))) << "an empty back colour is white";
+  EXPECT_EQ(plain.FontColor, deck->OwnLine().ParseColor(QStringLiteral("#000000"))) << "an empty font colour is black";
+  EXPECT_EQ(plain.BackColor, deck->OwnLine().ParseColor(QStringLiteral("#FFFFFF"))) << "an empty back colour is white";
   EXPECT_EQ(plain.PosX, kTableNotGiven);
   EXPECT_EQ(plain.PosY, kTableNotGiven);
   EXPECT_EQ(plain.ChromaMode, kChromaNone);

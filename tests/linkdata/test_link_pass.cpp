@@ -190,9 +190,9 @@ TEST_F(LinkPassTest, InlineBlocksAndSequences) {
                      "SEQUENCE\nTRIMVALUE=ON\nSEPARATOR=:\nsize: big \nENDSEQUENCE\n"
                      "SEQUENCE=Name\nOrc\nElf\n\nENDSEQUENCE\nTEXT=1,x"));
   EXPECT_EQ(deck->Lines.ToQStringList(), QStringList{QStringLiteral("TEXT=1,x")});
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[COLOUR]")), QStringLiteral(" red| red"));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[SIZE]")), QStringLiteral("big"));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[NAME]")), QStringLiteral("Orc|Elf|"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[COLOUR]")), QStringLiteral(" red| red"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[SIZE]")), QStringLiteral("big"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[NAME]")), QStringLiteral("Orc|Elf|"));
 }
 
 TEST_F(LinkPassTest, BlockMessages) {

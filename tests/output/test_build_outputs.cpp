@@ -64,7 +64,7 @@ TEST(BuildOutputs, PageSetupTakesTheDecksPageSettingsAndDecorations) {
   deck.AddShape(QStringLiteral("AS"), RGBColor(0, 0, 255), 3, 4, 2, 1, QStringLiteral("1"));
   deck.AddText(QStringLiteral("E"), RGBColor(255, 0, 0), 1, 12, 90, 5, 6, 1, 7, QStringLiteral("Hi"),
                QStringLiteral("Arial"));
-  const TPageSetup s = PageSetupFromDeck(deck);
+  const TPageSetup s = PageSetupFromDeck(deck.OwnLine());
   EXPECT_EQ(s.CardWidth, 5);
   EXPECT_EQ(s.PageWidth, 20);
   EXPECT_EQ(s.PagePortrait, 0);
@@ -106,7 +106,7 @@ TEST(BuildOutputs, PageSetupSortsHeaderAndFooterTextsIntoTheirBandsAndFindsTheWa
   QFile mark(d.folder + QStringLiteral("/mark.png"));  // found ignoring case
   ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
   mark.close();
-  const TPageSetup s = PageSetupFromDeck(deck);
+  const TPageSetup s = PageSetupFromDeck(deck.OwnLine());
   ASSERT_EQ(s.Header.Left.size(), 1);
   EXPECT_EQ(s.Header.Left[0].Text, "left");
   EXPECT_EQ(s.Header.Left[0].FontSize, 14);
@@ -122,19 +122,19 @@ TEST(BuildOutputs, PageSetupSortsHeaderAndFooterTextsIntoTheirBandsAndFindsTheWa
 TEST(BuildOutputs, SetupLayoutSizesTheCardAndRefusesCardsOfNoSize) {
   StoredDeck d(QStringLiteral("layout"), 1);
   TBuildOutputs outputs(&d.log);
-  outputs.SetupLayout(*d.deck);
+  outputs.SetupLayout(d.deck->OwnLine());
   EXPECT_TRUE(outputs.LayoutOk());
   EXPECT_EQ(QSize(d.deck->CardPixelWidth(), d.deck->CardPixelHeight()), QSize(47, 71));  // 6 x 9 cm at 20 dpi
   EXPECT_EQ(outputs.Layout().Columns(), 3);
 
   d.deck->SetCardWidth(0);
-  outputs.SetupLayout(*d.deck);
+  outputs.SetupLayout(d.deck->OwnLine());
   EXPECT_FALSE(outputs.LayoutOk());
   EXPECT_TRUE(d.lines.Lines().contains(QStringLiteral("The card width and height must be greater than zero")));
 
   // Too wide for the page: one column, with a warning.
   d.deck->SetCardWidth(30);
-  outputs.SetupLayout(*d.deck);
+  outputs.SetupLayout(d.deck->OwnLine());
   EXPECT_TRUE(outputs.LayoutOk());
   EXPECT_EQ(outputs.Layout().Columns(), 1);
   EXPECT_TRUE(d.lines.Lines().contains(
@@ -148,7 +148,7 @@ TEST(BuildOutputs, PdfOfTheStoredCardsWithPageShapes) {
   TPdfRequest request;
   request.Title = QStringLiteral("deck");
   request.Author = QStringLiteral("A. Maker");
-  ASSERT_TRUE(SaveDeckToPdf(*d.deck, file, request, &d.log));
+  ASSERT_TRUE(SaveDeckToPdf(d.deck->OwnLine(), file, request, &d.log));
   auto doc = Poppler::Document::load(file);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->numPages(), 2);  // nine cards a page
@@ -160,7 +160,7 @@ TEST(BuildOutputs, PdfOfTheStoredCardsWithPageShapes) {
   EXPECT_LT(qRed(bar), 60);
 
   // A file that cannot be written is reported and nothing is left behind.
-  EXPECT_FALSE(SaveDeckToPdf(*d.deck, d.folder + QStringLiteral("/no/such/folder/x.pdf"), request, &d.log));
+  EXPECT_FALSE(SaveDeckToPdf(d.deck->OwnLine(), d.folder + QStringLiteral("/no/such/folder/x.pdf"), request, &d.log));
   EXPECT_TRUE(d.lines.Lines().join(u'\n').contains(QStringLiteral("Unable to create <")));
 }
 
@@ -202,7 +202,7 @@ TEST(BuildOutputs, ARowWithoutPictureIsWrittenAsAnEmptyCard) {
   TSaveImagesRequest request;
   request.Path = d.folder + QStringLiteral("/deck.png");
   request.Format = TImageFormat::Png;
-  const TSaveImagesResult saved = SaveImages(*d.deck, request, &d.log);
+  const TSaveImagesResult saved = SaveImages(d.deck->OwnLine(), request, &d.log);
   EXPECT_TRUE(saved.Ok) << saved.Error.toStdString();
   ASSERT_EQ(saved.Files.size(), 3);
   const QImage empty(d.folder + QStringLiteral("/deck_2.png"));

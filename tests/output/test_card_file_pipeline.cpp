@@ -58,7 +58,8 @@ QStringList BuildAndSave(const QString& script, const QString& folder, TCardFile
   if (rowsWithPicture) *rowsWithPicture = RowsWithPicture(*run.Deck);
   QStringList files;
   for (const TSaveImagesRequest& request : Requests(script, folder)) {
-    const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr, pipeline ? pipeline->Done(request) : nullptr);
+    const TSaveImagesResult saved =
+        SaveImages(run.Deck->OwnLine(), request, nullptr, pipeline ? pipeline->Done(request) : nullptr);
     EXPECT_TRUE(saved.Ok) << saved.Error.toStdString();
     files << saved.Files;
   }

@@ -69,7 +69,7 @@ TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool stream
   built.RowsWithPicture = outputtest::RowsWithPicture(*run.Deck);
   built.Streamed = pipeline.Save(*run.Deck, &log);
   if (built.Streamed == TPdfPagePipeline::TResult::NotStreamed) {
-    EXPECT_TRUE(SaveDeckToPdf(*run.Deck, file, request, &log)) << log.GetText().toStdString();
+    EXPECT_TRUE(SaveDeckToPdf(run.Deck->OwnLine(), file, request, &log)) << log.GetText().toStdString();
   }
   built.Log = log.GetText();
   return built;
@@ -157,8 +157,8 @@ TEST(PdfPagePipeline, AJpegPictureIsLetGoOnceItsJpegIsMade) {
   TPdfPagePipeline pipeline(request, folder + QStringLiteral("/ahead.pdf"));
   pipeline.SetSoleReader(true);
   TPageLayout layout;
-  ASSERT_TRUE(LayDeckOut(*run.Deck, layout, &log)) << log.GetText().toStdString();
-  pipeline.Begin(*run.Deck, layout, true);
+  ASSERT_TRUE(LayDeckOut(run.Deck->OwnLine(), layout, &log)) << log.GetText().toStdString();
+  pipeline.Begin(run.Deck->OwnLine(), layout, true);
   ASSERT_TRUE(pipeline.TakesEveryRead());
   // The first part's first cards: the part waits for the rest.
   QList<QImage> pictures;

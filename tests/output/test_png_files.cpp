@@ -69,7 +69,7 @@ TEST(PngFiles, EveryCardDecodesToItsPixelsInTheFormatOfLibpngsWriter) {
     request.Path = script;
     request.Format = TImageFormat::Png;
     request.OutputFolder = folder + QStringLiteral("/png");
-    const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr);
+    const TSaveImagesResult saved = SaveImages(run.Deck->OwnLine(), request, nullptr);
     ASSERT_TRUE(saved.Ok) << saved.Error.toStdString();
     const QList<int> cards = StoredCardsInRange(*run.Deck);
     ASSERT_EQ(saved.Files.size(), cards.size());

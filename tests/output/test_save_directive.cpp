@@ -40,6 +40,7 @@ struct DeckFixture {
 
   explicit DeckFixture(const QString& name, int cards = 3) {
     deck = outputtest::NewDeckInFolder(name, folder);
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetCardWidth(2);
     deck->SetCardHeight(3);
     deck->SetCanvasWidth(2);
@@ -165,6 +166,7 @@ TEST(SaveDirective, NamesFlagsAndDirectiveFlags) {
   // A run that goes takes the temporary files it still lists with it.
   {
     TEngine engine;
+    engine.BuildRun().StartLines(f.deck->OwnLine());
     engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,gone.png,,,,,,,,,,,F"), 1, false, 0);
     EXPECT_TRUE(QFileInfo::exists(f.folder + QStringLiteral("/gone.png")));
   }
@@ -307,7 +309,7 @@ TEST(SaveImages, NumbersArePaddedToTheCardCountAndCanRunSequentially) {
     request.Path = f.deck->FileName;
     request.Sequential = k.sequential;
     request.OutputFolder = out;
-    const TSaveImagesResult r = SaveImages(*f.deck, request, &f.log);
+    const TSaveImagesResult r = SaveImages(f.deck->OwnLine(), request, &f.log);
     EXPECT_TRUE(r.Ok);
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), k.files);
   }

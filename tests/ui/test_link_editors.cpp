@@ -107,7 +107,7 @@ TEST_F(LinkEditorTest, CsvEditChangesOneCellAndTheNextValidationUsesIt) {
   w->OpenDeck(script);
   w->Validate();
   TDeck* deck = w->CurrentDeck();
-  ASSERT_EQ(deck->GetLabelValue(QStringLiteral("[COST]")), QStringLiteral("2|3|4"));
+  ASSERT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[COST]")), QStringLiteral("2|3|4"));
 
   TfrmEditLink editor(w.get());
   int marked = 0;
@@ -138,7 +138,7 @@ TEST_F(LinkEditorTest, CsvEditChangesOneCellAndTheNextValidationUsesIt) {
   EXPECT_EQ(ReadBytes(deck->BackupCopies[0]), csv);
 
   w->Validate();
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[COST]")), QStringLiteral("2|9|4"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[COST]")), QStringLiteral("2|9|4"));
   deck->DeleteBackups();
 }
 
@@ -563,7 +563,8 @@ TEST_F(LinkEditorTest, CardRowEditorChangesOnlyTheCurrentCard) {
   w->Validate();
   w->Build();
   TDeck* deck = w->CurrentDeck();
-  ASSERT_EQ(deck->GetLabelValue(QStringLiteral("[COLOR]")), QStringLiteral("#FF0000|#00FF00|#0000FF|#FFFF00"));
+  ASSERT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[COLOR]")),
+            QStringLiteral("#FF0000|#00FF00|#0000FF|#FFFF00"));
   auto hashes = [&] {
     QList<quint32> h;
     for (int card = 1; card <= 4; ++card) {
@@ -585,7 +586,8 @@ TEST_F(LinkEditorTest, CardRowEditorChangesOnlyTheCurrentCard) {
   direct.SetCard(3);
   ASSERT_EQ(direct.BoxOfColumn(1)->text(), QStringLiteral("#0000FF"));
   direct.BoxOfColumn(1)->setText(QStringLiteral("#000000"));
-  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[COLOR]")), QStringLiteral("#FF0000|#00FF00|#000000|#FFFF00"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[COLOR]")),
+            QStringLiteral("#FF0000|#00FF00|#000000|#FFFF00"));
   const QList<quint32> after = hashes();
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[1], before[1]);

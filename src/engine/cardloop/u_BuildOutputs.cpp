@@ -2,7 +2,8 @@
 
 #include "deck/u_TDeck.h"
 
-void TNullBuildOutputs::SetupLayout(TDeck& deck) {
+void TNullBuildOutputs::SetupLayout(TLineContext& ctx) {
+  TDeck& deck = ctx.Deck();
   deck.ComputePixelSizes();
 }
 

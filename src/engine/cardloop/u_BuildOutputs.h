@@ -8,6 +8,7 @@
 class QImage;
 
 class TDeck;
+class TLineContext;
 class TDisplayData;
 class TDrawBitmap;
 class TPDFData;
@@ -31,18 +32,18 @@ class IBuildOutputs {
   virtual ~IBuildOutputs() = default;
   // Before the first card: the deck's pixel sizes, the page size and layout
   // of its preview report.
-  virtual void SetupLayout(TDeck& deck) = 0;
+  virtual void SetupLayout(TLineContext& ctx) = 0;
   // One DISPLAY sheet of the request, composed on the canvas bitmap, written
   // to the file with the number of cards on it, the sheet number from 1 and
   // the turn letter ("R", "T", "L" or none).
-  virtual void SaveSheet(TDeck& deck, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
+  virtual void SaveSheet(TLineContext& ctx, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
                          const TDisplayData& request, QChar turn) = 0;
   // The archives of the files SAVE wrote for them during the run, then the
   // SAVEPAGES requests of the run's output requests.
   virtual void RunSavePages(TDeck& deck, TBuildRun& run) = 0;
   // One SAVEPDF request: every page of the deck's report into the file.
   // False when it could not be written.
-  virtual bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+  virtual bool SaveToPdf(TLineContext& ctx, const QString& file, const QString& title, const QString& author,
                          const TPDFData& request) = 0;
   // SAVEGIFA: the animated GIF of the stored cards. False when it could not
   // be written.
@@ -95,10 +96,12 @@ QString DisplaySheetFileName(const QString& file, int sheet, int cards);
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.
 class TNullBuildOutputs : public IBuildOutputs {
  public:
-  void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck&, TDrawBitmap&, const QString&, int, int, const TDisplayData&, QChar) override {}
+  void SetupLayout(TLineContext& ctx) override;
+  void SaveSheet(TLineContext&, TDrawBitmap&, const QString&, int, int, const TDisplayData&, QChar) override {}
   void RunSavePages(TDeck&, TBuildRun&) override {}
-  bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
+  bool SaveToPdf(TLineContext&, const QString&, const QString&, const QString&, const TPDFData&) override {
+    return false;
+  }
   bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }
   void RunMergePdf(TDeck&, const TOutputRequests&) override {}
   void RunModulePdf(TDeck&, const TOutputRequests&) override {}

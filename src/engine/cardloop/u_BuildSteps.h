@@ -8,6 +8,7 @@
 #include "platform/Compositor.h"
 
 class TDeck;
+class TLineContext;
 class TEngine;
 
 // Card n of the deck's count done: the first meter and the task bar entry.
@@ -44,7 +45,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
 void CreateDrawBitmaps(TBuildRun& run, const TDeck& deck, const TDrawBitmaps* drawn);
 // The deck's BORDER on the finished card, drawn into `target` (not the
 // canvas, not a layer).
-void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, int card);
+void DrawCardBorder(TLineContext& ctx, const TDrawState& style, TDrawBitmap& target, int card);
 // The finished card (the run's card bitmap) reduced by the OVERSAMPLE factor
 // into the DEPTH format and, unless `rowOnly`, posted into its row of the
 // store (the current row). Returns that picture; null when the card is not

@@ -9,8 +9,12 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 
-TDirectiveParams::TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex)
-    : deck_(deck), params_(params), card_(card), lineIndex_(lineIndex) {}
+TDirectiveParams::TDirectiveParams(TLineContext& line, const QString& params, int card, int lineIndex)
+    : line_(line), params_(params), card_(card), lineIndex_(lineIndex) {}
+
+TDeck& TDirectiveParams::Deck() const {
+  return line_.Deck();
+}
 
 void TDirectiveParams::Split() {
   // The split every card of the line shares (SplitDelimited keeps it), so
@@ -21,10 +25,10 @@ void TDirectiveParams::Split() {
 
 void TDirectiveParams::Read() {
   Split();
-  TDeck::TLineRange read = deck_.ReadLineRange(lineIndex_, Item(1));
+  TLineContext::TLineRange read = line_.ReadLineRange(lineIndex_, Item(1));
   range_ = read.Text;
   rangeCards_ = std::move(read.Cards);
-  byDeck_ = deck_.SequenceByDeck(lineIndex_);
+  byDeck_ = line_.SequenceByDeck(lineIndex_);
 }
 
 bool TDirectiveParams::Begin(bool ignoreRange) {
@@ -41,14 +45,14 @@ bool TDirectiveParams::BeginDrawing(bool ignoreRange, TDrawState& style) {
 void TDirectiveParams::ReadWholeDeck() {
   Split();
   // No labels are read here: item 1 is not a range.
-  range_ = QStringLiteral("1-") + QString::number(deck_.Script.CardsCount);
+  range_ = QStringLiteral("1-") + QString::number(line_.Deck().Script.CardsCount);
   rangeCards_.reset();
-  byDeck_ = deck_.SequenceByDeck(lineIndex_);
+  byDeck_ = line_.SequenceByDeck(lineIndex_);
 }
 
 bool TDirectiveParams::InRange() const {
-  return rangeCards_ ? rangeCards_->Contains(card_, deck_.Script.DeckSize)
-                     : IsCardInRange(range_, card_, deck_.Script.DeckSize);
+  return rangeCards_ ? rangeCards_->Contains(card_, line_.Deck().Script.DeckSize)
+                     : IsCardInRange(range_, card_, line_.Deck().Script.DeckSize);
 }
 
 QString TDirectiveParams::Item(int item) const {
@@ -73,7 +77,7 @@ QString TDirectiveParams::PickOr(int item, const QString& fallback) const {
 }
 
 QString TDirectiveParams::Substitute(const QString& text) const {
-  return deck_.ApplyLabels(text, deck_.Values().Counters);
+  return line_.ApplyLabels(text, line_.Values().Counters);
 }
 
 void TDirectiveParams::SubstituteIfBraced(int item) {
@@ -89,7 +93,7 @@ void TDirectiveParams::SubstituteIfBlock(int item) {
 }
 
 double TDirectiveParams::Evaluate(int item) {
-  return EvalBracedExpression(Pick(item), deck_.Values().Counters);
+  return EvalBracedExpression(Pick(item), line_.Values().Counters);
 }
 
 QString TDirectiveParams::PickSubstituted(int item) const {

@@ -7,6 +7,7 @@
 
 class TCardRange;
 class TDeck;
+class TLineContext;
 struct TDrawState;
 
 // The parameter list of a directive line as every handler reads it, for one
@@ -20,7 +21,8 @@ class TDirectiveParams {
   // count over the deck only while BASERANGE is on.
   static constexpr int kNoLine = -1;
 
-  TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex);
+  // The line runs in `line` (the build's or the visual editor's context).
+  TDirectiveParams(TLineContext& line, const QString& params, int card, int lineIndex);
 
   // Splits the list, reads the range of item 1 (labels, then the RANGE
   // offset) and whether sequences count over the deck or over the range.
@@ -43,7 +45,7 @@ class TDirectiveParams {
     range_ = range;
     rangeCards_.reset();
   }
-  // A range read for the line (TDeck::ReadLineRange), with its cards.
+  // A range read for the line (TLineContext::ReadLineRange), with its cards.
   void SetRange(const QString& range, std::shared_ptr<const TCardRange> cards) {
     range_ = range;
     rangeCards_ = std::move(cards);
@@ -93,13 +95,14 @@ class TDirectiveParams {
   bool OnCanvas() const { return card_ == 0; }
   int Card() const { return card_; }
   int LineIndex() const { return lineIndex_; }
-  TDeck& Deck() const { return deck_; }
+  TDeck& Deck() const;
+  TLineContext& Line() const { return line_; }
 
  protected:
   // Splits params_ into items_.
   void Split();
 
-  TDeck& deck_;
+  TLineContext& line_;
   QString params_;
   int card_;
   int lineIndex_;

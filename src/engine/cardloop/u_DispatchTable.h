@@ -9,12 +9,16 @@
 class TEngine;
 class TDeck;
 class TDrawBitmap;
+class TLineContext;
 
 // Everything the card loop knows when it hands a line to its handler; each
-// handler takes the part its shape names.
+// handler takes the part its shape names. Line is the state the line runs
+// in (the run's, TBuildRun::Line), which the Exec handlers reach through
+// their engine's run.
 struct TExecCall {
   TDrawBitmap* Target = nullptr;
   TDeck* Deck = nullptr;
+  TLineContext* Line = nullptr;
   QString Params;
   int Card = 0;
   bool IgnoreRange = false;

@@ -430,7 +430,7 @@ TThreadsFacts::TWeighed WeighFirstCards(TEngine& engine, TDeck& deck, const TCar
     // cards tell.
     const TEncodedPictureCounts pictures = EncodedPictureCounts();
     const quint64 encoded = pictures.Encoded - picturesFirst.Encoded, taken = pictures.Taken - picturesFirst.Taken;
-    const double share = FreshPictureShare(deck.Values().LabelValues.ToQStringList(), deck.Script.CardsCount);
+    const double share = FreshPictureShare(engine.Line().Values().LabelValues.ToQStringList(), deck.Script.CardsCount);
     weighed.CardSeconds =
         weighed.DrawSeconds + (share < 1 ? ExpectedEncoderSeconds(encoders, encoded, taken, share) : encoders);
   }

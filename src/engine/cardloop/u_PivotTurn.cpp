@@ -9,12 +9,12 @@
 #include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
 
-TPivotTurn::TPivotTurn(TCardPlacement& placement, TDeck& deck, const QString& keyword, QString& params, int card,
+TPivotTurn::TPivotTurn(TCardPlacement& placement, TLineContext& ctx, const QString& keyword, QString& params, int card,
                        int lineIndex)
     : placement_(placement) {
   int boxItem = 0, angleItem = 0;
   if (!params.contains(QLatin1Char('@')) || !PivotItems(keyword, boxItem, angleItem)) return;
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(ctx, params, card, lineIndex);
   p.Read();
   if (!p.Has(angleItem)) return;
   QString angleText, pivot;
@@ -25,20 +25,20 @@ TPivotTurn::TPivotTurn(TCardPlacement& placement, TDeck& deck, const QString& ke
   p.SetItem(angleItem, angleText);
   params = p.Text();
   const double angle =
-      angleText.trimmed().isEmpty() ? 0 : EvalBracedExpression(UpperCase(angleText), deck.Values().Counters);
+      angleText.trimmed().isEmpty() ? 0 : EvalBracedExpression(UpperCase(angleText), ctx.Values().Counters);
   if (!std::isfinite(angle) || angle == 0 || (fx == 0.5 && fy == 0.5)) return;
 
   // The box in pixels of the target, as the directive reads it.
   const bool onCanvas = card == 0;
   p.SubstituteIfBraced(boxItem, boxItem + 3);
-  const double x = deck.ParsePosX(p.Pick(boxItem));
-  const double y = deck.ParsePosY(p.Pick(boxItem + 1));
-  const double w = deck.ParsePosX(p.Pick(boxItem + 2));
-  const double h = deck.ParsePosY(p.Pick(boxItem + 3));
-  const double left = deck.UnitsToPixelXF(onCanvas, x), right = deck.UnitsToPixelXF(onCanvas, x + w);
-  const double top = deck.UnitsToPixelYF(onCanvas, y), bottom = deck.UnitsToPixelYF(onCanvas, y + h);
-  const double unitX = deck.UnitsToPixelXF(onCanvas, 1) - deck.UnitsToPixelXF(onCanvas, 0);
-  const double unitY = deck.UnitsToPixelYF(onCanvas, 1) - deck.UnitsToPixelYF(onCanvas, 0);
+  const double x = ctx.ParsePosX(p.Pick(boxItem));
+  const double y = ctx.ParsePosY(p.Pick(boxItem + 1));
+  const double w = ctx.ParsePosX(p.Pick(boxItem + 2));
+  const double h = ctx.ParsePosY(p.Pick(boxItem + 3));
+  const double left = ctx.UnitsToPixelXF(onCanvas, x), right = ctx.UnitsToPixelXF(onCanvas, x + w);
+  const double top = ctx.UnitsToPixelYF(onCanvas, y), bottom = ctx.UnitsToPixelYF(onCanvas, y + h);
+  const double unitX = ctx.UnitsToPixelXF(onCanvas, 1) - ctx.UnitsToPixelXF(onCanvas, 0);
+  const double unitY = ctx.UnitsToPixelYF(onCanvas, 1) - ctx.UnitsToPixelYF(onCanvas, 0);
   if (!(std::abs(unitX) > 0) || !(std::abs(unitY) > 0)) return;
 
   // The named point seen from the centre, and where a clockwise turn about

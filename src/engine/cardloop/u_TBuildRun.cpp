@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "deck/u_OutputRequests.h"
+#include "deck/u_TDeck.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TObjLayer.h"
 #include "foundation/u_StrCase.h"
@@ -12,6 +13,24 @@ TBuildRun::TBuildRun() {
   NamedLayers.SetOwnsObjects(true);
   NamedLayers.SetSorted(true);
   NamedLayers.SetDuplicates(TDuplicates::Error);
+}
+
+TLineContext& TBuildRun::Line() const {
+  // Only the lines of a build or of the visual editor's drawing read it.
+  if (!line_) qFatal("A line ran outside a build's or the visual editor's lines");
+  return *line_;
+}
+
+void TBuildRun::StartBuildLines(TDeck& deck) {
+  line_ = std::make_unique<TLineContext>(deck, Result.Values, Ranges, Placement, Result.Traces);
+}
+
+void TBuildRun::StartObjectLines(TDeck& deck) {
+  line_ = std::make_unique<TLineContext>(deck, deck.Values(), Ranges, Placement, deck.Traces);
+}
+
+void TBuildRun::StartLines(const TLineContext& line) {
+  line_ = std::make_unique<TLineContext>(line.Deck(), line.Values(), line.Ranges(), line.Placement(), line.Traces());
 }
 
 TBuildRun::~TBuildRun() {

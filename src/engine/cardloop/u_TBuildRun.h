@@ -23,6 +23,7 @@
 #include "deck/u_IconAreas.h"
 #include "deck/u_IconKeys.h"
 #include "deck/u_ImageCache.h"
+#include "deck/u_LineContext.h"
 #include "deck/u_RangeReading.h"
 #include "deck/u_ScriptValues.h"
 #include "engine/cardloop/u_CopyPlan.h"
@@ -155,12 +156,12 @@ struct TBuildRun {
     // The labels, counters and colour registers the build's lines read and
     // change (SET, COUNTER, DICE, COLORS and the label functions): as the
     // last validation left them when the build starts, carried from card to
-    // card. The deck reads them while the build runs (TDeck::Values) and
-    // takes them when it ends (TDeck::TakeBuildValues).
+    // card. The build's lines read them through Line(); the deck takes them
+    // when the build ends (TDeck::TakeBuildValues).
     TScriptValues Values;
     // The trace entries of the build's lines (counters, conditions, label
-    // ranges, COLORS), which the deck takes while the build runs and is
-    // handed when it ends (TDeck::BuildTraces) for the log window.
+    // ranges, COLORS), written through Line(); the deck is handed them when
+    // the build ends (TDeck::BuildTraces) for the log window.
     TDeckTraces Traces;
     // The four bitmaps the directives draw into (card, canvas, card layer,
     // canvas layer, as TDrawTargetIndex numbers them), made for the deck's
@@ -180,6 +181,19 @@ struct TBuildRun {
     std::shared_ptr<THtmlKeyTable> HtmlKeys = std::make_shared<THtmlKeyTable>();
   };
   TResult Result;
+
+  // The state the lines of the run read and change (u_LineContext.h): for a
+  // build, its own values, ranges, placement and traces (StartBuildLines);
+  // for the visual editor, the deck's own values and traces with the run's
+  // ranges and placement (StartObjectLines); or the state given (StartLines,
+  // for a caller that runs single lines on a deck's own state). Made when
+  // the lines start to run and kept with the run; a run whose lines have not
+  // started has none.
+  TLineContext& Line() const;
+  void StartBuildLines(TDeck& deck);
+  void StartObjectLines(TDeck& deck);
+  void StartLines(const TLineContext& line);
+
   TDrawBitmap& Bitmap(int index) { return (*Result.Bitmaps)[index]; }
   const TDrawBitmap& Bitmap(int index) const { return (*Result.Bitmaps)[index]; }
 
@@ -235,13 +249,12 @@ struct TBuildRun {
   TBranchStacks Branches;
   // Where the lines of the card being drawn measure from and draw into:
   // ORIGIN's area, none again at the start of every card (ResetCard), and
-  // the target the card loop, LAYER and ENDLAYER choose. The deck measures
-  // with it while the build runs (TDeck::Placement).
+  // the target the card loop, LAYER and ENDLAYER choose. The build's lines
+  // measure with it through Line().
   TCardPlacement Placement;
   // How the lines' ranges are read (RANGE, BASERANGE, AUTORANGE): as the
   // validation left them when the build starts, from the start again at
-  // every card (ResetCard). The deck reads them while the build runs
-  // (TDeck::Ranges).
+  // every card (ResetCard). The build's lines read them through Line().
   TRangeReading Ranges;
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
   // sorted, owns TObjLayer. Emptied when the build ends.
@@ -316,4 +329,7 @@ struct TBuildRun {
   // working line: the cards of one build shrink together, and every build
   // starts from none.
   QHash<int, double> KeptShrinks;
+
+ private:
+  std::unique_ptr<TLineContext> line_;
 };

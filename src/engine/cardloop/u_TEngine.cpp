@@ -41,7 +41,11 @@ TDrawState& TEngine::Style() const {
   return buildRun_->Style;
 }
 
-TBuildRun& TEngine::StartObjectDrawing(const TDeck& deck) {
+TLineContext& TEngine::Line() const {
+  return buildRun_->Line();
+}
+
+TBuildRun& TEngine::StartObjectDrawing(TDeck& deck) {
   TBuildRun& run = *buildRun_;
   const TDeckSettings& settings = deck.BuildSettings();
   run.Style = TDrawState(settings);
@@ -50,5 +54,6 @@ TBuildRun& TEngine::StartObjectDrawing(const TDeck& deck) {
   run.ResetCard(settings);
   run.Position.Tracks.Clear();
   run.Placement = TCardPlacement();
+  run.StartObjectLines(deck);
   return run;
 }

@@ -10,6 +10,7 @@
 #include "foundation/u_TStringListD.h"
 
 class TDeck;
+class TLineContext;
 class TDrawBitmap;
 class TLog;
 class TValidation;
@@ -83,14 +84,16 @@ class TEngine {
 
   // ---- Label functions (engine/labels/u_TEngine_Functions.cpp) ----
   // The text with every call of a label function replaced by its result,
-  // innermost calls first.
-  QString ExpandFunctions(TDeck& deck, const QString& text);
+  // innermost calls first; the functions read and change the state of the
+  // line context they are handed (the deck's own in validation and the
+  // windows, the run's in a build).
+  QString ExpandFunctions(TLineContext& ctx, const QString& text);
   // Runs the call found in the text and puts its result in place of it.
-  QString DispatchFunction(TDeck& deck, const QString& text, const TFunctionCall& call);
+  QString DispatchFunction(TLineContext& ctx, const QString& text, const TFunctionCall& call);
 
   // A label function's own work; the common handling (split, substitution,
   // argument count, quoting) is done by the dispatcher.
-  using TLabelFunction = std::function<QString(TEngine& engine, TDeck& deck, const TFunctionArgs& args)>;
+  using TLabelFunction = std::function<QString(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args)>;
   // Replaces the handler of the label function of that row (1..60, the
   // order of LabelFunctionNames) for this engine.
   void SetLabelFunction(int row, TLabelFunction handler);
@@ -139,12 +142,16 @@ class TEngine {
   // starts (an empty one before the first): BuildDeck makes it, the engine
   // owns it, the deck holds none of it.
   TBuildRun& BuildRun() const { return *buildRun_; }
+  // The state the lines of the running build (or of the visual editor's
+  // drawing) read and change: the run's (TBuildRun::Line).
+  TLineContext& Line() const;
   // The run the visual editor draws one object with, made ready from the
   // engine's run: the drawing state at its defaults under the deck's build
   // settings, the deck's HTMLFONT table and HTML keys (an object drawn edits
   // them), a card started afresh with no TRACK joints, drawn on the card
-  // with no ORIGIN.
-  TBuildRun& StartObjectDrawing(const TDeck& deck);
+  // with no ORIGIN; its lines read and change the deck's own values and
+  // traces.
+  TBuildRun& StartObjectDrawing(TDeck& deck);
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }

@@ -91,15 +91,16 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
   QString fronts = items.value(0);
   QString backs = items.value(1);
   int copies = 1;
-  if (items.size() > 2 && !TryStrToInt(Trim(deck.ApplyLabels(items[2], deck.Values().Counters)), copies)) copies = 1;
+  if (items.size() > 2 && !TryStrToInt(Trim(run.Line().ApplyLabels(items[2], run.Line().Values().Counters)), copies))
+    copies = 1;
   if (fronts.contains(QLatin1Char('|')) || backs.contains(QLatin1Char('|'))) {
     QString f, b;
-    deck.PairRanges(fronts, backs, QStringLiteral("1"), f, b);
+    run.Line().PairRanges(fronts, backs, QStringLiteral("1"), f, b);
     fronts = f;
     backs = b;
   } else {
-    fronts = deck.ApplyRangeOffset(fronts);
-    backs = deck.ApplyRangeOffset(backs);
+    fronts = run.Line().ApplyRangeOffset(fronts);
+    backs = run.Line().ApplyRangeOffset(backs);
   }
   run.DuplexBase = deck.Script.DeckSize;
   int position = deck.Script.DeckSize;
@@ -121,7 +122,7 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
   if (run.FoldPlanned || deck.Page.FoldFront.isEmpty() || deck.Page.FoldBack.isEmpty()) return;
   run.FoldPlanned = true;
   QString fronts, backs;
-  deck.PairRanges(deck.Page.FoldFront, deck.Page.FoldBack, deck.Page.FoldCopies, fronts, backs);
+  run.Line().PairRanges(deck.Page.FoldFront, deck.Page.FoldBack, deck.Page.FoldCopies, fronts, backs);
   const bool horizontal = deck.Page.FoldHorizontal;
   const int columns = DeckPageColumns(deck);
   const int rows = DeckPageRows(deck);
@@ -175,7 +176,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const QString keyword = TrimOutsideMarkers(eq < 0 ? line : line.left(eq));
     const QString params = eq < 0 ? QString() : TrimOutsideMarkers(line.mid(eq + 1));
     if (TBranchStacks::IsBranchKeyword(keyword)) {
-      branches.Run(keyword, params, deck, GlobalCounters());
+      branches.Run(keyword, params, run.Line(), GlobalCounters());
       continue;
     }
     if (!branches.Active()) continue;
@@ -183,9 +184,9 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
       const QStringList items = SplitDelimited(params);
       const QString flags =
           ApplyDirectiveFlags(run, QStringLiteral("COPYCARD"), UpperCase(items.value(2)));
-      const QString message = PlanCopyCard(m + 1, deck.ApplyRangeOffset(items.value(0)),
-                                           deck.ApplyRangeOffset(items.value(1)), flags.contains(QLatin1Char('F')),
-                                           run.Plan);
+      const QString message =
+          PlanCopyCard(m + 1, run.Line().ApplyRangeOffset(items.value(0)), run.Line().ApplyRangeOffset(items.value(1)),
+                       flags.contains(QLatin1Char('F')), run.Plan);
       LogPlanMessage(engine, deck, m + 1, message);
     } else if (keyword == QLatin1String("DUPLEX")) {
       PlanDuplexLine(engine, deck, run, params, m + 1);
@@ -255,7 +256,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
 }
 
 void CheckCounters(TEngine& engine, const TDeck& deck) {
-  const TarCounters& c = deck.Values().Counters;
+  const TarCounters& c = engine.Line().Values().Counters;
   // Said of the line that read the counter first.
   auto warn = [&](const QString& name, const QString& text, const QString& origin) {
     if (TLog* log = engine.Log())
@@ -352,7 +353,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run, const QS
     const double slotH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trimCm;
     const double pxPerCm = item->SheetWidth > 0 ? sheetW * f / item->SheetWidth : 0;
     auto clearSheet = [&] {
-      const TColor color = deck.ParseColor(deck.Page.PaperColor.section(QLatin1Char('|'), 0, 0));
+      const TColor color = run.Line().ParseColor(deck.Page.PaperColor.section(QLatin1Char('|'), 0, 0));
       canvas.Image().fill(ColorToQRgb(color));
       if (layout) DrawSheetCuts(canvas.Image(), *layout, false, slotW, slotH, pxPerCm);
     };
@@ -370,7 +371,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, TBuildRun& run, const QS
                                      origin);
       }
       if (!target.isEmpty()) written.insert(target);
-      engine.BuildOutputs().SaveSheet(deck, canvas, name, placed, sheet, *item, turn);
+      engine.BuildOutputs().SaveSheet(run.Line(), canvas, name, placed, sheet, *item, turn);
     };
     for (int n : cards) {
       if (!store->LocateCard(n)) continue;
@@ -434,7 +435,7 @@ void ApplyStoreFilter(TDeck& deck) {
 QString PdfFileName(TEngine& engine, TDeck& deck, const QString& written, bool& skipped) {
   skipped = false;
   bool ask = false;
-  const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Values().Counters), &ask);
+  const QString name = PdfOutputFile(deck, engine.Line().ApplyLabels(written, engine.Line().Values().Counters), &ask);
   if (ask && QFileInfo::exists(name) && !engine.BuildEvents().AskYesNo(OverwriteQuestion(name))) skipped = true;
   return name;
 }
@@ -450,7 +451,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck, const TOutputRequests& reques
     const QString file = PdfFileName(engine, deck, requests.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
-        !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
+        !engine.BuildOutputs().SaveToPdf(engine.Line(), file, info.completeBaseName(), QString(), *request)) {
       // The user's "no" to overwriting is a choice, not a failed output.
       if (skipped)
         engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
@@ -586,6 +587,7 @@ void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsS
   run.~TBuildRun();
   new (&run) TBuildRun();
   run.Setup = setup;
+  run.StartBuildLines(deck);
   run.Requests = std::make_unique<TOutputRequests>(*start.Requests);
   run.Result.Values = deck.ValidatedValues();
   run.Ranges = start.Ranges;
@@ -609,7 +611,7 @@ void StartCardsAgain(TEngine& engine, TBuildRun& run, TDeck& deck, const TCardsS
   // Nor do the rows of the cards so far (a card not stored has no picture).
   if (TDMData* store = deck.Store(); store && !setup.StoreFilled) EmptyStoreForBuild(*store);
   // The outputs begin again: nothing they took of the cards so far stays.
-  engine.BuildOutputs().SetupLayout(deck);
+  engine.BuildOutputs().SetupLayout(run.Line());
   CreateDrawBitmaps(run, deck, nullptr);
   for (int index = kTargetCard; index <= kTargetCanvasLayer; ++index)
     run.Bitmap(index).Font = start.Fonts[size_t(index)];
@@ -639,7 +641,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   // DUPLEX and FOLD add their cards to the deck size validation found.
   deck.SetDeckSize(deck.ValidatedDeckSize());
   run.Ranges = deck.Ranges();
-  const TDrawingScope drawing(deck, run.Placement, &run.Ranges, &run.Result.Values, &run.Result.Traces);
+  run.StartBuildLines(deck);
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Setup.Clock.start();
@@ -727,7 +729,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       TaskbarProgressState(int(TProgressState::Normal));
       TaskbarProgressValue(0, count);
     }
-    BuildOutputs().SetupLayout(deck);
+    BuildOutputs().SetupLayout(Line());
     CreateDrawBitmaps(run, deck, deck.Drawn.get());
     // What the deck's last build drew goes before this build draws: the
     // deck is handed this build's bitmaps when it ends.

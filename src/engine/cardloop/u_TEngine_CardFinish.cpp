@@ -24,8 +24,8 @@ const QList<QRgb>& SixteenColors() {
 }
 
 // The pen of the border: the border colour with the EDGE state in force.
-TGdiPen BorderPen(TDeck& deck, const TDrawState& style, const TGdiPen& current, int width) {
-  const TColor color = deck.Page.BorderColor;
+TGdiPen BorderPen(const TLineContext& line, const TDrawState& style, const TGdiPen& current, int width) {
+  const TColor color = line.Deck().Page.BorderColor;
   // EDGE NULL hides outlines whatever style the edge had before it.
   if (style.Draw.EdgeNull) {
     TGdiPen pen = current;
@@ -34,14 +34,15 @@ TGdiPen BorderPen(TDeck& deck, const TDrawState& style, const TGdiPen& current, 
   }
   if (style.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
   const QVector<quint32> dashes =
-      style.Draw.EdgeStyle == 5 ? EdgeDashes(deck, style.Draw.EdgePattern, width, false) : QVector<quint32>();
+      style.Draw.EdgeStyle == 5 ? EdgeDashes(line, style.Draw.EdgePattern, width, false) : QVector<quint32>();
   return style.CreateEdgePen(color, width, dashes);
 }
 
 }  // namespace
 
-void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, int card) {
-  if (deck.Placement().Target == kTargetCanvas) return;
+void DrawCardBorder(TLineContext& ctx, const TDrawState& style, TDrawBitmap& target, int card) {
+  TDeck& deck = ctx.Deck();
+  if (ctx.Placement().Target == kTargetCanvas) return;
   const QString& noBorder = deck.Page.NoBorderRange;
   if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
   if (card > deck.Script.BorderLimit) return;
@@ -54,8 +55,8 @@ void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, i
   const int W = deck.CardPixelWidth();
   const int H = deck.CardPixelHeight();
   const QString& thickness = deck.Page.BorderThickness;
-  const int width = thickness.isEmpty() ? 1 : deck.PosTextToPixelX(thickness, false);
-  canvas.SetPen(BorderPen(deck, style, oldPen, width));
+  const int width = thickness.isEmpty() ? 1 : ctx.PosTextToPixelX(thickness, false);
+  canvas.SetPen(BorderPen(ctx, style, oldPen, width));
   switch (type) {
     case 0:
       canvas.SetBrush(TGdiBrush{clWhite, TBrushStyle::Clear, QImage()});
@@ -73,7 +74,7 @@ void DrawCardBorder(TDeck& deck, const TDrawState& style, TDrawBitmap& target, i
     }
     default: {
       const QString& markText = deck.Page.BorderMarkSize;
-      const int e = markText.isEmpty() ? std::min(W / 10, H / 10) : deck.PosTextToPixelX(markText, false);
+      const int e = markText.isEmpty() ? std::min(W / 10, H / 10) : ctx.PosTextToPixelX(markText, false);
       auto corner = [&](int x1, int y1, int x2, int y2, int x3, int y3) {
         canvas.MoveTo(x1, y1);
         canvas.LineTo(x2, y2);

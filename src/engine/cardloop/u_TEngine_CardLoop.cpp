@@ -43,7 +43,7 @@ void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int
   TBuildRun& run = *buildRun_;
   run.ElementBounds = TRect(left, top, right, bottom);
   run.ElementBoundsSet = true;
-  if (run.Style.Draw.LimitGlobal) deck.SetLimitCounters(run.ElementBounds);
+  if (run.Style.Draw.LimitGlobal) Line().SetLimitCounters(run.ElementBounds);
   run.Card.ElementRects.append(run.ElementBounds);
 }
 
@@ -58,7 +58,7 @@ int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
   const QChar letter = UpCase(parts[0][0]);
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
   ++run.Card.LoopCount;
-  qint32& value = deck.Values().Counters.IntCounters[letter.unicode() - u'A'].Value;
+  qint32& value = run.Line().Values().Counters.IntCounters[letter.unicode() - u'A'].Value;
   value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max()));
   const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
@@ -255,10 +255,11 @@ int PartialLineCount(const TDeck& deck) {
 }
 
 // One item of a FOR line, its value for this card, rounded.
-int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
-  QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Values().Counters) : item;
+int ForValue(TLineContext& ctx, const QString& item, bool substitute, int card) {
+  TDeck& deck = ctx.Deck();
+  QString text = substitute && HasBraces(item) ? ctx.ApplyLabels(item, ctx.Values().Counters) : item;
   text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Script.CardsCount), text, card, false);
-  return Round(EvalBracedExpression(text, deck.Values().Counters));
+  return Round(EvalBracedExpression(text, ctx.Values().Counters));
 }
 
 // FOR = letter, start, end [, step]. The index of the line to run next.
@@ -268,11 +269,11 @@ int RunFor(TDeck& deck, TBuildRun& run, const QString& params, int card, int m) 
   const QChar letter = UpCase(items[0][0]);
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return m + 1;
   const bool fourItems = items.size() >= 4;
-  const int start = ForValue(deck, items.value(1), true, card);
-  const int end = ForValue(deck, items.value(2), true, card);
-  const int step = fourItems ? ForValue(deck, items.value(3), true, card) : 1;
+  const int start = ForValue(run.Line(), items.value(1), true, card);
+  const int end = ForValue(run.Line(), items.value(2), true, card);
+  const int step = fourItems ? ForValue(run.Line(), items.value(3), true, card) : 1;
   if ((step > 0 && end >= start) || (step < 0 && start >= end)) {
-    TarCounter& counter = deck.Values().Counters.IntCounters[letter.unicode() - u'A'];
+    TarCounter& counter = run.Line().Values().Counters.IntCounters[letter.unicode() - u'A'];
     counter.Value = start;
     counter.Defined = true;
     counter.Read = true;
@@ -370,16 +371,16 @@ class TSemicolonLines {
 // written back as the list writer writes an item (in quotes when it holds a
 // comma), every further item replaced by its value for the card with ";"
 // read as ",".
-QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
+QString PickSemicolonGroups(TLineContext& ctx, const QString& params, int card, int lineIndex) {
   thread_local TSemicolonLines kept;
   TSemicolonLine shortLine;
   TSemicolonLine& line =
       params.size() < TSemicolonLines::kFromLength ? (shortLine = ReadSemicolonLine(params)) : kept.Line(params);
   if (line.items.isEmpty()) return params;
-  if (!line.rangeRead || !line.rangeFixed || line.rangeOffset != deck.Ranges().RangeOffset) {
-    line.range = deck.ApplyRangeOffset(line.items[0]);
+  if (!line.rangeRead || !line.rangeFixed || line.rangeOffset != ctx.Ranges().RangeOffset) {
+    line.range = ctx.ApplyRangeOffset(line.items[0]);
     line.cards = TCardRange(line.range);
-    line.rangeOffset = deck.Ranges().RangeOffset;
+    line.rangeOffset = ctx.Ranges().RangeOffset;
     line.rangeRead = true;
   }
   if (!line.cards.Contains(card, std::numeric_limits<int>::max())) return params;
@@ -389,7 +390,7 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
   QString picked;
   for (qsizetype i = 1; i < line.items.size(); ++i) {
     const QString& item = line.items[i];
-    if (!byDeck && item.contains(QLatin1Char('|'))) byDeck = deck.SequenceByDeck(lineIndex);
+    if (!byDeck && item.contains(QLatin1Char('|'))) byDeck = ctx.SequenceByDeck(lineIndex);
     const QString value = byDeck ? PickSequenceItem(line.range, item, card, *byDeck) : item;
     picked += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(
                                      MaskCharacterReferences(value), QLatin1Char(';'), QStringLiteral(",")));
@@ -400,17 +401,18 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
 // The frame variants of a line for this card: the line once per further
 // frame of a reference that matched several, conditional ones only when
 // their condition names the frame.
-QStringList FrameVariants(TDeck& deck, const QString& line) {
+QStringList FrameVariants(TLineContext& ctx, const QString& line) {
+  TDeck& deck = ctx.Deck();
   QStringList variants;
   const QChar nameMark = DMBase().FrameNameMark;
   const QList<TFrameVariant>& all = deck.Frames.Variants();
   for (const int i : deck.Frames.VariantsInLine(line)) {
     const TFrameVariant& v = all[i];
     if (!v.Condition.isEmpty()) {
-      const QString condition = deck.ApplyLabels(v.Condition, deck.Values().Counters);
+      const QString condition = ctx.ApplyLabels(v.Condition, ctx.Values().Counters);
       const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
       if (!(wild ? MatchesMask(v.Name, condition) : condition == v.Name)) continue;
-      ++deck.Values().Counters.FrameNumber;
+      ++ctx.Values().Counters.FrameNumber;
     }
     QString variant = line;
     variant.replace(v.Marker, v.Coords);
@@ -430,23 +432,23 @@ class TLineRunner {
   int RunLine(int m) {
     const QString line = deck_.Lines[m];
     if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) return m + 1;
-    deck_.Values().Counters.FrameNumber = 1;
-    deck_.Values().Counters.LineOrigin = deck_.LineOrigin(m);
+    run_.Line().Values().Counters.FrameNumber = 1;
+    run_.Line().Values().Counters.LineOrigin = deck_.LineOrigin(m);
     // What the line writes is said of the line.
-    const TOutputOrigin output(engine_.Log(), deck_.Values().Counters.LineOrigin);
-    const QStringList variants = FrameVariants(deck_, line);
+    const TOutputOrigin output(engine_.Log(), run_.Line().Values().Counters.LineOrigin);
+    const QStringList variants = FrameVariants(run_.Line(), line);
     int next = m + 1;
     for (int k = -1; k < int(variants.size()); ++k) {
       QString text = k < 0 ? line : variants[k];
-      const TarCounters saved = deck_.Values().Counters;
+      const TarCounters saved = run_.Line().Values().Counters;
       const QChar nameMark = DMBase().FrameNameMark;
       if (k < 0 && ParsedLine(text).hasNameMark) text = deck_.Frames.SubstituteFrameName(text, nameMark);
-      deck_.Values().Counters.CardNumber = counterCard_;
+      run_.Line().Values().Counters.CardNumber = counterCard_;
       const int variantNumber = k + (ParsedLine(text).placeholderPair ? 1 : 2);
-      deck_.Values().Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
+      run_.Line().Values().Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
       bool result = true;
       next = RunText(text, m, k, result);
-      if (!result) deck_.Values().Counters = saved;
+      if (!result) run_.Line().Values().Counters = saved;
     }
     return next;
   }
@@ -462,13 +464,13 @@ class TLineRunner {
     auto expand = [&] {
       if (mayExpand && !DMBase().IsCommentLine(params) && parsed.callsFunction) {
         engine_.SetEngineText(deck_.LineOrigin(m));
-        params = engine_.ExpandFunctions(deck_, params);
+        params = engine_.ExpandFunctions(run_.Line(), params);
         expanded = true;
       }
     };
     if (TBranchStacks::IsBranchKeyword(keyword)) {
       expand();
-      run_.Branches.Run(keyword, params, deck_, deck_.Values().Counters);
+      run_.Branches.Run(keyword, params, run_.Line(), run_.Line().Values().Counters);
       return m + 1;
     }
     if (!run_.Branches.Active()) return m + 1;
@@ -477,7 +479,7 @@ class TLineRunner {
     lineClock.start();
     bool rewritten = expanded;
     if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params)) {
-      params = PickSemicolonGroups(deck_, params, card_, m);
+      params = PickSemicolonGroups(run_.Line(), params, card_, m);
       rewritten = true;
     }
     int next = m + 1;
@@ -493,6 +495,7 @@ class TLineRunner {
       TExecCall call;
       call.Target = &run_.Bitmap(run_.Placement.Target);
       call.Deck = &deck_;
+      call.Line = &run_.Line();
       // A card drawn silently starts no program; SAVE tests its range on a
       // bitmap of no size, of which it writes nothing.
       std::optional<TDrawBitmap> nothing;
@@ -505,7 +508,7 @@ class TLineRunner {
       std::optional<const TPivotTurn> pivot;
       if (expanded ? params.contains(QLatin1Char('@'))
                    : parsed.hasTurnPoint && (!rewritten || params.contains(QLatin1Char('@'))))
-        pivot.emplace(run_.Placement, deck_, keyword, call.Params, card_, m);
+        pivot.emplace(run_.Placement, run_.Line(), keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
       call.Variant = variant;
@@ -580,9 +583,9 @@ void CopyCanvasTile(TDeck& deck, TBuildRun& run, int card) {
   if (deck.Script.CanvasRange.isEmpty() ||
       !IsCardInRange(deck.Script.CanvasRange, card, std::numeric_limits<int>::max()))
     return;
-  TRect tile = deck.CanvasTileRect(card);
+  TRect tile = run.Line().CanvasTileRect(card);
   if (deck.Script.CanvasCenterH || deck.Script.CanvasCenterV) {
-    const QPoint offset = deck.CanvasTileOffsets();
+    const QPoint offset = run.Line().CanvasTileOffsets();
     if (deck.Script.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
     if (deck.Script.CanvasCenterV) tile = tile.Offset(0, -offset.y());
   }
@@ -631,14 +634,14 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   run.Placement.Target = n > 0 ? kTargetCard : kTargetCanvas;
   FillPageColor(deck, run, n);
   if (n > 0) DrawStoredBackground(deck, run, n);
-  deck.ResetCard();
+  deck.ResetCard(run.Line().Values());
   run.ResetCard(deck.BuildSettings());
   if (n > 0) CopyCanvasTile(deck, run, n);
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
   TDrawBitmap& target = run.Bitmap(run.Placement.Target);
-  DrawCardBorder(deck, run.Style, target, n);
+  DrawCardBorder(run.Line(), run.Style, target, n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, target, true);
   if (!run.BrushImage.isNull()) {
     run.BrushImage = QImage();
@@ -670,7 +673,7 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
   const int count = partial ? PartialLineCount(deck) : deck.Lines.Count();
   int m = 0;
   while (m >= 0 && m < count) m = runner.RunLine(m);
-  deck.Values().Counters.LineOrigin.clear();
+  run.Line().Values().Counters.LineOrigin.clear();
 }
 
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {

@@ -34,10 +34,10 @@ int CounterIndex(const QString& name) {
   return c >= QLatin1Char('A') && c <= QLatin1Char('J') ? c.unicode() - u'A' : -1;
 }
 
-}  // namespace
-
-bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+// A COUNTER line run in `ctx`: the build's, or the deck's own for the
+// play-test table's counter rules.
+bool RunCounterLine(TLineContext& ctx, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams line(ctx, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString name = line.Item(2);
   const int index = CounterIndex(name);
@@ -46,41 +46,49 @@ bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ign
   const QString stepText = line.PickSubstitutedIfBraced(4);
   const QString limitText = line.PickSubstitutedIfBraced(5);
   if (name.size() == 1) {
-    TarCounter& c = deck.Values().Counters.IntCounters[index];
-    c.Value = Round(EvalBracedExpression(valueText, deck.Values().Counters));
-    if (!stepText.isEmpty()) c.Step = Round(EvalBracedExpression(stepText, deck.Values().Counters));
+    TarCounter& c = ctx.Values().Counters.IntCounters[index];
+    c.Value = Round(EvalBracedExpression(valueText, ctx.Values().Counters));
+    if (!stepText.isEmpty()) c.Step = Round(EvalBracedExpression(stepText, ctx.Values().Counters));
     if (!limitText.isEmpty()) {
-      c.Limit = Round(EvalBracedExpression(limitText, deck.Values().Counters));
+      c.Limit = Round(EvalBracedExpression(limitText, ctx.Values().Counters));
       c.StartValue = c.Value;
     }
     c.IsDice = false;
     c.Defined = true;
-    deck.AddCounterTrace(name, QString::number(c.Value), card);
+    ctx.AddCounterTrace(name, QString::number(c.Value), card);
   } else {
-    TarCountfl& c = deck.Values().Counters.FloatCounters[index];
-    c.Value = EvalBracedExpression(valueText, deck.Values().Counters);
-    if (!stepText.isEmpty()) c.Step = EvalBracedExpression(stepText, deck.Values().Counters);
+    TarCountfl& c = ctx.Values().Counters.FloatCounters[index];
+    c.Value = EvalBracedExpression(valueText, ctx.Values().Counters);
+    if (!stepText.isEmpty()) c.Step = EvalBracedExpression(stepText, ctx.Values().Counters);
     if (!limitText.isEmpty()) {
-      c.Limit = EvalBracedExpression(limitText, deck.Values().Counters);
+      c.Limit = EvalBracedExpression(limitText, ctx.Values().Counters);
       c.StartValue = c.Value;
     }
     c.IsDice = false;
     c.Defined = true;
-    deck.AddCounterTrace(name, FloatToStrG(c.Value), card);
+    ctx.AddCounterTrace(name, FloatToStrG(c.Value), card);
   }
   return true;
 }
 
+}  // namespace
+
+bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  return RunCounterLine(Line(), params, card, ignoreRange, lineIndex);
+}
+
 std::function<void(TDeck&, const QString&)> TEngine::CounterRunner() {
-  return [this](TDeck& deck, const QString& params) { ExecCOUNTER(deck, params, 1, true, -1); };
+  // The table is a window: its rules change the deck's own counters, also
+  // while a build lets its events in.
+  return [](TDeck& deck, const QString& params) { RunCounterLine(deck.OwnLine(), params, 1, true, -1); };
 }
 
 bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const int index = CounterIndex(line.Item(2));
   if (index < 0) return true;
-  TarCounter& c = deck.Values().Counters.IntCounters[index];
+  TarCounter& c = Line().Values().Counters.IntCounters[index];
   c.IsDice = true;
   c.DiceRange = line.Item(3);
   c.DiceNumber = line.Has(4) ? line.Item(4) : QStringLiteral("1");
@@ -93,16 +101,16 @@ bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignore
 }
 
 bool TEngine::ExecSET(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString name = EnsureBrackets(UpperCase(line.Item(2)));
-  deck.SetLabelValue(name, line.Substitute(line.Item(3)));
+  Line().SetLabelValue(name, line.Substitute(line.Item(3)));
   return true;
 }
 
 bool TEngine::ExecTAG(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   // The range of a tag is always tested: a tag belongs to the cards it names.
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(false)) return false;
   const QString name = line.Substitute(line.Pick(2));
   double value = 0;
@@ -116,22 +124,22 @@ bool TEngine::ExecTAG(TDeck& deck, const QString& params, int card, bool ignoreR
 
 void TEngine::ExecRANGE(TDeck& deck, const QString& params) {
   const QString text = SplitDelimited(params).value(0);
-  deck.Ranges().RangeOffset = Round(EvalBracedExpression(text, deck.Values().Counters));
+  Line().Ranges().RangeOffset = Round(EvalBracedExpression(text, Line().Values().Counters));
 }
 
 bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON"))
-    deck.Ranges().BaseRange = 1;
+    Line().Ranges().BaseRange = 1;
   else if (word == QLatin1String("OFF"))
-    deck.Ranges().BaseRange = 2;
+    Line().Ranges().BaseRange = 2;
   return true;
 }
 
 bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   qint64 seed = 0;
   if (!TryStrToInt64(Trim(line.Item(2)), seed)) return true;
@@ -147,7 +155,7 @@ bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool i
 }
 
 bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON")) BuildRun().StoreCards = true;
@@ -166,11 +174,12 @@ void TEngine::ExecFOLDER(TDeck& deck, const QString& params) {
 }
 
 bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   line.Read();
   if (!ignoreRange) {
     // The offset range has its labels substituted once more.
-    const TDeck::TLineRange read = deck.ReadLineRange(lineIndex, line.Item(1), TDeck::TRangePart::LabelsAgain);
+    const TLineContext::TLineRange read =
+        Line().ReadLineRange(lineIndex, line.Item(1), TLineContext::TRangePart::LabelsAgain);
     line.SetRange(read.Text, read.Cards);
     if (!line.InRange()) return false;
   }
@@ -181,7 +190,7 @@ bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignor
 
 void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineIndex) {
   if (BuildEvents().BuildingSingleCard()) return;
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(false)) return;
   TLogWrite write;
   write.LineIndex = lineIndex;
@@ -194,7 +203,7 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   write.Delete = line.Count() == 2;
   if (!write.Delete) {
     write.Text = line.PickText(line.Substitute(line.Pick(3)));
-    write.Text = deck.ResolveColorsInText(write.Text);
+    write.Text = Line().ResolveColorsInText(write.Text);
   }
   // A card drawn silently reads what the line reads, and writes nothing.
   if (BuildRun().Silent) return;

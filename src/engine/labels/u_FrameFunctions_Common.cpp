@@ -60,7 +60,7 @@ QString TFrameNaming::Suffix(int k, int c, int r, int rowFromBottom, int row2) c
 TFrameZoom::TFrameZoom(TDeck& deck, const QString& text) {
   const TStringListD seq = SplitSequence(text);
   for (int i = 0; i < seq.Count(); ++i) {
-    const QString item = SubstituteLabels(seq[i], deck.Values().Counters, &deck.Labels(), false);
+    const QString item = SubstituteLabels(seq[i], deck.OwnLine().Values().Counters, &deck.OwnLine().Labels(), false);
     items_.append(StrToFloatDef(item, 100));
   }
   if (items_.isEmpty()) items_.append(100);
@@ -110,11 +110,15 @@ void TFrameWork::SetBaseUpper() {
 }
 
 QString TFrameWork::Substituted(const QString& text) {
-  return SubstituteLabels(text, deck_.Values().Counters, &deck_.Labels(), false);
+  return SubstituteLabels(text, deck_.OwnLine().Values().Counters, &deck_.OwnLine().Labels(), false);
 }
 
-double TFrameWork::PosX(const QString& text) { return deck_.ParsePosX(text); }
-double TFrameWork::PosY(const QString& text) { return deck_.ParsePosY(text); }
+double TFrameWork::PosX(const QString& text) {
+  return deck_.OwnLine().ParsePosX(text);
+}
+double TFrameWork::PosY(const QString& text) {
+  return deck_.OwnLine().ParsePosY(text);
+}
 
 QString TFrameWork::Braced(const QString& text) {
   return IsBraced(text.trimmed()) ? Substituted(text.trimmed()) : text;
@@ -129,7 +133,8 @@ double TFrameWork::NumberOf(const QString& text, double def) {
 }
 
 QStringList TFrameWork::FindSet(const QString& param) {
-  return deck_.Frames.FindFrames(StripAngleBrackets(param.trimmed()), deck_.Values().Counters, &deck_.Labels());
+  return deck_.Frames.FindFrames(StripAngleBrackets(param.trimmed()), deck_.OwnLine().Values().Counters,
+                                 &deck_.OwnLine().Labels());
 }
 
 QString TFrameWork::GroupOf(const QString& param) const {

@@ -234,9 +234,9 @@ QString FramePatternFunction(TEngine& engine, TDeck& deck, const TFrameCall& cal
   const QString flags = UpperCase(w.Param(4));
   if (!w.FlagsOk(flags)) return w.Joined();
   TFrameNaming naming = TFrameNaming::FromFlags(flags, QStringLiteral("LNPCER"));
-  const TPatternTiles tiles =
-      deck.Frames.FramePatternFrames(StripAngleBrackets(w.Trimmed(1)), StripAngleBrackets(w.Trimmed(2)),
-                                     StripAngleBrackets(w.Trimmed(3)), deck.Values().Counters, &deck.Labels());
+  const TPatternTiles tiles = deck.Frames.FramePatternFrames(
+      StripAngleBrackets(w.Trimmed(1)), StripAngleBrackets(w.Trimmed(2)), StripAngleBrackets(w.Trimmed(3)),
+      deck.OwnLine().Values().Counters, &deck.OwnLine().Labels());
   naming.PadC = DigitCount(tiles.columns);
   naming.PadR = DigitCount(tiles.rows);
   naming.PadK = DigitCount(tiles.tiles);

@@ -25,7 +25,7 @@ QString FrameImageFunction(TEngine& engine, TDeck& deck, const TFrameCall& call)
   const QImage bitmap = file.isEmpty() ? QImage() : deck.LoadCachedBitmap(file);
   if (bitmap.isNull()) return w.Fail(QStringLiteral("Missing image file <") + QFileInfo(name).fileName() + u'>');
 
-  const TColor colour = deck.ParseColor(w.Param(3));
+  const TColor colour = deck.OwnLine().ParseColor(w.Param(3));
   const QStringList set = w.FindSet(w.Param(1));
   const QSizeF extent = MaxRectExtent(set);
   const double wi = bitmap.width(), hi = bitmap.height();

@@ -114,7 +114,8 @@ QString FrameCountFunction(TEngine& engine, TDeck& deck, const TFrameCall& call)
   TFrameWork w(engine, deck, call, kRowFrameCount);
   qint64 total = 0;
   for (int i = 1; i <= w.Count(); ++i)
-    total += deck.Frames.CountFrames(StripAngleBrackets(w.Trimmed(i)), deck.Values().Counters, &deck.Labels());
+    total += deck.Frames.CountFrames(StripAngleBrackets(w.Trimmed(i)), deck.OwnLine().Values().Counters,
+                                     &deck.OwnLine().Labels());
   return QString::number(total);
 }
 
@@ -238,7 +239,7 @@ QString FrameTransform(TFrameWork& w, const QString& frame, QString dx, QString 
   percent(hc, true);
   percent(vc, false);
   const auto signedForm = [](const QString& t) { return t.startsWith(u'-') ? t : u'+' + t; };
-  const auto value = [&](const QString& t) { return EvalBracedExpression(t, deck.Values().Counters); };
+  const auto value = [&](const QString& t) { return EvalBracedExpression(t, deck.OwnLine().Values().Counters); };
   const auto plus = [&](const QString& base, const QString& offset) {
     return offset == QStringLiteral("0") ? value(base) : value(base + signedForm(offset));
   };

@@ -75,7 +75,7 @@ QString FramePathFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) 
   if (!SameGroup(w, "FRAMEPATH", {{1, 2}})) return w.Joined();
   const QStringList path = deck.Frames.FramePathFrames(
       Name(w, 1), Name(w, 2), !flags.contains(u'F'), !flags.contains(u'L'), flags.contains(u'D'), flags.contains(u'S'),
-      flags.contains(u'E'), flags.contains(u'T'), StripAngleBrackets(w.Trimmed(4)), deck.Values().Counters,
-      &deck.Labels());
+      flags.contains(u'E'), flags.contains(u'T'), StripAngleBrackets(w.Trimmed(4)), deck.OwnLine().Values().Counters,
+      &deck.OwnLine().Labels());
   return DefineAll(w, path);
 }

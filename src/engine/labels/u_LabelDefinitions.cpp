@@ -140,7 +140,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
   options.SetCommaText(name.mid(percent + 1));
   const int n = options.Count();
   if (n == 0) {
-    if (!deck_.HasLabel(base)) CreateLabel(base, value, lineKey, variants);
+    if (!deck_.OwnLine().HasLabel(base)) CreateLabel(base, value, lineKey, variants);
     return;
   }
   if (n == 2 || n > 5) return;
@@ -149,7 +149,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
   }
 
   TarCounters& shared = GlobalCounters();
-  const ILabelStore* labels = &deck_.Labels();
+  const ILabelStore* labels = &deck_.OwnLine().Labels();
   // The choice string: one "1" or "0" per element of the value.
   QString condition = options[0];
   QString choice;
@@ -160,7 +160,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
     choice = QStringLiteral("1");
     concatenate = true;
   } else if (CountSequenceItems(condition) == 1) {
-    choice = deck_.EvalCondition(condition, shared) ? QStringLiteral("1") : QStringLiteral("0");
+    choice = deck_.OwnLine().EvalCondition(condition, shared) ? QStringLiteral("1") : QStringLiteral("0");
   } else {
     if (condition.contains(u'(') && condition.contains(u')')) {
       QString s = condition.mid(1, condition.size() - 2);
@@ -196,7 +196,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
     const QString range = RangeText(1, w);
     for (int e = 1; e <= w; ++e) {
       const QString item = PickSequenceItem(range, condition, e, false);
-      choice += deck_.EvalCondition(item, shared) ? u'1' : u'0';
+      choice += deck_.OwnLine().EvalCondition(item, shared) ? u'1' : u'0';
     }
   }
 
@@ -210,7 +210,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
     variable = options[1];
     auto number = [&](const QString& text) {
       QString t = text;
-      if (HasLabelFunction(t)) t = StripQuotes(engine_.ExpandFunctions(deck_, t));
+      if (HasLabelFunction(t)) t = StripQuotes(engine_.ExpandFunctions(deck_.OwnLine(), t));
       return StrToIntDef(Trim(SubstituteLabels(t, shared, labels, false)), 1);
     };
     const qint64 from = number(options[2]);
@@ -263,8 +263,8 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
       }
       lastName = itemName;
       if (length > 1 || concatenate) {
-        if (HasLabelFunction(itemValue)) itemValue = StripQuotes(engine_.ExpandFunctions(deck_, itemValue));
-        const QString source = (concatenate || mark == u'1') ? itemValue : deck_.GetLabelValue(base);
+        if (HasLabelFunction(itemValue)) itemValue = StripQuotes(engine_.ExpandFunctions(deck_.OwnLine(), itemValue));
+        const QString source = (concatenate || mark == u'1') ? itemValue : deck_.OwnLine().GetLabelValue(base);
         accumulator += PickSequenceItem(choiceRange, source, p, false) + u'|';
       } else if (mark == u'1') {
         CreateLabel(itemName, itemValue, lineKey, variants);
@@ -356,7 +356,7 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     value = input;
     const bool quoted = IsQuoted(value);
     if (quoted) value = StripQuotes(value);
-    value = engine_.ExpandFunctions(deck_, value);
+    value = engine_.ExpandFunctions(deck_.OwnLine(), value);
     if (step_ == 0 || variants) value = engine_.FrameFunctions(deck_, name, value);
     if (count < 0) {
       const QStringList items = SplitSequence(value).ToQStringList();
@@ -368,7 +368,7 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     }
     if (quoted) value = kQuote + value + kQuote;
   } else {
-    QString source = engine_.ExpandFunctions(deck_, input);
+    QString source = engine_.ExpandFunctions(deck_.OwnLine(), input);
     bool quoted = false;
     if (IsMarkerQuoted(source)) {
       source = StripQuotesInsideMarkers(source);
@@ -479,22 +479,23 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     value = ReplaceText(value, name, QString());
   }
 
-  const int index = deck_.Values().LabelNames.IndexOf(name);
+  const int index = deck_.OwnLine().Values().LabelNames.IndexOf(name);
   const bool merge = deck_.Script.LabelMerge;
   const quint64 versionBefore = LabelsVersion();
   if (index < 0) {
     if (!merge || step_ == 1) {
-      deck_.Values().LabelNames.Add(name);
-      deck_.Values().LabelValues.Add(value);
+      deck_.OwnLine().Values().LabelNames.Add(name);
+      deck_.OwnLine().Values().LabelValues.Add(value);
     }
   } else if (step_ == 0) {
-    if (!merge) deck_.Values().LabelValues.Put(index, value);
+    if (!merge) deck_.OwnLine().Values().LabelValues.Put(index, value);
   } else if (!randomLabel && !IsFrameFunction(value)) {
-    deck_.Values().LabelValues.Put(index, merge ? deck_.Values().LabelValues[index] + u'|' + value : value);
+    deck_.OwnLine().Values().LabelValues.Put(
+        index, merge ? deck_.OwnLine().Values().LabelValues[index] + u'|' + value : value);
   }
-  const int stored = index >= 0 ? index : deck_.Values().LabelNames.IndexOf(name);
-  if (stored >= 0 && stored < deck_.Values().LabelValues.Count())
-    KeepAliasMemo(name, deck_.Values().LabelValues[stored], versionBefore);
+  const int stored = index >= 0 ? index : deck_.OwnLine().Values().LabelNames.IndexOf(name);
+  if (stored >= 0 && stored < deck_.OwnLine().Values().LabelValues.Count())
+    KeepAliasMemo(name, deck_.OwnLine().Values().LabelValues[stored], versionBefore);
 
   if (generator) {
     generatedLines_ << name + u'=' + value;

@@ -33,18 +33,18 @@ double Rounded(double x) {
 
 // A numeric element: labels and braced expressions in it are substituted
 // first, then it is read as a number.
-bool ReadNumber(TDeck& deck, const QString& element, double& value) {
-  const QString s = SubstituteLabels(element, deck.Values().Counters, &deck.Labels(), true);
+bool ReadNumber(TLineContext& ctx, const QString& element, double& value) {
+  const QString s = SubstituteLabels(element, ctx.Values().Counters, &ctx.Labels(), true);
   return TryStrToFloat(s, value) && std::isfinite(value);
 }
 
 // One number per readable element; an element that does not read, or whose
 // result is no finite number, is left out, separator and all.
-QString PerNumber(TDeck& deck, const QStringList& values, const std::function<double(double)>& f) {
+QString PerNumber(TLineContext& ctx, const QStringList& values, const std::function<double(double)>& f) {
   QStringList out;
   for (const QString& v : values) {
     double x = 0;
-    if (!ReadNumber(deck, v, x)) continue;
+    if (!ReadNumber(ctx, v, x)) continue;
     const double r = f(x);
     if (std::isfinite(r)) out << NumberText(r);
   }
@@ -100,11 +100,11 @@ QString CodeChars(const QStringList& values) {
   return out;
 }
 
-QString MaxMinOfAll(TDeck& deck, const QStringList& values, bool highest) {
+QString MaxMinOfAll(TLineContext& ctx, const QStringList& values, bool highest) {
   double best = 0;
   for (qsizetype i = 0; i < values.size(); ++i) {
     double x = 0;
-    if (!ReadNumber(deck, values[i], x)) x = 0;
+    if (!ReadNumber(ctx, values[i], x)) x = 0;
     if (i == 0 || (highest ? x > best : x < best)) best = x;
   }
   return NumberText(best);
@@ -138,14 +138,14 @@ QString Shifted(const QStringList& values, int shift, bool down) {
   return JoinItems(values.mid(firstTaken) + values.mid(0, firstTaken));
 }
 
-QString Logical(TDeck& deck, const QString& condition) {
-  const int n = deck.MaxSequenceInText(condition);
-  const QString grouped = deck.MarkLabelValues(condition);
-  TarCounters counters = deck.Values().Counters;
+QString Logical(TLineContext& ctx, const QString& condition) {
+  const int n = ctx.MaxSequenceInText(condition);
+  const QString grouped = ctx.MarkLabelValues(condition);
+  TarCounters counters = ctx.Values().Counters;
   QStringList out;
   for (int i = 1; i <= n; ++i) {
     counters.CardNumber = i;
-    out << (deck.EvalCondition(grouped, counters) ? QStringLiteral("_TRUE_") : QStringLiteral("_FALSE_"));
+    out << (ctx.EvalCondition(grouped, counters) ? QStringLiteral("_TRUE_") : QStringLiteral("_FALSE_"));
   }
   return JoinItems(out);
 }
@@ -174,17 +174,17 @@ qint64 LongestPairing(const QStringList& a, const QStringList& b) {
   return qint64(std::max(a.size(), b.size())) * (longest(a) + longest(b) + 1);
 }
 
-QString OneValue(TDeck& deck, const QString& flags, const QString& value) {
+QString OneValue(TLineContext& ctx, const QString& flags, const QString& value) {
   const QStringList v = Items(value);
   QString r;
   auto has = [&](char letter) { return flags.contains(QLatin1Char(letter)); };
-  if (has('S')) r += PerNumber(deck, v, [](double x) { return Rounded(std::sin(Radians(x))); });
-  if (has('C')) r += PerNumber(deck, v, [](double x) { return Rounded(std::cos(Radians(x))); });
-  if (has('T')) r += PerNumber(deck, v, Tangent);
-  if (has('R')) r += PerNumber(deck, v, [](double x) { return InverseAngle(std::asin, x); });
-  if (has('O')) r += PerNumber(deck, v, [](double x) { return InverseAngle(std::acos, x); });
-  if (has('G')) r += PerNumber(deck, v, [](double x) { return InverseAngle(std::atan, x); });
-  if (has('A')) r += PerNumber(deck, v, [](double x) { return std::fabs(x); });
+  if (has('S')) r += PerNumber(ctx, v, [](double x) { return Rounded(std::sin(Radians(x))); });
+  if (has('C')) r += PerNumber(ctx, v, [](double x) { return Rounded(std::cos(Radians(x))); });
+  if (has('T')) r += PerNumber(ctx, v, Tangent);
+  if (has('R')) r += PerNumber(ctx, v, [](double x) { return InverseAngle(std::asin, x); });
+  if (has('O')) r += PerNumber(ctx, v, [](double x) { return InverseAngle(std::acos, x); });
+  if (has('G')) r += PerNumber(ctx, v, [](double x) { return InverseAngle(std::atan, x); });
+  if (has('A')) r += PerNumber(ctx, v, [](double x) { return std::fabs(x); });
   if (has('I')) r += CharCodes(v);
   if (has('H')) r += CodeChars(v);
   if (has('E')) {
@@ -197,18 +197,18 @@ QString OneValue(TDeck& deck, const QString& flags, const QString& value) {
     for (const QString& e : v) out << e.mid(LastPathSeparator(e) + 1);
     r += JoinItems(out);
   }
-  if (has('M')) r += MaxMinOfAll(deck, v, true);
-  if (has('N')) r += MaxMinOfAll(deck, v, false);
+  if (has('M')) r += MaxMinOfAll(ctx, v, true);
+  if (has('N')) r += MaxMinOfAll(ctx, v, false);
   if (has('1')) r += ColorComponent(v, 1);
   if (has('2')) r += ColorComponent(v, 2);
   if (has('3')) r += ColorComponent(v, 3);
   if (has('J')) r += Shifted(v, 1, false);
   if (has('K')) r += Shifted(v, 1, true);
-  if (has('L')) r += Logical(deck, value);
+  if (has('L')) r += Logical(ctx, value);
   return r;
 }
 
-QString TwoValues(TDeck& deck, const QString& flags, const QString& value1, const QString& value2) {
+QString TwoValues(TLineContext& ctx, const QString& flags, const QString& value1, const QString& value2) {
   const QStringList a = Items(value1);
   const QStringList b = Items(value2);
   QString r;
@@ -216,7 +216,7 @@ QString TwoValues(TDeck& deck, const QString& flags, const QString& value1, cons
   auto maxMin = [&](bool higher) {
     return PerPair(a, b, [&](const QString& x, const QString& y, QString& item) {
       double p = 0, q = 0;
-      if (!ReadNumber(deck, x, p) || !ReadNumber(deck, y, q)) return false;
+      if (!ReadNumber(ctx, x, p) || !ReadNumber(ctx, y, q)) return false;
       item = NumberText(higher ? std::max(p, q) : std::min(p, q));
       return true;
     });
@@ -232,7 +232,7 @@ QString TwoValues(TDeck& deck, const QString& flags, const QString& value1, cons
   }
   if (has('X')) {
     r += PerPair(a, b, [&](const QString& x, const QString& y, QString& item) {
-      item = deck.MixColors(x, y);
+      item = ctx.MixColors(x, y);
       return true;
     });
   }
@@ -253,7 +253,7 @@ QString TwoValues(TDeck& deck, const QString& flags, const QString& value1, cons
 
 }  // namespace
 
-QString FunctionCalc(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionCalc(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   const QString flags = UpperCase(Arg(args, 0));
   const bool lettersOk = CharsAllowed(flags, kLetters, false);
   const int count = args.Items.Count();
@@ -264,12 +264,12 @@ QString FunctionCalc(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
     engine.SetValid(false);
     return ArgsRunTogether(args);
   }
-  if (count == 2) return OneValue(deck, flags, Trim(Arg(args, 1)));
+  if (count == 2) return OneValue(ctx, flags, Trim(Arg(args, 1)));
   const QString value1 = Trim(Arg(args, 1));
   const QString value2 = Trim(Arg(args, 2));
   // D writes every name with an extension; a few long names cycled against
   // many extensions (or the reverse) could ask for a result of any size.
   if (flags.contains(u'D') && LongestPairing(Items(value1), Items(value2)) > MaxResultLength())
     return TooLarge(engine, "CALC", args);
-  return TwoValues(deck, flags, value1, value2);
+  return TwoValues(ctx, flags, value1, value2);
 }

@@ -57,7 +57,7 @@ bool FillSchemaPlaceholders(const QString& templ, const QStringList& subs, int o
 
 }  // namespace
 
-QString FunctionConcat(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionConcat(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   // The sequence length is read from the arguments as written, before their
   // labels were substituted.
   TStringListD written;
@@ -92,11 +92,11 @@ QString FunctionConcat(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(items);
 }
 
-QString FunctionConcat1(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionConcat1(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return args.Items.ToQStringList().join(QString());
 }
 
-QString FunctionExpand(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionExpand(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const QString sequence = Arg(args, 0);
   QString result = sequence;
   const int copies = IntArg(args, 1, 0);
@@ -119,7 +119,7 @@ QString FunctionExpand(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionJoin(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionJoin(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QString result = Arg(args, 0);
   for (int p = 1; p < args.Items.Count(); ++p) {
     const QStringList a = Items(result);
@@ -137,7 +137,7 @@ QString FunctionJoin(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return result;
 }
 
-QString FunctionProduct(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionProduct(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QStringList result = Items(Arg(args, 0));
   for (int p = 1; p < args.Items.Count(); ++p) {
     const QStringList b = Items(args.Items[p]);
@@ -156,7 +156,7 @@ QString FunctionProduct(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(result);
 }
 
-QString FunctionLabelString(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionLabelString(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   int number = 0;
   if (HasArg(args, 1) && !TryStrToInt(Arg(args, 1), number)) return WrongCall(engine, "LABELSTRING", args);
   const QStringList elements = Items(Arg(args, 0));
@@ -168,7 +168,7 @@ QString FunctionLabelString(TEngine& engine, TDeck&, const TFunctionArgs& args) 
   return out;
 }
 
-QString FunctionLabelSub(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionLabelSub(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const QStringList elements = Items(Arg(args, 0));
   const TStringList picks = ExpandRange(Arg(args, 1), false);
   QStringList out;
@@ -183,7 +183,7 @@ QString FunctionLabelSub(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionSchema(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionSchema(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   // A group size below 1 has no groups to fill: a malformed call.
   const int number = IntArg(args, 1, 1);
   if (number < 1) return TooLarge(engine, "SCHEMA", args);

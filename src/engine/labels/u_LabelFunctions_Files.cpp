@@ -154,10 +154,10 @@ QString RandomLetters(int count) {
 }
 
 // A label's items as SAVELABEL writes them, each quoted where it would split.
-QStringList LabelItems(const TDeck& deck, const QString& name) {
+QStringList LabelItems(const TLineContext& ctx, const QString& name) {
   const QString key = UpperCase(AddSquareBrackets(name.trimmed()));
-  if (!deck.HasLabel(key)) return {};
-  QStringList items = Items(deck.GetLabelValue(key));
+  if (!ctx.HasLabel(key)) return {};
+  QStringList items = Items(ctx.GetLabelValue(key));
   for (QString& item : items) item = QuoteIfNeeded(item);
   return items;
 }
@@ -179,7 +179,8 @@ TOutputRequests& LabelOutputRequests(TEngine& engine, TDeck& deck) {
 
 // ---------------------------------------------------------------------------
 
-QString FunctionDirFiles(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionDirFiles(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QStringList folders = Items(NormalizeSeparators(Arg(args, 0)));
   const QStringList extensions = Items(Arg(args, 1));
   TFolderListing out;
@@ -198,7 +199,8 @@ QString FunctionDirFiles(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return EscapeCharCodes(JoinItems(out.Files), QStringLiteral("[]"));
 }
 
-QString FunctionFileRead(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionFileRead(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString separator = IsQuoted(Arg(args, 1)) ? StripQuotes(Arg(args, 1)) : Arg(args, 1);
   QStringList texts;
   for (const QString& element : Items(Arg(args, 0))) {
@@ -221,7 +223,8 @@ QString FunctionFileRead(TEngine& engine, TDeck& deck, const TFunctionArgs& args
   return JoinItems(texts);
 }
 
-QString FunctionInfo(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfo(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString flags = UpperCase(Arg(args, 0));
   const QFileInfo script(deck.FileName);
   const QDateTime now = QDateTime::currentDateTime();
@@ -238,7 +241,7 @@ QString FunctionInfo(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
         out += IncludeTrailingSlash(QFileInfo(ExeFileName()).absolutePath());
         break;
       case 'C':
-        out += QString::number(deck.Values().Counters.CardNumber);
+        out += QString::number(ctx.Values().Counters.CardNumber);
         break;
       case 'N':
         out += QString::number(deck.Script.CardsCount);
@@ -299,7 +302,8 @@ QString FunctionInfo(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   return out;
 }
 
-QString FunctionInfoFile(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfoFile(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString flags = UpperCase(Arg(args, 0));
   QStringList out;
   for (const QString& name : Items(Arg(args, 1))) {
@@ -322,7 +326,8 @@ QString FunctionInfoFile(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionInfoFields(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfoFields(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   TStringList names;
   for (int i = 0; i < args.Items.Count(); ++i) {
     for (const QString& item : Items(args.Items[i])) {
@@ -339,7 +344,8 @@ QString FunctionInfoFields(TEngine& engine, TDeck& deck, const TFunctionArgs& ar
   return JoinItems(names.ToQStringList());
 }
 
-QString FunctionInfoSheets(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfoSheets(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString name = Arg(args, 0).trimmed();
   const QString file = FindExistingFile(deck.WorkFolder, name);
   if (file.isEmpty() || !QFileInfo(file).isFile()) return QString();
@@ -350,7 +356,8 @@ QString FunctionInfoSheets(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionSaveLabel(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString given = Arg(args, 0);
   const QString file = ResolveFileName(deck.WorkFolder, given.trimmed());
   if (file.isEmpty()) {
@@ -359,7 +366,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   }
   QStringList rows;
   for (int c = 1; c < args.Items.Count(); ++c) {
-    const QStringList items = LabelItems(deck, args.Items[c]);
+    const QStringList items = LabelItems(ctx, args.Items[c]);
     if (items.isEmpty()) continue;
     if (rows.isEmpty()) {
       rows = items;
@@ -421,9 +428,10 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   return given;
 }
 
-QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionPdfMerge(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   auto substituted = [&](int i, bool codes) {
-    return SubstituteLabels(Arg(args, i), deck.Values().Counters, &deck.Labels(), codes);
+    return SubstituteLabels(Arg(args, i), ctx.Values().Counters, &ctx.Labels(), codes);
   };
   const QString result = substituted(0, true);
   TOutputRequests& requests = LabelOutputRequests(engine, deck);
@@ -433,10 +441,9 @@ QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args
   return result;
 }
 
-QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
-  auto substituted = [&](int i) {
-    return SubstituteLabels(Arg(args, i), deck.Values().Counters, &deck.Labels(), true);
-  };
+QString FunctionPdfModule(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
+  auto substituted = [&](int i) { return SubstituteLabels(Arg(args, i), ctx.Values().Counters, &ctx.Labels(), true); };
   auto screenPixels = [&](int i) {
     double value = 0;
     if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) return 0.0;
@@ -485,7 +492,8 @@ int PdfPageCount(const QString& file, TEngine* engine) {
   return pages;
 }
 
-QString FunctionPdfPages(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionPdfPages(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString file = FindExistingFile(deck.WorkFolder, Arg(args, 0).trimmed());
   return QString::number(PdfPageCount(file, &engine));
 }
@@ -544,7 +552,8 @@ bool MakeCreatedImage(const QString& given, const QString& script, const QString
 
 }  // namespace
 
-QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionImageCreate(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString given = Arg(args, 0).trimmed();
   const QString script = FindExistingFile(deck.WorkFolder, given);
   QString key = given + FileStampText(script);

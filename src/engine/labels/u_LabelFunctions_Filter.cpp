@@ -474,13 +474,13 @@ bool TestCondition(const QString& x, const QString& condition, const QString& y)
 
 }  // namespace
 
-QString FunctionFilter(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionFilter(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QString out;
   if (!FilterSequence(args, out)) return TooLarge(engine, "FILTER", args);
   return out;
 }
 
-QString FunctionJoinIf(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionJoinIf(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QStringList sequence = ValueList(Arg(args, 0));
   const QStringList value1 = ValueList(Arg(args, 1));
   const QStringList conditions = ValueList(Arg(args, 2));

@@ -21,11 +21,12 @@ namespace {
 // The coordinates of the n-th frame the expression (arguments from `first`
 // on, joined again with commas) resolves to; a far-away stand-in of the
 // expression's shape when there is no such frame.
-QString CoordsOfFrame(TDeck& deck, int n, const TFunctionArgs& args, int first) {
+QString CoordsOfFrame(TLineContext& ctx, int n, const TFunctionArgs& args, int first) {
+  TDeck& deck = ctx.Deck();
   TStringListD rest;
   for (int i = first; i < args.Items.Count(); ++i) rest.Add(args.Items[i]);
   const QString expression = UpperCase(rest.CommaText());
-  return deck.Frames.FrameCoords(n, expression, false, deck.Values().Counters, &deck.Labels());
+  return deck.Frames.FrameCoords(n, expression, false, ctx.Values().Counters, &ctx.Labels());
 }
 
 enum TMeasureDirection { kUp = 1, kRight = 2, kDown = 3, kLeft = 4 };
@@ -60,18 +61,19 @@ int MeasureColorRun(const QImage& image, int x, int y, int direction) {
 
 }  // namespace
 
-QString FunctionCooFrame(TEngine&, TDeck& deck, const TFunctionArgs& args) {
-  return CoordsOfFrame(deck, 1, args, 0);
+QString FunctionCooFrame(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  return CoordsOfFrame(ctx, 1, args, 0);
 }
 
-QString FunctionCooFrames(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionCooFrames(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
   int n = 0;
   // A first argument that is no number is part of the frame expression.
-  if (TryStrToInt(Arg(args, 0), n)) return CoordsOfFrame(deck, n, args, 1);
-  return CoordsOfFrame(deck, 1, args, 0);
+  if (TryStrToInt(Arg(args, 0), n)) return CoordsOfFrame(ctx, n, args, 1);
+  return CoordsOfFrame(ctx, 1, args, 0);
 }
 
-QString FunctionCooIcon(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionCooIcon(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   QString type = UpperCase(Arg(args, 1)).trimmed();
   if (!TIconAreas::IsAreaType(type)) {
     // Reported, but the area of the whole key still answers.
@@ -89,7 +91,8 @@ QString FunctionCooIcon(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
                                                      IntArg(args, 4, 0));
 }
 
-QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionMeasure(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString word = UpperCase(Arg(args, 2).trimmed());
   static const QStringList words = {"UP", "RIGHT", "DOWN", "LEFT"};
   const int direction = int(words.indexOf(word)) + 1;
@@ -99,16 +102,17 @@ QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
     engine.SetValid(false);
     return ArgsRunTogether(args);
   }
-  const bool onCanvas = deck.Values().Counters.CardNumber == 0;
-  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(Arg(args, 0).trimmed()));
-  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(Arg(args, 1).trimmed()));
+  const bool onCanvas = ctx.Values().Counters.CardNumber == 0;
+  const int x = ctx.UnitsToPixelX(onCanvas, ctx.ParsePosX(Arg(args, 0).trimmed()));
+  const int y = ctx.UnitsToPixelY(onCanvas, ctx.ParsePosY(Arg(args, 1).trimmed()));
   const TBuildRun& build = engine.BuildRun();
   const int run = MeasureColorRun(build.Bitmap(build.Placement.Target).Image(), x, y, direction);
   const bool vertical = direction == kUp || direction == kDown;
   return FloatToStrG(vertical ? deck.PixelsToUnitsY(run) : deck.PixelsToUnitsX(run));
 }
 
-QString FunctionTagFrame(TEngine&, TDeck& deck, const TFunctionArgs& args) {
-  if (HasArg(args, 1)) deck.Frames.TagFrames(Arg(args, 0), Arg(args, 1), deck.Values().Counters, &deck.Labels());
-  return deck.Frames.FrameTagsText(Arg(args, 0), deck.Values().Counters, &deck.Labels());
+QString FunctionTagFrame(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
+  if (HasArg(args, 1)) deck.Frames.TagFrames(Arg(args, 0), Arg(args, 1), ctx.Values().Counters, &ctx.Labels());
+  return deck.Frames.FrameTagsText(Arg(args, 0), ctx.Values().Counters, &ctx.Labels());
 }

@@ -115,9 +115,10 @@ QString SequenceToRange(const QString& sequence, QString value, int offset, int 
 
 }  // namespace
 
-QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionAutoRange(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString text = Arg(args, 0);
-  TRangeReading& ranges = deck.Ranges();
+  TRangeReading& ranges = ctx.Ranges();
   int n = 0;
   if (text.isEmpty()) {
     n = deck.Script.LinkedCount;
@@ -146,25 +147,26 @@ QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   return QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 
-QString FunctionLabelRange(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionLabelRange(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString sequence = Arg(args, 0);
   const QString value = HasArg(args, 1) ? Arg(args, 1) : QStringLiteral("1");
   const int offset = IntArg(args, 2, 0);
   int scanCount = deck.Script.BorderLimit;
   if (scanCount <= 0) scanCount = CountSequenceItems(sequence);
   const QString result = SequenceToRange(sequence, value, offset, scanCount);
-  deck.AddLabelRangeTrace(args.Text + QStringLiteral(" ==> ") + result);
+  ctx.AddLabelRangeTrace(args.Text + QStringLiteral(" ==> ") + result);
   return result;
 }
 
-QString FunctionRangeAdd(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeAdd(TEngine&, TLineContext&, const TFunctionArgs& args) {
   QStringList parts;
   for (int i = 0; i < args.Items.Count(); ++i) parts << ApplyRangePermutation(args.Items[i]);
   const QString result = CompactRange(CommaList(parts));
   return result.isEmpty() ? QStringLiteral("-1") : result;
 }
 
-QString FunctionRangeCount(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeCount(TEngine&, TLineContext&, const TFunctionArgs& args) {
   if (!HasArg(args, 0)) return QStringLiteral("0");
   const QString range = Arg(args, 0);
   // Counted without listing the cards, so that a range of any size is counted
@@ -176,7 +178,7 @@ QString FunctionRangeCount(TEngine&, TDeck&, const TFunctionArgs& args) {
   return QString::number(CountRangeItems(range) - none);
 }
 
-QString FunctionRangeIns(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeIns(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   int position = 0;
   if (!TryStrToInt(Arg(args, 1), position)) return QString();
   const QStringList cards = Cards(Arg(args, 0));
@@ -201,7 +203,7 @@ QString FunctionRangeIns(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinWithCommas(TStringList(out));
 }
 
-QString FunctionRangeInt(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeInt(TEngine&, TLineContext&, const TFunctionArgs& args) {
   QList<QSet<QString>> others;
   for (int i = 1; i < args.Items.Count(); ++i) {
     const QStringList cards = Cards(args.Items[i]);
@@ -215,14 +217,14 @@ QString FunctionRangeInt(TEngine&, TDeck&, const TFunctionArgs& args) {
   return out.isEmpty() ? QStringLiteral("-1") : CommaList(out);
 }
 
-QString FunctionRangeLabel(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeLabel(TEngine&, TLineContext&, const TFunctionArgs& args) {
   if (!HasArg(args, 0)) return QString();
   QString text = Arg(args, 0);
   if (text.contains(u'|')) return text.replace(u'|', kComma);
   return Cards(text).join(u'|');
 }
 
-QString FunctionRangeMerge(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeMerge(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QList<QStringList> lists;
   qsizetype longest = 0;
   for (int i = 0; i < args.Items.Count(); ++i) {
@@ -240,7 +242,7 @@ QString FunctionRangeMerge(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return CommaList(out);
 }
 
-QString FunctionRangeMul(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeMul(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QStringList out;
   qint64 length = 0;
   for (int i = 0; i + 1 < args.Items.Count(); i += 2) {
@@ -254,7 +256,7 @@ QString FunctionRangeMul(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return CommaList(out);
 }
 
-QString FunctionRangeRem(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeRem(TEngine&, TLineContext&, const TFunctionArgs& args) {
   // Each card of the other ranges removes one occurrence; the result is
   // compacted, so only how many of each card are left matters.
   QHash<QString, qint64> removed;
@@ -272,7 +274,7 @@ QString FunctionRangeRem(TEngine&, TDeck&, const TFunctionArgs& args) {
   return CompactRange(CommaList(left));
 }
 
-QString FunctionRangeRep(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeRep(TEngine&, TLineContext&, const TFunctionArgs& args) {
   QStringList cards = Cards(Arg(args, 0));
   for (int r = 1; r < args.Items.Count(); ++r) {
     const QStringList replacements = Cards(args.Items[r]);
@@ -284,7 +286,8 @@ QString FunctionRangeRep(TEngine&, TDeck&, const TFunctionArgs& args) {
   return CommaList(cards);
 }
 
-QString FunctionRangeSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionRangeSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+  TDeck& deck = ctx.Deck();
   const QString range = Arg(args, 0);
   const int number = IntArg(args, 2, 0);
   int start = IntArg(args, 1, 0);
@@ -292,6 +295,6 @@ QString FunctionRangeSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return RangeSubByPosition(CompactRange(ApplyRangePermutation(range)), start, number);
 }
 
-QString FunctionRangeTrans(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionRangeTrans(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return RangeOffset(CompactRange(ApplyRangePermutation(Arg(args, 0))), IntArg(args, 1, 0));
 }

@@ -29,9 +29,9 @@ constexpr int kMaxEvalPasses = 1001;
 // GROUP pads whole numbers to this width so that they sort by value.
 constexpr int kGroupKeyWidth = 8;
 
-QString EvalSequence(TDeck& deck, const QString& text) {
+QString EvalSequence(TLineContext& ctx, const QString& text) {
   QStringList items = Items(text);
-  for (QString& item : items) item = SubstituteLabels(item, deck.Values().Counters, &deck.Labels(), true);
+  for (QString& item : items) item = SubstituteLabels(item, ctx.Values().Counters, &ctx.Labels(), true);
   return JoinItems(items);
 }
 
@@ -58,7 +58,7 @@ struct TCaseLess {
 
 }  // namespace
 
-QString FunctionAutoLabel(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionAutoLabel(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const int start = IntArg(args, 0, 1);
   const int end = IntArg(args, 1, 1);
   int step = IntArg(args, 2, 1);
@@ -76,10 +76,10 @@ QString FunctionAutoLabel(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return out;
 }
 
-QString FunctionEval(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionEval(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
   QString s = Arg(args, 0);
   for (int pass = 0; pass < kMaxEvalPasses; ++pass) {
-    const QString next = EvalSequence(deck, s);
+    const QString next = EvalSequence(ctx, s);
     // A pass that changes nothing would change nothing again.
     const bool unchanged = next == s;
     s = next;
@@ -88,12 +88,12 @@ QString FunctionEval(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return s;
 }
 
-QString FunctionRound(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionRound(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
   const int precision = IntArg(args, 1, 0);
   const QString keyword = UpperCase(Arg(args, 2));
   QStringList out;
   for (const QString& element : Items(Arg(args, 0))) {
-    const double v = EvalBracedExpression(element, deck.Values().Counters);
+    const double v = EvalBracedExpression(element, ctx.Values().Counters);
     double r = v;
     if (keyword == QLatin1String("UP"))
       r = RoundUpDown(v, precision, true);
@@ -106,13 +106,13 @@ QString FunctionRound(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionLength(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionLength(TEngine&, TLineContext&, const TFunctionArgs& args) {
   QStringList out;
   for (const QString& element : Items(Trim(Arg(args, 0)))) out << QString::number(element.size());
   return JoinItems(out);
 }
 
-QString FunctionLookup(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionLookup(TEngine&, TLineContext&, const TFunctionArgs& args) {
   const QStringList list = Items(UpperCase(Arg(args, 1)));
   QHash<QString, int> first;
   for (int i = int(list.size()) - 1; i >= 0; --i) first.insert(list[i], i + 1);
@@ -121,7 +121,7 @@ QString FunctionLookup(TEngine&, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionTranslate(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionTranslate(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const QStringList keys = Items(UpperCase(StripOneQuotePair(Arg(args, 1))));
   const QStringList values = Items(StripOneQuotePair(Arg(args, 2)));
   QHash<QString, int> first;
@@ -137,7 +137,7 @@ QString FunctionTranslate(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionGroup(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionGroup(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const bool counts = HasArg(args, 1);
   if (counts && UpperCase(Arg(args, 1)) != QLatin1String("COUNT")) {
     engine.LogLine(QStringLiteral("Invalid parameter <") + UpperCase(Arg(args, 1)) +
@@ -162,12 +162,12 @@ QString FunctionGroup(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionColRgb(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionColRgb(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   int c[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
     // Each component is an expression of its own.
     QString text = QLatin1Char('{') + Arg(args, i) + QLatin1Char('}');
-    if (deck.CanExpandNow(text)) text = SubstituteLabels(text, deck.Values().Counters, &deck.Labels(), false);
+    if (ctx.CanExpandNow(text)) text = SubstituteLabels(text, ctx.Values().Counters, &ctx.Labels(), false);
     double v = 0;
     if (!TryStrToFloat(text, v) || !std::isfinite(v)) return WrongCall(engine, "COLRGB", args);
     c[i] = std::clamp(Round(v), 0, 255);
@@ -175,7 +175,7 @@ QString FunctionColRgb(TEngine& engine, TDeck& deck, const TFunctionArgs& args) 
   return ColorToHtml(RGBColor(c[0], c[1], c[2]));
 }
 
-QString FunctionGradientSeq(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionGradientSeq(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   int number = 0;
   if (!TryStrToInt(Arg(args, 1), number)) return WrongCall(engine, "GRADIENTSEQ", args);
   const int element = IntArg(args, 2, 0);

@@ -24,17 +24,17 @@ namespace {
 
 const QChar kBar(u'|');
 
-QString Substituted(TDeck& deck, const QString& text) {
-  return deck.CanExpandNow(text) ? SubstituteLabels(text, deck.Values().Counters, &deck.Labels(), false) : text;
+QString Substituted(TLineContext& ctx, const QString& text) {
+  return ctx.CanExpandNow(text) ? SubstituteLabels(text, ctx.Values().Counters, &ctx.Labels(), false) : text;
 }
 
 // A token number as TOKENIZE and TOKENIZESEQ read it: a whole number, or an
 // expression that gives one; 1 when neither.
-int TokenNumber(TDeck& deck, const QString& text) {
+int TokenNumber(TLineContext& ctx, const QString& text) {
   int k = 0;
   if (TryStrToInt(text, k)) return k;
   const QString evaluated =
-      SubstituteLabels(QLatin1Char('{') + text + QLatin1Char('}'), deck.Values().Counters, &deck.Labels(), false);
+      SubstituteLabels(QLatin1Char('{') + text + QLatin1Char('}'), ctx.Values().Counters, &ctx.Labels(), false);
   return TryStrToInt(evaluated, k) ? k : 1;
 }
 
@@ -67,7 +67,7 @@ qsizetype LongestToken(const QString& text, QChar separator) {
 
 }  // namespace
 
-QString FunctionCaseString(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionCaseString(TEngine&, TLineContext&, const TFunctionArgs& args) {
   const QString flags = UpperCase(Arg(args, 1));
   const QString text = Arg(args, 0);
   if (flags.contains(u'U')) return UpperCase(text);
@@ -76,15 +76,15 @@ QString FunctionCaseString(TEngine&, TDeck&, const TFunctionArgs& args) {
   return UpperCase(text);
 }
 
-QString FunctionEnvironment(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionEnvironment(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return qEnvironmentVariable(UpperCase(Trim(Arg(args, 0))).toLocal8Bit().constData());
 }
 
-QString FunctionHtmlToAnsi(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionHtmlToAnsi(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return DecodeHtmlEntities(Arg(args, 0));
 }
 
-QString FunctionIndex(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionIndex(TEngine&, TLineContext&, const TFunctionArgs& args) {
   const QStringList subs = Items(Arg(args, 0));
   const QStringList texts = Items(Arg(args, 1));
   const int number = IntArg(args, 2, 1);
@@ -94,15 +94,15 @@ QString FunctionIndex(TEngine&, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionRepeat(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionRepeat(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   const QStringList texts = Items(Arg(args, 0));
   const QStringList numbers = Items(Arg(args, 1));
   const qsizetype n = std::max(texts.size(), numbers.size());
   QString out;
   for (qsizetype i = 0; i < n; ++i) {
     if (i > 0) out += kBar;
-    const QString text = Substituted(deck, Cyclic(texts, i));
-    const int times = StrToIntDef(Substituted(deck, Cyclic(numbers, i)), 0);
+    const QString text = Substituted(ctx, Cyclic(texts, i));
+    const int times = StrToIntDef(Substituted(ctx, Cyclic(numbers, i)), 0);
     if (times < 1 || text.isEmpty()) continue;
     if (qint64(text.size()) * times + out.size() > MaxResultLength()) return TooLarge(engine, "REPEAT", args);
     out += text.repeated(times);
@@ -110,7 +110,7 @@ QString FunctionRepeat(TEngine& engine, TDeck& deck, const TFunctionArgs& args) 
   return out;
 }
 
-QString FunctionReplace(TEngine& engine, TDeck&, const TFunctionArgs& args) {
+QString FunctionReplace(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const QStringList from = Items(Arg(args, 1));
   const QStringList to = Items(Arg(args, 2));
   const QString flagText = HasArg(args, 3) ? UpperCase(Arg(args, 3)) : QStringLiteral("C");
@@ -140,11 +140,11 @@ QString FunctionReplace(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   return flagText.contains(u'Q') ? result : QuoteIfNeeded(result);
 }
 
-QString FunctionStringLabel(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionStringLabel(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return SplitIntoSequence(Arg(args, 0), IntArg(args, 1, 1));
 }
 
-QString FunctionStringSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionStringSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
   const QStringList texts = Items(Arg(args, 0));
   const QStringList starts = Items(Arg(args, 1));
   const QStringList lengths = Items(Arg(args, 2));
@@ -152,19 +152,19 @@ QString FunctionStringSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const QString& s = Cyclic(starts, i);
     const QString& l = Cyclic(lengths, i);
-    const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, deck.Values().Counters)), 1);
+    const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, ctx.Values().Counters)), 1);
     const qsizetype from = start - 1;
     if (l.isEmpty()) {
       out << texts[i].mid(from);
     } else {
-      const int length = Round(EvalBracedExpression(l, deck.Values().Counters));
+      const int length = Round(EvalBracedExpression(l, ctx.Values().Counters));
       out << (length > 0 ? texts[i].mid(from, length) : QString());
     }
   }
   return JoinItems(out);
 }
 
-QString FunctionTokenize(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionTokenize(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   const QString text = StripQuotes(Arg(args, 0));
   const QString number = Trim(Arg(args, 1));
   const QChar separator = FirstCharOr(StripQuotes(Trim(Arg(args, 2))), kBar);
@@ -175,12 +175,12 @@ QString FunctionTokenize(TEngine& engine, TDeck& deck, const TFunctionArgs& args
       return TooLarge(engine, "TOKENIZE", args);
     return TokensAt(text, number, separator);
   }
-  const int k = number.isEmpty() ? 0 : TokenNumber(deck, number);
+  const int k = number.isEmpty() ? 0 : TokenNumber(ctx, number);
   // Below 1 the index stays below -1, which no token has: the default.
   return TokenAt(text, def, k >= 0 ? k - 1 : -2, separator);
 }
 
-QString FunctionTokenizeSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionTokenizeSeq(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   const QString text = StripQuotes(Arg(args, 0));
   const QString number = Arg(args, 1);
   const QChar separator = FirstCharOr(StripQuotes(Arg(args, 2)), kBar);
@@ -189,11 +189,11 @@ QString FunctionTokenizeSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   if (text.size() + qint64(CountSequenceItems(text)) * (def.size() + 1) > MaxResultLength())
     return TooLarge(engine, "TOKENIZESEQ", args);
   if (number.contains(kBar)) return TokensAtEach(text, number, separator);
-  const int k = TokenNumber(deck, number);
+  const int k = TokenNumber(ctx, number);
   return TokenAtEach(text, def, k >= 1 ? k - 1 : -1, separator);
 }
 
-QString FunctionTrimString(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionTrimString(TEngine&, TLineContext&, const TFunctionArgs& args) {
   static const QString kBlankCode = QStringLiteral("\\32\\");
   // The flags are optional, as the function's hint shows them: a call with
   // the string alone trims both ends, which is what it is written for.

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TDeck;
+class TLineContext;
 class TEngine;
 struct TFunctionArgs;
 
@@ -16,60 +17,60 @@ struct TFunctionArgs;
 // own result, since its flag Q asks for it bare.
 
 // Strings.
-QString FunctionCaseString(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionEnvironment(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionHtmlToAnsi(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionIndex(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRepeat(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionReplace(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionStringLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionStringSub(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionTokenize(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionTokenizeSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionTrimString(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionCaseString(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionEnvironment(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionHtmlToAnsi(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionIndex(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRepeat(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionReplace(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionStringLabel(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionStringSub(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionTokenize(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionTokenizeSeq(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionTrimString(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // Card ranges.
-QString FunctionAutoRange(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionLabelRange(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeAdd(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeCount(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeIns(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeInt(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeMul(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeRem(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeRep(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeSub(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRangeTrans(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionAutoRange(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionLabelRange(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeAdd(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeCount(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeIns(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeInt(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeLabel(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeMerge(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeMul(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeRem(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeRep(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeSub(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRangeTrans(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // CALC.
-QString FunctionCalc(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionCalc(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // One result per element of a sequence.
-QString FunctionAutoLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionEval(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionRound(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionLength(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionLookup(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionTranslate(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionGroup(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionColRgb(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionGradientSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionAutoLabel(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionEval(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionRound(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionLength(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionLookup(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionTranslate(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionGroup(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionColRgb(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionGradientSeq(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // Combining sequences.
-QString FunctionConcat(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionConcat1(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionExpand(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionJoin(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionProduct(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionLabelString(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionLabelSub(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionSchema(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionConcat(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionConcat1(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionExpand(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionJoin(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionProduct(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionLabelString(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionLabelSub(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionSchema(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // Selecting and rewriting the elements of a sequence by rules.
-QString FunctionFilter(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
-QString FunctionJoinIf(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionFilter(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
+QString FunctionJoinIf(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args);
 
 // ---- What the handlers share ----
 

@@ -206,7 +206,7 @@ const QHash<QString, QString>& TLabelRun::WrittenLabelNames() {
 }
 
 int TLabelRun::LabelItemCount(const QString& name) const {
-  return deck_.HasLabel(name) ? CountSequenceItems(deck_.GetLabelValue(name)) : 1;
+  return deck_.OwnLine().HasLabel(name) ? CountSequenceItems(deck_.OwnLine().GetLabelValue(name)) : 1;
 }
 
 // The items of a sequence with the label references left in them resolved
@@ -225,9 +225,9 @@ QString TLabelRun::DropUnknownLabelRefs(const QString& sequence) {
         return sequence;
       }
       const QString ref = items[c].mid(pair.start - 1, pair.end - pair.start + 1);
-      if (deck_.HasLabel(ref)) {
+      if (deck_.OwnLine().HasLabel(ref)) {
         substituted = true;
-        const QStringList values = SequenceItems(deck_.GetLabelValue(ref));
+        const QStringList values = SequenceItems(deck_.OwnLine().GetLabelValue(ref));
         for (int d = c; d < items.size(); ++d) items[d].replace(ref, values[d % values.size()]);
       } else {
         items[c].remove(ref);
@@ -238,7 +238,7 @@ QString TLabelRun::DropUnknownLabelRefs(const QString& sequence) {
 }
 
 quint64 TLabelRun::LabelsVersion() const {
-  return deck_.Values().LabelNames.Version() * 1000003u + deck_.Values().LabelValues.Version();
+  return deck_.OwnLine().Values().LabelNames.Version() * 1000003u + deck_.OwnLine().Values().LabelValues.Version();
 }
 
 bool TLabelRun::ResolveAliasChain(const QString& name, QString& value) {
@@ -255,9 +255,9 @@ bool TLabelRun::ResolveAliasChain(const QString& name, QString& value) {
     }
     // Chains that loop or run long are left to the full expansion, which
     // reports them.
-    if (round >= kMaxRounds || !deck_.HasLabel(current)) return false;
+    if (round >= kMaxRounds || !deck_.OwnLine().HasLabel(current)) return false;
     path << current;
-    const QString v = deck_.GetLabelValue(current);
+    const QString v = deck_.OwnLine().GetLabelValue(current);
     if (IsPlainLabelReference(v)) {
       current = UpperCase(v);
       continue;
@@ -282,7 +282,7 @@ void TLabelRun::KeepAliasMemo(const QString& name, const QString& value, quint64
 
 QString TLabelRun::ExpandLabelRefs(const QString& input) {
   QString text = UpperCaseInBrackets(input);
-  TarCounters& counters = deck_.Values().Counters;
+  TarCounters& counters = deck_.OwnLine().Values().Counters;
   stopped_ = false;
   // A value that is one reference to a chain of aliases: the memo answers.
   if (IsPlainLabelReference(text)) {
@@ -340,14 +340,15 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
       const QString bare = ParseSubstringSuffix(StripSquareBrackets(refItems[i]), counters, start, length);
       const QString name = AddSquareBrackets(bare);
       lastName = name;
-      if (deck_.HasLabel(name)) {
-        accumulator += u'|' + deck_.GetLabelValue(name);
+      if (deck_.OwnLine().HasLabel(name)) {
+        accumulator += u'|' + deck_.OwnLine().GetLabelValue(name);
       } else if (!name.contains(u'{') && !name.contains(u'}') && !refItems.last().contains(u':') &&
                  !currentKey_.contains(u'%')) {
         // Only the first step's errors are shown: the others look for no
         // likely label, which would cost a look at every label each time.
-        LabelError(QStringLiteral("Label unknown: <") + name + u'>' +
-                   (step_ == 1 ? DidYouMean(name, deck_.Values().LabelNames, WrittenLabelNames()) : QString()));
+        LabelError(
+            QStringLiteral("Label unknown: <") + name + u'>' +
+            (step_ == 1 ? DidYouMean(name, deck_.OwnLine().Values().LabelNames, WrittenLabelNames()) : QString()));
         if (step_ == 1) deck_.AddMissingLabel(bare);
         return text;
       } else {
@@ -522,7 +523,7 @@ QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
     QString first = items[0];
     if (first.endsWith(u'%')) first.chop(1);
     TListFrame& frames = deck_.Frames;
-    if (frames.CountFrames(first, deck_.Values().Counters, &deck_.Labels()) > 0) {
+    if (frames.CountFrames(first, deck_.OwnLine().Values().Counters, &deck_.OwnLine().Labels()) > 0) {
       if (items.Count() >= 2) {
         const QString type = Trim(UpperCase(items[1]));
         const int kind = AnchorKind(type);
@@ -549,7 +550,8 @@ QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
       } else {
         frames.SetFrameExpr(QString());
       }
-      const QString result = frames.FrameLookup(reference, deck_.Values().Counters, &deck_.Labels());
+      const QString result =
+          frames.FrameLookup(reference, deck_.OwnLine().Values().Counters, &deck_.OwnLine().Labels());
       text.replace(a - 1, c - a + 1, result);
       // The frame's text is read again for references of its own; a quote in
       // it changes what lies inside quotes after it, so all is read again.

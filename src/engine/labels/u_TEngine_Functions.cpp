@@ -180,7 +180,7 @@ void TEngine::SetLabelFunction(int row, TLabelFunction handler) {
   labelFunctions_[row] = std::move(handler);
 }
 
-QString TEngine::ExpandFunctions(TDeck& deck, const QString& text) {
+QString TEngine::ExpandFunctions(TLineContext& ctx, const QString& text) {
   if (text.isEmpty()) return text;
   QString s = text;
   for (int round = 0;; ++round) {
@@ -191,12 +191,12 @@ QString TEngine::ExpandFunctions(TDeck& deck, const QString& text) {
       SetValid(false);
       break;
     }
-    s = DispatchFunction(deck, s, call);
+    s = DispatchFunction(ctx, s, call);
   }
   return s;
 }
 
-QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunctionCall& call) {
+QString TEngine::DispatchFunction(TLineContext& ctx, const QString& text, const TFunctionCall& call) {
   const TLabelFunctionInfo& info = LabelFunctionInfo(call.index);
   const QString name = VocabText(info.Name);
   const qsizetype nameStart = call.start - 1 - name.size();  // 0-based position of the name's first character
@@ -206,7 +206,7 @@ QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunct
   TFunctionArgs args;
   args.Text = argText;
   if (info.Substitution == S::Whole) {
-    args.Items.Add(Trim(SubstituteLabels(argText, deck.Values().Counters, &deck.Labels(), false)));
+    args.Items.Add(Trim(SubstituteLabels(argText, ctx.Values().Counters, &ctx.Labels(), false)));
   } else {
     args.Items.SetCommaText(argText);
   }
@@ -218,15 +218,13 @@ QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunct
       switch (info.Substitution) {
         case S::Each:
         case S::AfterCount:
-          if (deck.CanExpandNow(a))
-            args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), false));
+          if (ctx.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, ctx.Values().Counters, &ctx.Labels(), false));
           break;
         case S::EachWithCodes:
-          if (deck.CanExpandNow(a))
-            args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), true));
+          if (ctx.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, ctx.Values().Counters, &ctx.Labels(), true));
           break;
         case S::Always:
-          args.Items.Put(i, SubstituteLabels(a, deck.Values().Counters, &deck.Labels(), false));
+          args.Items.Put(i, SubstituteLabels(a, ctx.Values().Counters, &ctx.Labels(), false));
           break;
         case S::None:
         case S::Whole:
@@ -240,7 +238,7 @@ QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunct
   QString result;
   bool asIs = info.AsIs;
   if (countOk && handler) {
-    result = handler(*this, deck, args);
+    result = handler(*this, ctx, args);
   } else {
     // A wrong count, or a function whose family is not built yet.
     const bool silent = countOk ? false

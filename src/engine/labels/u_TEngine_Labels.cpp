@@ -38,8 +38,9 @@ const QChar kQuotedPilcrow(0xE0B6);
 // its value, label by label in list order.
 QString ReplaceLabelNames(const TDeck& deck, const QString& text) {
   QString s = text;
-  for (int i = 0; i < deck.Values().LabelNames.Count() && i < deck.Values().LabelValues.Count(); ++i)
-    s = ReplaceText(s, deck.Values().LabelNames[i], deck.Values().LabelValues[i]);
+  for (int i = 0; i < deck.OwnLine().Values().LabelNames.Count() && i < deck.OwnLine().Values().LabelValues.Count();
+       ++i)
+    s = ReplaceText(s, deck.OwnLine().Values().LabelNames[i], deck.OwnLine().Values().LabelValues[i]);
   return s;
 }
 
@@ -136,7 +137,7 @@ void TLabelRun::LabelError(const QString& message) {
 // value is then a whole number.
 bool TLabelRun::ReadLabelInt(QString& value, qint64& number) const {
   const QString upper = UpperCase(value);
-  if (deck_.HasLabel(upper)) value = deck_.GetLabelValue(upper);
+  if (deck_.OwnLine().HasLabel(upper)) value = deck_.OwnLine().GetLabelValue(upper);
   return TryStrToInt64(value, number);
 }
 
@@ -163,7 +164,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     if (items.Count() == 1) deck_.SetUnitByName(items[0]);
   } else if (key == QLatin1String("DPI")) {
     const QString item = ReplaceLabelNames(deck_, value);
-    const double dpi = IsBracedCalcChars(item) ? EvalBracedExpression(item, deck_.Values().Counters) : 0;
+    const double dpi = IsBracedCalcChars(item) ? EvalBracedExpression(item, deck_.OwnLine().Values().Counters) : 0;
     if (dpi >= 1) deck_.SetDpi(Trunc(std::min(dpi, double(INT_MAX))));
   } else if (key == QLatin1String("CARDSIZE") || key == QLatin1String("CANVASSIZE")) {
     TStringListD items;
@@ -173,7 +174,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     for (int i = 0; i < 2; ++i) {
       const QString item = deck_.UnitLengthsInDeckUnit(ReplaceLabelNames(deck_, items[i]));
       if (!IsBracedCalcChars(item)) continue;
-      const double cm = ToCentimeters(deck_.DeckUnit(), EvalBracedExpression(item, deck_.Values().Counters));
+      const double cm = ToCentimeters(deck_.DeckUnit(), EvalBracedExpression(item, deck_.OwnLine().Values().Counters));
       if (i == 0) {
         if (card) deck_.SetCardWidth(cm);
         deck_.SetCanvasWidth(cm);
@@ -254,14 +255,16 @@ bool TLabelRun::Run() {
     const QString lineKey = LineKey(line, origin);
 
     // The copies of the line that its frame variants ask for.
-    deck_.Values().Counters.FrameNumber = 1;
+    deck_.OwnLine().Values().Counters.FrameNumber = 1;
     QStringList texts{line};
     const QList<TFrameVariant> records = deck_.Frames.Variants();
     for (const int i : deck_.Frames.VariantsInLine(line)) {
       const TFrameVariant& v = records[i];
       if (!v.Condition.isEmpty()) {
-        if (SubstituteLabels(v.Condition, deck_.Values().Counters, &deck_.Labels(), false) != v.Name) continue;
-        ++deck_.Values().Counters.FrameNumber;
+        if (SubstituteLabels(v.Condition, deck_.OwnLine().Values().Counters, &deck_.OwnLine().Labels(), false) !=
+            v.Name)
+          continue;
+        ++deck_.OwnLine().Values().Counters.FrameNumber;
       }
       QString copy = line;
       copy.replace(v.Marker, v.Coords);
@@ -310,7 +313,7 @@ bool TLabelRun::Run() {
       const bool labelLine = HasSquareBrackets(key) || key.contains(u'%');
       bool framesLater = false;
       if (HasSquareBrackets(value)) value = ExpandLabelRefs(value);
-      if (HasBraces(value)) value = ReplaceLabelCounts(value, &deck_.Labels(), true);
+      if (HasBraces(value)) value = ReplaceLabelCounts(value, &deck_.OwnLine().Labels(), true);
       if (HasAngle(value)) {
         if (HasSquareBrackets(key) && HasWildcardInAngles(value))
           framesLater = true;
@@ -328,7 +331,8 @@ bool TLabelRun::Run() {
             const QString frame = deck_.Frames.FrameNameOfCoords(value);
             if (!frame.isEmpty()) name.replace(base.FrameNameMark, frame);
           }
-          if (HasBraces(name)) name = SubstituteLabels(name, deck_.Values().Counters, &deck_.Labels(), false);
+          if (HasBraces(name))
+            name = SubstituteLabels(name, deck_.OwnLine().Values().Counters, &deck_.OwnLine().Labels(), false);
           // Sequences among other text give the label one item per card,
           // unless a function takes them whole.
           const bool call = CallsLabelFunction(value, true) || IsFrameFunction(value);

@@ -21,7 +21,7 @@
 void AddRectToContour(QList<TRect>& contour, const TRect& r);
 // CONTOUR: the outline of the element boxes (each grown by `grow`) drawn as
 // bands of the colours (7 characters each), clipped to the area.
-void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
+void DrawContours(TLineContext& ctx, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
                   int height, int thickness, int step, int jitter, int grow, const QString& colors,
                   const QString& style, bool inverse);
 

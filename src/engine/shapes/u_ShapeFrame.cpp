@@ -17,7 +17,7 @@
 
 TShapeFrame::TShapeFrame(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card,
                          int lineIndex)
-    : TDirectiveParams(deck, params, card, lineIndex), engine_(engine), target_(target) {}
+    : TDirectiveParams(engine.Line(), params, card, lineIndex), engine_(engine), target_(target) {}
 
 TShapeFrame::~TShapeFrame() { Release(); }
 
@@ -34,10 +34,18 @@ GdiCanvas& TShapeFrame::Canvas() const {
   return target_.Canvas();
 }
 
-int TShapeFrame::SizeX(int item) { return deck_.SizeTextToPixelX(Pick(item), OnCanvas()); }
-int TShapeFrame::SizeY(int item) { return deck_.SizeTextToPixelY(Pick(item), OnCanvas()); }
-int TShapeFrame::PosTextX(const QString& text) { return deck_.PosTextToPixelX(text, OnCanvas()); }
-int TShapeFrame::PosTextY(const QString& text) { return deck_.PosTextToPixelY(text, OnCanvas()); }
+int TShapeFrame::SizeX(int item) {
+  return engine_.Line().SizeTextToPixelX(Pick(item), OnCanvas());
+}
+int TShapeFrame::SizeY(int item) {
+  return engine_.Line().SizeTextToPixelY(Pick(item), OnCanvas());
+}
+int TShapeFrame::PosTextX(const QString& text) {
+  return engine_.Line().PosTextToPixelX(text, OnCanvas());
+}
+int TShapeFrame::PosTextY(const QString& text) {
+  return engine_.Line().PosTextToPixelY(text, OnCanvas());
+}
 
 void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
   GdiCanvas& canvas = target_.State();
@@ -57,12 +65,12 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
   if (IsMultiColor(color) || IsStopGradient(color)) {
     border.Gradient = true;
     border.Spec = color;
-    border.Color = deck_.NearColor(QString(), QString());
+    border.Color = engine_.Line().NearColor(QString(), QString());
   } else {
     border.Color = color;
   }
   fills_[1] = TFill();
-  penColor_ = deck_.ParseColor(border.Color);
+  penColor_ = engine_.Line().ParseColor(border.Color);
 
   if (engine_.Style().EdgeIsDefault()) {
     canvas.SetPen(TGdiPen::Cosmetic(penColor_, thickness_, TPenStyle::Solid));
@@ -71,7 +79,7 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
   } else {
     QVector<quint32> dashes;
     if (engine_.Style().Draw.EdgeStyle == 5)
-      dashes = EdgeDashes(deck_, engine_.Style().Draw.EdgePattern, thickness_, OnCanvas());
+      dashes = EdgeDashes(Line(), engine_.Style().Draw.EdgePattern, thickness_, OnCanvas());
     savedPen_ = canvas.Pen();
     edgePen_ = true;
     canvas.SetPen(engine_.Style().CreateEdgePen(penColor_, thickness_, dashes));
@@ -109,13 +117,13 @@ void TShapeFrame::SetupFill(int fillItem) {
     // gradient, the first stop's.
     TStopGradientText stops;
     const QString first = SplitStopGradient(text, stops) ? stops.Colors[0] : text;
-    fill.Color = deck_.NearColor(first, fills_[0].Color);
+    fill.Color = engine_.Line().NearColor(first, fills_[0].Color);
   } else {
     fill.Color = text;
   }
   // A fill written as "rgba(...)" or "transparent" blends over the card.
   const std::optional<TColorForm> form = ReadColorForm(fill.Color);
-  applyBrushState(deck_.ParseColor(fill.Color), form ? form->alpha : 255);
+  applyBrushState(engine_.Line().ParseColor(fill.Color), form ? form->alpha : 255);
 }
 
 void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
@@ -140,14 +148,14 @@ void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint6
   for (const TFill& f : fills_) {
     if (!f.Used || !f.Gradient) continue;
     InstallGradientFill();
-    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, engine_.Style(), true,
-                       deck_.ParseColor(f.Color));
+    engine_.Line().FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, engine_.Style(), true,
+                                engine_.Line().ParseColor(f.Color));
   }
 }
 
 void TShapeFrame::Finish(int left, int top, int right, int bottom) {
   Release();
-  engine_.RecordElementBounds(deck_, left, top, right, bottom);
+  engine_.RecordElementBounds(Deck(), left, top, right, bottom);
 }
 
 void TShapeFrame::Release() {

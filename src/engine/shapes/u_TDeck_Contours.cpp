@@ -116,7 +116,7 @@ void AddRectToContour(QList<TRect>& contour, const TRect& r) {
   AddContourSegment(contour, TRect(L, T, L, B));
 }
 
-void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
+void DrawContours(TLineContext& ctx, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
                   int height, int thickness, int step, int jitter, int grow, const QString& colors,
                   const QString& style, bool inverse) {
   QStringList pieces;
@@ -133,7 +133,7 @@ void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, 
   TRandomGen& rnd = ProgramRandom();
   const int right = left + width, bottom = top + height;
   for (int k = count; k >= 1; --k) {
-    canvas.SetPenColor(deck.ParseColor(pieces[k - 1]));
+    canvas.SetPenColor(ctx.ParseColor(pieces[k - 1]));
     canvas.SetPenWidth(band * k - 1);
     const int unit = step != 0 ? step : band;
     const int pattern = inverse ? (count - k + 1) * unit - 1 : unit;

@@ -147,10 +147,11 @@ struct TFrameBox {
   QString tag;
 };
 
-std::vector<TFrameBox> ResolvedFrames(TDeck& deck, const QString& expression, int most) {
+std::vector<TFrameBox> ResolvedFrames(TLineContext& ctx, const QString& expression, int most) {
+  TDeck& deck = ctx.Deck();
   std::vector<TFrameBox> out;
   if (expression.isEmpty()) return out;
-  const QStringList items = deck.Frames.ResolveFrames(expression, true, deck.Values().Counters, &deck.Labels());
+  const QStringList items = deck.Frames.ResolveFrames(expression, true, ctx.Values().Counters, &ctx.Labels());
   for (const QString& item : items) {
     if (int(out.size()) >= most) break;
     const qsizetype bar = item.indexOf(FrameNameSeparator);
@@ -159,10 +160,10 @@ std::vector<TFrameBox> ResolvedFrames(TDeck& deck, const QString& expression, in
     const QStringList v = coords.split(QLatin1Char(','));
     if (v.size() != 4) continue;
     TFrameBox f;
-    f.x = deck.ParsePosX(v[0]);
-    f.y = deck.ParsePosY(v[1]);
-    f.w = deck.ParsePosX(v[2]);
-    f.h = deck.ParsePosY(v[3]);
+    f.x = ctx.ParsePosX(v[0]);
+    f.y = ctx.ParsePosY(v[1]);
+    f.w = ctx.ParsePosX(v[2]);
+    f.h = ctx.ParsePosY(v[3]);
     f.tag = deck.Frames.FrameTag(name);
     out.push_back(f);
   }
@@ -180,14 +181,14 @@ std::optional<int> NumberAfter(const QString& text, qsizetype at) {
   return v;
 }
 
-std::vector<TObjRect> BackgroundRects(TDeck& deck, const QString& expression) {
+std::vector<TObjRect> BackgroundRects(TLineContext& ctx, const QString& expression) {
   std::vector<TObjRect> list;
-  for (const TFrameBox& f : ResolvedFrames(deck, expression, kMaxBackgroundItems)) {
+  for (const TFrameBox& f : ResolvedFrames(ctx, expression, kMaxBackgroundItems)) {
     TObjRect own;
-    own.Left = deck.UnitsToPixelX(false, f.x);
-    own.Top = deck.UnitsToPixelY(false, f.y);
-    own.Right = deck.UnitsToPixelX(false, f.x + f.w) - 1;
-    own.Bottom = deck.UnitsToPixelY(false, f.y + f.h) - 1;
+    own.Left = ctx.UnitsToPixelX(false, f.x);
+    own.Top = ctx.UnitsToPixelY(false, f.y);
+    own.Right = ctx.UnitsToPixelX(false, f.x + f.w) - 1;
+    own.Bottom = ctx.UnitsToPixelY(false, f.y + f.h) - 1;
     QString t = f.tag;
     bool skip = false;
     if (t.startsWith(QLatin1Char('!'))) {
@@ -231,7 +232,7 @@ std::vector<TObjRect> BackgroundRects(TDeck& deck, const QString& expression) {
         ring.Bottom = grown.Bottom;
         ring.ColorRect = true;
         ring.Factor = ringFactor / 100.0;
-        ring.Color = deck.ParseColor(piece.left(std::min<qsizetype>(end, 7)));
+        ring.Color = ctx.ParseColor(piece.left(std::min<qsizetype>(end, 7)));
         rings.push_back(ring);
       }
     }
@@ -242,12 +243,13 @@ std::vector<TObjRect> BackgroundRects(TDeck& deck, const QString& expression) {
   return list;
 }
 
-std::vector<TVoroSeed> VoronoiSeeds(TDeck& deck, const QString& expression) {
+std::vector<TVoroSeed> VoronoiSeeds(TLineContext& ctx, const QString& expression) {
+  TDeck& deck = ctx.Deck();
   std::vector<TVoroSeed> seeds;
-  for (const TFrameBox& f : ResolvedFrames(deck, expression, kMaxVoronoiSeeds)) {
+  for (const TFrameBox& f : ResolvedFrames(ctx, expression, kMaxVoronoiSeeds)) {
     TVoroSeed s;
-    s.Centre = QPointF(deck.UnitsToPixelX(false, f.x) + deck.SizeToPixelX(false, f.w) / 2.0,
-                       deck.UnitsToPixelY(false, f.y) + deck.SizeToPixelY(false, f.h) / 2.0);
+    s.Centre = QPointF(ctx.UnitsToPixelX(false, f.x) + deck.SizeToPixelX(false, f.w) / 2.0,
+                       ctx.UnitsToPixelY(false, f.y) + deck.SizeToPixelY(false, f.h) / 2.0);
     QString t = f.tag;
     if (t.isEmpty()) {
       s.Color = IntToColor(ProgramRandom().Random(16777216));
@@ -258,9 +260,9 @@ std::vector<TVoroSeed> VoronoiSeeds(TDeck& deck, const QString& expression) {
         s.Weight = TryStrToInt(t.mid(pct + 1), w) ? w / 100.0 : 1.0;
         t = t.left(pct);
       }
-      s.Color = deck.ParseColor(t.left(7));
+      s.Color = ctx.ParseColor(t.left(7));
       if (t.size() != 7)
-        for (qsizetype i = 0; i < t.size(); i += 7) s.Ramp.append(deck.ParseColor(t.mid(i, 7)));
+        for (qsizetype i = 0; i < t.size(); i += 7) s.Ramp.append(ctx.ParseColor(t.mid(i, 7)));
     }
     if (s.Weight == 0) s.Weight = 1;
     seeds.push_back(s);
@@ -432,12 +434,12 @@ struct TPaintSetup {
 };
 
 TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
-  TDeck& deck = f.Deck();
+  TLineContext& ctx = f.Line();
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const bool cv = f.OnCanvas();
   TPaintSetup s;
-  s.x = deck.UnitsToPixelX(cv, deck.ParsePosX(f.Pick(2)));
-  s.y = deck.UnitsToPixelY(cv, deck.ParsePosY(f.Pick(3)));
+  s.x = ctx.UnitsToPixelX(cv, ctx.ParsePosX(f.Pick(2)));
+  s.y = ctx.UnitsToPixelY(cv, ctx.ParsePosY(f.Pick(3)));
   s.w = f.SizeX(4);
   s.h = f.SizeY(5);
   s.frames = UpperCase(f.Item(6).trimmed());
@@ -463,7 +465,7 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
   for (int i = 9; i <= 11; ++i) {
     if (!f.Has(i)) continue;
     f.SubstituteIfBraced(i);
-    offsets[i - 9] = Round(deck.ParsePosX(f.Pick(i)));
+    offsets[i - 9] = Round(Line().ParsePosX(f.Pick(i)));
   }
   int rule = 0;
   const char* rules = "SINO";
@@ -473,7 +475,7 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
   if (qint64(s.box.width()) * s.box.height() > kMaxProcPixels) {
     LogLine(QStringLiteral("Warning - BACKGROUND area too large, nothing drawn"));
   } else {
-    const std::vector<TObjRect> list = BackgroundRects(deck, s.frames);
+    const std::vector<TObjRect> list = BackgroundRects(Line(), s.frames);
     if (qint64(s.box.width()) * s.box.height() * qint64(list.size()) > kMaxPaintWork)
       LogLine(QStringLiteral("Warning - BACKGROUND with too many frames for its area, nothing drawn"));
     else
@@ -500,7 +502,7 @@ bool TEngine::ExecVORONOI(TDrawBitmap& target, TDeck& deck, const QString& param
   if (qint64(s.box.width()) * s.box.height() > kMaxProcPixels) {
     LogLine(QStringLiteral("Warning - VORONOI area too large, nothing drawn"));
   } else {
-    std::vector<TVoroSeed> seeds = VoronoiSeeds(deck, s.frames);
+    std::vector<TVoroSeed> seeds = VoronoiSeeds(Line(), s.frames);
     if (qint64(s.box.width()) * s.box.height() * qint64(seeds.size()) > kMaxPaintWork)
       LogLine(QStringLiteral("Warning - VORONOI with too many frames for its area, nothing drawn"));
     else

@@ -92,9 +92,9 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QString fill = OrBlack(f.PickSubstitutedIfBraced(4));
   const QString boundary = OrBlack(f.PickSubstitutedIfBraced(5));
   const bool gradient = IsMultiColor(fill);
-  const QString marker = gradient ? deck.NearColor(QString(), QString()) : fill;
+  const QString marker = gradient ? Line().NearColor(QString(), QString()) : fill;
   canvas.SetBrushStyle(TBrushStyle(Style().Draw.BrushStyle));
-  canvas.SetBrushColor(deck.ParseColor(marker));
+  canvas.SetBrushColor(Line().ParseColor(marker));
   if (!BuildRun().BrushImage.isNull()) canvas.SetBrushBitmap(BuildRun().BrushImage);
 
   SubstituteItems(f, 2, 3);
@@ -104,15 +104,15 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
   bool area = false;
   if (f.Has(6))
     area = ApplyDirectiveFlags(BuildRun(), QStringLiteral("FILL"), UpperCase(f.Pick(6))).contains(QLatin1Char('A'));
-  canvas.FloodFill(x, y, deck.ParseColor(boundary), area ? TFloodFillType::Surface : TFloodFillType::Border);
+  canvas.FloodFill(x, y, Line().ParseColor(boundary), area ? TFloodFillType::Surface : TFloodFillType::Border);
 
   if (gradient) {
-    const TColor markerColor = deck.ParseColor(marker);
+    const TColor markerColor = Line().ParseColor(marker);
     TRect b;
     if (FindColorBounds(target.Image(), markerColor, b)) {
       InstallGradientFill();
-      deck.FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill,
-                        Style(), true, markerColor);
+      Line().FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill, Style(),
+                          true, markerColor);
     }
   }
   return true;
@@ -125,12 +125,12 @@ bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params,
   const bool cv = f.OnCanvas();
   auto box = [&](int first, int& L, int& T, int& R, int& B) {
     SubstituteItems(f, first, first + 3);
-    const double x = deck.ParsePosX(f.Pick(first)), y = deck.ParsePosY(f.Pick(first + 1));
-    const double w = deck.ParsePosX(f.Pick(first + 2)), h = deck.ParsePosY(f.Pick(first + 3));
-    L = deck.UnitsToPixelX(cv, x);
-    T = deck.UnitsToPixelY(cv, y);
-    R = deck.UnitsToPixelX(cv, x + w);
-    B = deck.UnitsToPixelY(cv, y + h);
+    const double x = Line().ParsePosX(f.Pick(first)), y = Line().ParsePosY(f.Pick(first + 1));
+    const double w = Line().ParsePosX(f.Pick(first + 2)), h = Line().ParsePosY(f.Pick(first + 3));
+    L = Line().UnitsToPixelX(cv, x);
+    T = Line().UnitsToPixelY(cv, y);
+    R = Line().UnitsToPixelX(cv, x + w);
+    B = Line().UnitsToPixelY(cv, y + h);
   };
   int L1, T1, R1, B1, L2 = 0, T2 = 0, R2 = target.Width(), B2 = target.Height();
   box(2, L1, T1, R1, B1);
@@ -179,15 +179,15 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
   const int jitter = filled(10) ? std::max(0, f.SizeX(10)) : 0;
   const int offset = filled(11) ? f.SizeX(11) : 0;
 
-  const int left = deck.UnitsToPixelX(cv, deck.ParsePosX(f.Pick(2)));
-  const int top = deck.UnitsToPixelY(cv, deck.ParsePosY(f.Pick(3)));
+  const int left = Line().UnitsToPixelX(cv, Line().ParsePosX(f.Pick(2)));
+  const int top = Line().UnitsToPixelY(cv, Line().ParsePosY(f.Pick(3)));
   const int c = Style().Draw.Correction ? 1 : 0;
-  const int width = deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(4))) + c;
-  const int height = deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(5))) + c;
+  const int width = deck.SizeToPixelX(cv, Line().ParsePosX(f.Pick(4))) + c;
+  const int height = deck.SizeToPixelY(cv, Line().ParsePosY(f.Pick(5))) + c;
 
   GdiCanvas& canvas = f.Canvas();
   const int savedWidth = canvas.Pen().width;
-  DrawContours(deck, canvas, BuildRun().Card.ElementRects, left, top, width, height, thickness, distance, jitter,
+  DrawContours(Line(), canvas, BuildRun().Card.ElementRects, left, top, width, height, thickness, distance, jitter,
                offset, colors, pattern, growing);
   canvas.SetPenWidth(savedWidth);
   return true;

@@ -43,12 +43,12 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
   for (int i : {2, 3, 4, 5, 8, 9}) f.SubstituteIfBraced(i);
 
   const bool cv = f.OnCanvas();
-  const double x = deck.ParsePosX(f.Pick(2)), y = deck.ParsePosY(f.Pick(3));
-  const double w = deck.ParsePosX(f.Pick(4)), h = deck.ParsePosY(f.Pick(5));
+  const double x = Line().ParsePosX(f.Pick(2)), y = Line().ParsePosY(f.Pick(3));
+  const double w = Line().ParsePosX(f.Pick(4)), h = Line().ParsePosY(f.Pick(5));
   // Edges past any bitmap are held near it, so that a line's end and the
   // gradient's box can be worked out in an int.
-  const int L = ClampPixels(deck.UnitsToPixelX(cv, x)), T = ClampPixels(deck.UnitsToPixelY(cv, y));
-  const int R = ClampPixels(deck.UnitsToPixelX(cv, x + w)), B = ClampPixels(deck.UnitsToPixelY(cv, y + h));
+  const int L = ClampPixels(Line().UnitsToPixelX(cv, x)), T = ClampPixels(Line().UnitsToPixelY(cv, y));
+  const int R = ClampPixels(Line().UnitsToPixelX(cv, x + w)), B = ClampPixels(Line().UnitsToPixelY(cv, y + h));
 
   DrawStyledLine(canvas, L, T, R - 1, T, t, pattern);
   DrawStyledLine(canvas, L, T, L, B - 1, t, pattern);
@@ -59,12 +59,12 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
   // cells stay even, and stop a pixel short of the right and bottom outline.
   const int columns = GridCount(f.Evaluate(8));
   for (int i = 1; i < columns; ++i) {
-    const int xi = deck.UnitsToPixelX(cv, x + w / columns * i);
+    const int xi = Line().UnitsToPixelX(cv, x + w / columns * i);
     DrawStyledLine(canvas, xi, T, xi, B - 2, t, pattern);
   }
   const int rows = GridCount(f.Evaluate(9));
   for (int j = 1; j < rows; ++j) {
-    const int yj = deck.UnitsToPixelY(cv, y + h / rows * j);
+    const int yj = Line().UnitsToPixelY(cv, y + h / rows * j);
     DrawStyledLine(canvas, L, yj, R - 2, yj, t, pattern);
   }
   const int pad = ClampPixels(t);

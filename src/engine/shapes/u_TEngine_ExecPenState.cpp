@@ -28,13 +28,13 @@ int CodeOfWord(const QString& word, std::initializer_list<std::pair<const char*,
 
 // Picked, substituted and evaluated as an expression.
 double EvaluateSubstituted(TDirectiveParams& p, int item) {
-  return EvalBracedExpression(p.Substitute(p.Pick(item)), p.Deck().Values().Counters);
+  return EvalBracedExpression(p.Substitute(p.Pick(item)), p.Line().Values().Counters);
 }
 
 }  // namespace
 
 bool TEngine::ExecEDGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const QString style = UpperCase(p.Pick(2));
   p.SetItem(2, style);
@@ -65,7 +65,7 @@ bool TEngine::ExecEDGE(TDeck& deck, const QString& params, int card, bool ignore
 }
 
 bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const QString type = UpperCase(p.Pick(2));
   const int style = CodeOfWord(type, {{"SOLID", 0}, {"DIAGLEFT", 5}, {"DIAGRIGHT", 4}, {"SQUARE", 6}, {"CROSS", 7},
@@ -80,8 +80,8 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   Style().SetBrushStyle(0);
   QString file = p.PickSubstitutedIfOpenBrace(3);
   file = Trim(StripQuotes(Trim(file)));
-  const int width = deck.SizeTextToPixelX(p.Pick(4), p.OnCanvas());
-  const int height = p.Has(5) ? deck.SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;
+  const int width = Line().SizeTextToPixelX(p.Pick(4), p.OnCanvas());
+  const int height = p.Has(5) ? Line().SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;
   BuildRun().BrushImage = QImage();
   Style().SetBrushRelative(false);
   Style().SetBrushTransparent(false);
@@ -126,29 +126,29 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
 }
 
 bool TEngine::ExecCORRECTION(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   Style().SetCorrection(UpperCase(p.Item(2)) == QLatin1String("ON"));
   return true;
 }
 
 bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   p.SubstituteIfBraced(2);
   p.SubstituteIfBraced(3);
-  const double x = deck.ParsePosX(p.Pick(2));
-  const double y = deck.ParsePosY(p.Pick(3));
+  const double x = Line().ParsePosX(p.Pick(2));
+  const double y = Line().ParsePosY(p.Pick(3));
   TCardPlacement& place = BuildRun().Placement;
   place.OriginX = x;
   place.OriginY = y;
   if (p.Count() > 3) {
     p.SubstituteIfBraced(4);
-    const double sx = deck.ParsePosX(p.Pick(4));
+    const double sx = Line().ParsePosX(p.Pick(4));
     double sy = sx;
     if (p.Count() >= 5) {
       p.SubstituteIfBraced(5);
-      sy = deck.ParsePosY(p.Pick(5));
+      sy = Line().ParsePosY(p.Pick(5));
     }
     place.OriginScaleX = sx;
     place.OriginScaleY = sy;
@@ -156,20 +156,20 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   if (p.Count() > 5) {
     p.SubstituteIfBraced(6);
     place.OriginWidth = ToCentimeters(
-        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Values().Counters));
+        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), Line().Values().Counters));
   }
   if (p.Count() > 6) {
     p.SubstituteIfBraced(7);
     place.OriginHeight = ToCentimeters(
-        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Values().Counters));
+        deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), Line().Values().Counters));
   }
   return true;
 }
 
 bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
-  deck.SetLimitCounters(BuildRun().ElementBounds);
+  Line().SetLimitCounters(BuildRun().ElementBounds);
   const QString sw = UpperCase(p.Item(2));
   if (sw == QLatin1String("ON")) Style().SetLimitGlobal(true);
   else if (sw == QLatin1String("OFF")) Style().SetLimitGlobal(false);
@@ -177,7 +177,7 @@ bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignor
 }
 
 bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const double compression = EvaluateSubstituted(p, 2);
   Style().SetGradientCompression(compression);
@@ -199,7 +199,7 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
   if (p.Count() >= 6) {
     p.SubstituteIfBraced(5);
     p.SubstituteIfBraced(6);
-    point = QPoint(deck.PosTextToPixelX(p.Pick(5), p.OnCanvas()), deck.PosTextToPixelY(p.Pick(6), p.OnCanvas()));
+    point = QPoint(Line().PosTextToPixelX(p.Pick(5), p.OnCanvas()), Line().PosTextToPixelY(p.Pick(6), p.OnCanvas()));
     Style().SetGradientPoint(point);
     // The fractions are of the card at its resolution without oversampling,
     // as the point itself was converted.
@@ -240,20 +240,20 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
 
 bool TEngine::ExecCOLORS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const QString registers = QStringLiteral("ZYXWV");
   for (int item = 2; item <= 6; ++item) {
     if (!p.Has(item) || p.Item(item).isEmpty()) continue;
     const QString value = p.PickSubstitutedIfBraced(item);
-    deck.SetColorRegister(registers[item - 2], deck.ResolveColorsValue(target.Image(), value));
+    Line().SetColorRegister(registers[item - 2], Line().ResolveColorsValue(target.Image(), value));
   }
-  deck.AddColorsTrace(card);
+  Line().AddColorsTrace(card);
   return true;
 }
 
 bool TEngine::ExecDEPTH(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const QString text = p.PickSubstitutedIfBraced(2);
   int bits = 0;

@@ -245,12 +245,13 @@ bool ReadPlainNumber(TShapeFrame& f, int item, double& value) {
 // the outline stays inside.
 TRect PolygonBox(TShapeFrame& f, int thicknessItem) {
   TDeck& deck = f.Deck();
+  TLineContext& ctx = f.Line();
   const bool cv = f.OnCanvas();
   if (f.Engine().Style().Draw.EdgeStyle == 6) {
-    const double tu = f.Has(thicknessItem) ? deck.ParsePosX(f.Pick(thicknessItem)) : 0;
-    const double x = deck.ParsePosX(f.Pick(2)), y = deck.ParsePosY(f.Pick(3));
-    const double w = deck.ParsePosX(f.Pick(4)), h = deck.ParsePosY(f.Pick(5));
-    const int left = deck.UnitsToPixelX(cv, x + tu / 2), top = deck.UnitsToPixelY(cv, y + tu / 2);
+    const double tu = f.Has(thicknessItem) ? ctx.ParsePosX(f.Pick(thicknessItem)) : 0;
+    const double x = ctx.ParsePosX(f.Pick(2)), y = ctx.ParsePosY(f.Pick(3));
+    const double w = ctx.ParsePosX(f.Pick(4)), h = ctx.ParsePosY(f.Pick(5));
+    const int left = ctx.UnitsToPixelX(cv, x + tu / 2), top = ctx.UnitsToPixelY(cv, y + tu / 2);
     return TRect(left, top, left + deck.SizeToPixelX(cv, w - tu), top + deck.SizeToPixelY(cv, h - tu));
   }
   const int left = f.PosX(2), top = f.PosY(3);

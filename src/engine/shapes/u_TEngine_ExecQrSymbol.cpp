@@ -25,17 +25,17 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
   if (fore.isEmpty()) fore = QStringLiteral("#000000");
   QString back = f.Count() >= 8 ? f.PickSubstitutedIfBraced(8) : QString();
   if (back.isEmpty()) back = QStringLiteral("#FFFFFF");
-  const QString foreColor = IsMultiColor(fore) ? deck.NearColor(QString(), QString()) : fore;
-  const QString backColor = IsMultiColor(back) ? deck.NearColor(back, foreColor) : back;
+  const QString foreColor = IsMultiColor(fore) ? Line().NearColor(QString(), QString()) : fore;
+  const QString backColor = IsMultiColor(back) ? Line().NearColor(back, foreColor) : back;
 
   for (int i = 3; i <= 6; ++i) f.SubstituteIfBraced(i);
   const bool cv = f.OnCanvas();
-  const double x = deck.ParsePosX(f.Pick(3)), y = deck.ParsePosY(f.Pick(4));
-  const int L = deck.UnitsToPixelX(cv, x), T = deck.UnitsToPixelY(cv, y);
-  const int R = deck.UnitsToPixelX(cv, x + deck.ParsePosX(f.Pick(5)));
-  const int B = deck.UnitsToPixelY(cv, y + deck.ParsePosY(f.Pick(6)));
+  const double x = Line().ParsePosX(f.Pick(3)), y = Line().ParsePosY(f.Pick(4));
+  const int L = Line().UnitsToPixelX(cv, x), T = Line().UnitsToPixelY(cv, y);
+  const int R = Line().UnitsToPixelX(cv, x + Line().ParsePosX(f.Pick(5)));
+  const int B = Line().UnitsToPixelY(cv, y + Line().ParsePosY(f.Pick(6)));
 
-  const QImage code = QrCodeBitmap(text, 0, deck.ParseColor(foreColor), deck.ParseColor(backColor));
+  const QImage code = QrCodeBitmap(text, 0, Line().ParseColor(foreColor), Line().ParseColor(backColor));
   const int n = code.isNull() ? 0 : code.width();
   if (n > 0) {
     const int c = Style().Draw.Correction ? 1 : 0;
@@ -56,8 +56,7 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
   InstallGradientFill();
   for (const auto& [spec, marker] : {std::pair{fore, foreColor}, std::pair{back, backColor}}) {
     if (!IsMultiColor(spec)) continue;
-    deck.FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, Style(), true,
-                      deck.ParseColor(marker));
+    Line().FillGradient(target.Image(), L, T, f.SizeX(5), f.SizeY(6), spec, Style(), true, Line().ParseColor(marker));
   }
   f.Finish(L, T, R, B);
   return true;
@@ -111,8 +110,8 @@ class TSymbolDrawer {
  private:
   using Handler = bool (TEngine::*)(TDrawBitmap&, TDeck&, const QString&, int, bool, int);
 
-  QString PosX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px) - deck_.Placement().OriginX); }
-  QString PosY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px) - deck_.Placement().OriginY); }
+  QString PosX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px) - engine_.Line().Placement().OriginX); }
+  QString PosY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px) - engine_.Line().Placement().OriginY); }
   QString SizeX(int px) const { return FloatToStrG(deck_.PixelsToUnitsX(px)); }
   QString SizeY(int px) const { return FloatToStrG(deck_.PixelsToUnitsY(px)); }
 

@@ -30,16 +30,16 @@ struct TShapeBox {
 
 // Items 2 to 5 have been substituted by BeginShape.
 TShapeBox ReadBox(TShapeFrame& f) {
-  TDeck& deck = f.Deck();
+  TLineContext& ctx = f.Line();
   TShapeBox b;
-  b.x = deck.ParsePosX(f.Pick(2));
-  b.y = deck.ParsePosY(f.Pick(3));
-  b.w = deck.ParsePosX(f.Pick(4));
-  b.h = deck.ParsePosY(f.Pick(5));
-  b.L = deck.UnitsToPixelX(f.OnCanvas(), b.x);
-  b.T = deck.UnitsToPixelY(f.OnCanvas(), b.y);
-  b.R = deck.UnitsToPixelX(f.OnCanvas(), b.x + b.w);
-  b.B = deck.UnitsToPixelY(f.OnCanvas(), b.y + b.h);
+  b.x = ctx.ParsePosX(f.Pick(2));
+  b.y = ctx.ParsePosY(f.Pick(3));
+  b.w = ctx.ParsePosX(f.Pick(4));
+  b.h = ctx.ParsePosY(f.Pick(5));
+  b.L = ctx.UnitsToPixelX(f.OnCanvas(), b.x);
+  b.T = ctx.UnitsToPixelY(f.OnCanvas(), b.y);
+  b.R = ctx.UnitsToPixelX(f.OnCanvas(), b.x + b.w);
+  b.B = ctx.UnitsToPixelY(f.OnCanvas(), b.y + b.h);
   return b;
 }
 
@@ -146,8 +146,8 @@ bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params
     right = b.x + b.w;
   }
   const bool cv = f.OnCanvas();
-  const int L = deck.UnitsToPixelX(cv, left), T = deck.UnitsToPixelY(cv, top);
-  const int R = deck.UnitsToPixelX(cv, right), B = deck.UnitsToPixelY(cv, bottom);
+  const int L = Line().UnitsToPixelX(cv, left), T = Line().UnitsToPixelY(cv, top);
+  const int R = Line().UnitsToPixelX(cv, right), B = Line().UnitsToPixelY(cv, bottom);
   f.SetBrushOriginIfRelative(L, T);
   const int c = CorrectionPixels(Style());
   f.Canvas().Ellipse(L, T, R + c, B + c);
@@ -177,14 +177,14 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
   if (radii) {
     // Left out, a corner takes the default size; written, it is read (an
     // empty one, which validation refuses, is no size).
-    ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
-    eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
+    ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, Line().ParsePosX(f.Pick(9))) : Round(W / 2.5);
+    eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, Line().ParsePosY(f.Pick(10))) : Round(H / 2.5);
   } else {
-    double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), deck.Values().Counters) : 0;
+    double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), Line().Values().Counters) : 0;
     if (fw == 0) fw = 5;
     double fh;
     if (f.Has(10)) {
-      fh = EvalBracedExpression(f.Item(10), deck.Values().Counters);
+      fh = EvalBracedExpression(f.Item(10), Line().Values().Counters);
       if (fh == 0) fh = 5;
     } else {
       // Without a vertical factor the corners are circles.
@@ -235,12 +235,12 @@ bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& param
   if (Style().Draw.EdgeStyle == 6) {
     // Polygon outlines are not kept inside their box by the pen, so the box
     // shrinks by the thickness itself.
-    const double tu = f.Has(8) ? deck.ParsePosX(f.Pick(8)) : 0;
+    const double tu = f.Has(8) ? Line().ParsePosX(f.Pick(8)) : 0;
     const bool cv = f.OnCanvas();
-    b.L = deck.UnitsToPixelX(cv, b.x + tu / 2);
-    b.T = deck.UnitsToPixelY(cv, b.y + tu / 2);
-    b.R = deck.UnitsToPixelX(cv, b.x + b.w - tu);
-    b.B = deck.UnitsToPixelY(cv, b.y + b.h - tu);
+    b.L = Line().UnitsToPixelX(cv, b.x + tu / 2);
+    b.T = Line().UnitsToPixelY(cv, b.y + tu / 2);
+    b.R = Line().UnitsToPixelX(cv, b.x + b.w - tu);
+    b.B = Line().UnitsToPixelY(cv, b.y + b.h - tu);
   }
   f.SetBrushOriginIfRelative(b.L, b.T);
   const int c = CorrectionPixels(Style());

@@ -183,7 +183,8 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
   if (!f.BeginDrawing(ignoreRange, engine.Style())) return false;
   const double width = f.SizeX(6);
   auto count = [&](int item, int most) {
-    return f.Has(item) ? std::clamp(Round(EvalBracedExpression(f.Item(item), deck.Values().Counters)), 1, most) : 1;
+    return f.Has(item) ? std::clamp(Round(EvalBracedExpression(f.Item(item), engine.Line().Values().Counters)), 1, most)
+                       : 1;
   };
   const int lanes = count(8, kMaxTrackLanes);
   int spaces = count(9, kMaxTrackSpaces);
@@ -200,8 +201,8 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
 
   f.SetupBorder(7, 11);
   section.T = f.Thickness();
-  const double fl = f.Has(12) ? EvalBracedExpression(f.Item(12), deck.Values().Counters) : 1;
-  const double fr = f.Has(13) ? EvalBracedExpression(f.Item(13), deck.Values().Counters) : 1;
+  const double fl = f.Has(12) ? EvalBracedExpression(f.Item(12), engine.Line().Values().Counters) : 1;
+  const double fr = f.Has(13) ? EvalBracedExpression(f.Item(13), engine.Line().Values().Counters) : 1;
   if (f.Has(14)) {
     f.SubstituteIfBlock(14);
     section.Pattern = UpperCase(f.Pick(14));

@@ -154,8 +154,8 @@ bool TEngine::ExecMANDALA(TDrawBitmap& target, TDeck& deck, const QString& param
   if (!f.BeginDrawing(ignoreRange, Style())) return false;
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const bool cv = f.OnCanvas();
-  const int x = deck.UnitsToPixelX(cv, deck.ParsePosX(f.Pick(2)));
-  const int y = deck.UnitsToPixelY(cv, deck.ParsePosY(f.Pick(3)));
+  const int x = Line().UnitsToPixelX(cv, Line().ParsePosX(f.Pick(2)));
+  const int y = Line().UnitsToPixelY(cv, Line().ParsePosY(f.Pick(3)));
   const int W = f.SizeX(4), H = f.SizeY(5);
 
   auto integer = [&](int item, int fallback) {
@@ -181,7 +181,7 @@ bool TEngine::ExecMANDALA(TDrawBitmap& target, TDeck& deck, const QString& param
     f.SetItem(13, f.Pick(13));
     const QString text = f.Item(13);
     const int count = int(text.count(QLatin1Char('#')));
-    for (int i = 0; i < count; ++i) colors.append(deck.ParseColor(text.mid(7 * i, 7)));
+    for (int i = 0; i < count; ++i) colors.append(Line().ParseColor(text.mid(7 * i, 7)));
   }
   auto variability = [&](int item) {
     if (!f.Has(item)) return -1;

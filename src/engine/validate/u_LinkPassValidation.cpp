@@ -29,7 +29,9 @@ class TValidationReport : public ILinkValidation {
     run_.SheetFilesToCreate.append(file);
     run_.SheetNamesToCreate.append(sheet);
   }
-  QString ExpandFunctions(const QString& text) override { return run_.Engine.ExpandFunctions(run_.Deck, text); }
+  QString ExpandFunctions(const QString& text) override {
+    return run_.Engine.ExpandFunctions(run_.Deck.OwnLine(), text);
+  }
   QString FindFile(const QString& name) override { return FindScriptFile(run_, name); }
   void AddUsedFile(const QString& file, const QString& directive, int line) override {
     ValidationAddUsedFile(run_.Deck, file, directive, line);

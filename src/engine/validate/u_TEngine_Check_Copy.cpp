@@ -34,7 +34,7 @@ void CheckFold(TDirectiveChecker& c) {
 
 // The cards a range names, as the build will copy them.
 int CardsNamed(TDeck& deck, const QString& range) {
-  return CountRangeItems(ApplyRangePermutation(deck.ApplyRangeOffset(range)));
+  return CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(range)));
 }
 
 int SaturatedAdd(int a, qint64 b) {
@@ -49,7 +49,7 @@ void CheckDuplex(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   if (c.Param(1).contains(QLatin1Char('|')) || c.Param(2).contains(QLatin1Char('|'))) {
     QString fronts, backs;
-    deck.PairRanges(c.Param(1), c.Param(2), QStringLiteral("1"), fronts, backs);
+    deck.OwnLine().PairRanges(c.Param(1), c.Param(2), QStringLiteral("1"), fronts, backs);
     c.SetParam(1, fronts);
     c.SetParam(2, backs);
   }

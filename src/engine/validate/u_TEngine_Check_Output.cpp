@@ -233,8 +233,8 @@ bool ReadDisplayArea(TDirectiveChecker& c, TDisplayData& sheet) {
     texts[i] = PickSequenceItem(QString(), texts[i], 1, true);
   }
   deck.ComputePixelSizes();
-  sheet.AreaRect = deck.ParamRectToPixels(QString(), texts[0], texts[1], texts[2], texts[3], 1, true);
-  const QSizeF size = deck.ParamSizeToCentimetres(QString(), texts[0], texts[1], texts[2], texts[3], 1, true);
+  sheet.AreaRect = deck.OwnLine().ParamRectToPixels(QString(), texts[0], texts[1], texts[2], texts[3], 1, true);
+  const QSizeF size = deck.OwnLine().ParamSizeToCentimetres(QString(), texts[0], texts[1], texts[2], texts[3], 1, true);
   sheet.CardWidth = size.width();
   sheet.CardHeight = size.height();
   sheet.HasArea = true;
@@ -294,7 +294,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
       sheet.CardsPerFile = StrToIntDef(layout.mid(slash + 1), -1);
       layout = layout.left(slash);
     }
-    const QPoint grid = deck.ParseGridSize(layout);
+    const QPoint grid = deck.OwnLine().ParseGridSize(layout);
     sheet.Columns = grid.x();
     sheet.Rows = grid.y();
   }

@@ -272,7 +272,7 @@ void CheckBorder(TDirectiveChecker& c) {
   if (c.Count() >= 2) {
     const QString color = c.Param(2);
     if (IsColorChars(color)) {
-      deck.SetBorderColor(deck.ParseColor(color));
+      deck.SetBorderColor(deck.OwnLine().ParseColor(color));
     } else {
       c.ParamError(QString::fromUtf8(kMsgColor), color);
     }

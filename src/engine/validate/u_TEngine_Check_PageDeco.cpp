@@ -91,7 +91,7 @@ void CheckPageFont(TDirectiveChecker& c) {
     c.ParamError(QStringLiteral("Invalid style (B/I/U/S) <"), c.Param(3));
   }
   if (IsColorChars(c.Param(4))) {
-    font.Color = c.Param(4).isEmpty() ? clBlack : c.Deck.ParseColor(c.Param(4));
+    font.Color = c.Param(4).isEmpty() ? clBlack : c.Deck.OwnLine().ParseColor(c.Param(4));
   } else {
     c.ParamError(QStringLiteral("Invalid color <"), c.Param(4));
   }
@@ -145,7 +145,7 @@ TPageBox PageBox(TDirectiveChecker& c) {
   // Lengths in the deck's unit, kept in centimetres as the page output
   // reads them.
   auto length = [&](int n, double reference) {
-    return ToCentimeters(unit, deck.EvalCoordinate(c.Param(n), reference, 100, 100));
+    return ToCentimeters(unit, deck.OwnLine().EvalCoordinate(c.Param(n), reference, 100, 100));
   };
   return {length(1, across), length(2, down), length(3, across), length(4, down)};
 }
@@ -165,8 +165,8 @@ void CheckPageShape(TDirectiveChecker& c) {
   if (!ok) return;
   const QString range = c.Count() == 7 ? c.Param(7).trimmed() : QString();
   const TPageBox box = PageBox(c);
-  c.Deck.AddShape(UpperCase(c.Param(5).trimmed()), c.Deck.ParseColor(c.Param(6)), box.height, box.width, box.y, box.x,
-                  range);
+  c.Deck.AddShape(UpperCase(c.Param(5).trimmed()), c.Deck.OwnLine().ParseColor(c.Param(6)), box.height, box.width,
+                  box.y, box.x, range);
 }
 
 void CheckPageText(TDirectiveChecker& c) {

@@ -33,7 +33,7 @@ quint8 AnchorCode(TDirectiveChecker& c, const QString& text, TColor& colour) {
   static const QStringList kAnchors = {"TOPLEFT", "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT", "CENTER", "NULL"};
   const int i = int(kAnchors.indexOf(text));
   if (i >= 0) return quint8(i + 1);
-  if (IsColorSeqChars(text)) colour = c.Deck.ParseColor(text);
+  if (IsColorSeqChars(text)) colour = c.Deck.OwnLine().ParseColor(text);
   return kChromaColor;
 }
 
@@ -219,7 +219,7 @@ void CheckDeck(TDirectiveChecker& c) {
                          .Frames = frames,
                          .Rules = rules,
                          .BackCard = backCard,
-                         .Color = c.Deck.ParseColor(colour),
+                         .Color = c.Deck.OwnLine().ParseColor(colour),
                          .ChromaColor = anchorColour,
                          .Shuffle = shuffled,
                          .FaceUp = faceUp,
@@ -298,8 +298,8 @@ void CheckToken(TDirectiveChecker& c) {
                       .Behind = behind,
                       .NoWheel = noWheel,
                       .Steps60 = steps60,
-                      .FontColor = c.Deck.ParseColor(colours[0]),
-                      .BackColor = c.Deck.ParseColor(colours[1]),
+                      .FontColor = c.Deck.OwnLine().ParseColor(colours[0]),
+                      .BackColor = c.Deck.OwnLine().ParseColor(colours[1]),
                       .ChromaColor = anchorColour,
                       .ChromaMode = anchor},
                      {.Width = param(2), .Height = param(3), .PosX = param(7), .PosY = param(8)});

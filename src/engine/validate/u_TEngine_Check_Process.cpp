@@ -96,7 +96,7 @@ void CheckButton(TDirectiveChecker& c) {
 
 // Label functions replaced by their results, then the quotes taken off.
 QString DownloadText(TDirectiveChecker& c, const QString& text) {
-  QString s = CallsLabelFunction(text, false) ? c.Run.Engine.ExpandFunctions(c.Deck, text) : text;
+  QString s = CallsLabelFunction(text, false) ? c.Run.Engine.ExpandFunctions(c.Deck.OwnLine(), text) : text;
   if (IsQuoted(s)) s = StripQuotes(s);
   return s;
 }

@@ -95,9 +95,9 @@ void CheckFont(TDirectiveChecker& c) {
     if (!IsGradientSeqChars(color)) {
       c.ParamError(QString::fromUtf8(kMsgColor), color);
     } else if (n == 4) {
-      deck.SetLastFontColor(deck.ParseColor(color));
+      deck.SetLastFontColor(deck.OwnLine().ParseColor(color));
     } else {
-      deck.SetLastFontBackColor(deck.ParseColor(color));
+      deck.SetLastFontBackColor(deck.OwnLine().ParseColor(color));
     }
   }
   RunRules(c, FontTailRules());

@@ -64,7 +64,7 @@ bool ExpandIncludeName(TEngine& engine, TDeck& deck, QString& name) {
     name = next;
     if (name.size() > kMaxNameLength) return false;
   }
-  if (CallsLabelFunction(name, true)) name = engine.ExpandFunctions(deck, name);
+  if (CallsLabelFunction(name, true)) name = engine.ExpandFunctions(deck.OwnLine(), name);
   name = SanitizePath(name);
   return true;
 }

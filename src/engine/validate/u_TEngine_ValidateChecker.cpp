@@ -181,7 +181,7 @@ void CheckFoldPairs(TDirectiveChecker& c) {
   const int line = c.LastFoldLine;
   if (front.contains(QLatin1Char('|')) || back.contains(QLatin1Char('|'))) {
     QString fronts, backs;
-    deck.PairRanges(front, back, deck.Page.FoldCopies, fronts, backs);
+    deck.OwnLine().PairRanges(front, back, deck.Page.FoldCopies, fronts, backs);
     front = fronts;
     back = backs;
     deck.SetFoldFront(front);
@@ -200,8 +200,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     }
   }
   if (ok) {
-    const int k = std::max(CountRangeItems(ApplyRangePermutation(deck.ApplyRangeOffset(back))),
-                           CountRangeItems(ApplyRangePermutation(deck.ApplyRangeOffset(front))));
+    const int k = std::max(CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(back))),
+                           CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(front))));
     c.FoldFronts += k;
     if (back != QLatin1String("0")) c.FoldBacks += k;
   }
@@ -584,7 +584,7 @@ void TDirectiveChecker::CountSequenceRanges(const QString& ranges) {
 }
 
 void TDirectiveChecker::CountRangeWithoutOffset(const QString& range) {
-  const int highest = Deck.HighestCard(range);
+  const int highest = Deck.OwnLine().HighestCard(range);
   if (highest > MaxCardCount) {
     ReportCardTooLarge(Run, highest, Line);
     return;
@@ -627,7 +627,7 @@ void TEngine::CheckDirectives(TValidation& run) {
 
     bool check = base.ValidateIf;
     if (TBranchStacks::IsBranchKeyword(key))
-      branches.Run(key, c.Parameters, deck, GlobalCounters());
+      branches.Run(key, c.Parameters, deck.OwnLine(), GlobalCounters());
     else if (branches.Active())
       check = true;
     if (!check) {
@@ -643,7 +643,7 @@ void TEngine::CheckDirectives(TValidation& run) {
       CheckDeferredLine(c);
     } else {
       if (CallsLabelFunction(c.Parameters, true)) {
-        c.Parameters = ExpandFunctions(deck, c.Parameters);
+        c.Parameters = ExpandFunctions(deck.OwnLine(), c.Parameters);
         c.SplitParameters();
       }
       checks.Check(c.Dispatch)(c);

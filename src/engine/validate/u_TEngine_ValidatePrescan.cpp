@@ -154,7 +154,7 @@ bool TEngine::PrescanScript(TValidation& run) {
       if (key == QLatin1String("IF") || key == QLatin1String("ELSEIF")) WarnOfTextArithmetic(run, params, i);
       // What the condition's evaluation says is said of its line.
       run.Engine.SetEngineText(deck.LineOrigin(i));
-      branches.Run(key, params, deck, GlobalCounters());
+      branches.Run(key, params, deck.OwnLine(), GlobalCounters());
       run.Engine.SetEngineText(QString());
     } else if (key == QLatin1String("SAVE") || key == QLatin1String("LABELMERGE")) {
       deck.SetUsesSaveOrLabelMerge(true);
@@ -206,7 +206,7 @@ int RangeMaxCard(TValidation& run, const QString& range, int line, int running, 
     run.ValidationError(QStringLiteral("Wrong range <") + range + QLatin1Char('>'), line);
     return running;
   }
-  const qint64 highest = qint64(offset) + run.Deck.HighestCard(range);
+  const qint64 highest = qint64(offset) + run.Deck.OwnLine().HighestCard(range);
   if (highest > MaxCardCount) {
     ReportCardTooLarge(run, highest, line);
     return running;

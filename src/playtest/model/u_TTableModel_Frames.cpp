@@ -49,13 +49,15 @@ QPointF TTableModel::FrameCenter(const QString& frameText, int cardNumber) {
   if (items.Count() != 4) return kNoPoint;
 
   // "%" values of the frame refer to the card or to the canvas.
+  // The deck's own values and ranges, also while a build runs: the table
+  // measures on its own, and the build's state is the build's.
   const TCardPlacement onTable{.Target = cardNumber != 0 ? kTargetCard : kTargetCanvas};
-  const TDrawingScope drawing(*deck_, onTable);
+  const TLineContext line(*deck_, deck_->Values(), deck_->Ranges(), onTable, deck_->Traces);
   const TLengthUnit unit = deck_->DeckUnit();
-  const double fx = ToCentimeters(unit, deck_->ParsePosX(items[0]));
-  const double fy = ToCentimeters(unit, deck_->ParsePosY(items[1]));
-  const double fw = ToCentimeters(unit, deck_->ParsePosX(items[2]));
-  const double fh = ToCentimeters(unit, deck_->ParsePosY(items[3]));
+  const double fx = ToCentimeters(unit, line.ParsePosX(items[0]));
+  const double fy = ToCentimeters(unit, line.ParsePosY(items[1]));
+  const double fw = ToCentimeters(unit, line.ParsePosX(items[2]));
+  const double fh = ToCentimeters(unit, line.ParsePosY(items[3]));
 
   QPointF result = kNoPoint;
   if (cardNumber != 0) {

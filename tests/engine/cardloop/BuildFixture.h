@@ -45,13 +45,14 @@ class BuildTest : public ::testing::Test {
     host.SetLog(&log);
     SetUiHost(&host);
     engine.SetBuildEvents(&events);
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
     deck->SetWorkFolder(scratch.path());
     RegisterStateHandlers(table);
     table.Register(QStringLiteral("RECTANGLE"), [this](TEngine& e, const TExecCall& c) { return Rectangle(e, c); });
     table.Register(QStringLiteral("LINE"), [this](TEngine&, const TExecCall& c) {
-      calls.append({c.Card, c.Deck->Values().Counters.CardNumber, c.Deck->Values().Counters.FrameNumber,
-                    c.Deck->Values().Counters.IntCounters[0].Value, c.Params});
+      calls.append({c.Card, c.Line->Values().Counters.CardNumber, c.Line->Values().Counters.FrameNumber,
+                    c.Line->Values().Counters.IntCounters[0].Value, c.Params});
       return true;
     });
     table.Register(QStringLiteral("DEPTH"), [](TEngine& e, const TExecCall& c) {
@@ -70,15 +71,16 @@ class BuildTest : public ::testing::Test {
 
   bool Rectangle(TEngine& e, const TExecCall& c) {
     TDeck& d = *c.Deck;
+    const TLineContext& line = *c.Line;
     const QStringList p = SplitDelimited(c.Params);
-    const QString range = d.ApplyRangeOffset(p.value(0));
+    const QString range = line.ApplyRangeOffset(p.value(0));
     if (!IsCardInRange(range, c.Card, d.Script.DeckSize)) return false;
-    rectangles.append({c.Card, d.Values().Counters.CardNumber, d.Values().Counters.FrameNumber,
-                       d.Values().Counters.IntCounters[0].Value, c.Params});
-    const TRect r = d.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);
+    rectangles.append({c.Card, line.Values().Counters.CardNumber, line.Values().Counters.FrameNumber,
+                       line.Values().Counters.IntCounters[0].Value, c.Params});
+    const TRect r = line.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);
     GdiCanvas& canvas = c.Target->Canvas();
     canvas.SetBrush(
-        TGdiBrush{d.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
+        TGdiBrush{line.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
     canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
     e.RecordElementBounds(d, r.Left, r.Top, r.Right, r.Bottom);
     return true;

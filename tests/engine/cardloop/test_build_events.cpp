@@ -48,10 +48,12 @@ class TRecordingEvents : public IBuildEvents {
 class TSayingOutputs : public TNullBuildOutputs {
  public:
   explicit TSayingOutputs(QStringList& record) : record_(record) {}
-  void SaveSheet(TDeck&, TDrawBitmap&, const QString& file, int, int, const TDisplayData&, QChar) override {
+  void SaveSheet(TLineContext&, TDrawBitmap&, const QString& file, int, int, const TDisplayData&, QChar) override {
     record_ << QStringLiteral("sheet ") + QFileInfo(file).fileName();
   }
-  bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return true; }
+  bool SaveToPdf(TLineContext&, const QString&, const QString&, const QString&, const TPDFData&) override {
+    return true;
+  }
 
  private:
   QStringList& record_;

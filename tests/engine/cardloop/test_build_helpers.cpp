@@ -112,6 +112,7 @@ TEST(CopyPlan, FoldMirrorsAcrossTheFoldLine) {
 TEST(ForLoops, NextStepsTheInnermostLoop) {
   auto deck = TDeck::CreateNew();
   TBuildRun run;
+  run.StartLines(deck->OwnLine());
   TStringList& forStack = run.Card.ForStack;
   EXPECT_EQ(NextLoop(*deck, run, 9), 9);  // no loop open
   deck->Values().Counters.IntCounters[0].Value = 4;

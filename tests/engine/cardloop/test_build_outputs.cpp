@@ -15,12 +15,12 @@ namespace {
 
 class TRecordingOutputs : public TNullBuildOutputs {
  public:
-  void SaveSheet(TDeck&, TDrawBitmap& canvas, const QString& file, int cards, int sheet, const TDisplayData&,
+  void SaveSheet(TLineContext&, TDrawBitmap& canvas, const QString& file, int cards, int sheet, const TDisplayData&,
                  QChar turn) override {
     sheets.append(QStringLiteral("%1 %2 %3 %4").arg(file).arg(cards).arg(sheet).arg(turn.isNull() ? '-' : turn));
     canvases.append(canvas.Image().copy());
   }
-  bool SaveToPdf(TDeck&, const QString& file, const QString& title, const QString&, const TPDFData&) override {
+  bool SaveToPdf(TLineContext&, const QString& file, const QString& title, const QString&, const TPDFData&) override {
     pdfs.append(file + QLatin1Char('|') + title);
     return true;
   }

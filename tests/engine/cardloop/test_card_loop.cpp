@@ -199,7 +199,7 @@ TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
 // shows each run.
 TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
   table.Register(QStringLiteral("TEXT"), [this](TEngine&, const TExecCall& c) {
-    calls.append({c.Card, c.Deck->Values().Counters.CardNumber, c.Deck->Values().Counters.FrameNumber, 0, c.Params});
+    calls.append({c.Card, c.Line->Values().Counters.CardNumber, c.Line->Values().Counters.FrameNumber, 0, c.Params});
     return true;
   });
   const bool noShowScript = DMBase().NoShowScript;
@@ -236,7 +236,7 @@ TEST_F(BuildTest, ALineOutsideItsRangePutsTheCountersBack) {
   // The handler changes counter A while it reads its line, then finds that
   // the line does not apply to the card (every card but 1).
   table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    c.Deck->Values().Counters.IntCounters[0].Value += 100;
+    c.Line->Values().Counters.IntCounters[0].Value += 100;
     return c.Card == 1;
   });
   ASSERT_TRUE(Build(SmallDeck(2, {"ELLIPSE=1,0,0,1,1,#FF0000", "LINE=1-2,0,0,1,1,#000000"})));

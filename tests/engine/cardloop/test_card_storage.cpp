@@ -378,7 +378,7 @@ TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
   });
   QList<QPair<int, int>> firstCard;  // TR and PR as card 1 reads them
   table.Register(QStringLiteral("LINE"), [&firstCard](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) firstCard.append({c.Deck->Values().Counters.TextRight, c.Deck->Values().Counters.LimitRight});
+    if (c.Card == 1) firstCard.append({c.Line->Values().Counters.TextRight, c.Line->Values().Counters.LimitRight});
     return true;
   });
   const QStringList lines = {"TEXTLIMIT=1", "LIMIT=1", "LINE=1,0,0,1,1", "TEXT=2,word,0.5,0.5,2,1"};
@@ -426,7 +426,7 @@ void RecordHtmlTexts(TDispatchTable& table, QStringList& texts, const QString& f
     THtmlKeyTable& keys = *e.BuildRun().Result.HtmlKeys;
     bool fontUsed = false;
     const QString text = ApplyHtmlImages(
-        keys, ApplyParagraphFonts(*c.Deck, keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,
+        keys, ApplyParagraphFonts(*c.Line, keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,
         fontUsed, 1);
     texts.append(QString(text).replace(QRegularExpression(QStringLiteral("<img [^>]*>")), QStringLiteral("<img>")));
     return true;

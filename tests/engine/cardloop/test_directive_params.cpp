@@ -45,7 +45,7 @@ TEST_F(DirectiveParams, SplitsWithTheCommaReaderOnce) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.params.toStdString());
-    TDirectiveParams p(*deck, c.params, 1, 0);
+    TDirectiveParams p(deck->OwnLine(), c.params, 1, 0);
     p.Read();
     ASSERT_EQ(p.Count(), c.items.size());
     for (int i = 1; i <= p.Count(); ++i) EXPECT_EQ(p.Item(i), c.items[i - 1]) << i;
@@ -82,12 +82,12 @@ TEST_F(DirectiveParams, ReadsTheRangeWithLabelsAndTheOffset) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.params.toStdString() + " card " + std::to_string(c.card));
     deck->Ranges().RangeOffset = c.offset;
-    TDirectiveParams p(*deck, c.params, c.card, 0);
+    TDirectiveParams p(deck->OwnLine(), c.params, c.card, 0);
     EXPECT_EQ(p.Begin(false), c.inRange);
     EXPECT_EQ(p.Range(), c.range);
     EXPECT_EQ(p.InRange(), c.inRange);
     // An ignored range lets every card through.
-    TDirectiveParams ignored(*deck, c.params, c.card, 0);
+    TDirectiveParams ignored(deck->OwnLine(), c.params, c.card, 0);
     EXPECT_TRUE(ignored.Begin(true));
     EXPECT_EQ(ignored.Range(), c.range);
   }
@@ -95,14 +95,14 @@ TEST_F(DirectiveParams, ReadsTheRangeWithLabelsAndTheOffset) {
 
 TEST_F(DirectiveParams, SetRangeTakesTheRangeAsGiven) {
   deck->Ranges().RangeOffset = 5;
-  TDirectiveParams p(*deck, "1,a|b", 2, 0);
+  TDirectiveParams p(deck->OwnLine(), "1,a|b", 2, 0);
   p.Read();
   EXPECT_EQ(p.Range(), "6");
   p.SetRange("1-2");
   EXPECT_EQ(p.Range(), "1-2");
   EXPECT_TRUE(p.InRange());
   EXPECT_EQ(p.Pick(2), "b");
-  p.SetRange(deck->ApplyRangeOffset("1-2"));
+  p.SetRange(deck->OwnLine().ApplyRangeOffset("1-2"));
   EXPECT_EQ(p.Range(), "6,7");
   EXPECT_FALSE(p.InRange());
 }
@@ -110,7 +110,7 @@ TEST_F(DirectiveParams, SetRangeTakesTheRangeAsGiven) {
 TEST_F(DirectiveParams, LinesWithoutARangeCountOverTheWholeDeck) {
   deck->Ranges().RangeOffset = 3;
   // Item 1 is an ordinary item: neither labels nor the offset touch it.
-  TDirectiveParams p(*deck, "{«R»},a|b|c", 5, 0);
+  TDirectiveParams p(deck->OwnLine(), "{«R»},a|b|c", 5, 0);
   p.ReadWholeDeck();
   EXPECT_EQ(p.Range(), "1-6");
   EXPECT_EQ(p.Item(1), "{«R»}");
@@ -119,10 +119,10 @@ TEST_F(DirectiveParams, LinesWithoutARangeCountOverTheWholeDeck) {
 
 TEST_F(DirectiveParams, BeginDrawingMarksTheLayerOnlyInRange) {
   engine.Style().SetLayerUsed(false);
-  TDirectiveParams outside(*deck, "2,x", 1, 0);
+  TDirectiveParams outside(deck->OwnLine(), "2,x", 1, 0);
   EXPECT_FALSE(outside.BeginDrawing(false, engine.Style()));
   EXPECT_FALSE(engine.Style().Layer.LayerUsed);
-  TDirectiveParams inside(*deck, "1,x", 1, 0);
+  TDirectiveParams inside(deck->OwnLine(), "1,x", 1, 0);
   EXPECT_TRUE(inside.BeginDrawing(false, engine.Style()));
   EXPECT_TRUE(engine.Style().Layer.LayerUsed);
 }
@@ -157,7 +157,7 @@ TEST_F(DirectiveParams, PicksBySequencePositionOrByCardNumber) {
     SCOPED_TRACE(std::to_string(c.baseRange) + " line " + std::to_string(c.lineIndex) + " card " +
                  std::to_string(c.card));
     deck->Ranges().BaseRange = c.baseRange;
-    TDirectiveParams p(*deck, "3-5,a|b|c,plain", c.card, c.lineIndex);
+    TDirectiveParams p(deck->OwnLine(), "3-5,a|b|c,plain", c.card, c.lineIndex);
     ASSERT_TRUE(p.Begin(false));
     EXPECT_EQ(p.Pick(2), c.picked);
     EXPECT_EQ(p.PickText("a|b|c"), c.picked);
@@ -187,7 +187,7 @@ TEST_F(DirectiveParams, SubstitutesAtTheMomentEachHandlerAsksFor) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.item.toStdString());
-    TDirectiveParams p(*deck, "3-5,\"" + c.item + "\"", 4, 0);
+    TDirectiveParams p(deck->OwnLine(), "3-5,\"" + c.item + "\"", 4, 0);
     ASSERT_TRUE(p.Begin(false));
     EXPECT_EQ(p.PickSubstituted(2), c.block);
     EXPECT_EQ(p.PickSubstitutedIfBraced(2), c.braced);
@@ -200,7 +200,7 @@ TEST_F(DirectiveParams, SubstitutesAtTheMomentEachHandlerAsksFor) {
 }
 
 TEST_F(DirectiveParams, WritesSubstitutedItemsBack) {
-  TDirectiveParams p(*deck, "1,{1+2},a{1},{2},«L»{,x", 1, 0);
+  TDirectiveParams p(deck->OwnLine(), "1,{1+2},a{1},{2},«L»{,x", 1, 0);
   ASSERT_TRUE(p.Begin(false));
   p.SubstituteIfBlock(3);
   EXPECT_EQ(p.Item(3), "a{1}");
@@ -217,7 +217,7 @@ TEST_F(DirectiveParams, WritesSubstitutedItemsBack) {
 }
 
 TEST_F(DirectiveParams, FallsBackOnAbsentOrBlankItems) {
-  TDirectiveParams p(*deck, "1-2,a|  ,,7", 2, 0);
+  TDirectiveParams p(deck->OwnLine(), "1-2,a|  ,,7", 2, 0);
   ASSERT_TRUE(p.Begin(false));
   EXPECT_EQ(p.PickOr(2, "z"), "z");  // the picked item is blank
   EXPECT_EQ(p.PickOr(3, "z"), "z");

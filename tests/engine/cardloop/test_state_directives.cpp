@@ -48,10 +48,39 @@ TEST_F(BuildTest, DiceMakesACounterRoll) {
 
 TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
   ASSERT_TRUE(Build(SmallDeck(3, {"[NAME]=old", "SET=2-3,name,abc", "SET=5,other,x"})));
-  EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
-  EXPECT_FALSE(deck->HasLabel("[OTHER]"));
+  EXPECT_EQ(deck->OwnLine().GetLabelValue("[NAME]"), "abc");
+  EXPECT_FALSE(deck->OwnLine().HasLabel("[OTHER]"));
   EXPECT_FALSE(engine.ExecSET(*deck, "1,name,new", 2, false, 0));
-  EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
+  EXPECT_EQ(deck->OwnLine().GetLabelValue("[NAME]"), "abc");
+}
+
+// The build lets the windows' events in before every card; what a window
+// reads of the deck then (its labels, counters and colour registers, its
+// measurements) is the deck's own, as validation left it, never the state
+// the build's lines changed so far. The deck takes the build's when it ends.
+TEST_F(BuildTest, AWindowReadsTheDecksOwnStateWhileTheBuildLetsEventsIn) {
+  class TReadingEvents : public TUiHostBuildEvents {
+   public:
+    using TUiHostBuildEvents::TUiHostBuildEvents;
+    void LetEventsIn() override {
+      if (Read) Read();
+    }
+    std::function<void()> Read;
+  } reading{host};
+  QStringList seen;
+  reading.Read = [&] {
+    const TLineContext& own = deck->OwnLine();
+    seen << QString::number(deck->Values().Counters.IntCounters[0].Value) + QLatin1Char(' ') +
+                own.GetLabelValue(QStringLiteral("[NAME]")) + QLatin1Char(' ') +
+                QString::number(own.PosTextToPixelX(QStringLiteral("1"), false));
+  };
+  engine.SetBuildEvents(&reading);
+  ASSERT_TRUE(Build(SmallDeck(3, {"[NAME]=old", "COUNTER=1-3,A,7", "SET=1-3,name,new", "ORIGIN=1-3,1,1"})));
+  ASSERT_FALSE(seen.isEmpty());
+  // One centimetre at 50 dpi, no ORIGIN added.
+  for (const QString& s : seen) EXPECT_EQ(s, QStringLiteral("0 old 20"));
+  EXPECT_EQ(deck->Values().Counters.IntCounters[0].Value, 7);
+  EXPECT_EQ(deck->OwnLine().GetLabelValue(QStringLiteral("[NAME]")), QStringLiteral("new"));
 }
 
 // A counter or colour register a card sets is read by the next cards of the
@@ -59,10 +88,10 @@ TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
 TEST_F(BuildTest, EachBuildStartsFromTheCountersAndColoursValidationLeft) {
   QStringList texts;  // what TEXT lines are given, card by card
   table.Register(QStringLiteral("TEXT"), [&texts](TEngine&, const TExecCall& c) {
-    TDirectiveParams p(*c.Deck, c.Params, c.Card, c.LineIndex);
+    TDirectiveParams p(*c.Line, c.Params, c.Card, c.LineIndex);
     if (!p.Begin(c.IgnoreRange)) return false;
     texts << QString::number(c.Card) + QLatin1Char(':') + p.PickSubstitutedIfBraced(2) + QLatin1Char(' ') +
-                 c.Deck->ResolveColorLetters(QStringLiteral("#ZZZZZZ"));
+                 c.Line->ResolveColorLetters(QStringLiteral("#ZZZZZZ"));
     return true;
   });
   table.Register(QStringLiteral("COLORS"), [](TEngine& e, const TExecCall& c) {
@@ -152,7 +181,7 @@ TEST_F(BuildTest, FlagsAddLettersToLaterLinesOfTheirCards) {
   EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,DICE,X", 1, true, 0));
   EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,dice,z-a", 1, true, 0));
   EXPECT_TRUE(engine.ExecDICE(*deck, "1,E,1-6,1,ab", 1, true, 0));
-  EXPECT_EQ(deck->Values().Counters.IntCounters[4].DiceFlags, "BZ");
+  EXPECT_EQ(engine.Line().Values().Counters.IntCounters[4].DiceFlags, "BZ");
   EXPECT_FALSE(engine.ExecFLAGS(*deck, "2,DICE,Q", 1, false, 0));
 }
 

@@ -270,6 +270,7 @@ class HtmlAgainstChromium : public ::testing::Test {
     TEngine engine{&log};
     std::unique_ptr<TDeck> deck = TDeck::CreateNew();
     deck->SetSettingsReader([] { return TDeckSettings(); });
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetDpi(c.dpi);
     deck->SetCardWidth(c.width * 2.54 / c.dpi + 0.1);
     deck->SetCardHeight(c.height * 2.54 / c.dpi + 0.1);

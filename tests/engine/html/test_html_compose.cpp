@@ -32,6 +32,7 @@ class HtmlCompose : public ::testing::Test {
  protected:
   void SetUp() override {
     deck->SetSettingsReader([] { return TDeckSettings(); });
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetDpi(96);
     deck->SetCardsCount(3);
     deck->SetDeckSize(3);
@@ -163,10 +164,10 @@ TEST_F(HtmlCompose, KeysCountTheirCardsAndBadExpressionsAreSkipped) {
                 false, false);
   Keys().AddKey(QStringLiteral("\\d+"), QStringLiteral("<i>#</i>"), QStringLiteral("#"), QString(), QStringLiteral("1"),
                 QStringLiteral("one"), false, true, false, false);
-  EXPECT_EQ(ApplyHtmlKeys(*deck, Keys(), QStringLiteral("Gold 12 ([x"), 3, &log, 1),
+  EXPECT_EQ(ApplyHtmlKeys(deck->OwnLine(), Keys(), QStringLiteral("Gold 12 ([x"), 3, &log, 1),
             QStringLiteral("<nobr><f><b>G</b></f></nobr> <i>one2</i> ([x"));
-  ApplyHtmlKeys(*deck, Keys(), QStringLiteral("no"), 4, &log, 1);
-  ApplyHtmlKeys(*deck, Keys(), QStringLiteral("GOLD"), 5, &log, 1);
+  ApplyHtmlKeys(deck->OwnLine(), Keys(), QStringLiteral("no"), 4, &log, 1);
+  ApplyHtmlKeys(deck->OwnLine(), Keys(), QStringLiteral("GOLD"), 5, &log, 1);
   const TObjStrBool* gold = Keys().KeyEntry(0);
   EXPECT_EQ(gold->Cards(), QStringLiteral("3,5"));
   EXPECT_EQ(gold->Uses(), 2);
@@ -265,10 +266,10 @@ TEST_F(HtmlCompose, FontTagsBecomeStyledElements) {
 TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
   Font(QStringLiteral("p1,Arial,20,,red"));
   EXPECT_EQ(
-      ApplyParagraphFonts(*deck, Keys(), QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"), QStringLiteral("p1"),
-                          QStringLiteral("<br>"), false),
+      ApplyParagraphFonts(deck->OwnLine(), Keys(), QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"),
+                          QStringLiteral("p1"), QStringLiteral("<br>"), false),
       QStringLiteral("<main><p1_secondary_font>a</p1_secondary_font><p1_secondary_font>b</p1_secondary_font></main>"));
-  EXPECT_EQ(ApplyParagraphFonts(*deck, Keys(), QStringLiteral("a|b|c"), 1, QString(), QStringLiteral("x|y"),
+  EXPECT_EQ(ApplyParagraphFonts(deck->OwnLine(), Keys(), QStringLiteral("a|b|c"), 1, QString(), QStringLiteral("x|y"),
                                 QStringLiteral("|"), true),
             QStringLiteral("<x_secondary_font>a</x_secondary_font><y_secondary_font>b</y_secondary_font>"
                            "<x_secondary_font>c</x_secondary_font>"));

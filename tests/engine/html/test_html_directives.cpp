@@ -189,6 +189,7 @@ class HtmlDirectives : public ::testing::Test {
  protected:
   void SetUp() override {
     deck->SetSettingsReader([] { return TDeckSettings(); });
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetDpi(96);
     deck->SetCardsCount(3);
     deck->SetDeckSize(3);
@@ -217,7 +218,7 @@ TEST_F(HtmlDirectives, BorderCss) {
   EXPECT_EQ(css.count(QStringLiteral("border-width: ")), 1);
   EXPECT_TRUE(css.contains(QStringLiteral("px; padding-top: 0px; padding-left: ")));
   // Twice the wider border and the left gap, in card pixels.
-  const double cm = deck->UnitsToPixelXF(false, 1);
+  const double cm = deck->OwnLine().UnitsToPixelXF(false, 1);
   EXPECT_NEAR(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderWidth).toDouble(), 2 * 2 * cm + cm, 1e-6);
 
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0"), 1, 1);
@@ -300,7 +301,7 @@ TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
   EXPECT_EQ(image->Key(), QStringLiteral("(AB)"));
   EXPECT_EQ(image->Alignment(), 4);
   // The same key again updates the definition; P keeps the picture's aspect.
-  const int box = deck->UnitsToPixelX(false, 3.0 / 3);
+  const int box = deck->OwnLine().UnitsToPixelX(false, 3.0 / 3);
   EXPECT_TRUE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(AB),wide.png,3,3,P"), 1, false, 1));
   ASSERT_EQ(Keys().Images().Count(), 1);
   image = dynamic_cast<const THImage*>(Keys().Images().GetImage(0));
@@ -400,8 +401,8 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   // Without L the bounds are the box.
   ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,plain,0,0,50%,50%,#FFFFFF,0,A"), 1, false, 0, 1));
   EXPECT_EQ(engine.BuildRun().TextBounds,
-            TRect(0, 0, deck->UnitsToPixelX(false, deck->ParsePosX(QStringLiteral("50%"))),
-                  deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
+            TRect(0, 0, deck->OwnLine().UnitsToPixelX(false, deck->OwnLine().ParsePosX(QStringLiteral("50%"))),
+                  deck->OwnLine().UnitsToPixelY(false, deck->OwnLine().ParsePosY(QStringLiteral("50%")))));
 }
 
 // An HTML file's font tags keep the sizes HTMLFONT gave them, in the
@@ -460,6 +461,7 @@ TEST(HtmlFileResolution, ACssInchIsAnInchOfTheCard) {
     TLog log;
     TEngine engine{&log};
     std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetSettingsReader([] { return TDeckSettings(); });
     const int dpi = run.dpi, w = 2 * dpi, h = 3 * dpi / 2;
     deck->SetDpi(dpi);

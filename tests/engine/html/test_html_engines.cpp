@@ -596,6 +596,7 @@ TEST(HtmlWorkFiles, StayOutOfTheDecksFolder) {
     TEngine engine{&log};
     std::unique_ptr<TDeck> deck = TDeck::CreateNew();
     deck->SetSettingsReader([] { return TDeckSettings(); });
+    engine.BuildRun().StartLines(deck->OwnLine());
     deck->SetDpi(100);
     deck->SetCardWidth(3);
     deck->SetCardHeight(2);

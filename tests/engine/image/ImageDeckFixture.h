@@ -32,8 +32,10 @@ class ImageDeckFixture : public testing::Test {
     deck->SetDpi(254);
     deck->ComputePixelSizes();
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
-    // The handlers are run as a build runs them: the deck measures with the run's placement.
-    deck->SetPlacement(&engine.BuildRun().Placement);
+    // The handlers are run as a build runs them: its lines read the deck's
+    // own values, ranges and traces and measure with the run's placement.
+    engine.BuildRun().StartLines(
+        TLineContext(*deck, deck->Values(), deck->Ranges(), engine.BuildRun().Placement, deck->Traces));
     deck->SetDeckSize(10);
     folder = plyvane::test::ScratchDir();
     deck->SetWorkFolder(folder);

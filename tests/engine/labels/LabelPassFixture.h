@@ -37,7 +37,7 @@ class LabelPassFixture : public testing::Test {
     return engine.LabelPass(deck, 1);
   }
 
-  QString Label(const QString& name) const { return deck.GetLabelValue(name); }
+  QString Label(const QString& name) const { return deck.OwnLine().GetLabelValue(name); }
   QStringList Lines() const { return deck.Lines.ToQStringList(); }
   QStringList Log() const { return shown.Lines(); }
 

@@ -16,7 +16,7 @@ struct ValueCallCase {
 
 class ValueFunctionTable : public LabelPassFixture {
  protected:
-  QString Call(const char* text) { return engine.ExpandFunctions(deck, QString::fromUtf8(text)); }
+  QString Call(const char* text) { return engine.ExpandFunctions(deck.OwnLine(), QString::fromUtf8(text)); }
 
   // A call that fails: its result, the valid flag cleared and one log line
   // that starts with `message`.

@@ -560,7 +560,7 @@ TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
   // One picture fills the 5.08 cm rectangle: three pages, and page 2 holds
   // the second picture under its number over all pages.
   EXPECT_EQ(Value(QStringLiteral("FRAMEMOSAIC(%1,1,2,5.08,5.08,2)").arg(folder), "[m]"), "1,2,5.08,5.08");
-  EXPECT_EQ(deck.GetLabelValue("[MPAGES]"), "3");
+  EXPECT_EQ(deck.OwnLine().GetLabelValue("[MPAGES]"), "3");
   EXPECT_EQ(Names(), QStringList({"<M2>"}));
   EXPECT_EQ(CoordsOf("M2"), "1,2,5.08,5.08");
 
@@ -568,7 +568,7 @@ TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
   Load(QString());
   deck.Geometry.Dpi = 300;
   Run(QStringLiteral("FRAMEMOSAIC(%1,0,0,5.08,5.08,1,,50)").arg(folder), "[z]");
-  EXPECT_EQ(deck.GetLabelValue("[ZPAGES]"), "1");
+  EXPECT_EQ(deck.OwnLine().GetLabelValue("[ZPAGES]"), "1");
   EXPECT_EQ(Coords(), QStringList({"0,0,2.54,2.54", "2.54,0,2.54,2.54", "0,2.54,2.54,2.54"}));
 
   // H mirrors the packing: the first picture ends at the right edge. A mask
@@ -583,7 +583,7 @@ TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
   deck.Geometry.Dpi = 300;
   const int logged = int(Log().size());
   Run(QStringLiteral("FRAMEMOSAIC(%1/*.txt,0,0,5,5)").arg(folder), "[e]");
-  EXPECT_EQ(deck.GetLabelValue("[EPAGES]"), "0");
+  EXPECT_EQ(deck.OwnLine().GetLabelValue("[EPAGES]"), "0");
   Run(QStringLiteral("FRAMEMOSAIC(%1,0,0,5.08,5.08,{4})").arg(folder), "[p]");
   EXPECT_EQ(deck.Frames.Count(), 0);
   EXPECT_EQ(int(Log().size()), logged);

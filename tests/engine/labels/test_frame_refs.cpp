@@ -89,8 +89,8 @@ TEST_F(FrameLines, VariantLinesDefineOneLabelPerFrame) {
   EXPECT_TRUE(engine.LabelPass(deck, 1));
   EXPECT_EQ(Label("[X2]"), "1,0,1,1");
   EXPECT_EQ(Label("[NC2]"), "1,0,1,1");
-  EXPECT_TRUE(deck.HasLabel("[X1]"));
-  EXPECT_TRUE(deck.HasLabel("[NC1]"));
+  EXPECT_TRUE(deck.OwnLine().HasLabel("[X1]"));
+  EXPECT_TRUE(deck.OwnLine().HasLabel("[NC1]"));
 }
 
 TEST_F(FrameLines, FramesThatNameThemselvesAreStopped) {

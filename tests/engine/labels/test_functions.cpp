@@ -19,12 +19,12 @@ class Functions : public LabelPassFixture {
     LabelPassFixture::SetUp();
     // A stand-in for LENGTH: the number of characters of its one argument,
     // or what a test asks for.
-    engine.SetLabelFunction(kLength, [this](TEngine&, TDeck&, const TFunctionArgs& args) {
+    engine.SetLabelFunction(kLength, [this](TEngine&, TLineContext&, const TFunctionArgs& args) {
       seen << args.Items[0];
       return result.isEmpty() ? QString::number(args.Items[0].size()) : result;
     });
   }
-  QString Expand(const QString& text) { return engine.ExpandFunctions(deck, text); }
+  QString Expand(const QString& text) { return engine.ExpandFunctions(deck.OwnLine(), text); }
 
   QString result;
   QStringList seen;

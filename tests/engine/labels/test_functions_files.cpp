@@ -159,8 +159,8 @@ TEST_F(FileFunctions, SaveLabelNeverEmptiesAFileNorOverwritesWhatTheScriptReads)
   // A file name where the first label should be: nothing to write. Validation
   // meets each call in more than one pass; each is reported once.
   for (int pass = 0; pass < 2; ++pass) {
-    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(kept.csv,[kept.csv])"), "kept.csv");
-    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(sub/../data.csv,ONE)"), "sub/../data.csv");
+    EXPECT_EQ(engine.ExpandFunctions(deck.OwnLine(), "SAVELABEL(kept.csv,[kept.csv])"), "kept.csv");
+    EXPECT_EQ(engine.ExpandFunctions(deck.OwnLine(), "SAVELABEL(sub/../data.csv,ONE)"), "sub/../data.csv");
   }
   RunDeferredOutputs();
   EXPECT_EQ(Read("kept.csv"), "a,b\r\n");
@@ -181,7 +181,7 @@ TEST_F(FileFunctions, SaveLabelOutsideTheScriptsFolderNeedsConsent) {
   const QString climbing = "sub/../../" + QFileInfo(dir.path()).fileName() + "-x/out.csv";
   for (const QString& target : {outside, climbing}) {
     shown.ClearLines();
-    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(" + target + ",ONE)"), target);
+    EXPECT_EQ(engine.ExpandFunctions(deck.OwnLine(), "SAVELABEL(" + target + ",ONE)"), target);
     ASSERT_EQ(Log().size(), 1);
     EXPECT_TRUE(Log()[0].startsWith("SAVELABEL refused: <")) << Log()[0].toStdString();
   }
@@ -191,7 +191,7 @@ TEST_F(FileFunctions, SaveLabelOutsideTheScriptsFolderNeedsConsent) {
   const bool allowed = DMBase().AllowOutsideFiles;
   DMBase().AllowOutsideFiles = true;
   shown.ClearLines();
-  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(" + outside + ",ONE)"), outside);
+  EXPECT_EQ(engine.ExpandFunctions(deck.OwnLine(), "SAVELABEL(" + outside + ",ONE)"), outside);
   EXPECT_EQ(Log(), QStringList());
   DMBase().AllowOutsideFiles = allowed;
   RunDeferredOutputs();

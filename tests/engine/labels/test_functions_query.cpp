@@ -53,8 +53,8 @@ TEST_F(QueryFunctions, APointOfAFrameNeedsNoSize) {
     SCOPED_TRACE(c.call);
     const QStringList xy = Call(c.call).split(u',');
     ASSERT_EQ(xy.size(), 2);
-    EXPECT_DOUBLE_EQ(deck.ParsePosX(xy[0]), c.x) << xy[0].toStdString();
-    EXPECT_DOUBLE_EQ(deck.ParsePosY(xy[1]), c.y) << xy[1].toStdString();
+    EXPECT_DOUBLE_EQ(deck.OwnLine().ParsePosX(xy[0]), c.x) << xy[0].toStdString();
+    EXPECT_DOUBLE_EQ(deck.OwnLine().ParsePosY(xy[1]), c.y) << xy[1].toStdString();
   }
 }
 

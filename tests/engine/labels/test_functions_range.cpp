@@ -110,7 +110,7 @@ TEST_F(RangeFunctions, AutoRangeCarriesABracedCountAsAnExpression) {
     TFunctionArgs args;
     args.Text = text;
     args.Items.Add(text);
-    return autoRange.Handler(engine, deck, args);
+    return autoRange.Handler(engine, deck.OwnLine(), args);
   };
   deck.Ranges().AutoRangeLast = 3;
   EXPECT_EQ(call("{x}"), "{0+1}-{0+x}");

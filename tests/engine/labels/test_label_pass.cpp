@@ -41,7 +41,7 @@ TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
   };
   ValidateEach(cases);
   Validate("IF=1\n[a]=x\nENDIF");
-  EXPECT_FALSE(deck.HasLabel("[A]"));
+  EXPECT_FALSE(deck.OwnLine().HasLabel("[A]"));
 }
 
 TEST_F(LabelPass, DefinitionsInsideSelectAndForAreMadeAndReported) {
@@ -101,7 +101,7 @@ TEST_F(LabelPass, LabelForms) {
     EXPECT_EQ(Label(c.name), U(c.value)) << c.script;
   }
   Validate("[no]%1>2=n");
-  EXPECT_FALSE(deck.HasLabel("[NO]"));
+  EXPECT_FALSE(deck.OwnLine().HasLabel("[NO]"));
 }
 
 TEST_F(LabelPass, WrongPrefixLettersLeaveTheLabelEmpty) {
@@ -201,7 +201,7 @@ TEST_F(LabelPass, LabelMergeAppendsRedefinitions) {
 
   Load("LABELMERGE=ON\n[once]=z");
   engine.LabelPass(deck, 0);
-  EXPECT_FALSE(deck.HasLabel("[ONCE]"));
+  EXPECT_FALSE(deck.OwnLine().HasLabel("[ONCE]"));
   engine.LabelPass(deck, 1);
   EXPECT_EQ(Label("[ONCE]"), "z");
 

@@ -53,7 +53,7 @@ TEST_F(ValueFunctionBounds, ResultsThatWouldGrowWithoutEndAreRefused) {
   for (const Case& c : cases) ExpectFailure(c.call, "", QStringLiteral("6: Wrong function <") + c.function + "(");
   // Within the bounds the same calls work.
   engine.SetValid(true);
-  EXPECT_EQ(engine.ExpandFunctions(deck, "LENGTH(REPLACE(REPEAT(a,1000),a,REPEAT(b,100)))"), "100000");
+  EXPECT_EQ(engine.ExpandFunctions(deck.OwnLine(), "LENGTH(REPLACE(REPEAT(a,1000),a,REPEAT(b,100)))"), "100000");
   EXPECT_TRUE(engine.Valid());
 }
 

@@ -39,7 +39,7 @@ TEST_F(ClosedShapes, RectangleCoversItsBoxAndCorrectionMovesRightAndBottomEdge) 
 TEST_F(ClosedShapes, CorrectionIsBackOnAtEveryCard) {
   engine.ExecCORRECTION(*deck, "1,OFF", 1, false, 0);
   EXPECT_FALSE(engine.Style().Draw.Correction);
-  deck->ResetCard();
+  deck->ResetCard(deck->Values());
   engine.BuildRun().ResetCard(deck->BuildSettings());
   EXPECT_TRUE(engine.Style().Draw.Correction);
   ASSERT_TRUE(Rect("1,2,3,10,6,#FF0000"));

@@ -62,7 +62,7 @@ TEST_F(Gradients, FillMarkerIsOneStepFromTheFirstColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
-    EXPECT_EQ(deck->NearColor(c.fill, c.border).toUpper(), QString(c.marker).toUpper());
+    EXPECT_EQ(engine.Line().NearColor(c.fill, c.border).toUpper(), QString(c.marker).toUpper());
   }
 }
 

@@ -101,11 +101,11 @@ TEST_F(PenState, OriginShiftsAndScalesPositions) {
   ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,5,3", 1, false, 0));
   ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,0,0,4,4,#FF0000", 1, false, 0));
   EXPECT_EQ(engine.BuildRun().ElementBounds, TRect(5, 3, 9, 7));
-  EXPECT_EQ(deck->Placement().OriginScaleX, 100);
+  EXPECT_EQ(engine.BuildRun().Placement.OriginScaleX, 100);
   ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,0,0,50", 1, false, 0));
-  EXPECT_EQ(deck->Placement().OriginScaleY, 50);
+  EXPECT_EQ(engine.BuildRun().Placement.OriginScaleY, 50);
   // A percentage of the card is scaled by it.
-  EXPECT_EQ(deck->SizeTextToPixelX("50%", false), 10);
+  EXPECT_EQ(engine.Line().SizeTextToPixelX("50%", false), 10);
 }
 
 TEST_F(PenState, LimitTakesTheLastElementAndCanFollowEveryElement) {
@@ -139,7 +139,7 @@ TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
 }
 
 TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {
-  deck->SetColorRegister(QLatin1Char('Z'), "#123456");
+  engine.Line().SetColorRegister(QLatin1Char('Z'), "#123456");
   ASSERT_TRUE(engine.ExecCOLORS(Target(), *deck, "1,,#00FF00", 1, false, 0));
   EXPECT_EQ(deck->Values().Colors.ColorRegisterZ, "#123456");
   EXPECT_EQ(deck->Values().Colors.ColorRegisterY, "#00FF00");
@@ -179,7 +179,8 @@ TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {
 
 TEST_F(PenState, ContourBandsAndObjectFrames) {
   GdiCanvas& canvas = Target().Canvas();
-  DrawContours(*deck, canvas, {TRect(10, 10, 20, 20)}, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
+  DrawContours(deck->OwnLine(), canvas, {TRect(10, 10, 20, 20)}, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "",
+               false);
   EXPECT_EQ(canvas.Pen().width, 2);       // the first colour last, narrowest
   EXPECT_EQ(At(15, 10), kRed);            // on top
   EXPECT_EQ(At(15, 7), kBlue);            // the widest band outside

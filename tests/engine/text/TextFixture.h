@@ -65,8 +65,10 @@ class TextTest : public ::testing::Test {
     deck->SetCardsCount(3);
     deck->ComputePixelSizes();
     CreateDrawBitmaps(engine.BuildRun(), *deck, nullptr);
-    // The handlers are run as a build runs them: the deck measures with the run's placement.
-    deck->SetPlacement(&engine.BuildRun().Placement);
+    // The handlers are run as a build runs them: its lines read the deck's
+    // own values, ranges and traces and measure with the run's placement.
+    engine.BuildRun().StartLines(
+        TLineContext(*deck, deck->Values(), deck->Ranges(), engine.BuildRun().Placement, deck->Traces));
   }
   void TearDown() override { SetFontSmoothing(savedSmoothing_); }
 
@@ -84,9 +86,9 @@ class TextTest : public ::testing::Test {
 
   // A box in centimetres as TEXT converts it: pixels, right and bottom inclusive.
   QRect Box(double x, double y, double w, double h) {
-    const int l = deck->UnitsToPixelX(false, x), t = deck->UnitsToPixelY(false, y);
-    const int r = deck->UnitsToPixelX(false, x) + deck->SizeToPixelX(false, w);
-    const int b = deck->UnitsToPixelY(false, y) + deck->SizeToPixelY(false, h);
+    const int l = engine.Line().UnitsToPixelX(false, x), t = engine.Line().UnitsToPixelY(false, y);
+    const int r = engine.Line().UnitsToPixelX(false, x) + deck->SizeToPixelX(false, w);
+    const int b = engine.Line().UnitsToPixelY(false, y) + deck->SizeToPixelY(false, h);
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
   }
 

@@ -115,7 +115,7 @@ TEST_F(FontDirective, ColoursOutlinesStepsAndSpacing) {
   EXPECT_TRUE(engine.Style().Font.FontCircleJustify);
   Font(QStringLiteral("Arial,12,,#000000,#FFFFFF,0,0,3,3,0.5"));
   EXPECT_FALSE(engine.Style().Font.FontCircleJustify);
-  EXPECT_DOUBLE_EQ(engine.Style().Font.FontCharSpace, deck->PosTextToPixelX(QStringLiteral("0.5"), false));
+  EXPECT_DOUBLE_EQ(engine.Style().Font.FontCharSpace, engine.Line().PosTextToPixelX(QStringLiteral("0.5"), false));
   Font(QStringLiteral("Arial,12,,#000000"));
   EXPECT_EQ(engine.Style().Font.FontOutlineX, 0);
   EXPECT_EQ(engine.Style().Font.FontStepX, 3);
@@ -190,7 +190,7 @@ TEST_F(FontDirective, TextLimitReportsThePreviousTextsBounds) {
 
 TEST_F(FontDirective, CardResetRestoresTheStateButNotTheFace) {
   Font(QStringLiteral("Courier New,20,BTCL,#FF0000,#00FF00,0.1,0.1"));
-  deck->ResetCard();
+  deck->ResetCard(deck->Values());
   engine.BuildRun().ResetCard(deck->BuildSettings());
   EXPECT_EQ(engine.Style().Font.FontColor, QStringLiteral("#000000"));
   EXPECT_EQ(engine.Style().Font.FontBackColor, QStringLiteral("#FFFFFF"));

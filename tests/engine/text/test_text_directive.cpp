@@ -352,7 +352,7 @@ TEST_F(TextDirective, OutlineCopiesWidenTheInk) {
   Clear();
   // Outline distances of about 0.1 cm left, right, up and down.
   Font(QStringLiteral("Arial,20,T,#000000,#FFFFFF,0.1,0.1,3,3"));
-  EXPECT_EQ(engine.Style().Font.FontOutlineX, deck->PosTextToPixelX(QStringLiteral("0.1"), false));
+  EXPECT_EQ(engine.Style().Font.FontOutlineX, engine.Line().PosTextToPixelX(QStringLiteral("0.1"), false));
   ASSERT_TRUE(Text(QStringLiteral("1,\"I\",1,1,3,2")));
   const QRect spread = Bounds(Image(), IsDark);
   const int d = engine.Style().Font.FontOutlineX;

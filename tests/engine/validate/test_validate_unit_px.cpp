@@ -39,7 +39,7 @@ class UnitPxTest : public ValidateTest {
     p.canvas = QSize(g.CanvasWidthPx, g.CanvasHeightPx);
     p.pageCm = {page.PageWidth, page.PageHeight, page.MarginLeft, page.MarginTop, page.GapH};
     for (const QStringList& o : objects)
-      p.rects.append(deck->ParamRectToPixels(QString(), o[0], o[1], o[2], o[3], 1, true));
+      p.rects.append(deck->OwnLine().ParamRectToPixels(QString(), o[0], o[1], o[2], o[3], 1, true));
     return p;
   }
 };
@@ -95,6 +95,6 @@ TEST_F(UnitPxTest, MeasuredLengthsComeBackInPixels) {
   EXPECT_TRUE(Validate({"DPI=100", "UNIT=PX", "CARDSIZE=200,100"}).isEmpty());
   deck->ComputePixelSizes();
   EXPECT_NEAR(deck->PixelsToUnitsX(50), 50, 1e-9);
-  EXPECT_NEAR(deck->ParsePosX(QStringLiteral("25%")), 50, 1e-9);
+  EXPECT_NEAR(deck->OwnLine().ParsePosX(QStringLiteral("25%")), 50, 1e-9);
   EXPECT_EQ(deck->UnitName(), QStringLiteral("px"));
 }

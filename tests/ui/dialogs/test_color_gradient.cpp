@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_NamedColors.h"
@@ -208,6 +209,7 @@ TEST(GradientPicker, PreviewIsTheTextAloneWhateverTheCardsSet) {
   TLog log;
   TEngine engine{&log};
   auto deck = TDeck::CreateNew();
+  engine.BuildRun().StartLines(deck->OwnLine());
   auto preview = [&deck] {
     TfrmGradient d;
     d.SetDeck(deck.get());

@@ -7,6 +7,7 @@
 
 class QImage;
 class TDeck;
+class TLineContext;
 class TDrawBitmap;
 class TLog;
 struct TDrawState;
@@ -37,13 +38,13 @@ QString ListItemsFromBreaks(const QString& text, const QString& list);
 // order, each key found counting a use and noting the card; the deck's
 // labels fill a match mark's from and to items. An invalid expression key is
 // logged to `log` (when given) and skipped.
-QString ApplyHtmlKeys(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, TLog* log = nullptr,
+QString ApplyHtmlKeys(TLineContext& ctx, THtmlKeyTable& keys, const QString& text, int card, TLog* log = nullptr,
                       int lineIndex = -1);
 
 // Paragraph font f2 and main font f1 around the text: with `sequence` the
 // n-th paragraph (split at `separator`, any case) takes the n-th "|" item of
 // f2 in turn; otherwise every paragraph takes f2. The keys are applied first.
-QString ApplyParagraphFonts(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
+QString ApplyParagraphFonts(TLineContext& ctx, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
                             const QString& f2, const QString& separator, bool sequence, TLog* log = nullptr,
                             int lineIndex = -1);
 

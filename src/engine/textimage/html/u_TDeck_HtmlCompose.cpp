@@ -94,21 +94,22 @@ namespace {
 
 // Every occurrence of the search items inside a match replaced by the
 // replacement items, in turn.
-QString SwapListItems(TDeck& deck, const QString& match, const QString& search, const QString& replace) {
+QString SwapListItems(TLineContext& ctx, const QString& match, const QString& search, const QString& replace) {
   const QStringList from = search.split(u'|');
   const QStringList to = replace.split(u'|');
   QString m = match;
   for (int j = 0; j < from.size(); ++j) {
-    const QString f = deck.ApplyLabels(from[j], deck.Values().Counters);
+    const QString f = ctx.ApplyLabels(from[j], ctx.Values().Counters);
     if (f.isEmpty()) continue;
-    m.replace(f, deck.ApplyLabels(to[j % to.size()], deck.Values().Counters));
+    m.replace(f, ctx.ApplyLabels(to[j % to.size()], ctx.Values().Counters));
   }
   return m;
 }
 
 }  // namespace
 
-QString ApplyHtmlKeys(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, TLog* log, int lineIndex) {
+QString ApplyHtmlKeys(TLineContext& ctx, THtmlKeyTable& keys, const QString& text, int card, TLog* log, int lineIndex) {
+  TDeck& deck = ctx.Deck();
   QString out = text;
   for (int i = 0; i < keys.KeyCount(); ++i) {
     TObjStrBool* e = keys.KeyEntry(i);
@@ -166,7 +167,7 @@ QString ApplyHtmlKeys(TDeck& deck, THtmlKeyTable& keys, const QString& text, int
     for (auto it = re.globalMatch(out); it.hasNext();) {
       const auto m = it.next();
       if (m.capturedLength() == 0) continue;
-      const QString matched = SwapListItems(deck, m.captured(), e->From(), e->To());
+      const QString matched = SwapListItems(ctx, m.captured(), e->From(), e->To());
       QString rebuilt;
       if (e->FontOnFound()) {
         rebuilt = pre + QString(e->Text()).replace(e->Replace(), WrapInTag(matched, e->FontTag())) + post;
@@ -454,10 +455,10 @@ QString ListItemsFromBreaks(const QString& text, const QString& list) {
   return out;
 }
 
-QString ApplyParagraphFonts(TDeck& deck, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
+QString ApplyParagraphFonts(TLineContext& ctx, THtmlKeyTable& keys, const QString& text, int card, const QString& f1,
                             const QString& f2, const QString& separator, bool sequence, TLog* log, int lineIndex) {
   QString t = text;
-  if (keys.KeyCount() > 0) t = ApplyHtmlKeys(deck, keys, t, card, log, lineIndex);
+  if (keys.KeyCount() > 0) t = ApplyHtmlKeys(ctx, keys, t, card, log, lineIndex);
   const QString sep = separator.isEmpty() ? QStringLiteral("<br>") : separator;
   if (!f2.isEmpty()) {
     if (t.size() >= 4 && SameText(t.right(4), QStringLiteral("<br>"))) t.chop(4);

@@ -58,12 +58,12 @@ QString HtmlBackgroundCss(const QString& colour) {
 }
 
 void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
   auto cssX = [&](const QString& text, double& pixels) {
-    pixels = deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(text));
+    pixels = Line().UnitsToPixelXF(onCanvas, Line().ParsePosX(text));
     return FloatToDotStr(pixels / kCssPixel) + QStringLiteral("px");
   };
 
@@ -90,7 +90,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
     }
     css += QStringLiteral("border-width: ") + texts.join(u' ') + QStringLiteral("; ");
   } else {
-    thickness = deck.UnitsToPixelXF(onCanvas, 0);
+    thickness = Line().UnitsToPixelXF(onCanvas, 0);
     css += QStringLiteral("border-width: ") + FloatToDotStr(thickness / kCssPixel) + QStringLiteral("px; ");
   }
   // 4. Gaps.
@@ -101,8 +101,8 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
     if (!line.Given(item)) continue;
     const QString v = line.Pick(item);
     const bool vertical = i == 0 || i == 3;
-    const double px =
-        vertical ? deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(v)) : deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(v));
+    const double px = vertical ? Line().UnitsToPixelYF(onCanvas, Line().ParsePosY(v))
+                               : Line().UnitsToPixelXF(onCanvas, Line().ParsePosX(v));
     if (i == 1) gapLeft = px;
     if (i == 2) gapRight = px;
     css += QLatin1String(kGaps[i]) + FloatToDotStr(px / kCssPixel) + QStringLiteral("px; ");
@@ -131,11 +131,11 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
   // 7. Heights.
   if (line.Given(12))
     css += QStringLiteral("min-height: ") +
-           FloatToDotStr(deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(line.Pick(12))) / kCssPixel) +
+           FloatToDotStr(Line().UnitsToPixelYF(onCanvas, Line().ParsePosY(line.Pick(12))) / kCssPixel) +
            QStringLiteral("px; ");
   if (line.Given(13))
     css += QStringLiteral("max-height: ") +
-           FloatToDotStr(deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(line.Pick(13))) / kCssPixel) +
+           FloatToDotStr(Line().UnitsToPixelYF(onCanvas, Line().ParsePosY(line.Pick(13))) / kCssPixel) +
            QStringLiteral("px; ");
   // 8. The room border and gaps take across, in card pixels.
   const double width = (2 * thickness + gapLeft + gapRight) * deck.Script.HtmlMarginsFactor;
@@ -143,7 +143,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
@@ -178,12 +178,12 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
     const QString text = line.Pick(s.Item);
     double px = 0;
     if (s.Vertical) {
-      const double v = deck.ParsePosY(text);
-      *s.Pixels = QString::number(deck.UnitsToPixelY(onCanvas, v));
-      px = deck.UnitsToPixelYF(onCanvas, v);
+      const double v = Line().ParsePosY(text);
+      *s.Pixels = QString::number(Line().UnitsToPixelY(onCanvas, v));
+      px = Line().UnitsToPixelYF(onCanvas, v);
       *s.Percent = PercentText(deck.CardPixelHeight(), false, false, px * factor);
     } else {
-      px = deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(text));
+      px = Line().UnitsToPixelXF(onCanvas, Line().ParsePosX(text));
       *s.Percent = PercentText(deck.CardPixelWidth(), false, false, px * factor);
     }
     margins += (table ? QStringLiteral(" padding-") : QStringLiteral(" margin-")) + QLatin1String(s.Name) +
@@ -218,13 +218,13 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   // 5. Line spacing: a percentage (a factor for tags that keep decimals), or
   // a height in deck units when not above 0.
   if (line.Given(7)) {
-    const double v = deck.ParsePosX(line.Pick(7));
+    const double v = Line().ParsePosX(line.Pick(7));
     if (v > 0)
       lineCss = BuildRun().Result.HtmlFonts->KeepsDecimals(row)
                     ? QStringLiteral("line-height: ") + FloatToDotStr(v / 100) + QStringLiteral("; ")
                     : QStringLiteral("line-height: ") + FloatToDotStr(v) + QStringLiteral("%; ");
     else
-      lineCss = QStringLiteral("line-height: ") + FloatToDotStr(deck.UnitsToPixelYF(onCanvas, 0.0 - v) / kCssPixel) +
+      lineCss = QStringLiteral("line-height: ") + FloatToDotStr(Line().UnitsToPixelYF(onCanvas, 0.0 - v) / kCssPixel) +
                 QStringLiteral("px; ");
   }
 
@@ -233,7 +233,8 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
     const QString text = line.Pick(8);
     wrapper += text.endsWith(QLatin1Char('%'))
                    ? QStringLiteral("width: ") + text.chopped(1) + QStringLiteral("%; ")
-                   : QStringLiteral("width: ") + QString::number(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(text))) +
+                   : QStringLiteral("width: ") +
+                         QString::number(Line().UnitsToPixelX(onCanvas, Line().ParsePosX(text))) +
                          QStringLiteral("px; ");
   }
   if (table && line.Has(9)) {
@@ -241,7 +242,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
     wrapper += text.endsWith(QLatin1Char('%'))
                    ? QStringLiteral("height: ") + text.chopped(1) + QStringLiteral("%; ")
                    : QStringLiteral("height: ") +
-                         QString::number(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(text) / 3.27)) +
+                         QString::number(Line().UnitsToPixelY(onCanvas, Line().ParsePosY(text) / 3.27)) +
                          QStringLiteral("px; ");
   }
 
@@ -250,7 +251,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
   auto value = [&](int item) {
     QString v = line.Pick(item);
     if (HasBraces(v)) v = line.Substitute(v);
-    const double d = EvalBracedExpression(v, deck.Values().Counters);
+    const double d = EvalBracedExpression(v, Line().Values().Counters);
     return std::isfinite(d) ? d : 0.0;
   };
   if (line.Has(10)) parts += QStringLiteral("scalex(") + FloatToDotStr(value(10) / 100) + QStringLiteral(") ");

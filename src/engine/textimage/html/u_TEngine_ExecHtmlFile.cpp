@@ -177,11 +177,11 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   // 3 (box first: a missing file still records it).
   for (int i = 3; i <= 6; ++i)
     if (line.Has(i) && HasBraces(line.Item(i))) line.SetItem(i, line.Substitute(line.Item(i)));
-  const double x = deck.ParsePosX(line.Pick(3)), y = deck.ParsePosY(line.Pick(4));
-  const double w = deck.ParsePosX(line.Pick(5)), h = deck.ParsePosY(line.Pick(6));
-  const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
-  const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
-  const int wp = deck.UnitsToPixelX(onCanvas, w), hp = deck.UnitsToPixelY(onCanvas, h);
+  const double x = Line().ParsePosX(line.Pick(3)), y = Line().ParsePosY(line.Pick(4));
+  const double w = Line().ParsePosX(line.Pick(5)), h = Line().ParsePosY(line.Pick(6));
+  const int l = Line().UnitsToPixelX(onCanvas, x), t = Line().UnitsToPixelY(onCanvas, y);
+  const int r = Line().UnitsToPixelX(onCanvas, x + w), b = Line().UnitsToPixelY(onCanvas, y + h);
+  const int wp = Line().UnitsToPixelX(onCanvas, w), hp = Line().UnitsToPixelY(onCanvas, h);
 
   // 1. The file.
   const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
@@ -208,15 +208,15 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
-    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
+    alpha = Line().ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
   QString back = line.Has(7) ? line.Pick(7) : QString();
   if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
   Style().SetFontBackColor(back);
   const bool gradient = IsMultiColor(back);
-  const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
-  const TColor backColor = deck.ParseColor(backColorText);
+  const QString backColorText = gradient ? Line().NearColor(QString(), QString()) : back;
+  const TColor backColor = Line().ParseColor(backColorText);
   double angle =
-      line.Has(8) && !line.Item(8).isEmpty() ? EvalBracedExpression(line.Item(8), deck.Values().Counters) : 0;
+      line.Has(8) && !line.Item(8).isEmpty() ? EvalBracedExpression(line.Item(8), Line().Values().Counters) : 0;
   if (!std::isfinite(angle)) angle = 0;
 
   // 4. The file's text, within the largest document an engine takes.
@@ -262,9 +262,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 7. Bounds.
   BuildRun().TextBounds = empty ? TRect(l, t, l, t) : TRect(l, t, r, b);
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
+  if (gradient) Line().FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
-  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck, BuildRun().TextBounds);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(Line(), BuildRun().TextBounds);
   return true;
 }
 

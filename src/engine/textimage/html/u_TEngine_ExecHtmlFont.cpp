@@ -50,7 +50,7 @@ QList<double> ValueList(const QString& text, const std::function<double(const QS
 
 void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lineIndex) {
   // HTMLFONT has no range: its sequences count over the whole deck.
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   line.ReadWholeDeck();
   for (int i = 1; i <= 5; ++i)
     if (line.Has(i) && HasBraces(line.Item(i))) line.SetItem(i, line.Substitute(line.Item(i)));
@@ -64,7 +64,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   QString s = QStringLiteral("style=") + kFontQuote;
 
   // 1. Size.
-  const double px = deck.ParseFontSize(line.Item(3)) * deck.Script.HtmlFontFactor / 2.26;
+  const double px = Line().ParseFontSize(line.Item(3)) * deck.Script.HtmlFontFactor / 2.26;
   double size = px;
   QString sizeText;
   if (flag('D')) {
@@ -145,8 +145,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   QString css, highlight;
   if (line.Count() >= 8) {
     // 11. Shadows and outline.
-    auto px_ = [&](const QString& t) { return deck.ParsePosX(t); };
-    auto py_ = [&](const QString& t) { return deck.ParsePosY(t); };
+    auto px_ = [&](const QString& t) { return Line().ParsePosX(t); };
+    auto py_ = [&](const QString& t) { return Line().ParsePosY(t); };
     QList<double> xs, ys, blurs;
     QStringList colors;
     if (flag('M')) {
@@ -167,8 +167,8 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
       if (!oc.isEmpty()) {
         double x = 1, y = 1;
         if (w != 0) {
-          x = cssPx(deck.UnitsToPixelXF(onCanvas, w));
-          y = cssPx(deck.UnitsToPixelYF(onCanvas, w));
+          x = cssPx(Line().UnitsToPixelXF(onCanvas, w));
+          y = cssPx(Line().UnitsToPixelYF(onCanvas, w));
           if (flag('L')) {
             x = std::floor(x);
             y = std::floor(y);
@@ -189,9 +189,9 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
       for (int i = 0; i < count; ++i) {
         if (i > 0) s += QStringLiteral(", ");
         const double x = xs[i % xs.size()], y = ys[i % ys.size()], b = blurs[i % blurs.size()];
-        s += FloatToDotStr(cssPx(deck.UnitsToPixelXF(onCanvas, x))) + QStringLiteral("px ") +
-             FloatToDotStr(cssPx(deck.UnitsToPixelYF(onCanvas, y))) + QStringLiteral("px ");
-        if (b != 0) s += FloatToDotStr(cssPx(deck.UnitsToPixelXF(onCanvas, b))) + QStringLiteral("px ");
+        s += FloatToDotStr(cssPx(Line().UnitsToPixelXF(onCanvas, x))) + QStringLiteral("px ") +
+             FloatToDotStr(cssPx(Line().UnitsToPixelYF(onCanvas, y))) + QStringLiteral("px ");
+        if (b != 0) s += FloatToDotStr(cssPx(Line().UnitsToPixelXF(onCanvas, b))) + QStringLiteral("px ");
         if (!colors.isEmpty()) s += colors[i % colors.size()];
       }
       if (!outline.isEmpty() && !outlineOver) s += QStringLiteral(", ") + outline;
@@ -202,10 +202,10 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
 
     // 12. Indent.
     if (line.Has(13)) {
-      const double v = deck.ParsePosX(line.Pick(13)) / std::max(deck.Geometry.Oversample, 1e-9);
+      const double v = Line().ParsePosX(line.Pick(13)) / std::max(deck.Geometry.Oversample, 1e-9);
       if (v != 0) {
         const QString p = PercentText(deck.CardPixelWidth(), true, false,
-                                      deck.UnitsToPixelXF(onCanvas, std::fabs(v)) * deck.Script.HtmlMarginsFactor);
+                                      Line().UnitsToPixelXF(onCanvas, std::fabs(v)) * deck.Script.HtmlMarginsFactor);
         if (v > 0)
           s += QStringLiteral("text-indent: ") + p + QStringLiteral("; ");
         else
@@ -224,15 +224,15 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
     }
     // 14. Letter spacing.
     if (line.Has(15)) {
-      const double v = deck.ParsePosX(line.Pick(15)) / std::max(deck.Geometry.Oversample, 1e-9);
-      s += QStringLiteral("letter-spacing: ") + FloatToDotStr(deck.UnitsToPixelXF(onCanvas, v) / kFontCssPixel) +
+      const double v = Line().ParsePosX(line.Pick(15)) / std::max(deck.Geometry.Oversample, 1e-9);
+      s += QStringLiteral("letter-spacing: ") + FloatToDotStr(Line().UnitsToPixelXF(onCanvas, v) / kFontCssPixel) +
            QStringLiteral("px; ");
     }
     // 15. Angle.
     if (line.Has(16)) {
       QString a = line.Pick(16);
       if (HasBraces(a)) a = line.Substitute(a);
-      const int angle = Round(EvalBracedExpression(a, deck.Values().Counters));
+      const int angle = Round(EvalBracedExpression(a, Line().Values().Counters));
       if (angle != 0)
         s += CssTransformProperty(2) + QStringLiteral(": rotate(") + QString::number(angle) + QStringLiteral("deg); ");
     }
@@ -241,7 +241,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
       css = line.Item(17);
       if (IsBraced(css)) css = line.Substitute(css);
       if (IsQuoted(css)) css = StripQuotes(css);
-      css = PickSequenceItem(line.Range(), css, card, deck.SequenceByDeck(lineIndex));
+      css = PickSequenceItem(line.Range(), css, card, Line().SequenceByDeck(lineIndex));
       s += css;
     }
   }

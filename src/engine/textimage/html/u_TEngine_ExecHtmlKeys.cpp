@@ -30,13 +30,14 @@
 namespace {
 
 // Some values are picked over every card rather than over the range.
-QString PickOverDeck(const TDeck& deck, const QString& text, int card, int lineIndex) {
+QString PickOverDeck(const TLineContext& ctx, const QString& text, int card, int lineIndex) {
+  const TDeck& deck = ctx.Deck();
   return PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Script.CardsCount), text, card,
-                          deck.SequenceByDeck(lineIndex));
+                          ctx.SequenceByDeck(lineIndex));
 }
 
-int RoundedValue(const QString& text, TDeck& deck, int fallback) {
-  const double v = EvalBracedExpression(text, deck.Values().Counters);
+int RoundedValue(const QString& text, TLineContext& ctx, int fallback) {
+  const double v = EvalBracedExpression(text, ctx.Values().Counters);
   if (!std::isfinite(v) || std::abs(v) > 1e9) return fallback;
   return Round(v);
 }
@@ -59,17 +60,17 @@ QString IconGlyphFromList(const QString& listText, const QString& key) {
 }
 
 bool TEngine::ExecHTMLFONTSTEP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
-  const double step = EvalBracedExpression(line.Pick(2), deck.Values().Counters);
+  const double step = EvalBracedExpression(line.Pick(2), Line().Values().Counters);
   Style().SetHtmlFontStep(std::isfinite(step) ? step : 1);
-  if (line.Has(3)) Style().SetHtmlFontStepMinWidth(RoundedValue(line.Pick(3), deck, 0));
-  if (line.Has(4)) Style().SetHtmlFontStepAdjust(RoundedValue(line.Pick(4), deck, DMBase().FontMultiStep));
+  if (line.Has(3)) Style().SetHtmlFontStepMinWidth(RoundedValue(line.Pick(3), Line(), 0));
+  if (line.Has(4)) Style().SetHtmlFontStepAdjust(RoundedValue(line.Pick(4), Line(), DMBase().FontMultiStep));
   return true;
 }
 
 bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
@@ -90,7 +91,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     QString f = UpperCase(line.Item(6));
     if (HasBraces(f)) f = UpperCase(line.Substitute(f));
     flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("HTMLIMAGE"),
-                                PickSequenceItem(line.Range(), f, card, deck.SequenceByDeck(lineIndex)));
+                                PickSequenceItem(line.Range(), f, card, Line().SequenceByDeck(lineIndex)));
   }
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   quint8 alignment = 0;
@@ -99,7 +100,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     if (has(letters[i])) alignment = quint8(i + 1);
 
   // 4. Angle, over every card.
-  const int angle = line.Has(7) ? RoundedValue(PickOverDeck(deck, line.Item(7), card, lineIndex), deck, 0) : 0;
+  const int angle = line.Has(7) ? RoundedValue(PickOverDeck(Line(), line.Item(7), card, lineIndex), Line(), 0) : 0;
 
   // 5, 6. No file: the key's picture goes; a missing one defines nothing.
   if (file.isEmpty()) {
@@ -111,8 +112,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   const QSize picture = QImageReader(file).size();
 
   // 6.3. Size: deck units / 3 in card pixels, or the picture's aspect in that box.
-  int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(braced(line.Pick(4))) / 3);
-  int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(braced(line.Pick(5))) / 3);
+  int w = Line().UnitsToPixelX(onCanvas, Line().ParsePosX(braced(line.Pick(4))) / 3);
+  int h = Line().UnitsToPixelY(onCanvas, Line().ParsePosY(braced(line.Pick(5))) / 3);
   if (has('P')) {
     TRect fitted;
     if (picture.isValid() &&
@@ -127,8 +128,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   const double cssPixel = 300.0 / 96.0;
   auto margin = [&](int item, bool vertical) {
     const QString text = line.Has(item) ? braced(line.Pick(item)) : QStringLiteral("0");
-    const double px = vertical ? deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(text))
-                               : deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(text));
+    const double px = vertical ? Line().UnitsToPixelYF(onCanvas, Line().ParsePosY(text))
+                               : Line().UnitsToPixelXF(onCanvas, Line().ParsePosX(text));
     if (DMBase().HtmlImgMarOld) {
       const int total = vertical ? deck.CardPixelHeight() : deck.CardPixelWidth();
       const double over = std::max(deck.Geometry.Oversample, 1e-9);
@@ -144,7 +145,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   if (line.Has(12) && !line.Item(12).trimmed().isEmpty()) {
     QString a = line.Item(12);
     if (IsBraced(a)) a = line.Substitute(a);
-    alpha = RoundedValue(PickOverDeck(deck, a, card, lineIndex), deck, 100);
+    alpha = RoundedValue(PickOverDeck(Line(), a, card, lineIndex), Line(), 100);
   }
   // 6.6. Font of a text shown on the picture.
   QString font;
@@ -160,8 +161,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     if (!line.Has(item) || line.Item(item).trimmed().isEmpty()) return 50.0;
     QString v = line.Item(item);
     if (IsBraced(v)) v = line.Substitute(v);
-    const double d = EvalBracedExpression(PickSequenceItem(line.Range(), v, card, deck.SequenceByDeck(lineIndex)),
-                                          deck.Values().Counters);
+    const double d = EvalBracedExpression(PickSequenceItem(line.Range(), v, card, Line().SequenceByDeck(lineIndex)),
+                                          Line().Values().Counters);
     return std::isfinite(d) ? d : 50.0;
   };
   const double posX = position(14), posY = position(15);
@@ -171,7 +172,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     css = line.Item(16);
     if (IsBraced(css)) css = line.Substitute(css);
     if (IsQuoted(css)) css = StripQuotes(css);
-    css = PickOverDeck(deck, css, card, lineIndex);
+    css = PickOverDeck(Line(), css, card, lineIndex);
   }
 
   // 6.9, 6.10.
@@ -186,7 +187,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
 }
 
 bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams line(deck, params, card, lineIndex);
+  TDirectiveParams line(Line(), params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
@@ -220,7 +221,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   // 3. Font.
   QString font;
   if (line.Has(4) && !line.Item(4).isEmpty()) {
-    font = PickSequenceItem(line.Range(), line.Item(4).trimmed(), card, deck.SequenceByDeck(lineIndex));
+    font = PickSequenceItem(line.Range(), line.Item(4).trimmed(), card, Line().SequenceByDeck(lineIndex));
     if (font.contains(QLatin1Char('{'))) font = line.Substitute(font);
     if (!font.isEmpty() && BuildRun().Result.HtmlFonts->IndexOf(font) < 0) {
       logLine(QStringLiteral("Font tag <") + font + QStringLiteral("> not found"));
@@ -232,7 +233,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   if (line.Has(5))
     flags = ApplyDirectiveFlags(
         BuildRun(), QStringLiteral("HTMLKEY"),
-        PickSequenceItem(line.Range(), UpperCase(line.Item(5)), card, deck.SequenceByDeck(lineIndex)));
+        PickSequenceItem(line.Range(), UpperCase(line.Item(5)), card, Line().SequenceByDeck(lineIndex)));
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   // 5. Match mark and lists.
   const QString mark = line.Has(6) ? line.Substitute(line.Item(6)) : QString();

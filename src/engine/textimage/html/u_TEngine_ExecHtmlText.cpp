@@ -176,9 +176,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 1. The text.
   QString text = line.Item(2);
   if (text.startsWith(QChar(171)) && text.endsWith(QChar(187))) text = line.Substitute(text);
-  text = DecodeHtmlCharCodes(PickSequenceItem(line.Range(), text, card, deck.SequenceByDeck(lineIndex)));
+  text = DecodeHtmlCharCodes(PickSequenceItem(line.Range(), text, card, Line().SequenceByDeck(lineIndex)));
   if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
-    text = SubstituteLabelsInMarkup(text, card, variant, &deck.Labels(), deck.Values().Counters,
+    text = SubstituteLabelsInMarkup(text, card, variant, &Line().Labels(), Line().Values().Counters,
                                     deck.Script.ExprHtmlStart, deck.Script.ExprHtmlEnd);
   text = LeadingBlanksToNbsp(text);
 
@@ -198,7 +198,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
-    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
+    alpha = Line().ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10), Style().Gradient);
 
   // 4, 5. Fonts, separator, stretch.
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
@@ -220,8 +220,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 8. The box.
   for (int i = 3; i <= 6; ++i) line.SubstituteIfBraced(i);
-  const double x = deck.ParsePosX(line.Pick(3)), y = deck.ParsePosY(line.Pick(4));
-  double w = deck.ParsePosX(line.Pick(5)), h = deck.ParsePosY(line.Pick(6));
+  const double x = Line().ParsePosX(line.Pick(3)), y = Line().ParsePosY(line.Pick(4));
+  double w = Line().ParsePosX(line.Pick(5)), h = Line().ParsePosY(line.Pick(6));
   if (w < 0) {
     w = -w;
     flags.MirrorH = true;
@@ -230,8 +230,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     h = -h;
     flags.MirrorV = true;
   }
-  const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
-  const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
+  const int l = Line().UnitsToPixelX(onCanvas, x), t = Line().UnitsToPixelY(onCanvas, y);
+  const int r = Line().UnitsToPixelX(onCanvas, x + w), b = Line().UnitsToPixelY(onCanvas, y + h);
   const int wp = deck.SizeToPixelX(onCanvas, w), hp = deck.SizeToPixelY(onCanvas, h);
 
   if (text.isEmpty()) {
@@ -246,8 +246,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
   Style().SetFontBackColor(back);
   const bool gradient = IsMultiColor(back);
-  const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
-  const TColor backColor = deck.ParseColor(backColorText);
+  const QString backColorText = gradient ? Line().NearColor(QString(), QString()) : back;
+  const TColor backColor = Line().ParseColor(backColorText);
   line.SubstituteIfBraced(8);
   double angle = line.Has(8) && !line.Item(8).isEmpty() ? line.Evaluate(8) : 0;
   if (!std::isfinite(angle)) angle = 0;
@@ -271,7 +271,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 12. Pattern, keys, paragraph and main fonts.
   if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
-  text = ApplyParagraphFonts(deck, *BuildRun().Result.HtmlKeys, text, card, f1, f2, separator, flags.FontSequence,
+  text = ApplyParagraphFonts(Line(), *BuildRun().Result.HtmlKeys, text, card, f1, f2, separator, flags.FontSequence,
                              Log(), lineIndex);
   // After the keys and separators are found, on the text between the tags.
   if (Style().Draw.TypographyHtml) text = SmartTypography(text, true);
@@ -484,10 +484,10 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
     BuildRun().TextBounds = bounds;
   }
-  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
+  if (gradient) Line().FillGradient(target.Image(), l, t, r - l, b - t, back, Style(), true, backColor);
   RecordElementBounds(deck, l, t, r, b);
   // 18.
-  if (Style().Draw.HtmlLimit) SetTextLimitVariables(deck, BuildRun().TextBounds);
+  if (Style().Draw.HtmlLimit) SetTextLimitVariables(Line(), BuildRun().TextBounds);
   return true;
 }
 

@@ -52,7 +52,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   } else {
     text = line.Pick(2);
     if (text.contains(deck.Script.ExprHtmlStart) && text.contains(deck.Script.ExprHtmlEnd))
-      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Values().Counters,
+      text = SubstituteLabelsInMarkup(text, card, variant + 2, &engine.Line().Labels(), engine.Line().Values().Counters,
                                       deck.Script.ExprHtmlStart, deck.Script.ExprHtmlEnd);
     // A comma cannot be written in a parameter: its code stands for it.
     text.replace(QStringLiteral("\\44\\"), QStringLiteral(","));
@@ -70,7 +70,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   InitAlphaSpec(alpha);
   if (line.Count() >= 10) {
     const QString a = line.ItemSubstitutedIfOpenBrace(10);
-    if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a, engine.Style().Gradient);
+    if (!a.trimmed().isEmpty()) alpha = engine.Line().ParseAlphaSpec(a, engine.Style().Gradient);
   }
 
   // 6, 7. The box: 0, 0, 100 %, 100 % unless given.
@@ -79,10 +79,10 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   };
   if (!nothing)
     for (int i = 3; i <= 6; ++i) line.SubstituteIfBraced(i);
-  const double x = deck.ParsePosX(item(3, "0")), y = deck.ParsePosY(item(4, "0"));
-  const double w = deck.ParsePosX(item(5, "100%")), h = deck.ParsePosY(item(6, "100%"));
-  const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
-  const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
+  const double x = engine.Line().ParsePosX(item(3, "0")), y = engine.Line().ParsePosY(item(4, "0"));
+  const double w = engine.Line().ParsePosX(item(5, "100%")), h = engine.Line().ParsePosY(item(6, "100%"));
+  const int l = engine.Line().UnitsToPixelX(onCanvas, x), t = engine.Line().UnitsToPixelY(onCanvas, y);
+  const int r = engine.Line().UnitsToPixelX(onCanvas, x + w), b = engine.Line().UnitsToPixelY(onCanvas, y + h);
   if (nothing) {
     engine.RecordElementBounds(deck, l, t, r, b);
     return true;
@@ -94,9 +94,9 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   back = engine.Style().Font.FontBackColor;
   const bool gradient = IsMultiColor(back);
   const QString paperText = gradient ? SpecialColorCode(1) : back;
-  const TColor paper = deck.ParseColor(paperText);
+  const TColor paper = engine.Line().ParseColor(paperText);
   // 9. The angle is one expression, not a sequence.
-  double angle = line.Count() >= 8 ? EvalBracedExpression(line.Item(8), deck.Values().Counters) : 0;
+  double angle = line.Count() >= 8 ? EvalBracedExpression(line.Item(8), engine.Line().Values().Counters) : 0;
   if (!std::isfinite(angle)) angle = 0;
 
   // 10. Text of the line goes through a work file.
@@ -122,8 +122,9 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
 
   // 12, 13.
   if (gradient)
-    deck.FillGradient(target.Image(), l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back,
-                      engine.Style(), true, deck.ParseColor(SpecialColorCode(1)));
+    engine.Line().FillGradient(target.Image(), l, t, engine.Line().UnitsToPixelX(onCanvas, w),
+                               engine.Line().UnitsToPixelY(onCanvas, h), back, engine.Style(), true,
+                               engine.Line().ParseColor(SpecialColorCode(1)));
   engine.RecordElementBounds(deck, l, t, r, b);
   return true;
 }

@@ -42,8 +42,8 @@ TDrawOptions DeckDrawOptions(const TDeck& deck, const TBuildRun& run) {
   return options;
 }
 
-TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const TDrawState& style, const QString& text) {
-  if (!text.trimmed().isEmpty()) return deck.ParseAlphaSpec(text, style.Gradient);
+TAlphaSpec ParseAlphaOrDefault(TLineContext& ctx, const TDrawState& style, const QString& text) {
+  if (!text.trimmed().isEmpty()) return ctx.ParseAlphaSpec(text, style.Gradient);
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   return alpha;

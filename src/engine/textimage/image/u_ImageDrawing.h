@@ -5,6 +5,7 @@
 #include "platform/Compositor.h"
 
 class TDeck;
+class TLineContext;
 struct TBuildRun;
 struct TDrawState;
 
@@ -20,7 +21,7 @@ TDrawOptions DeckDrawOptions(const TDeck& deck, const TBuildRun& run);
 TDrawOptions UnkeyedDrawOptions(const TDeck& deck, const TDrawState& style);
 // An alpha text read by the deck with the build's gradient settings; an
 // empty text is the default (solid), not a level of 0.
-TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const TDrawState& style, const QString& text);
+TAlphaSpec ParseAlphaOrDefault(TLineContext& ctx, const TDrawState& style, const QString& text);
 // An empty 24-bit picture of the size given, filled with the chroma-key
 // colour of `picture` by the build's CHROMAKEY mode and key
 // colours: the background a turned picture is drawn on, so that keying
@@ -33,4 +34,4 @@ QImage TurnOnKeyColor(const TDeck& deck, const TBuildRun& run, const QImage& pic
 // The picture's transparency as a mask filled with a colour, or with a
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one (IMAGE and VECTOR with flag M).
-Bitmap32 MaskFilled(TDeck& deck, const TDrawState& style, const Bitmap32& shape, const QString& fill);
+Bitmap32 MaskFilled(TLineContext& ctx, const TDrawState& style, const Bitmap32& shape, const QString& fill);

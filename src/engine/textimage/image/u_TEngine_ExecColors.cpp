@@ -42,7 +42,7 @@ QStringList ColorItems(const TDirectiveParams& p, int i, bool list) {
 }  // namespace
 
 bool TEngine::ExecCOLOR(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   Style().SetColorTint(p.PickSubstitutedIfBraced(2));
   if (p.Has(3)) Style().SetColorAdjust(p.PickSubstitutedIfBraced(3));
@@ -61,7 +61,8 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
   TBuildRun& run = BuildRun();
   if (mode == 0) {
     run.ChromaColors.clear();
-    for (const QString& item : UpperCase(first).split(QLatin1Char('|'))) run.ChromaColors.append(deck.ParseColor(item));
+    for (const QString& item : UpperCase(first).split(QLatin1Char('|')))
+      run.ChromaColors.append(Line().ParseColor(item));
   }
   const QString levels = items.Count() > 1 ? items[1].trimmed() : QStringLiteral("0");
   run.ChromaLevels.clear();
@@ -70,7 +71,7 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
 
 bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                               int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
@@ -87,9 +88,10 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   QStringList sources, destinations;
   // Colour names and "#RGB" join the lists as the colours they name.
   for (const QString& item : ColorItems(p, 6, list))
-    if (const QString c = deck.ExpandColorText(item); c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
+    if (const QString c = Line().ExpandColorText(item); c.size() == 7 && c.startsWith(QLatin1Char('#')))
+      sources.append(c);
   for (const QString& item : ColorItems(p, 7, list))
-    if (const QString c = deck.ExpandColorText(item); c.startsWith(QLatin1Char('#'))) destinations.append(c);
+    if (const QString c = Line().ExpandColorText(item); c.startsWith(QLatin1Char('#'))) destinations.append(c);
   const int level = p.Has(8) ? StrToIntDef(p.PickSubstitutedIfBraced(8).trimmed(), 0) : 0;
   QString mask;
   if (p.Given(10)) {
@@ -102,22 +104,22 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   const QString schemaText = p.Has(11) ? p.PickSubstitutedIfBraced(11) : QString();
   int radius = 0;
   if (p.Given(12)) {
-    const QString item = PickSequenceItem(QString(), p.Item(12), card, deck.SequenceByDeck(lineIndex));
-    radius = deck.PosTextToPixelX(item, onCanvas);
+    const QString item = PickSequenceItem(QString(), p.Item(12), card, Line().SequenceByDeck(lineIndex));
+    radius = Line().PosTextToPixelX(item, onCanvas);
   }
   const int level2 = p.Has(13) ? StrToIntDef(p.PickSubstitutedIfBraced(13).trimmed(), -1) : -1;
 
-  const double x = deck.ParsePosX(p.Pick(2));
-  const double y = deck.ParsePosY(p.Pick(3));
-  const double w = deck.ParsePosX(p.Pick(4));
-  const double h = deck.ParsePosY(p.Pick(5));
+  const double x = Line().ParsePosX(p.Pick(2));
+  const double y = Line().ParsePosY(p.Pick(3));
+  const double w = Line().ParsePosX(p.Pick(4));
+  const double h = Line().ParsePosY(p.Pick(5));
   TEffectArea area;
   // Edges past any bitmap are held near it, so that the corrections below
   // cannot overflow.
-  area.Left = ClampPixels(deck.UnitsToPixelX(onCanvas, x));
-  area.Top = ClampPixels(deck.UnitsToPixelY(onCanvas, y));
-  area.Right = ClampPixels(deck.UnitsToPixelX(onCanvas, x + w));
-  area.Bottom = ClampPixels(deck.UnitsToPixelY(onCanvas, y + h));
+  area.Left = ClampPixels(Line().UnitsToPixelX(onCanvas, x));
+  area.Top = ClampPixels(Line().UnitsToPixelY(onCanvas, y));
+  area.Right = ClampPixels(Line().UnitsToPixelX(onCanvas, x + w));
+  area.Bottom = ClampPixels(Line().UnitsToPixelY(onCanvas, y + h));
   if (Style().Draw.Correction) {
     ++area.Right;
     ++area.Bottom;
@@ -146,22 +148,22 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
     bool gradient = false;
     for (const QString& d : destinations) gradient = gradient || d.count(QLatin1Char('#')) != 1;
     if (!gradient) {
-      deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, destinations,
-                        mode, mask);
+      Line().ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources,
+                          destinations, mode, mask);
     } else {
       // Each destination first gets a marker colour of its own, which its
       // gradient then paints over.
       QStringList markers;
-      for (int i = 0; i < destinations.size(); ++i) markers.append(deck.NearColor(QString(), QString()));
-      deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, markers, mode,
-                        mask);
+      for (int i = 0; i < destinations.size(); ++i) markers.append(Line().NearColor(QString(), QString()));
+      Line().ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, markers,
+                          mode, mask);
       InstallGradientFill();
       const int c = Style().Draw.Correction ? 1 : 0;
-      const int width = deck.UnitsToPixelX(onCanvas, x + w) - deck.UnitsToPixelX(onCanvas, x) + c;
-      const int height = deck.UnitsToPixelY(onCanvas, y + h) - deck.UnitsToPixelY(onCanvas, y) + c;
+      const int width = Line().UnitsToPixelX(onCanvas, x + w) - Line().UnitsToPixelX(onCanvas, x) + c;
+      const int height = Line().UnitsToPixelY(onCanvas, y + h) - Line().UnitsToPixelY(onCanvas, y) + c;
       for (int i = 0; i < destinations.size(); ++i)
-        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], Style(), true,
-                          deck.ParseColor(markers[i]));
+        Line().FillGradient(image, area.Left, area.Top, width, height, destinations[i], Style(), true,
+                            Line().ParseColor(markers[i]));
     }
     RecordElementBounds(deck, area.Left, area.Top, area.Right, area.Bottom);
   }

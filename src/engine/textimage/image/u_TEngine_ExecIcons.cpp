@@ -86,7 +86,7 @@ QString VariableLengthKeys(const TIconKeys& icons, const QString& text, int leng
 }  // namespace
 
 bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
@@ -107,7 +107,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
     file.clear();
   }
   const auto number = [&](int i, double fallback) {
-    return p.Has(i) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(i), deck.Values().Counters) : fallback;
+    return p.Has(i) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(i), Line().Values().Counters) : fallback;
   };
   const double widthFactor = number(4, 100);
   const double heightFactor = number(5, 100);
@@ -116,7 +116,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   const bool alphaGiven = p.Has(8) && !p.Item(8).trimmed().isEmpty();
-  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)), Style().Gradient);
+  if (alphaGiven) alpha = Line().ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)), Style().Gradient);
   const double angle = number(9, 0);
   if (!file.isEmpty()) {
     BuildRun().Card.IconKeys.Set(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
@@ -127,7 +127,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
 
 bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
@@ -137,7 +137,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   QString keys = p.PickText(UpperCase(p.Item(2)));
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
   p.SubstituteIfBraced(3, 8);
-  const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), deck.Values().Counters) : 0;
+  const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), Line().Values().Counters) : 0;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("ICONS"),
                                             p.Has(10) ? p.PickText(UpperCase(p.Item(10))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
@@ -147,21 +147,21 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       p.Has(12) && !p.Item(12).trimmed().isEmpty() ? UpperCase(p.Item(12).trimmed()) : QStringLiteral("CENTER");
   TAlphaSpec lineAlpha;
   InitAlphaSpec(lineAlpha);
-  if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(deck, Style(), UpperCase(p.PickSubstitutedIfOpenBrace(13)));
-  const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), deck.Values().Counters) : 1;
+  if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(Line(), Style(), UpperCase(p.PickSubstitutedIfOpenBrace(13)));
+  const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), Line().Values().Counters) : 1;
   int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
   const double widthFactor =
-      p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), deck.Values().Counters) : 100;
+      p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), Line().Values().Counters) : 100;
   const double heightFactor =
-      p.Has(16) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(16), deck.Values().Counters) : 100;
+      p.Has(16) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(16), Line().Values().Counters) : 100;
   const QString frames = p.Has(17) ? p.PickSubstitutedIfOpenBrace(17) : QString();
 
-  const int x = deck.PosTextToPixelX(p.Pick(3), onCanvas);
-  const int y = deck.PosTextToPixelY(p.Pick(4), onCanvas);
-  const int width = deck.SizeTextToPixelX(p.Pick(5), onCanvas);
-  const int height = deck.SizeTextToPixelY(p.Pick(6), onCanvas);
-  const int objWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
-  const int objHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
+  const int x = Line().PosTextToPixelX(p.Pick(3), onCanvas);
+  const int y = Line().PosTextToPixelY(p.Pick(4), onCanvas);
+  const int width = Line().SizeTextToPixelX(p.Pick(5), onCanvas);
+  const int height = Line().SizeTextToPixelY(p.Pick(6), onCanvas);
+  const int objWidth = Line().SizeTextToPixelX(p.Pick(7), onCanvas);
+  const int objHeight = Line().SizeTextToPixelY(p.Pick(8), onCanvas);
   const auto finish = [&]() {
     RecordElementBounds(deck, x, y, x + width, y + height);
     return true;
@@ -244,13 +244,13 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     TRect area;
     bool hasArea = false;
     if (!frames.isEmpty()) {
-      const QString coords = deck.Frames.FrameCoords(i + 1, frames, true, deck.Values().Counters, &deck.Labels());
+      const QString coords = deck.Frames.FrameCoords(i + 1, frames, true, Line().Values().Counters, &Line().Labels());
       const QStringList items = SplitDelimited(coords);
       if (!coords.contains(QLatin1String("-10,-10")) && items.size() == 4) {
-        const double fx = deck.ParsePosX(p.PickText(items[0])), fy = deck.ParsePosY(p.PickText(items[1]));
-        const double fw = deck.ParsePosX(p.PickText(items[2])), fh = deck.ParsePosY(p.PickText(items[3]));
-        area = TRect(deck.UnitsToPixelX(onCanvas, fx), deck.UnitsToPixelY(onCanvas, fy),
-                     deck.UnitsToPixelX(onCanvas, fx + fw), deck.UnitsToPixelY(onCanvas, fy + fh));
+        const double fx = Line().ParsePosX(p.PickText(items[0])), fy = Line().ParsePosY(p.PickText(items[1]));
+        const double fw = Line().ParsePosX(p.PickText(items[2])), fh = Line().ParsePosY(p.PickText(items[3]));
+        area = TRect(Line().UnitsToPixelX(onCanvas, fx), Line().UnitsToPixelY(onCanvas, fy),
+                     Line().UnitsToPixelX(onCanvas, fx + fw), Line().UnitsToPixelY(onCanvas, fy + fh));
         hasArea = true;
       }
     } else if (slots[i] > 0 && objWidth > 0 && objHeight > 0) {

@@ -80,16 +80,16 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one. A picture without transparency fills its
 // whole area.
-Bitmap32 MaskFilled(TDeck& deck, const TDrawState& style, const Bitmap32& shape, const QString& fill) {
+Bitmap32 MaskFilled(TLineContext& ctx, const TDrawState& style, const Bitmap32& shape, const QString& fill) {
   const int w = shape.Width(), h = shape.Height();
   QImage paint(w, h, QImage::Format_RGB32);
   if (paint.isNull()) return Bitmap32();
   if (IsMultiColor(fill)) {
     paint.fill(Qt::black);
     InstallGradientFill();
-    deck.FillGradient(paint, 0, 0, w, h, fill, style, false, clBlack);
+    ctx.FillGradient(paint, 0, 0, w, h, fill, style, false, clBlack);
   } else {
-    paint.fill(ColorToQRgb(deck.ParseColor(fill)));
+    paint.fill(ColorToQRgb(ctx.ParseColor(fill)));
   }
   Bitmap32 out(w, h);
   if (out.IsEmpty()) return out;
@@ -136,7 +136,7 @@ TBitmapResult DrawPictureRows(TJpegColorSpace colorSpace, const QString& file, b
 
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
@@ -179,12 +179,12 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // The nominal rectangle, in pixels of the target.
   p.SubstituteIfBraced(3, 6);
-  const double x = deck.ParsePosX(p.Pick(3));
-  const double y = deck.ParsePosY(p.Pick(4));
-  const double width = deck.ParsePosX(p.Pick(5));
-  const double height = deck.ParsePosY(p.Pick(6));
-  TRect nominal(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
-                deck.UnitsToPixelX(onCanvas, x + width), deck.UnitsToPixelY(onCanvas, y + height));
+  const double x = Line().ParsePosX(p.Pick(3));
+  const double y = Line().ParsePosY(p.Pick(4));
+  const double width = Line().ParsePosX(p.Pick(5));
+  const double height = Line().ParsePosY(p.Pick(6));
+  TRect nominal(Line().UnitsToPixelX(onCanvas, x), Line().UnitsToPixelY(onCanvas, y),
+                Line().UnitsToPixelX(onCanvas, x + width), Line().UnitsToPixelY(onCanvas, y + height));
   if (nominal.Right == nominal.Left) ++nominal.Right;
   if (nominal.Bottom == nominal.Top) ++nominal.Bottom;
   const int canvasWidth = deck.SizeToPixelX(onCanvas, width);
@@ -209,8 +209,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       cropY = NumberOr(p.SubstitutedPick(11), 0);
     } else {
       // Texture sizes are lengths: the ORIGIN offset does not move them.
-      textureWidth = deck.SizeTextToPixelX(p.SubstitutedPick(10), onCanvas);
-      textureHeight = deck.SizeTextToPixelY(p.SubstitutedPick(11), onCanvas);
+      textureWidth = Line().SizeTextToPixelX(p.SubstitutedPick(10), onCanvas);
+      textureHeight = Line().SizeTextToPixelY(p.SubstitutedPick(11), onCanvas);
     }
   }
   if (p.Has(13)) {
@@ -218,16 +218,16 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       cropWidth = NumberOr(p.SubstitutedPick(12), 100);
       cropHeight = NumberOr(p.SubstitutedPick(13), 100);
     } else {
-      skewX = deck.ParsePosX(p.SubstitutedPick(12));
-      skewY = deck.ParsePosY(p.SubstitutedPick(13));
+      skewX = Line().ParsePosX(p.SubstitutedPick(12));
+      skewY = Line().ParsePosY(p.SubstitutedPick(13));
     }
   }
   if (p.Has(15)) {
     // Empty picture sizes are the box's, as sizes left out are.
     const QString givenWidth = p.SubstitutedPick(14).trimmed(), givenHeight = p.SubstitutedPick(15).trimmed();
     imgGiven = !givenWidth.isEmpty() || !givenHeight.isEmpty();
-    imgWidth = givenWidth.isEmpty() ? canvasWidth : deck.SizeTextToPixelX(givenWidth, onCanvas);
-    imgHeight = givenHeight.isEmpty() ? canvasHeight : deck.SizeTextToPixelY(givenHeight, onCanvas);
+    imgWidth = givenWidth.isEmpty() ? canvasWidth : Line().SizeTextToPixelX(givenWidth, onCanvas);
+    imgHeight = givenHeight.isEmpty() ? canvasHeight : Line().SizeTextToPixelY(givenHeight, onCanvas);
   }
   if (p.Has(17)) {
     locX = NumberOr(p.SubstitutedPick(16), -1);
@@ -325,13 +325,13 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
           drawn.size() == picture.Image24.size())
         shape = Bitmap32(drawn);
     }
-    picture.Image32 = MaskFilled(deck, Style(), shape, maskFill);
+    picture.Image32 = MaskFilled(Line(), Style(), shape, maskFill);
     picture.AlphaUsed = true;
   }
 
   // Angle, EXIF orientation and mirrors.
   double angle = 0;
-  if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), deck.Values().Counters);
+  if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), Line().Values().Counters);
   bool flipH = flags.Has('H');
   bool flipV = flags.Has('V');
   if (flags.Has('I')) {
@@ -359,7 +359,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)), Style().Gradient);
+  if (p.Has(9)) alpha = Line().ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)), Style().Gradient);
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
   // A PNG with transparency or a palette is drawn with its alpha (its 32-bit

@@ -108,14 +108,14 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   InitAlphaSpec(alpha);
   if (count > 0) {
     QString text = items[0];
-    if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Values().Counters);
-    alpha = ParseAlphaOrDefault(deck, Style(), text);
+    if (text.contains(QLatin1Char('{'))) text = Line().ApplyLabels(text, Line().Values().Counters);
+    alpha = ParseAlphaOrDefault(Line(), Style(), text);
   }
   if (count > 2) {
-    Style().SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
-    Style().SetLayerOffsetY(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(items[2])));
+    Style().SetLayerOffsetX(Line().UnitsToPixelX(onCanvas, Line().ParsePosX(items[1])));
+    Style().SetLayerOffsetY(Line().UnitsToPixelY(onCanvas, Line().ParsePosY(items[2])));
   }
-  if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], deck.Values().Counters));
+  if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], Line().Values().Counters));
   if (count > 4) Style().SetLayerName(UpperCase(items[4].trimmed()));
   if (count > 5) Style().SetLayerWidthPercent(PercentOr100(items[5]));
   if (count > 6) Style().SetLayerHeightPercent(PercentOr100(items[6]));
@@ -151,7 +151,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
   ResetTarget(BuildRun(), card);
 
   QString name = Style().Layer.LayerName;
-  if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Values().Counters));
+  if (HasBraces(name)) name = UpperCase(Line().ApplyLabels(name, Line().Values().Counters));
   if (!name.isEmpty()) {
     BuildRun().StoreNamedLayer(name, layer, source, dest, Style().Layer, BuildRun().LayerAlpha);
     return;
@@ -161,7 +161,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
@@ -177,17 +177,17 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     }
     TAlphaSpec alpha;
     InitAlphaSpec(alpha);
-    if (p.Has(3)) alpha = ParseAlphaOrDefault(deck, Style(), p.ItemSubstitutedIfOpenBrace(3));
+    if (p.Has(3)) alpha = ParseAlphaOrDefault(Line(), Style(), p.ItemSubstitutedIfOpenBrace(3));
     // A kept layer is never drawn more opaque than it was kept.
     alpha.Level = std::min(alpha.Level, kept->Alpha.Level);
     if (alpha.Angle != kNoAlphaGradient && kept->Alpha.Angle != kNoAlphaGradient) alpha.Angle += kept->Alpha.Angle;
 
     TRect dest = kept->TargetRect;
     if (p.Has(5))
-      dest = dest.Offset(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.Item(4))),
-                         deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.Item(5))));
+      dest = dest.Offset(Line().UnitsToPixelX(onCanvas, Line().ParsePosX(p.Item(4))),
+                         Line().UnitsToPixelY(onCanvas, Line().ParsePosY(p.Item(5))));
     double angle = kept->Angle;
-    if (p.Has(6)) angle += EvalBracedExpression(p.Item(6), deck.Values().Counters);
+    if (p.Has(6)) angle += EvalBracedExpression(p.Item(6), Line().Values().Counters);
     // The kept destination already carries the layer's own percentages; the
     // line's percentages scale it once more, about its centre.
     if (p.Has(7)) {
@@ -205,16 +205,16 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
 
 bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   p.Read();
   const QStringList ranges = SplitDelimited(p.Item(1), QLatin1Char('|'));
   // Both ranges read once for the line, as every directive's range is.
-  const TDeck::TLineRange first =
-      deck.ReadLineRange(lineIndex, ranges.isEmpty() ? QString() : ranges[0], TDeck::TRangePart::First);
+  const TLineContext::TLineRange first =
+      Line().ReadLineRange(lineIndex, ranges.isEmpty() ? QString() : ranges[0], TLineContext::TRangePart::First);
   p.SetRange(first.Text, first.Cards);
   const bool hasSecond = ranges.size() >= 2;
   const QString secondRange =
-      hasSecond ? deck.ReadLineRange(lineIndex, ranges[1], TDeck::TRangePart::Second).Text : QString();
+      hasSecond ? Line().ReadLineRange(lineIndex, ranges[1], TLineContext::TRangePart::Second).Text : QString();
   SetEngineText(deck.LineOrigin(lineIndex));
   // Pastes kept by earlier cards land whether or not this card copies.
   const auto pasteAndReturn = [&](bool result) {
@@ -229,15 +229,15 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
                                             p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   p.SubstituteIfBraced(2, 9);
   const auto area = [&](int first) {
-    const double x = deck.ParsePosX(p.Pick(first));
-    const double y = deck.ParsePosY(p.Pick(first + 1));
-    const double w = deck.ParsePosX(p.Pick(first + 2));
-    const double h = deck.ParsePosY(p.Pick(first + 3));
-    return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
-                 deck.UnitsToPixelY(onCanvas, y + h));
+    const double x = Line().ParsePosX(p.Pick(first));
+    const double y = Line().ParsePosY(p.Pick(first + 1));
+    const double w = Line().ParsePosX(p.Pick(first + 2));
+    const double h = Line().ParsePosY(p.Pick(first + 3));
+    return TRect(Line().UnitsToPixelX(onCanvas, x), Line().UnitsToPixelY(onCanvas, y),
+                 Line().UnitsToPixelX(onCanvas, x + w), Line().UnitsToPixelY(onCanvas, y + h));
   };
-  const int workWidth = deck.SizeTextToPixelX(p.Pick(4), onCanvas);
-  const int workHeight = deck.SizeTextToPixelY(p.Pick(5), onCanvas);
+  const int workWidth = Line().SizeTextToPixelX(p.Pick(4), onCanvas);
+  const int workHeight = Line().SizeTextToPixelY(p.Pick(5), onCanvas);
   // Beyond the bitmap it copies from a copy holds only white: its work area
   // is bounded by that bitmap (a few work bitmaps of it are made), however
   // large the script writes it.
@@ -253,7 +253,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image(), source.Left, source.Top, source.Right,
                             source.Bottom);
 
-  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Values().Counters) : 0;
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), Line().Values().Counters) : 0;
   QImage turned = work.copy();
   if (angle != 0) RotateBitmap(work, turned, false, angle, false);
   TRect inner = TRect::FromSize(turned.width(), turned.height());

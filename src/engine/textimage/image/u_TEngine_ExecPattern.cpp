@@ -42,7 +42,7 @@ constexpr int kMaxPatternItems = 10000;
 
 bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
@@ -61,7 +61,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
     LoadImageFile(deck, BuildRun().DecodedImages, JpegColorSpaceOf(BuildRun().Card.CardOutput.ColorSpace), file, true,
                   false, lineIndex, QStringLiteral("PATTERN"), log, picture);
 
-  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Values().Counters) : 0;
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), Line().Values().Counters) : 0;
   const QString flags = ApplyDirectiveFlags(BuildRun(), QStringLiteral("PATTERN"),
                                             p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
@@ -69,7 +69,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Has(14)) alpha = ParseAlphaOrDefault(deck, Style(), p.ItemSubstitutedIfOpenBrace(14));
+  if (p.Has(14)) alpha = ParseAlphaOrDefault(Line(), Style(), p.ItemSubstitutedIfOpenBrace(14));
 
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
@@ -82,7 +82,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const bool flagN = has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
 
-  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), deck.Values().Counters));
+  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), Line().Values().Counters));
   if (count > kMaxPatternItems) {
     LogLine(QStringLiteral("Pattern count limited to ") + QString::number(kMaxPatternItems));
     count = kMaxPatternItems;
@@ -90,12 +90,12 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   p.SubstituteIfBraced(4, 9);
   TItemGrid grid;
   grid.count = int(count);
-  grid.areaLeft = deck.PosTextToPixelX(p.PickOr(4, QStringLiteral("0")), onCanvas);
-  grid.areaTop = deck.PosTextToPixelY(p.PickOr(5, QStringLiteral("0")), onCanvas);
-  grid.areaWidth = deck.SizeTextToPixelX(p.PickOr(6, QStringLiteral("100%")), onCanvas);
-  grid.areaHeight = deck.SizeTextToPixelY(p.PickOr(7, QStringLiteral("100%")), onCanvas);
-  grid.itemWidth = deck.SizeTextToPixelX(p.Pick(8), onCanvas);
-  grid.itemHeight = deck.SizeTextToPixelY(p.Pick(9), onCanvas);
+  grid.areaLeft = Line().PosTextToPixelX(p.PickOr(4, QStringLiteral("0")), onCanvas);
+  grid.areaTop = Line().PosTextToPixelY(p.PickOr(5, QStringLiteral("0")), onCanvas);
+  grid.areaWidth = Line().SizeTextToPixelX(p.PickOr(6, QStringLiteral("100%")), onCanvas);
+  grid.areaHeight = Line().SizeTextToPixelY(p.PickOr(7, QStringLiteral("100%")), onCanvas);
+  grid.itemWidth = Line().SizeTextToPixelX(p.Pick(8), onCanvas);
+  grid.itemHeight = Line().SizeTextToPixelY(p.Pick(9), onCanvas);
   grid.hAlign = hAlign;
   grid.vAlign = vAlign;
   grid.vertical = has('V');
@@ -129,7 +129,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
 
 bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
@@ -138,10 +138,10 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
   SplitFolderMask(p.Item(2), deck.WorkFolder, folder, mask);
 
   p.SubstituteIfBraced(3, 6);
-  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(3, QStringLiteral("0"))));
-  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(4, QStringLiteral("0"))));
-  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(5, QStringLiteral("100%"))));
-  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(6, QStringLiteral("100%"))));
+  const int x = Line().UnitsToPixelX(onCanvas, Line().ParsePosX(p.PickOr(3, QStringLiteral("0"))));
+  const int y = Line().UnitsToPixelY(onCanvas, Line().ParsePosY(p.PickOr(4, QStringLiteral("0"))));
+  const int w = Line().UnitsToPixelX(onCanvas, Line().ParsePosX(p.PickOr(5, QStringLiteral("100%"))));
+  const int h = Line().UnitsToPixelY(onCanvas, Line().ParsePosY(p.PickOr(6, QStringLiteral("100%"))));
   const auto braced = [&p](int i) {
     const QString t = p.Item(i);
     return HasBraces(t) ? p.Substitute(t) : t;

@@ -41,14 +41,14 @@ namespace {
 constexpr int kConverterTimeoutMs = 120 * 1000;
 
 // The box of items 2 to 5 in pixels of the target.
-TRect ReadBox(TDeck& deck, TDirectiveParams& p, bool onCanvas) {
+TRect ReadBox(TLineContext& ctx, TDirectiveParams& p, bool onCanvas) {
   p.SubstituteIfBraced(3, 6);
-  const double x = deck.ParsePosX(p.PickOr(3, QStringLiteral("0")));
-  const double y = deck.ParsePosY(p.PickOr(4, QStringLiteral("0")));
-  const double w = deck.ParsePosX(p.PickOr(5, QStringLiteral("100%")));
-  const double h = deck.ParsePosY(p.PickOr(6, QStringLiteral("100%")));
-  return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
-               deck.UnitsToPixelY(onCanvas, y + h));
+  const double x = ctx.ParsePosX(p.PickOr(3, QStringLiteral("0")));
+  const double y = ctx.ParsePosY(p.PickOr(4, QStringLiteral("0")));
+  const double w = ctx.ParsePosX(p.PickOr(5, QStringLiteral("100%")));
+  const double h = ctx.ParsePosY(p.PickOr(6, QStringLiteral("100%")));
+  return TRect(ctx.UnitsToPixelX(onCanvas, x), ctx.UnitsToPixelY(onCanvas, y), ctx.UnitsToPixelX(onCanvas, x + w),
+               ctx.UnitsToPixelY(onCanvas, y + h));
 }
 
 // The largest rectangle of the size's aspect centred in the box; empty when
@@ -87,7 +87,7 @@ QString ResolveVectorFile(const TDeck& deck, const QString& name) {
 
 bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
@@ -111,9 +111,9 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     return true;
   }
 
-  const double angle = p.Has(7) ? EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Values().Counters) : 0;
+  const double angle = p.Has(7) ? EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), Line().Values().Counters) : 0;
   const int alpha = p.Has(8) && !p.Item(8).trimmed().isEmpty()
-                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), deck.Values().Counters))
+                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), Line().Values().Counters))
                         : 100;
   bool external = false;
   QString flags;
@@ -187,7 +187,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     return true;
   }
 
-  const TRect box = ReadBox(deck, p, onCanvas);
+  const TRect box = ReadBox(Line(), p, onCanvas);
   QString error;
   TRect fitted;
   QImage picture;
@@ -206,7 +206,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     if (cropPercent && p.Has(15)) {
       const auto percent = [&](int i, double fallback) {
         const QString text = p.SubstitutedPick(i).trimmed();
-        return text.isEmpty() ? fallback : EvalBracedExpression(text, deck.Values().Counters) / 100;
+        return text.isEmpty() ? fallback : EvalBracedExpression(text, Line().Values().Counters) / 100;
       };
       const QRectF whole = part.Source;
       part.Source = QRectF(whole.x() + whole.width() * percent(12, 0), whole.y() + whole.height() * percent(13, 0),
@@ -228,7 +228,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     options.Alpha.Level = AlphaPercentToLevel(alpha);
     options.Filter = TStretchFilter::Nearest;
     const Bitmap32 drawn =
-        maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Style(), Bitmap32(picture), maskFill);
+        maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(Line(), Style(), Bitmap32(picture), maskFill);
     DrawBitmap32Transformed(target.Image(), drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
   }
   if (!fitted.IsEmpty()) RecordElementBounds(deck, fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
@@ -238,7 +238,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
 
 bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex, bool boundsAsDrawn) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange, Style())) return false;
   SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
@@ -255,7 +255,7 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
   }
   // Read by this run from now on: no output of the run replaces it.
   deck.AddUsedFile(file, QStringLiteral("LOADPDF"), lineIndex);
-  TRect box = ReadBox(deck, p, onCanvas);
+  TRect box = ReadBox(Line(), p, onCanvas);
   if (box.Right == box.Left) ++box.Right;
   if (box.Bottom == box.Top) ++box.Bottom;
   const int page = WholeOr(p, 7, 1);

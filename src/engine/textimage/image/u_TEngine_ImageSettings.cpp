@@ -38,7 +38,7 @@ void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
       Style().SetImageMask(QString());
       return;
     }
-    const QString name = SanitizePath(deck.ApplyLabels(items[2], deck.Values().Counters));
+    const QString name = SanitizePath(Line().ApplyLabels(items[2], Line().Values().Counters));
     const QString found = FindExistingFile(deck.WorkFolder, name);
     // Only a PNG carries the alpha a mask is made of.
     if (!found.isEmpty() && QFileInfo(found).isFile() && LowerCase(found).endsWith(QLatin1String(".png")))
@@ -47,7 +47,7 @@ void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
 }
 
 bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   if (!p.Has(9)) {
     Style().ResetTransform();
@@ -59,14 +59,14 @@ bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool i
   for (int i = 0; i < 8; ++i) {
     p.SubstituteIfBlock(i + 2);
     const QString value = p.Pick(i + 2);
-    v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, deck.Values().Counters));
+    v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, Line().Values().Counters));
   }
   Style().SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return true;
 }
 
 bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
   const QString bare = ExtractFileName(name);
@@ -84,14 +84,14 @@ bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool i
     LogLine(QStringLiteral("Image corrupted <") + bare + QLatin1Char('>'));
     return true;
   }
-  deck.Values().Counters.ImageWidth = picture.width();
-  deck.Values().Counters.ImageHeight = picture.height();
+  Line().Values().Counters.ImageWidth = picture.width();
+  Line().Values().Counters.ImageHeight = picture.height();
   return true;
 }
 
 bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                              int lineIndex) {
-  TDirectiveParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(Line(), params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
   Style().SetLayerUsed(true);
   QString colorText = p.Has(6) ? p.Pick(6) : QStringLiteral("#000000");
@@ -104,21 +104,21 @@ bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& pa
   QString box[4];
   for (int i = 0; i < 4; ++i) box[i] = p.Has(i + 2) ? p.SubstitutedPick(i + 2) : QLatin1String(kDefaults[i]);
   const bool onCanvas = card == 0;
-  const double x = deck.ParsePosX(box[0]);
-  const double y = deck.ParsePosY(box[1]);
-  TRect area(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
-             deck.UnitsToPixelX(onCanvas, x + deck.ParsePosX(box[2])),
-             deck.UnitsToPixelY(onCanvas, y + deck.ParsePosY(box[3])));
+  const double x = Line().ParsePosX(box[0]);
+  const double y = Line().ParsePosY(box[1]);
+  TRect area(Line().UnitsToPixelX(onCanvas, x), Line().UnitsToPixelY(onCanvas, y),
+             Line().UnitsToPixelX(onCanvas, x + Line().ParsePosX(box[2])),
+             Line().UnitsToPixelY(onCanvas, y + Line().ParsePosY(box[3])));
   if (Style().Draw.Correction) {
     ++area.Right;
     ++area.Bottom;
   }
   // With no content inside the area the box stays inverted (left > right),
   // which scripts test for.
-  const TRect found = ContentBoundsLab(Bitmap32(target.Image()), area, deck.ParseColor(colorText), threshold);
-  deck.Values().Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
-  deck.Values().Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
-  deck.Values().Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);
-  deck.Values().Counters.LimitBottom = Round(deck.PixelsToUnitsY(found.Bottom) * 1000);
+  const TRect found = ContentBoundsLab(Bitmap32(target.Image()), area, Line().ParseColor(colorText), threshold);
+  Line().Values().Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
+  Line().Values().Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
+  Line().Values().Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);
+  Line().Values().Counters.LimitBottom = Round(deck.PixelsToUnitsY(found.Bottom) * 1000);
   return true;
 }

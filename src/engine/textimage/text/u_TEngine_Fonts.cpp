@@ -21,10 +21,12 @@
 
 // ---- Shared pieces --------------------------------------------------------------
 
-bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range, int lineIndex) {
+bool TextRangeTest(TLineContext& ctx, const QString& rangeText, int card, bool ignoreRange, QString& range,
+                   int lineIndex) {
+  TDeck& deck = ctx.Deck();
   // Read once for the line, as every directive's range is: a range held in
   // a label costs a card the same however many cards it names.
-  const TDeck::TLineRange read = deck.ReadLineRange(lineIndex, rangeText);
+  const TLineContext::TLineRange read = ctx.ReadLineRange(lineIndex, rangeText);
   range = read.Text;
   return ignoreRange || read.Cards->Contains(card, deck.Script.DeckSize);
 }
@@ -33,8 +35,8 @@ QString ParamAt(const QStringList& items, int index) {
   return index >= 0 && index < items.size() ? items.at(index) : QString();
 }
 
-QString SubstituteIfBraced(TDeck& deck, const QString& text) {
-  return IsBraced(text) ? deck.ApplyLabels(text, deck.Values().Counters) : text;
+QString SubstituteIfBraced(TLineContext& ctx, const QString& text) {
+  return IsBraced(text) ? ctx.ApplyLabels(text, ctx.Values().Counters) : text;
 }
 
 int ArcFromLetters(const QString& letters) {
@@ -82,11 +84,11 @@ QString ApplyFontStyle(TBuildRun& run, GdiFont& font, const QString& directive,
   return letters;
 }
 
-QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange, int card, bool byDeck,
+QString PickFontColor(TLineContext& ctx, const QString& text, const QString& pickRange, int card, bool byDeck,
                       const QString& fallback) {
   QString color = text.isEmpty() ? fallback : PickSequenceItem(pickRange, text, card, byDeck);
   if (color.contains(QLatin1Char('{')) && color.contains(QLatin1Char('}')))
-    color = deck.ApplyLabels(color, deck.Values().Counters);
+    color = ctx.ApplyLabels(color, ctx.Values().Counters);
   return color;
 }
 
@@ -113,11 +115,12 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
   engine.LogLine(QStringLiteral("Unknown font <") + face + QStringLiteral(">, using <") + used + u'>');
 }
 
-void SetTextLimitVariables(TDeck& deck, const TRect& textBounds) {
-  deck.Values().Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(textBounds.Left));
-  deck.Values().Counters.TextRight = ToMilli(deck.PixelsToUnitsX(textBounds.Right));
-  deck.Values().Counters.TextTop = ToMilli(deck.PixelsToUnitsY(textBounds.Top));
-  deck.Values().Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(textBounds.Bottom));
+void SetTextLimitVariables(TLineContext& ctx, const TRect& textBounds) {
+  TDeck& deck = ctx.Deck();
+  ctx.Values().Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(textBounds.Left));
+  ctx.Values().Counters.TextRight = ToMilli(deck.PixelsToUnitsX(textBounds.Right));
+  ctx.Values().Counters.TextTop = ToMilli(deck.PixelsToUnitsY(textBounds.Top));
+  ctx.Values().Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(textBounds.Bottom));
 }
 
 // ---- FONT and FONTRANGE ----------------------------------------------------------
@@ -134,11 +137,11 @@ struct TFontLine {
 };
 
 void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine& f, int card, int lineIndex) {
-  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool byDeck = engine.Line().SequenceByDeck(lineIndex);
   const int o = f.first;
   const int count = int(f.items.size());
   const QString writtenSize = ParamAt(f.items, o + 1);
-  for (int i = o; i <= o + 2 && i < count; ++i) f.items[i] = SubstituteIfBraced(deck, f.items[i]);
+  for (int i = o; i <= o + 2 && i < count; ++i) f.items[i] = SubstituteIfBraced(engine.Line(), f.items[i]);
   auto pick = [&](const QString& s) { return f.ranged ? PickSequenceItem(f.range, s, card, byDeck) : s; };
   const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Script.CardsCount);
 
@@ -149,17 +152,17 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   QString size = pick(ParamAt(f.items, o + 1));
   if (!f.ranged && !IsBraced(writtenSize) && writtenSize.contains(QLatin1Char('|')))
     size = PickSequenceItem(colorRange, writtenSize, card, byDeck);
-  font.SetSize(Round(deck.ParseFontSize(size)));
+  font.SetSize(Round(engine.Line().ParseFontSize(size)));
 
   ApplyFontStyle(engine.BuildRun(), font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))),
                  false);
 
-  engine.Style().SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
-                                  QStringLiteral("#000000")));
+  engine.Style().SetFontColor(
+      PickFontColor(engine.Line(), ParamAt(f.items, o + 3), colorRange, card, byDeck, QStringLiteral("#000000")));
   if (engine.Style().Font.FontTransparentText) engine.Style().SetFontTransparentBack(false);
   if (count > o + 4) {
-    engine.Style().SetFontBackColor(PickFontColor(deck, ParamAt(f.items, o + 4), colorRange, card, byDeck,
-                                        QStringLiteral("#FFFFFF")));
+    engine.Style().SetFontBackColor(
+        PickFontColor(engine.Line(), ParamAt(f.items, o + 4), colorRange, card, byDeck, QStringLiteral("#FFFFFF")));
   } else if (lineIndex == 0) {
     engine.Style().SetFontBackColor(QStringLiteral("#FFFFFF"));
   }
@@ -169,8 +172,8 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     engine.Style().SetFontOutlineX(0);
     engine.Style().SetFontOutlineY(0);
   } else {
-    engine.Style().SetFontOutlineX(deck.PosTextToPixelX(ParamAt(f.items, o + 5), onCanvas));
-    engine.Style().SetFontOutlineY(deck.PosTextToPixelY(ParamAt(f.items, o + 6), onCanvas));
+    engine.Style().SetFontOutlineX(engine.Line().PosTextToPixelX(ParamAt(f.items, o + 5), onCanvas));
+    engine.Style().SetFontOutlineY(engine.Line().PosTextToPixelY(ParamAt(f.items, o + 6), onCanvas));
   }
   if (count < o + 9) {
     engine.Style().SetFontStepX(3);
@@ -178,13 +181,13 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   } else {
     // Both extremes of the outline are always drawn: at least two steps.
     engine.Style().SetFontStepX(
-        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Values().Counters))));
+        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), engine.Line().Values().Counters))));
     engine.Style().SetFontStepY(
-        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Values().Counters))));
+        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), engine.Line().Values().Counters))));
   }
   if (count > o + 9) {
     engine.Style().SetFontCircleJustify(false);
-    engine.Style().SetFontCharSpace(deck.PosTextToPixelX(ParamAt(f.items, o + 9), onCanvas));
+    engine.Style().SetFontCharSpace(engine.Line().PosTextToPixelX(ParamAt(f.items, o + 9), onCanvas));
   }
 }
 
@@ -200,7 +203,7 @@ bool TEngine::ExecFONTRANGE(TDrawBitmap& target, TDeck& deck, const QString& par
                             int lineIndex) {
   TFontLine f;
   f.items = SplitDelimited(params);
-  if (!TextRangeTest(deck, ParamAt(f.items, 0), card, ignoreRange, f.range, lineIndex)) return false;
+  if (!TextRangeTest(Line(), ParamAt(f.items, 0), card, ignoreRange, f.range, lineIndex)) return false;
   f.first = 1;
   f.ranged = true;
   f.directive = "FONTRANGE";
@@ -213,7 +216,7 @@ bool TEngine::ExecFONTRANGE(TDrawBitmap& target, TDeck& deck, const QString& par
 bool TEngine::ExecFONTALIAS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
+  if (!TextRangeTest(Line(), ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   const QString value = UpperCase(Trim(ParamAt(items, 1)));
   if (value == QLatin1String("ON")) SetFontSmoothing(true);
   if (value == QLatin1String("OFF")) SetFontSmoothing(false);
@@ -223,9 +226,9 @@ bool TEngine::ExecFONTALIAS(TDeck& deck, const QString& params, int card, bool i
 bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
+  if (!TextRangeTest(Line(), ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   // The rectangle of the text drawn before this line, on this card or earlier.
-  SetTextLimitVariables(deck, BuildRun().TextBounds);
+  SetTextLimitVariables(Line(), BuildRun().TextBounds);
   auto setSwitch = [&](int index, bool& field) {
     if (index >= items.size()) return;
     const QString value = UpperCase(Trim(items.at(index)));
@@ -242,7 +245,7 @@ bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool i
 bool TEngine::ExecTYPOGRAPHY(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
+  if (!TextRangeTest(Line(), ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   for (int index : {1, 2}) {
     if (index >= items.size()) continue;
     const QString value = UpperCase(Trim(items.at(index)));

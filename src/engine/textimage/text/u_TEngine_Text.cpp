@@ -310,22 +310,22 @@ void ReadAlignments(TTextCall& t, const QString& horizontal, const QString& vert
 }
 
 // A factor of the width or height in percent: absent or empty 100.
-double ReadFactor(TDeck& deck, const QStringList& items, int index, const QString& range, int card, bool byDeck) {
+double ReadFactor(TLineContext& ctx, const QStringList& items, int index, const QString& range, int card, bool byDeck) {
   if (index >= items.size()) return 100;
-  const QString item = PickSequenceItem(range, SubstituteIfBraced(deck, items.at(index)), card, byDeck);
+  const QString item = PickSequenceItem(range, SubstituteIfBraced(ctx, items.at(index)), card, byDeck);
   if (Trim(item).isEmpty()) return 100;
-  return EvalBracedExpression(item, deck.Values().Counters);
+  return EvalBracedExpression(item, ctx.Values().Counters);
 }
 
 // Positions 1 to 9, shared by both directives.
-void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const QString& range, int card,
+void ReadCommon(TLineContext& ctx, const TDrawState& style, QStringList& items, const QString& range, int card,
                 int lineIndex, TTextCall& t) {
-  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool byDeck = ctx.SequenceByDeck(lineIndex);
   const bool onCanvas = card == 0;
   auto pick = [&](const QString& s) { return PickSequenceItem(range, s, card, byDeck); };
 
   QString text = pick(ParamAt(items, 1));
-  text = pick(deck.ApplyLabels(text, deck.Values().Counters));
+  text = pick(ctx.ApplyLabels(text, ctx.Values().Counters));
   // Before the entities are decoded, so that &quot; stays straight.
   if (style.Draw.TypographyText) text = SmartTypography(text, false);
   t.wide = HasHexEntity(text);
@@ -337,12 +337,12 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   t.text = text;
 
   for (int i = 2; i <= 5 && i < items.size(); ++i) {
-    if (HasBraces(items.at(i))) items[i] = deck.ApplyLabels(items.at(i), deck.Values().Counters);
+    if (HasBraces(items.at(i))) items[i] = ctx.ApplyLabels(items.at(i), ctx.Values().Counters);
   }
-  t.x = deck.PosTextToPixelX(pick(ParamAt(items, 2)), onCanvas);
-  t.y = deck.PosTextToPixelY(pick(ParamAt(items, 3)), onCanvas);
-  t.width = deck.SizeTextToPixelX(pick(ParamAt(items, 4)), onCanvas);
-  t.height = deck.SizeTextToPixelY(pick(ParamAt(items, 5)), onCanvas);
+  t.x = ctx.PosTextToPixelX(pick(ParamAt(items, 2)), onCanvas);
+  t.y = ctx.PosTextToPixelY(pick(ParamAt(items, 3)), onCanvas);
+  t.width = ctx.SizeTextToPixelX(pick(ParamAt(items, 4)), onCanvas);
+  t.height = ctx.SizeTextToPixelY(pick(ParamAt(items, 5)), onCanvas);
   // A negative size mirrors the text inside the same box.
   if (t.width < 0) {
     t.flipH = true;
@@ -362,10 +362,10 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   QString angle;
   if (items.size() > 8) {
     angle = pick(UpperCase(items.at(8)));
-    if (angle.contains(QLatin1Char('{'))) angle = deck.ApplyLabels(angle, deck.Values().Counters);
+    if (angle.contains(QLatin1Char('{'))) angle = ctx.ApplyLabels(angle, ctx.Values().Counters);
   }
   if (!Trim(angle).isEmpty()) {
-    t.angle = EvalBracedExpression(angle, deck.Values().Counters);
+    t.angle = EvalBracedExpression(angle, ctx.Values().Counters);
   } else if (style.Font.FontDiagonalDown) {
     t.angle = AngleDegrees(t.width, t.height, true);
   } else if (style.Font.FontDiagonalUp) {
@@ -375,9 +375,9 @@ void ReadCommon(TDeck& deck, const TDrawState& style, QStringList& items, const 
   InitAlphaSpec(t.alpha);
   if (items.size() > 9) {
     QString alpha = items.at(9);
-    if (alpha.contains(QLatin1Char('{'))) alpha = deck.ApplyLabels(alpha, deck.Values().Counters);
+    if (alpha.contains(QLatin1Char('{'))) alpha = ctx.ApplyLabels(alpha, ctx.Values().Counters);
     // An empty alpha stands for the default (solid), not for level 0.
-    if (!Trim(alpha).isEmpty()) t.alpha = deck.ParseAlphaSpec(alpha, style.Gradient);
+    if (!Trim(alpha).isEmpty()) t.alpha = ctx.ParseAlphaSpec(alpha, style.Gradient);
   }
 }
 
@@ -395,11 +395,11 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCa
   ElideToBox(t, target.Font, t.width, t.height);
   const bool draw = t.width != 0 && t.height != 0;
   if (draw && !t.transparentBack)
-    FillBox(canvas, deck.ParseColor(back.color), t.x, t.y, t.box.Right, t.box.Bottom);
+    FillBox(canvas, run.Line().ParseColor(back.color), t.x, t.y, t.box.Right, t.box.Bottom);
 
   TTextPen pen;
   pen.font = target.Font;
-  pen.color = deck.ParseColor(fore.color);
+  pen.color = run.Line().ParseColor(fore.color);
   pen.brush = run.BrushImage;
   // Marker pixels must be exact for the gradient to find them.
   pen.antialias = GetFontSmoothing() && !fore.gradient;
@@ -412,8 +412,8 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TBuildRun& run, TTextCa
 
   for (const TTextFill* slot : {&fore, &back}) {
     if (draw && slot->gradient)
-      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, run.Style, true,
-                        deck.ParseColor(slot->color));
+      run.Line().FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, run.Style, true,
+                              run.Line().ParseColor(slot->color));
   }
 
   const TRect moved = t.box.Offset(0, shift);
@@ -506,8 +506,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
   const TRect measureBox =
       NearVertical(t) ? TRect(0, 0, boxHeight - 1, boxWidth - 1) : TRect(0, 0, boxWidth - 1, boxHeight - 1);
 
-  const TColor fontColor = deck.ParseColor(fore.color);
-  const TColor backColor = deck.ParseColor(back.color);
+  const TColor fontColor = engine.Line().ParseColor(fore.color);
+  const TColor backColor = engine.Line().ParseColor(back.color);
   const bool draw = width != 0 && height != 0;
 
   int shift = 0;
@@ -536,8 +536,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
 
     if (t.fit) {
       size = FitSize(t, engine.Style(), target.Font, area, measureBox, startSize);
-      deck.Values().Counters.FitFontSize = deck.DeckToScreenPixels(size);
-      deck.Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+      engine.Line().Values().Counters.FitFontSize = deck.DeckToScreenPixels(size);
+      engine.Line().Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
       size = std::max(size, 1);
     }
 
@@ -583,15 +583,15 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
 
     const TRect aPrime(m / 2 - width / 2, m / 2 - height / 2, m / 2 + width / 2, m / 2 + height / 2);
     if (fore.gradient) {
-      const TColor marker = deck.ParseColor(fore.color);
+      const TColor marker = engine.Line().ParseColor(fore.color);
       RecolorExcept(v, 0, 0, v.width(), v.height(), TColor(QRgbToColor(v.pixel(0, 0))), marker);
       const TRect g = t.gradientFromText ? ColorPixelBounds(v, marker) : aPrime;
       if (!g.IsEmpty())
-        deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, engine.Style(), true, marker);
+        engine.Line().FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, engine.Style(), true, marker);
     }
     if (back.gradient)
-      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, engine.Style(),
-                        true, backColor);
+      engine.Line().FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, engine.Style(),
+                                 true, backColor);
 
     TDrawOptions o;
     o.Alpha = t.alpha;
@@ -622,8 +622,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     }
     DrawGraphicTransformed(target.Image(), v, src, dest, o);
   } else if (t.fit) {
-    deck.Values().Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
-    deck.Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+    engine.Line().Values().Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
+    engine.Line().Values().Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
   }
 
   // Where the text lies on the card, measured with the target's own font.
@@ -670,21 +670,21 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
              int lineIndex, bool textFont) {
   QStringList items = SplitDelimited(params);
   QString range;
-  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
+  if (!TextRangeTest(engine.Line(), ParamAt(items, 0), card, ignoreRange, range, lineIndex)) return false;
   engine.Style().SetLayerUsed(true);
-  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool byDeck = engine.Line().SequenceByDeck(lineIndex);
   const bool onCanvas = card == 0;
 
   TTextCall t;
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
-    const QString letters =
-        ApplyFontStyle(engine.BuildRun(), target.Font, QStringLiteral("TEXTFONT"),
-                       PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck), true);
+    const QString letters = ApplyFontStyle(
+        engine.BuildRun(), target.Font, QStringLiteral("TEXTFONT"),
+        PickSequenceItem(range, UpperCase(SubstituteIfBraced(engine.Line(), items.at(12))), card, byDeck), true);
     t.arc = ArcFromLetters(letters);
   }
 
-  ReadCommon(deck, engine.Style(), items, range, card, lineIndex, t);
+  ReadCommon(engine.Line(), engine.Style(), items, range, card, lineIndex, t);
   // A linked value can hold megabytes: more than any card shows is not laid
   // out, whatever the fitting asks.
   if (t.text.size() > MaxTextChars || t.text.count(u'\n') >= MaxTextLines) {
@@ -699,44 +699,45 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   if (textFont) engine.BuildRun().Card.ElementRects.append(t.box);
 
   if (textFont) {
-    const QString face = SubstituteIfBraced(deck, ParamAt(items, 10));
+    const QString face = SubstituteIfBraced(engine.Line(), ParamAt(items, 10));
     if (!Trim(face).isEmpty()) SetFontFace(engine, deck, target.Font, face, lineIndex);
-    const QString size = SubstituteIfBraced(deck, ParamAt(items, 11));
-    if (!Trim(size).isEmpty()) target.Font.SetSize(Round(deck.ParseFontSize(size)));
+    const QString size = SubstituteIfBraced(engine.Line(), ParamAt(items, 11));
+    if (!Trim(size).isEmpty()) target.Font.SetSize(Round(engine.Line().ParseFontSize(size)));
     const QString deckRange = RangeText(1, deck.Script.CardsCount);
     if (items.size() > 13)
       engine.Style().SetFontColor(
-          PickFontColor(deck, items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
+          PickFontColor(engine.Line(), items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
     if (engine.Style().Font.FontTransparentText) engine.Style().SetFontTransparentBack(false);
     if (items.size() > 14) {
-      engine.Style().SetFontBackColor(PickFontColor(deck, items.at(14), deckRange, card, byDeck, QStringLiteral("#FFFFFF")));
+      engine.Style().SetFontBackColor(
+          PickFontColor(engine.Line(), items.at(14), deckRange, card, byDeck, QStringLiteral("#FFFFFF")));
     } else if (lineIndex == 0) {
       engine.Style().SetFontBackColor(QStringLiteral("#FFFFFF"));
     }
     t.outlineGiven = items.size() > 15 && !Trim(items.at(15)).isEmpty();
-    if (t.outlineGiven) t.outlineWidth = deck.SizeTextToPixelX(items.at(15), onCanvas);
-    if (items.size() > 16) t.circleOffset = Round(EvalBracedExpression(items.at(16), deck.Values().Counters));
-    if (items.size() > 17) t.circleAngle = EvalBracedExpression(items.at(17), deck.Values().Counters);
+    if (t.outlineGiven) t.outlineWidth = engine.Line().SizeTextToPixelX(items.at(15), onCanvas);
+    if (items.size() > 16) t.circleOffset = Round(EvalBracedExpression(items.at(16), engine.Line().Values().Counters));
+    if (items.size() > 17) t.circleAngle = EvalBracedExpression(items.at(17), engine.Line().Values().Counters);
     if (items.size() > 18) {
-      t.charSpace = deck.SizeTextToPixelX(items.at(18), onCanvas);
+      t.charSpace = engine.Line().SizeTextToPixelX(items.at(18), onCanvas);
       t.justify = false;
     }
-    t.widthFactor = ReadFactor(deck, items, 19, range, card, byDeck);
-    t.heightFactor = ReadFactor(deck, items, 20, range, card, byDeck);
+    t.widthFactor = ReadFactor(engine.Line(), items, 19, range, card, byDeck);
+    t.heightFactor = ReadFactor(engine.Line(), items, 20, range, card, byDeck);
   } else {
     t.arc = engine.Style().Font.FontCircleArc;
     t.charSpace = engine.Style().Font.FontCharSpace;
     t.justify = engine.Style().Font.FontCircleJustify;
     t.outlineGiven = items.size() > 10 && !Trim(items.at(10)).isEmpty();
     if (t.outlineGiven) {
-      t.outlineWidth = deck.SizeTextToPixelX(items.at(10), onCanvas);
+      t.outlineWidth = engine.Line().SizeTextToPixelX(items.at(10), onCanvas);
       const bool offsetGiven = items.size() > 11 && !Trim(items.at(11)).isEmpty();
       const bool angleGiven = offsetGiven && items.size() > 12 && !Trim(items.at(12)).isEmpty();
-      if (offsetGiven) t.circleOffset = Round(EvalBracedExpression(items.at(11), deck.Values().Counters));
-      if (angleGiven) t.circleAngle = EvalBracedExpression(items.at(12), deck.Values().Counters);
+      if (offsetGiven) t.circleOffset = Round(EvalBracedExpression(items.at(11), engine.Line().Values().Counters));
+      if (angleGiven) t.circleAngle = EvalBracedExpression(items.at(12), engine.Line().Values().Counters);
     }
-    t.widthFactor = ReadFactor(deck, items, 13, range, card, byDeck);
-    t.heightFactor = ReadFactor(deck, items, 14, range, card, byDeck);
+    t.widthFactor = ReadFactor(engine.Line(), items, 13, range, card, byDeck);
+    t.heightFactor = ReadFactor(engine.Line(), items, 14, range, card, byDeck);
   }
 
   const TDrawFontState& f = engine.Style().Font;
@@ -774,7 +775,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   } else {
     engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
   }
-  if (engine.Style().Draw.TextLimit) SetTextLimitVariables(deck, engine.BuildRun().TextBounds);
+  if (engine.Style().Draw.TextLimit) SetTextLimitVariables(engine.Line(), engine.BuildRun().TextBounds);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TDeck;
+class TLineContext;
 class TEngine;
 struct TBuildRun;
 struct TDrawState;
@@ -14,15 +15,16 @@ struct GdiFont;
 // text-limit variables.
 
 // The line's range with its RANGE offset, read once for the line
-// (TDeck::ReadLineRange); false when the card is outside it (and the range
+// (TLineContext::ReadLineRange); false when the card is outside it (and the range
 // is tested).
-bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range, int lineIndex);
+bool TextRangeTest(TLineContext& ctx, const QString& rangeText, int card, bool ignoreRange, QString& range,
+                   int lineIndex);
 
 // The item at `index` of the parameter list, or an empty text.
 QString ParamAt(const QStringList& items, int index);
 
 // Labels substituted when the whole text is one braced block.
-QString SubstituteIfBraced(TDeck& deck, const QString& text);
+QString SubstituteIfBraced(TLineContext& ctx, const QString& text);
 
 // The style letters, upper case and merged with the FLAGS letters of the
 // directive. B, I, U and S set the font's styles (which are cleared first);
@@ -43,7 +45,7 @@ int ArcFromLetters(const QString& letters);
 // The text colour or the background colour of FONT, FONTRANGE and TEXTFONT:
 // the card's item of a "|" sequence (counted over `pickRange`), `fallback`
 // when empty, labels substituted in a braced result.
-QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange, int card, bool byDeck,
+QString PickFontColor(TLineContext& ctx, const QString& text, const QString& pickRange, int card, bool byDeck,
                       const QString& fallback);
 
 // The face through the FONTCHANGE table; a face that nothing installed
@@ -52,4 +54,4 @@ QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange
 void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& name, int lineIndex);
 
 // TL, TT, TR, TB from the bounds of the last text, in thousandths of the deck unit.
-void SetTextLimitVariables(TDeck& deck, const TRect& textBounds);
+void SetTextLimitVariables(TLineContext& ctx, const TRect& textBounds);
