@@ -1,0 +1,286 @@
+// What the pages of twenty directives and functions, from CASESTRING to
+// TRIANGLE, that a second check of forty random pages read say beyond their
+// examples, checked against the program: each sentence (a rule of the prose,
+// a message, a note under a table) is a small script, all built in one run
+// of the program, whose log, cards and files are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kCheck2aWhite = 0xFFFFFF;
+constexpr QRgb kCheck2aRed = 0xC0392B;
+constexpr QRgb kCheck2aBlue = 0x2E86C1;
+constexpr QRgb kCheck2aGreen = 0x1E8449;
+constexpr QRgb kCheck2aCoin = 0xF1C40F;
+
+// A small card without a border: 39 pixels a side.
+const QString kCheck2aCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
+
+// Each text is a line of the log.
+std::function<void(const TClaimRun&)> Check2aLogs(const QStringList& lines) {
+  return [lines](const TClaimRun& r) {
+    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
+  };
+}
+
+// Each text is part of a line of the log.
+std::function<void(const TClaimRun&)> Check2aReports(const QStringList& parts) {
+  return [parts](const TClaimRun& r) {
+    for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();
+  };
+}
+
+// The colour at points of card n, given in % of its size.
+struct TCheck2aPixel {
+  int card;
+  double x, y;  // in %
+  QRgb colour;
+};
+std::function<void(const TClaimRun&)> Check2aPixels(const QList<TCheck2aPixel>& pixels) {
+  return [pixels](const TClaimRun& r) {
+    for (const TCheck2aPixel& p : pixels) {
+      ASSERT_FALSE(r.Card(p.card).isNull()) << "no card " << p.card << "\n" << r.Log();
+      EXPECT_EQ(ClaimPixel(r.Card(p.card), p.x / 100, p.y / 100), p.colour)
+          << "card " << p.card << " at " << p.x << "%," << p.y << "%\n"
+          << r.Log();
+    }
+  };
+}
+
+// How many pixels of the picture have exactly that colour.
+int Check2aCount(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  return count;
+}
+
+// Whether card 1 shows the coin (any pixel of its gold).
+std::function<void(const TClaimRun&)> Check2aShowsCoin(bool shown) {
+  return [shown](const TClaimRun& r) {
+    ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+    EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aCoin) > 0, shown) << r.Log();
+  };
+}
+
+// An HTML text of card 1 after the lines (%1), in a font big enough that a
+// key word fills part of the card.
+QString Check2aHtml(const QString& lines, const QString& text) {
+  return QStringLiteral("CARDS=1\nHTMLFONT=body,Arial,30,,#202020\n") + lines +
+         QStringLiteral("\nHTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,,100,body\n").arg(text);
+}
+
+// Each script follows kCheck2aCard.
+QList<TClaim> Check2aClaims() {
+  const QString paged = QStringLiteral("CARDS=2\nPAGE=10,10,PORTRAIT,HV\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n");
+  return {
+      // ---- CASESTRING ----
+      {"CASESTRING",
+       "U wins over L and L over F; without a flag, or with none of the three letters, the text is put in upper "
+       "case; the flags are read in any case",
+       "CARDS=1\n[a]=CASESTRING(Big Deal,LF)\n[b]=CASESTRING(Big Deal,FUL)\n[c]=CASESTRING(Big Deal)\n"
+       "[d]=CASESTRING(Big Deal,Q)\n[e]=CASESTRING(big deal,f)\nLOG=1,,a [a]\nLOG=1,,b [b]\nLOG=1,,c [c]\n"
+       "LOG=1,,d [d]\nLOG=1,,e [e]\n",
+       // A result that holds a blank is quoted.
+       Check2aLogs({QStringLiteral("a \"big deal\""), QStringLiteral("b \"BIG DEAL\""),
+                    QStringLiteral("c \"BIG DEAL\""), QStringLiteral("d \"BIG DEAL\""),
+                    QStringLiteral("e \"Big Deal\"")})},
+      {"CASESTRING", "F capitals the first letter of every item and of every word after a blank",
+       "CARDS=2\n[a]=CASESTRING(\"one two-three|fOUR\",F)\nLOG=1-2,,Card {§}: [a]\n",
+       Check2aLogs({QStringLiteral("Card 1: One Two-three"), QStringLiteral("Card 2: Four")})},
+      // ---- COLORCHANGE ----
+      {"COLORCHANGE", "a width or a height written as 0 is warned of",
+       "CARDS=1\nCOLORCHANGE=1,0,0,0,1,#000000,#FFFFFF\nCOLORCHANGE=1,0,0,1,0,#000000,#FFFFFF\n",
+       Check2aReports(
+           {QStringLiteral("element's width equal to zero"), QStringLiteral("element's height equal to zero")})},
+      {"COLORCHANGE", "with flag A the colours are lists: each source colour takes the new colour at its place",
+       "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B\nRECTANGLE=1,50%,0,50%,100%,#2E86C1\n"
+       "COLORCHANGE=1,0,0,100%,100%,#C0392B|#2E86C1,#1E8449|#F1C40F,0,A\n",
+       Check2aPixels({{1, 25, 50, kCheck2aGreen}, {1, 75, 50, kCheck2aCoin}})},
+      // ---- COOICON ----
+      {"COOICON", "an index measures that drawing of the key alone",
+       "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nICONS=1,AA,1,1,4,2,2,2\n"
+       "RECTANGLE=1,COOICON(A,CC,100,100,1),#2E86C1,#2E86C1\n",
+       Check2aPixels({{1, 25, 50, kCheck2aBlue}})},
+      {"COOICON", "used before the icons are drawn, it finds none and the shape lies outside the card",
+       "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nRECTANGLE=1,COOICON(A),#2E86C1,#2E86C1\n"
+       "ICONS=1,AA,1,1,4,2,2,2\n",
+       [](const TClaimRun& r) { EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aBlue), 0) << r.Log(); }},
+      // ---- ELSE ----
+      {"ELSE", "without ELSEIF, the ELSE lines are used on the cards where the IF condition does not hold",
+       "CARDS=2\n[k]=a|b\nIF=[k]=a\nLOG=1-2,,Card {§}: if\nELSE\nLOG=1-2,,Card {§}: else\nENDIF\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1: if"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 2: else"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("Card 1: else"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("Card 2: if"))) << r.Log();
+       }},
+      // ---- FONTALIAS ----
+      {"FONTALIAS", "a value other than ON and OFF is refused", "CARDS=1\nFONTALIAS=1,MAYBE\n",
+       Check2aReports({QStringLiteral("Invalid font aliasing value <MAYBE>, only ON/OFF are accepted")})},
+      // ---- GAP ----
+      {"GAP", "the messages of the third, fourth and fifth parameters",
+       "CARDS=1\nGAP=0.3,0.3,MAYBE\nGAP=0.3,0.3,OFF,MAYBE\nGAP=0.3,0.3,OFF,OFF,WAVY\n",
+       Check2aReports({QStringLiteral("Invalid gap mid-line flag <MAYBE>"),
+                       QStringLiteral("Invalid gap fill flag <MAYBE>"),
+                       QStringLiteral("Invalid middle guideline <WAVY>")})},
+      // ---- HTMLFONT ----
+      {"HTMLFONT", "defining the same tag again changes it from that line on",
+       "CARDSIZE=4,2\nDPI=100\nCARDS=1\nHTMLFONT=t,Arial,30,B,#C0392B\nHTMLTEXT=1,<t>I</t>,0,0,50%,100%,#FFFFFF\n"
+       "HTMLFONT=t,Arial,30,B,#2E86C1\nHTMLTEXT=1,<t>I</t>,50%,0,50%,100%,#FFFFFF\n",
+       [](const TClaimRun& r) {
+         const QImage card = r.Card(1);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         const QImage left = card.copy(0, 0, card.width() / 2, card.height()),
+                      right = card.copy(card.width() / 2, 0, card.width() / 2, card.height());
+         EXPECT_GT(Check2aCount(left, kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(Check2aCount(left, kCheck2aBlue), 0) << r.Log();
+         EXPECT_GT(Check2aCount(right, kCheck2aBlue), 0) << r.Log();
+         EXPECT_EQ(Check2aCount(right, kCheck2aRed), 0) << r.Log();
+       }},
+      {"HTMLFONT", "a | list gives each card its own value",
+       "CARDSIZE=4,2\nCARDS=2\nHTMLFONT=t,Arial,40,B,#C0392B|#2E86C1\nHTMLTEXT=1-2,<t>WW</t>,0,0,100%,100%,#FFFFFF\n",
+       [](const TClaimRun& r) {
+         EXPECT_GT(Check2aCount(r.Card(1), kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aBlue), 0) << r.Log();
+         EXPECT_GT(Check2aCount(r.Card(2), kCheck2aBlue), 0) << r.Log();
+         EXPECT_EQ(Check2aCount(r.Card(2), kCheck2aRed), 0) << r.Log();
+       }},
+      // ---- HTMLIMAGE ----
+      {"HTMLIMAGE", "a key is matched without regard to case",
+       Check2aHtml(QStringLiteral("HTMLIMAGE=1,COIN,media/ICON-coin.png,1,1"), QStringLiteral("coin")),
+       Check2aShowsCoin(true)},
+      {"HTMLIMAGE", "with flag C the key is case-sensitive",
+       Check2aHtml(QStringLiteral("HTMLIMAGE=1,COIN,media/ICON-coin.png,1,1,C"), QStringLiteral("coin")),
+       Check2aShowsCoin(false)},
+      {"HTMLIMAGE", "an empty file name removes the key",
+       Check2aHtml(QStringLiteral("HTMLIMAGE=1,COIN,media/ICON-coin.png,1,1\nHTMLIMAGE=1,COIN,,1,1"),
+                   QStringLiteral("COIN")),
+       Check2aShowsCoin(false)},
+      // ---- IMAGEFILTER ----
+      {"IMAGEFILTER", "a name that is no filter or no blend is refused",
+       "CARDS=1\nIMAGEFILTER=SHARP\nIMAGEFILTER=LINEAR,MIX\n",
+       Check2aReports(
+           {QStringLiteral(
+                "Invalid filter <SHARP>, only NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL are accepted"),
+            QStringLiteral("Invalid blend <MIX>, only SOLID/ADD/SUB/MOD/DIV/DARKEN/LIGHTEN/SCREEN/DODGE/BURN/"
+                           "DIFFERENCE/EXCLUSION/AVERAGE/SCALE/BLENDADD/BLENDMOD are accepted")})},
+      {"IMAGEFILTER", "a mask file that is missing is ignored",
+       "CARDS=1\nIMAGEFILTER=LINEAR,SOLID,none.png\nIMAGE=1,media/ICON-coin.png,0,0,100%,100%\n",
+       Check2aShowsCoin(true)},
+      // ---- INDEX ----
+      {"INDEX", "two sequences are compared item by item; the longer sets the number of results, the shorter repeats",
+       "CARDS=3\n[p]=INDEX(a|n,banana|cabana|xyz)\nLOG=1-3,,Card {§}: [p]\n",
+       Check2aLogs({QStringLiteral("Card 1: 2"), QStringLiteral("Card 2: 5"), QStringLiteral("Card 3: 0")})},
+      // ---- LINKSTYLES ----
+      {"LINKSTYLES", "it acts on the LINK lines that follow it, not on those before",
+       "LINK=media/LINKCOLOR-cards.xlsx\nLINKSTYLES=<key>,</key>\nLOG=2,,Card {§}: [Text]\n",
+       Check2aLogs({QStringLiteral("Card 2: Draw <b>one</b> card.")})},
+      // ---- RECTANGLE ----
+      {"RECTANGLE", "flag U draws the outline under the fill, which covers the outline's inner half",
+       "CARDS=2\nRECTANGLE=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%\nRECTANGLE=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,0,"
+       "U\n",
+       Check2aPixels({{1, 25, 50, kCheck2aRed}, {2, 25, 50, kCheck2aBlue}, {2, 15, 50, kCheck2aRed}})},
+      {"RECTANGLE", "a positive angle turns the shape clockwise about its middle",
+       "CARDS=1\nRECTANGLE=1,0,45%,100%,10%,#C0392B,#C0392B,1%,45\n",
+       Check2aPixels({{1, 75, 75, kCheck2aRed}, {1, 25, 25, kCheck2aRed}, {1, 75, 25, kCheck2aWhite}})},
+      // ---- SAVE ----
+      {"SAVE",
+       "the extension is read in any letter case; another one, or none, is written as BMP with the extension .bmp",
+       "CARDS=1\nSAVE=1,card.xyz\nSAVE=1,plain\nSAVE=1,up.PNG\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.File(QStringLiteral("up.PNG")).startsWith("\x89PNG")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("card.bmp")).startsWith("BM")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("plain.bmp")).startsWith("BM")) << r.Log();
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("card.xyz"))) << r.Log();
+       }},
+      {"SAVE", "a SAVE in the middle of a script saves the card as it is at that point",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nSAVE=1,mid.png\nRECTANGLE=1,0,0,100%,100%,#2E86C1\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("mid.png")), 0.5, 0.5), kCheck2aRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kCheck2aBlue) << r.Log();
+       }},
+      {"SAVE", "a height left out follows the width: the top half of a 59 x 79 card at 200 wide is 136 high",
+       "CARDSIZE=3,4\nCARDS=1\nSAVE=1,top.jpg,0,0,100%,50%,,,,200\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.Picture(QStringLiteral("top.jpg")).size(), QSize(200, 136)) << r.Log(); }},
+      {"SAVE", "the messages of a wrong flag, a wrong colour and an unknown card file style",
+       "CARDS=1\nSAVE=1,a.png,0,0,100%,100%,,,,,,,Q\nSAVE=1,b.png,0,0,100%,100%,#FF00QQ\nSAVE=1,c.png,fancy\n",
+       Check2aReports(
+           {QStringLiteral("Invalid SAVE flags <Q>"), QStringLiteral("Invalid color <#FF00QQ>"),
+            QStringLiteral("Unknown card file style <fancy>, name it in a CARDFILESTYLE line above, or use plain")})},
+      {"SAVE", "a mask without transparency is reported and the picture saved without it",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nSAVE=1,m.png,0,0,100%,100%,,,opaque.png\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Mask file does not contain transparency info."))) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("m.png")), 0.5, 0.5), kCheck2aRed) << r.Log();
+       }},
+      // ---- SAVEPDF ----
+      {"SAVEPDF", "several SAVEPDF lines write several files",
+       paged + QStringLiteral("SAVEPDF=a.pdf\nSAVEPDF=b.pdf,M\n"),
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.File(QStringLiteral("a.pdf")).startsWith("%PDF")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("b.pdf")).startsWith("%PDF")) << r.Log();
+       }},
+      {"SAVEPDF", "a wrong flag and a missing profile are reported",
+       paged + QStringLiteral("SAVEPDF=a.pdf,Q\nSAVEPDF=b.pdf,C,none.icc\n"),
+       Check2aReports({QStringLiteral("Invalid SAVEPDF flags <Q>"), QStringLiteral("ICC profile not found: ")})},
+      // ---- TEXTLIMIT ----
+      {"TEXTLIMIT", "a switch other than ON and OFF is refused", "CARDS=1\nTEXTLIMIT=1,MAYBE\n",
+       Check2aReports({QStringLiteral("Invalid flag for text <MAYBE>")})},
+      // ---- TOKENIZESEQ ----
+      {"TOKENIZESEQ", "only the separator's first character counts; the default left out is empty",
+       "CARDS=3\n[v]=TOKENIZESEQ(\"a:1|b:2|c\",2,\":;\")\nLOG=1-3,,\"Card {§}: <[v]>\"\n",
+       Check2aLogs({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>")})},
+      {"TOKENIZESEQ",
+       "a sequence of numbers gives each item its own token, counted round the item's tokens, and never the default",
+       "CARDS=4\n[v]=TOKENIZESEQ(\"a:1|b:2|c|d:4\",1|2|2|3,:,none)\nLOG=1-4,,\"Card {§}: <[v]>\"\n",
+       Check2aLogs({QStringLiteral("Card 1: <a>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <c>"),
+                    QStringLiteral("Card 4: <d>")})},
+      // ---- TRANSLATE ----
+      {"TRANSLATE",
+       "keys are compared without regard to case; fewer values start again from the first; an item that matches no "
+       "key becomes empty",
+       "CARDS=4\n[t]=TRANSLATE(beast|GOLEM|wisp|c,Beast|golem|c,1|2)\nLOG=1-4,,\"Card {§}: <[t]>\"\n",
+       Check2aLogs({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>"),
+                    QStringLiteral("Card 4: <1>")})},
+      // ---- TRIANGLE ----
+      {"TRIANGLE", "an empty fill leaves the inside clear; an empty thickness is refused",
+       "CARDS=2\nTRIANGLE=1,0,100%,50%,0,100%,100%,#C0392B,\nTRIANGLE=2,0,100%,50%,0,100%,100%,#C0392B,#C0392B,\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.7), kCheck2aWhite) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral(".voz:5: error"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Invalid expression <>"))) << r.Log();
+       }},
+  };
+}
+
+// The help pages' coin, emblem and workbook beside every script as media/,
+// and an opaque picture for a mask.
+TClaimFiles Check2aMedia() {
+  TClaimFiles files;
+  for (const char* name : {"ICON-coin.png", "emblem.png", "LINKCOLOR-cards.xlsx"})
+    files.append({QStringLiteral("media/") + QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  QImage opaque(10, 10, QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  files.append({QStringLiteral("opaque.png"), ClaimPngBytes(opaque)});
+  return files;
+}
+
+}  // namespace
+
+TEST(PagesCheck2aClaims, WhatThePagesSayBeyondTheirExamples) {
+  const QString work = FreshScratchFolder(QStringLiteral("pages_check2a_claims"));
+  QList<TClaim> claims = Check2aClaims();
+  for (TClaim& c : claims) c.script = kCheck2aCard + c.script;
+  CheckClaims(claims, work, Check2aMedia());
+}
