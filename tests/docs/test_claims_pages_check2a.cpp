@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <functional>
 
 #include "ClaimScripts.h"
@@ -106,6 +107,9 @@ QList<TClaim> Check2aClaims() {
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B\nRECTANGLE=1,50%,0,50%,100%,#2E86C1\n"
        "COLORCHANGE=1,0,0,100%,100%,#C0392B|#2E86C1,#1E8449|#F1C40F,0,A\n",
        Check2aPixels({{1, 25, 50, kCheck2aGreen}, {1, 75, 50, kCheck2aCoin}})},
+      {"COLORCHANGE", "outside the rounded corners of the box the pixels stay unchanged",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nCOLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,,,,30%\n",
+       Check2aPixels({{1, 1, 1, kCheck2aRed}, {1, 50, 50, kCheck2aBlue}, {1, 12, 12, kCheck2aBlue}})},
       // ---- COOICON ----
       {"COOICON", "an index measures that drawing of the key alone",
        "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nICONS=1,AA,1,1,4,2,2,2\n"
@@ -177,6 +181,16 @@ QList<TClaim> Check2aClaims() {
       {"IMAGEFILTER", "a mask file that is missing is ignored",
        "CARDS=1\nIMAGEFILTER=LINEAR,SOLID,none.png\nIMAGE=1,media/ICON-coin.png,0,0,100%,100%\n",
        Check2aShowsCoin(true)},
+      {"IMAGEFILTER",
+       "a mask file that is not a PNG is ignored",
+       "CARDS=1\nIMAGEFILTER=LINEAR,SOLID,coin.jpg\nIMAGE=1,media/ICON-coin.png,0,0,100%,100%\n",
+       Check2aShowsCoin(true),
+       {{QStringLiteral("coin.jpg"), ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png")))}}},
+      {"IMAGEFILTER", "each card starts with SOLID again",
+       "CARDS=2\n[k]=a|b\nRECTANGLE=1-2,0,0,100%,100%,#FFFFFF\nIF=[k]=a\nIMAGEFILTER=LINEAR,DIFFERENCE\nENDIF\n"
+       "IMAGE=1-2,media/ICON-coin.png,0,0,100%,100%\n",
+       // White less the coin's gold on card 1, the gold itself on card 2.
+       Check2aPixels({{1, 50, 50, 0x0E3BF0}, {2, 50, 50, kCheck2aCoin}})},
       // ---- INDEX ----
       {"INDEX", "two sequences are compared item by item; the longer sets the number of results, the shorter repeats",
        "CARDS=3\n[p]=INDEX(a|n,banana|cabana|xyz)\nLOG=1-3,,Card {§}: [p]\n",
@@ -193,6 +207,14 @@ QList<TClaim> Check2aClaims() {
       {"RECTANGLE", "a positive angle turns the shape clockwise about its middle",
        "CARDS=1\nRECTANGLE=1,0,45%,100%,10%,#C0392B,#C0392B,1%,45\n",
        Check2aPixels({{1, 75, 75, kCheck2aRed}, {1, 25, 25, kCheck2aRed}, {1, 75, 25, kCheck2aWhite}})},
+      {"RECTANGLE", "the outline follows the pen set by EDGE and the fill the brush set by BRUSH",
+       "CARDS=2\nEDGE=1,NULL\nBRUSH=2,DIAGLEFT\nRECTANGLE=1-2,10%,10%,80%,80%,#C0392B,#2E86C1,10%\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.13, 0.5), kCheck2aBlue) << r.Log();
+         EXPECT_GT(Check2aCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aWhite), 0) << r.Log();
+         EXPECT_GT(Check2aCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aBlue), 0) << r.Log();
+       }},
       // ---- SAVE ----
       {"SAVE",
        "the extension is read in any letter case; another one, or none, is written as BMP with the extension .bmp",
@@ -263,6 +285,47 @@ QList<TClaim> Check2aClaims() {
   };
 }
 
+// The pages of two 2-cm cards with a gap of 0.5 cm on a page 4.8 cm wide,
+// after the lines (%1) that set the margins.
+QString Check2aGapPages(const QString& lines) {
+  return kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n") + lines +
+         QStringLiteral("\nGAP=0.5,0\nSAVEPAGES=sheet.png\n");
+}
+
+// Claims that compare the runs of several scripts.
+QList<TClaimGroup> Check2aGroups() {
+  return {
+      {"GAP",
+       "with a left margin of 0, or flag H, every card counts a gap after it: two 2-cm cards with a gap of 0.5 cm do "
+       "not fit across 4.8 cm; with a left margin of 0.1 cm they do",
+       {Check2aGapPages(QStringLiteral("PAGE=4.8,3,PORTRAIT\nMARGINS=0,0,0,0")),
+        Check2aGapPages(QStringLiteral("PAGE=4.8,3,PORTRAIT,H\nMARGINS=0.1,0,0,0")),
+        Check2aGapPages(QStringLiteral("PAGE=4.8,3,PORTRAIT\nMARGINS=0.1,0,0,0"))},
+       [](const QList<TClaimRun>& r) {
+         for (int n = 0; n < 2; ++n) {
+           EXPECT_FALSE(r[n].Picture(QStringLiteral("sheet_1.png")).isNull()) << r[n].Log();
+           EXPECT_FALSE(r[n].Picture(QStringLiteral("sheet_2.png")).isNull()) << r[n].Log();
+         }
+         EXPECT_FALSE(r[2].Picture(QStringLiteral("sheet_1.png")).isNull()) << r[2].Log();
+         EXPECT_TRUE(r[2].Picture(QStringLiteral("sheet_2.png")).isNull()) << r[2].Log();
+       }},
+      {"GAP",
+       "px counts pixels at the deck's DPI: 10 px at 50 DPI lays out as 0.508 cm",
+       {kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
+                                      "MARGINS=0.1,0,0,0\nGAP=10px,0\nSAVEPAGES=sheet.png\n"),
+        kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
+                                      "MARGINS=0.1,0,0,0\nGAP=0.508,0\nSAVEPAGES=sheet.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage px = r[0].Picture(QStringLiteral("sheet_1.png")),
+                      cm = r[1].Picture(QStringLiteral("sheet_1.png"));
+         ASSERT_FALSE(px.isNull()) << r[0].Log();
+         EXPECT_EQ(px, cm) << r[0].Log() << r[1].Log();
+         // The second card starts past the gap.
+         EXPECT_EQ(px.pixel(2 + 39 + 5, 20) & 0xFFFFFF, kCheck2aWhite) << r[0].Log();
+       }},
+  };
+}
+
 // The help pages' coin, emblem and workbook beside every script as media/,
 // and an opaque picture for a mask.
 TClaimFiles Check2aMedia() {
@@ -282,5 +345,23 @@ TEST(PagesCheck2aClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("pages_check2a_claims"));
   QList<TClaim> claims = Check2aClaims();
   for (TClaim& c : claims) c.script = kCheck2aCard + c.script;
-  CheckClaims(claims, work, Check2aMedia());
+  CheckClaims(claims, work + QStringLiteral("/one"), Check2aMedia());
+  CheckClaimGroups(Check2aGroups(), work + QStringLiteral("/groups"), Check2aMedia());
+}
+
+// DEPTH: card 0 in the range sets the depth of the canvas, as /SAVECANVAS
+// writes it: a gradient at 4 bits keeps 16 colours at most.
+TEST(PagesCheck2aClaims, DepthOfTheCanvas) {
+  const TClaimRun run = RunClaimScript(
+      {QStringLiteral("canvas"),
+       kCheck2aCard + QStringLiteral("CARDS=1\nRECTANGLE=0,0,0,100%,100%,#1F618D#F4D03F@90\nDEPTH=0,4\n"),
+       {}},
+      FreshScratchFolder(QStringLiteral("pages_check2a_canvas")), {QStringLiteral("/SAVECANVAS")});
+  const QImage canvas = run.Picture(QStringLiteral("canvas_0.png"));
+  ASSERT_FALSE(canvas.isNull()) << run.Log();
+  QSet<QRgb> colours;
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x) colours.insert(canvas.pixel(x, y));
+  EXPECT_LE(colours.size(), 16) << run.Log();
+  EXPECT_GT(colours.size(), 1) << run.Log();
 }
