@@ -258,6 +258,11 @@ QList<TClaim> Check2aClaims() {
       // ---- TEXTLIMIT ----
       {"TEXTLIMIT", "a switch other than ON and OFF is refused", "CARDS=1\nTEXTLIMIT=1,MAYBE\n",
        Check2aReports({QStringLiteral("Invalid flag for text <MAYBE>")})},
+      {"TEXTLIMIT", "with the HTML switch ON every HTML text sets TB; once it is OFF a later HTML text leaves it",
+       "CARDSIZE=4,4\nCARDS=1\nHTMLFONT=body,Arial,12,,#000000\nTEXTLIMIT=1,OFF,ON\n"
+       "HTMLTEXT=1,Hi,0,0,100%,25%,#FFFFFF,0,,100,body\nTEXTLIMIT=1,OFF,OFF\n"
+       "HTMLTEXT=1,Hi,0,3,100%,25%,#FFFFFF,0,,100,body\nRECTANGLE=1,0,{TB+0.2},4,0.2,#F1C40F\n",
+       Check2aPixels({{1, 50, 33, kCheck2aCoin}, {1, 50, 80, kCheck2aWhite}})},
       // ---- TOKENIZESEQ ----
       {"TOKENIZESEQ", "only the separator's first character counts; the default left out is empty",
        "CARDS=3\n[v]=TOKENIZESEQ(\"a:1|b:2|c\",2,\":;\")\nLOG=1-3,,\"Card {§}: <[v]>\"\n",
@@ -322,6 +327,16 @@ QList<TClaimGroup> Check2aGroups() {
          EXPECT_EQ(px, cm) << r[0].Log() << r[1].Log();
          // The second card starts past the gap.
          EXPECT_EQ(px.pixel(2 + 39 + 5, 20) & 0xFFFFFF, kCheck2aWhite) << r[0].Log();
+       }},
+      {"HTMLFONT",
+       "flag W writes the tag's text in upper case",
+       {kCheck2aCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,W,#000000\n"
+                                      "HTMLTEXT=1,abc,0,0,100%,100%,#FFFFFF,0,,100,body\n"),
+        kCheck2aCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,,#000000\n"
+                                      "HTMLTEXT=1,ABC,0,0,100%,100%,#FFFFFF,0,,100,body\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
        }},
   };
 }
