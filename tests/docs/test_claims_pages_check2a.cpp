@@ -245,6 +245,20 @@ QList<TClaim> Check2aClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Mask file does not contain transparency info."))) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("m.png")), 0.5, 0.5), kCheck2aRed) << r.Log();
        }},
+      {"SAVE",
+       "flag R turns the picture 90 degrees clockwise; with F the file goes into the zip file and leaves the folder; "
+       "#AA alone sets the opacity of the whole picture",
+       "CARDSIZE=2,3\nCARDS=1\nRECTANGLE=1,0,0,100%,50%,#C0392B\nSAVE=1,r.png,0,0,100%,100%,,,,,,,R\n"
+       "SAVE=1,z.png,0,0,100%,100%,,pack.zip,,,,,F\nSAVE=1,half.png,0,0,100%,100%,#80\n",
+       [](const TClaimRun& r) {
+         const QImage turned = r.Picture(QStringLiteral("r.png"));
+         EXPECT_EQ(turned.size(), QSize(59, 39)) << r.Log();
+         EXPECT_EQ(ClaimPixel(turned, 0.9, 0.5), kCheck2aRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(turned, 0.1, 0.5), kCheck2aWhite) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("pack.zip")).contains("z.png")) << r.Log();
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("z.png"))) << r.Log();
+         EXPECT_EQ(qAlpha(r.Picture(QStringLiteral("half.png")).pixel(5, 5)), 0x80) << r.Log();
+       }},
       // ---- SAVEPDF ----
       {"SAVEPDF", "several SAVEPDF lines write several files",
        paged + QStringLiteral("SAVEPDF=a.pdf\nSAVEPDF=b.pdf,M\n"),
