@@ -239,6 +239,14 @@ QList<TClaim> Check2aClaims() {
        Check2aReports(
            {QStringLiteral("Invalid SAVE flags <Q>"), QStringLiteral("Invalid color <#FF00QQ>"),
             QStringLiteral("Unknown card file style <fancy>, name it in a CARDFILESTYLE line above, or use plain")})},
+      {"SAVE",
+       "a transparent colour of colour characters that is no colour passes unreported and makes nothing "
+       "transparent",
+       "CARDS=1\nSAVE=1,d.png,0,0,100%,100%,#XYZ\n",
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid color"))) << r.Log();
+         EXPECT_EQ(qAlpha(r.Picture(QStringLiteral("d.png")).pixel(5, 5)), 255) << r.Log();
+       }},
       {"SAVE", "a mask without transparency is reported and the picture saved without it",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nSAVE=1,m.png,0,0,100%,100%,,,opaque.png\n",
        [](const TClaimRun& r) {
