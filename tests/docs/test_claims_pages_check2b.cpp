@@ -173,6 +173,22 @@ QList<TClaim> Check2bClaims() {
        Check2bReports({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
       {"ENDSECTION", "an ENDSECTION without SECTION is warned about", "CARDS=1\nLOG=1,,x\nENDSECTION\n",
        Check2bReports({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
+      {"ENDSECTION", "sections nest: a section off inside one on, and one on inside one off, are left out",
+       "CARDS=1\nSECTION=outer,ON\nLOG=1,,o1\nSECTION=inner,OFF\nLOG=1,,i1\nENDSECTION\nLOG=1,,o2\nENDSECTION\n"
+       "SECTION=off,OFF\nSECTION=in2,ON\nLOG=1,,f2\nENDSECTION\nENDSECTION\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("o1")) && r.LoggedLine(QStringLiteral("o2"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("i1")) || r.LoggedLine(QStringLiteral("f2"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("not balanced"))) << r.Log();
+       }},
+      // ---- HTMLTEXT ----
+      {"HTMLTEXT", "an empty angle and an empty alpha are refused",
+       "CARDS=1\nHTMLTEXT=1,x,0,0,1,1,#FFFFFF,,\nHTMLTEXT=1,y,0,0,1,1,#FFFFFF,0,,\n",
+       [](const TClaimRun& r) {
+         int refused = 0;
+         for (const QString& line : r.log) refused += line.contains(QStringLiteral("Invalid expression <>")) ? 1 : 0;
+         EXPECT_GE(refused, 2) << r.Log();
+       }},
       // ---- LINKCOLOR, LINKNEW ----
       {"LINKCOLOR", "it acts on the LINK lines that follow it only",
        "CARDS=1\nLINK\nName\nx\nENDLINK\nLINKCOLOR=Back,Name,B\nLOG=1,,<[Back]>\n",
@@ -210,6 +226,8 @@ QList<TClaimGroup> Check2bGroups() {
   const QString font = QStringLiteral(
       "CARDSIZE=3,1\nDPI=100\nBORDER=NONE\nCARDS=1\nFONTRANGE=1,%1,20,%2,#000000\n"
       "TEXT=1,Wave,0,0,100%,100%\n");
+  const QString footer =
+      QStringLiteral("CARDSIZE=2,2\nCARDS=1\nDPI=20\nPAGEFONT=DejaVu Sans,30,,#C0392B\n%1SAVEPAGES=page.png\n");
   return {
       {"HTMLTEXT",
        "the program's renderer starts the text about 25 pixels inside its box at 300 DPI; flag I starts at the edge "
@@ -236,6 +254,25 @@ QList<TClaimGroup> Check2bGroups() {
          }
          EXPECT_NE(r[0].Card(1), r[2].Card(1));
          EXPECT_NE(r[1].Card(1), r[5].Card(1));
+       }},
+      {"FOOTER",
+       "two footers with the same alignment are both drawn",
+       {footer.arg(QStringLiteral("FOOTER=,AAA,LEFT\n")), footer.arg(QStringLiteral("FOOTER=,WWWWWW,LEFT\n")),
+        footer.arg(QStringLiteral("FOOTER=,AAA,LEFT\nFOOTER=,WWWWWW,LEFT\n"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage one = r[0].Picture(QStringLiteral("page_1.png")),
+                      other = r[1].Picture(QStringLiteral("page_1.png")),
+                      both = r[2].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(one.isNull() || other.isNull() || both.isNull()) << r[2].Log();
+         // Every pixel of ink of either footer alone is ink on the page with both.
+         int missed = 0;
+         for (int y = 0; y < both.height(); ++y)
+           for (int x = 0; x < both.width(); ++x)
+             if ((qGray(one.pixel(x, y)) < 200 || qGray(other.pixel(x, y)) < 200) && qGray(both.pixel(x, y)) > 240)
+               ++missed;
+         EXPECT_EQ(missed, 0) << r[2].Log();
+         EXPECT_NE(both, one);
+         EXPECT_NE(both, other);
        }},
       {"FOOTER",
        "the text uses the font of PAGEFONT",
