@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <functional>
+#include <tuple>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -206,6 +207,14 @@ QList<TClaim> Check2bClaims() {
        "CARDS=1\nLINKENCODE=\nLINKENCCSV=[]\nLINKCSV=UTF8\nLINK=c.csv\nLOG=1,,a=[Name]\n",
        Check2bLogs({QStringLiteral("a=\"Fire 2 Ice\"")}),
        {{QStringLiteral("c.csv"), QByteArray("Name,Cost\nFire [Cost] Ice,2\n")}}},
+      {"ranges", "under BASERANGE OFF the places of a backwards range count from its lowest card",
+       "CARDS=4\nBASERANGE=,OFF\nLOG=4-1,,B1|B2|B3|B4\nLOG=3-2,,C1|C2\n",
+       [](const TClaimRun& r) {
+         QStringList logged;
+         for (const QString& line : r.log)
+           if (line.size() == 2 && (line[0] == u'B' || line[0] == u'C')) logged << line;
+         EXPECT_EQ(logged, QStringList({"B1", "B2", "C1", "B3", "C2", "B4"})) << r.Log();
+       }},
       // ---- ranges ----
       {"ranges", "a#n is n cards from a; -1 is no card; an empty range is every card",
        "CARDS=5\nLOG=2#3,,b{§}\nLOG=-1,,c{§}\nLOG=,,d{§}\n",
@@ -254,6 +263,22 @@ QList<TClaimGroup> Check2bGroups() {
          }
          EXPECT_NE(r[0].Card(1), r[2].Card(1));
          EXPECT_NE(r[1].Card(1), r[5].Card(1));
+       }},
+      {"printing",
+       "without PAGE, MARGINS and GAP the page is A4 with 1 cm margins and touching cards",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=50\nBORDER=NONE\n"
+                       "RECTANGLE=,0,0,100%,100%,#0000FF,#0000FF,0\nSAVEPAGES=page.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         // 21 by 29.7 cm at 50 DPI; 1 cm is 20 pixels, a card 124 by 173.
+         EXPECT_EQ(page.size(), QSize(414, 585));
+         for (const auto& [x, y, blue] :
+              {std::tuple{19, 100, false}, std::tuple{20, 100, true}, std::tuple{100, 19, false},
+               std::tuple{100, 20, true}, std::tuple{143, 100, true}, std::tuple{144, 100, true},
+               std::tuple{100, 192, true}, std::tuple{100, 193, true}, std::tuple{391, 100, true},
+               std::tuple{392, 100, false}})
+           EXPECT_EQ((page.pixel(x, y) & 0xFFFFFF) == 0x0000FF, blue) << x << "," << y;
        }},
       {"FOOTER",
        "two footers with the same alignment are both drawn",
@@ -325,4 +350,14 @@ TEST(Check2bClaims, ASectionSwitchedOffOnTheCommandLineIsLeftOut) {
   QStringList files;
   for (int n = 1; n <= 7; ++n) files << QStringLiteral("deck_%1.png").arg(n);
   EXPECT_EQ(duplex.CardFiles(), files) << duplex.Log();
+}
+
+// SAVESHOWCASE: a file name without a folder goes to the output folder.
+TEST(Check2bClaims, AShowcaseWithoutAFolderGoesToTheOutputFolder) {
+  const QString work = FreshScratchFolder(QStringLiteral("pages_check2b_showcase"));
+  const TClaimRun run = RunClaimScript(
+      {QStringLiteral("show"), QStringLiteral("CARDSIZE=2,2\nCARDS=2\nDPI=20\nSAVESHOWCASE=row.png\n"), {}}, work,
+      {QStringLiteral("/OUTPUT=") + work + QStringLiteral("/out/"), QStringLiteral("/CREATEPNG")});
+  EXPECT_FALSE(QImage::fromData(ClaimFileBytes(work + QStringLiteral("/out/row.png"))).isNull()) << run.Log();
+  EXPECT_EQ(run.File(QStringLiteral("row.png")), QByteArray("(no file)")) << run.Log();
 }
