@@ -235,6 +235,9 @@ QList<TClaimGroup> Check2bGroups() {
   const QString font = QStringLiteral(
       "CARDSIZE=3,1\nDPI=100\nBORDER=NONE\nCARDS=1\nFONTRANGE=1,%1,20,%2,#000000\n"
       "TEXT=1,Wave,0,0,100%,100%\n");
+  const QString size = QStringLiteral(
+      "CARDSIZE=4,2.54\nDPI=100\nBORDER=NONE\nCARDS=1\nFONTRANGE=1,DejaVu Sans,%1,T,#000000\n"
+      "TEXT=1,Hxg,0,0,100%,100%\n");
   const QString footer =
       QStringLiteral("CARDSIZE=2,2\nCARDS=1\nDPI=20\nPAGEFONT=DejaVu Sans,30,,#C0392B\n%1SAVEPAGES=page.png\n");
   return {
@@ -247,6 +250,32 @@ QList<TClaimGroup> Check2bGroups() {
          EXPECT_LE(Check2bLeftInk(r[0].Card(1)), 34) << r[0].Log();
          EXPECT_GE(Check2bLeftInk(r[1].Card(1)), 0) << r[1].Log();
          EXPECT_LE(Check2bLeftInk(r[1].Card(1)), 9) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "a negative width mirrors the text; flag T leaves the background colour out",
+       {QStringLiteral("CARDSIZE=3,1\nDPI=100\nBORDER=NONE\nCARDS=3\nHTMLFONT=b,Arial,14,,#000000\n"
+                       "RECTANGLE=,0,0,100%,100%,#00FF00,#00FF00,0\nHTMLTEXT=1,<b>Ab</b>,0,0,3,1,#FFFFFF,0,,100,b\n"
+                       "HTMLTEXT=2,<b>Ab</b>,0,0,-3,1,#FFFFFF,0,,100,b\n"
+                       "HTMLTEXT=3,<b>Ab</b>,0,0,3,1,#FFFFFF,0,T,100,b\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage plain = r[0].Card(1), mirrored = r[0].Card(2), clear = r[0].Card(3);
+         ASSERT_FALSE(plain.isNull() || mirrored.isNull() || clear.isNull()) << r[0].Log();
+         int differ = 0;
+         for (int y = 0; y < plain.height(); ++y)
+           for (int x = 0; x < plain.width(); ++x)
+             differ += plain.pixel(x, y) != mirrored.pixel(plain.width() - 1 - x, y) ? 1 : 0;
+         EXPECT_EQ(differ, 0) << r[0].Log();
+         EXPECT_NE(plain, mirrored);
+         EXPECT_EQ(ClaimPixel(plain, 0.02, 0.05), 0xFFFFFFu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(clear, 0.02, 0.05), 0x00FF00u) << r[0].Log();
+       }},
+      {"FONTRANGE",
+       "a size in % is that share of the card's height at 96 pixels an inch in points: 50% of one inch is 48 points",
+       {size.arg(QStringLiteral("50%")), size.arg(QStringLiteral("48")), size.arg(QStringLiteral("36"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << r[0].Log();
        }},
       {"FONTRANGE",
        "Sans and Monospace are the system's families; a weight the family lacks draws with its nearest one",
