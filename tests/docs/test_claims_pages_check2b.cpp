@@ -127,6 +127,11 @@ QList<TClaim> Check2bClaims() {
        "[lc]=FRAMECOUNT(l)\n[ac]=FRAMECOUNT(a)\n[bc]=FRAMECOUNT(b)\n[cc]=FRAMECOUNT(c)\n[dc]=FRAMECOUNT(d)\n"
        "LOG=1,,counts [lc] [ac] [bc] [cc] [dc]\n",
        Check2bLogs({QStringLiteral("counts 6 2 2 1 1")})},
+      {"FRAMENET", "with F a copy equal to the first frame of the label's name adds no frame",
+       "CARDS=1\n<t>=0,0,1,1\n<t>=2,0,1,1\n<t>=2,2,1,1\n[f]=FRAMENET(t,t,0,999999,F)\n[fc]=FRAMECOUNT(f)\n"
+       "LOG=1,,copies [fc]\n",
+       // Six links end at B, C, A, C, A and B: the last B is the first frame made.
+       Check2bLogs({QStringLiteral("copies 5")})},
       // ---- RANGEINT ----
       {"RANGEINT", "the cards of the first range in its order that are in every other range; -1 when none is",
        "CARDS=1\n[a]=RANGEINT(1-3,5-8)\n[b]=RANGEINT(5-1,2-4)\n[c]=RANGEINT(1-6,2-5,4-8)\n"
