@@ -125,7 +125,7 @@ void TEditorAssist::CreateWidgets() {
   }
   connect(pnPreview_, &QSplitter::splitterMoved, this, [this] { PaneWidthsChanged(); });
   connect(clbPreview_, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { ApplyCheckedFlags(); });
-  connect(clbPreview_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  connect(clbPreview_, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   });
   // A right click gives every line of the same directive these flags.

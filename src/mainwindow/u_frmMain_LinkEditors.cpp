@@ -50,7 +50,7 @@ TLinkEditorServices TfrmMain::LinkEditorServices(TDeck& deck) {
     if (current()) ValidateAndBuild();
   };
   s.BuildEnabled = [this, current] { return current() && Action(QStringLiteral("actBuild"))->isEnabled(); };
-  s.SetRangeToCard = [this, d, current](int card) {
+  s.SetRangeToCard = [d, current](int card) {
     if (!current()) return;
     if (TDMData* store = d->Store()) store->LocateCard(card);
     d->SetFirstCard(card);

@@ -291,10 +291,16 @@ bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& param
   double fs = 0, fe = 0, rs = 0, re = 0;
   bool curved = false;
   if (f.Count() >= 15) {
-    const bool factors = ReadPlainNumber(f, 14, fs) & ReadPlainNumber(f, 15, fe);
+    // Each value is read, whether the one before it was or not.
+    const bool startFactor = ReadPlainNumber(f, 14, fs);
+    const bool endFactor = ReadPlainNumber(f, 15, fe);
     bool radii = true;
-    if (f.Count() >= 17) radii = ReadPlainNumber(f, 16, rs) & ReadPlainNumber(f, 17, re);
-    curved = factors && radii;
+    if (f.Count() >= 17) {
+      const bool startRadius = ReadPlainNumber(f, 16, rs);
+      const bool endRadius = ReadPlainNumber(f, 17, re);
+      radii = startRadius && endRadius;
+    }
+    curved = startFactor && endFactor && radii;
     if (!radii) rs = re = 0;
   }
   const QString schema = f.Count() >= 18 ? f.Pick(18) : QString();
