@@ -388,7 +388,6 @@ bool TVisualRenderer::RunHandler(int type, const QString& params, TDrawBitmap& t
   TExecCall call;
   call.Target = &target;
   call.Deck = &deck_;
-  call.Line = &engine_.Line();
   call.Params = params;
   call.Card = card;
   // Drawing directives draw whatever the card; the editor shows every object.
@@ -407,7 +406,6 @@ void TVisualRenderer::ApplyState(int type, const QString& params, TDrawBitmap& t
   TExecCall call;
   call.Target = &target;
   call.Deck = &deck_;
-  call.Line = &engine_.Line();
   call.Params = params;
   call.Card = card;
   // ICON, HTMLIMAGE and HTMLKEY apply on every card; EDGE, BRUSH and FONTRANGE only in their range.

@@ -9,16 +9,13 @@
 class TEngine;
 class TDeck;
 class TDrawBitmap;
-class TLineContext;
 
 // Everything the card loop knows when it hands a line to its handler; each
-// handler takes the part its shape names. Line is the state the line runs
-// in (the run's, TBuildRun::Line), which the Exec handlers reach through
-// their engine's run.
+// handler takes the part its shape names. The state the line runs in is
+// the engine's run's (TEngine::Line).
 struct TExecCall {
   TDrawBitmap* Target = nullptr;
   TDeck* Deck = nullptr;
-  TLineContext* Line = nullptr;
   QString Params;
   int Card = 0;
   bool IgnoreRange = false;
@@ -54,18 +51,18 @@ class TDispatchTable {
 
 // Each family of directives registers its handlers; the standard table calls
 // them all.
-void RegisterStateHandlers(TDispatchTable& table);    // script state, pen, brush and placement
-void RegisterShapeHandlers(TDispatchTable& table);    // shapes, polygons, lines, curves
+void RegisterStateHandlers(TDispatchTable& table);       // script state, pen, brush and placement
+void RegisterShapeHandlers(TDispatchTable& table);       // shapes, polygons, lines, curves
 void RegisterProceduralHandlers(TDispatchTable& table);  // fills, grids, tracks, symbols, QR codes, mandalas
-void RegisterTextHandlers(TDispatchTable& table);     // fonts and text
-void RegisterImageHandlers(TDispatchTable& table);    // image settings and IMAGE
-void RegisterOutputHandlers(TDispatchTable& table);   // SAVE, CMYK, PNGCOMP, PLYVANE
-void RegisterLayerHandlers(TDispatchTable& table);    // LAYER, ENDLAYER, LAYERDRAW, COPY
-void RegisterColorHandlers(TDispatchTable& table);    // COLOR, CHROMAKEY, COLORCHANGE
-void RegisterIconHandlers(TDispatchTable& table);     // ICON, ICONS
-void RegisterPatternHandlers(TDispatchTable& table);  // PATTERN, MOSAIC
-void RegisterVectorHandlers(TDispatchTable& table);   // VECTOR, LOADPDF
-void RegisterHtmlHandlers(TDispatchTable& table);     // HTMLFONT, HTMLTEXT
+void RegisterTextHandlers(TDispatchTable& table);        // fonts and text
+void RegisterImageHandlers(TDispatchTable& table);       // image settings and IMAGE
+void RegisterOutputHandlers(TDispatchTable& table);      // SAVE, CMYK, PNGCOMP, PLYVANE
+void RegisterLayerHandlers(TDispatchTable& table);       // LAYER, ENDLAYER, LAYERDRAW, COPY
+void RegisterColorHandlers(TDispatchTable& table);       // COLOR, CHROMAKEY, COLORCHANGE
+void RegisterIconHandlers(TDispatchTable& table);        // ICON, ICONS
+void RegisterPatternHandlers(TDispatchTable& table);     // PATTERN, MOSAIC
+void RegisterVectorHandlers(TDispatchTable& table);      // VECTOR, LOADPDF
+void RegisterHtmlHandlers(TDispatchTable& table);        // HTMLFONT, HTMLTEXT
 
 // Adapters from the table's call to a handler of each shape.
 #define PV_REGISTER_A(table, K)                                                         \

@@ -495,7 +495,6 @@ class TLineRunner {
       TExecCall call;
       call.Target = &run_.Bitmap(run_.Placement.Target);
       call.Deck = &deck_;
-      call.Line = &run_.Line();
       // A card drawn silently starts no program; SAVE tests its range on a
       // bitmap of no size, of which it writes nothing.
       std::optional<TDrawBitmap> nothing;

@@ -50,9 +50,10 @@ class BuildTest : public ::testing::Test {
     deck->SetWorkFolder(scratch.path());
     RegisterStateHandlers(table);
     table.Register(QStringLiteral("RECTANGLE"), [this](TEngine& e, const TExecCall& c) { return Rectangle(e, c); });
-    table.Register(QStringLiteral("LINE"), [this](TEngine&, const TExecCall& c) {
-      calls.append({c.Card, c.Line->Values().Counters.CardNumber, c.Line->Values().Counters.FrameNumber,
-                    c.Line->Values().Counters.IntCounters[0].Value, c.Params});
+    table.Register(QStringLiteral("LINE"), [this](TEngine& e, const TExecCall& c) {
+      const TScriptValues& values = e.Line().Values();
+      calls.append({c.Card, values.Counters.CardNumber, values.Counters.FrameNumber,
+                    values.Counters.IntCounters[0].Value, c.Params});
       return true;
     });
     table.Register(QStringLiteral("DEPTH"), [](TEngine& e, const TExecCall& c) {
@@ -65,13 +66,11 @@ class BuildTest : public ::testing::Test {
     });
     engine.SetDispatchTable(&table);
   }
-  void TearDown() override {
-    SetUiHost(nullptr);
-  }
+  void TearDown() override { SetUiHost(nullptr); }
 
   bool Rectangle(TEngine& e, const TExecCall& c) {
     TDeck& d = *c.Deck;
-    const TLineContext& line = *c.Line;
+    const TLineContext& line = e.Line();
     const QStringList p = SplitDelimited(c.Params);
     const QString range = line.ApplyRangeOffset(p.value(0));
     if (!IsCardInRange(range, c.Card, d.Script.DeckSize)) return false;
@@ -122,8 +121,7 @@ class BuildTest : public ::testing::Test {
   TEngine engine{&log};
   TUiHostBuildEvents events{host};
   TDispatchTable table;
-  std::unique_ptr<TDeck> deck =
-      TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
   QList<TCall> calls;
   QList<TCall> rectangles;
 };

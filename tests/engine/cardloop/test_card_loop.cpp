@@ -121,12 +121,8 @@ TEST_F(BuildTest, ForLoopsRunTheirBodyOncePerValue) {
     const char* forLine;
     QList<int> values;
   } cases[] = {
-      {"FOR=A,1,3", {1, 2, 3}},
-      {"FOR=A,3,1,-1", {3, 2, 1}},
-      {"FOR=A,1,3,2", {1, 3}},
-      {"FOR=A,1,3,-1", {}},
-      {"FOR=A,3,1", {}},
-      {"FOR=A,1,3,0", {}},
+      {"FOR=A,1,3", {1, 2, 3}}, {"FOR=A,3,1,-1", {3, 2, 1}}, {"FOR=A,1,3,2", {1, 3}},
+      {"FOR=A,1,3,-1", {}},     {"FOR=A,3,1", {}},           {"FOR=A,1,3,0", {}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Build(SmallDeck(1, {c.forLine, "LINE=1,0,0,1,1,#000000", "NEXT", "TAG=1,after,1"})));
@@ -143,15 +139,15 @@ TEST_F(BuildTest, AForLoopAbandonedAtTheQuestionLeavesTheStack) {
   // The inner loop runs away and the headless answer to the question is No.
   // Its entry must go: otherwise the outer NEXT (after a small loop that
   // resets the jump count) would step A and jump back into the inner body.
-  ASSERT_TRUE(Build(SmallDeck(1, {"FOR=B,1,2", "FOR=A,1,20000", "LINE=1,0,0,1,1,#000000", "NEXT", "FOR=C,1,1",
-                                  "NEXT", "NEXT"})));
+  ASSERT_TRUE(Build(
+      SmallDeck(1, {"FOR=B,1,2", "FOR=A,1,20000", "LINE=1,0,0,1,1,#000000", "NEXT", "FOR=C,1,1", "NEXT", "NEXT"})));
   int bodies = 0;
   for (const auto& c : calls) bodies += c.card == 1;
   EXPECT_EQ(bodies, 2 * 10001);
   EXPECT_EQ(deck->Values().Counters.IntCounters[1].Value, 3);
   EXPECT_TRUE(engine.BuildRun().Card.ForStack.IsEmpty());
-  EXPECT_TRUE(host.Shown().contains(
-      "It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
+  EXPECT_TRUE(
+      host.Shown().contains("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
 }
 
 TEST_F(BuildTest, CanvasWorkDrawsTheCanvasAfterTheCardsOfItsRange) {
@@ -198,8 +194,8 @@ TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
 // both, in the order they were defined. The log's listing of the script
 // shows each run.
 TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
-  table.Register(QStringLiteral("TEXT"), [this](TEngine&, const TExecCall& c) {
-    calls.append({c.Card, c.Line->Values().Counters.CardNumber, c.Line->Values().Counters.FrameNumber, 0, c.Params});
+  table.Register(QStringLiteral("TEXT"), [this](TEngine& e, const TExecCall& c) {
+    calls.append({c.Card, e.Line().Values().Counters.CardNumber, e.Line().Values().Counters.FrameNumber, 0, c.Params});
     return true;
   });
   const bool noShowScript = DMBase().NoShowScript;
@@ -207,12 +203,10 @@ TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
   DMBase().SetNoShowScript(false);
   const QString mark = U("\xC2\xB5");
   ASSERT_TRUE(Build(SmallDeck(1, {"<F>=0,0,1,1", "<F>=1,0,1,1", "<F>=0,1,1,1", "<G>=1,1,1,1", "<G>=0,2,1,1",
-                                  "LINE=1,<F>,#000000,1,,<G>", "TEXT=1," + mark + ",<F>",
-                                  "RECTANGLE=1,<F>,#FF0000"})));
-  const QStringList lineRuns = {"1,0  ,  0  ,  1  ,  1,#000000,1,,1   ,   1   ,   1   ,   1",
-                                "1,1,0,1,1,#000000,1,,1   ,   1   ,   1   ,   1",
-                                "1,0,1,1,1,#000000,1,,1   ,   1   ,   1   ,   1",
-                                "1,0  ,  0  ,  1  ,  1,#000000,1,,0,2,1,1"};
+                                  "LINE=1,<F>,#000000,1,,<G>", "TEXT=1," + mark + ",<F>", "RECTANGLE=1,<F>,#FF0000"})));
+  const QStringList lineRuns = {
+      "1,0  ,  0  ,  1  ,  1,#000000,1,,1   ,   1   ,   1   ,   1", "1,1,0,1,1,#000000,1,,1   ,   1   ,   1   ,   1",
+      "1,0,1,1,1,#000000,1,,1   ,   1   ,   1   ,   1", "1,0  ,  0  ,  1  ,  1,#000000,1,,0,2,1,1"};
   const QStringList textBoxes = {"0    ,    0    ,    1    ,    1", "1,0,1,1", "0,1,1,1"};
   QStringList runs;
   for (const auto& c : calls)
@@ -221,10 +215,10 @@ TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
                                "1: 1,F," + textBoxes[0], "2: 1,F," + textBoxes[1], "3: 1,F," + textBoxes[2]}));
   QStringList listed = shown.Lines().filter(QRegularExpression("^[0-9]+: (LINE|TEXT)="));
   listed.removeDuplicates();
-  EXPECT_EQ(listed, QStringList({"9: LINE=" + lineRuns[0], "9: LINE=" + lineRuns[1], "9: LINE=" + lineRuns[2],
-                                 "9: LINE=" + lineRuns[3], "10: TEXT=1," + mark + "," + textBoxes[0],
-                                 "10: TEXT=1," + mark + "," + textBoxes[1],
-                                 "10: TEXT=1," + mark + "," + textBoxes[2]}));
+  EXPECT_EQ(listed,
+            QStringList({"9: LINE=" + lineRuns[0], "9: LINE=" + lineRuns[1], "9: LINE=" + lineRuns[2],
+                         "9: LINE=" + lineRuns[3], "10: TEXT=1," + mark + "," + textBoxes[0],
+                         "10: TEXT=1," + mark + "," + textBoxes[1], "10: TEXT=1," + mark + "," + textBoxes[2]}));
   ASSERT_EQ(rectangles.size(), 3);
   EXPECT_EQ(Pixel(1, 5, 5), kRed);
   EXPECT_EQ(Pixel(1, 25, 5), kRed);
@@ -235,8 +229,8 @@ TEST_F(BuildTest, ALineOverTheFramesOfOneNameRunsOncePerFrame) {
 TEST_F(BuildTest, ALineOutsideItsRangePutsTheCountersBack) {
   // The handler changes counter A while it reads its line, then finds that
   // the line does not apply to the card (every card but 1).
-  table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    c.Line->Values().Counters.IntCounters[0].Value += 100;
+  table.Register(QStringLiteral("ELLIPSE"), [](TEngine& e, const TExecCall& c) {
+    e.Line().Values().Counters.IntCounters[0].Value += 100;
     return c.Card == 1;
   });
   ASSERT_TRUE(Build(SmallDeck(2, {"ELLIPSE=1,0,0,1,1,#FF0000", "LINE=1-2,0,0,1,1,#000000"})));

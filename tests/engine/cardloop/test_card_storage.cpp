@@ -147,8 +147,8 @@ TEST_F(BuildTest, CopyCardCopiesAndTurns) {
 }
 
 TEST_F(BuildTest, CopiesInACircleKeepTheirOwnImages) {
-  ASSERT_TRUE(Build(SmallDeck(3, {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
-                                  "COPYCARD=1-2,2-1", "COPYCARD=3,1"})));
+  ASSERT_TRUE(Build(SmallDeck(
+      3, {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF", "COPYCARD=1-2,2-1", "COPYCARD=3,1"})));
   EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
   EXPECT_EQ(Pixel(2, 5, 5), kBlue);
   // Card 3 copies card 1, which is itself part of the circle.
@@ -242,11 +242,11 @@ TEST_F(BuildTest, PageColoursFollowThePagesOfTheCards) {
 TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
   // A page of 3 x 3 cards: fronts 1..3 after the deck's 3 cards, their back
   // (card 2) on the next sheet, mirrored in the row.
-  ASSERT_TRUE(Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
-                     "DUPLEX=1|3,2"}));
+  ASSERT_TRUE(
+      Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF", "DUPLEX=1|3,2"}));
   ASSERT_GE(deck->Script.CardsCount, 15) << Messages().join('\n').toStdString();
   EXPECT_EQ(Pixel(4, 3, 3), kStoredRed);  // card 1 again, first front
-  EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
+  EXPECT_EQ(Pixel(15, 3, 3), kBlue);      // its back: row 1, column 3 of the next sheet
 }
 
 TEST_F(BuildTest, PrintDuplexOrFoldKeepsOnlyTheCardsTheyAdd) {
@@ -377,8 +377,8 @@ TEST_F(BuildTest, LimitsReadOnlyWhatTheirOwnBuildDrew) {
     return e.ExecLIMIT(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);
   });
   QList<QPair<int, int>> firstCard;  // TR and PR as card 1 reads them
-  table.Register(QStringLiteral("LINE"), [&firstCard](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) firstCard.append({c.Line->Values().Counters.TextRight, c.Line->Values().Counters.LimitRight});
+  table.Register(QStringLiteral("LINE"), [&firstCard](TEngine& e, const TExecCall& c) {
+    if (c.Card == 1) firstCard.append({e.Line().Values().Counters.TextRight, e.Line().Values().Counters.LimitRight});
     return true;
   });
   const QStringList lines = {"TEXTLIMIT=1", "LIMIT=1", "LINE=1,0,0,1,1", "TEXT=2,word,0.5,0.5,2,1"};
@@ -426,7 +426,7 @@ void RecordHtmlTexts(TDispatchTable& table, QStringList& texts, const QString& f
     THtmlKeyTable& keys = *e.BuildRun().Result.HtmlKeys;
     bool fontUsed = false;
     const QString text = ApplyHtmlImages(
-        keys, ApplyParagraphFonts(*c.Line, keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,
+        keys, ApplyParagraphFonts(e.Line(), keys, p.value(1), c.Card, QString(), QString(), QString(), false), false,
         fontUsed, 1);
     texts.append(QString(text).replace(QRegularExpression(QStringLiteral("<img [^>]*>")), QStringLiteral("<img>")));
     return true;

@@ -87,11 +87,11 @@ TEST_F(BuildTest, AWindowReadsTheDecksOwnStateWhileTheBuildLetsEventsIn) {
 // build, not by the first card of the next build of the same validation.
 TEST_F(BuildTest, EachBuildStartsFromTheCountersAndColoursValidationLeft) {
   QStringList texts;  // what TEXT lines are given, card by card
-  table.Register(QStringLiteral("TEXT"), [&texts](TEngine&, const TExecCall& c) {
-    TDirectiveParams p(*c.Line, c.Params, c.Card, c.LineIndex);
+  table.Register(QStringLiteral("TEXT"), [&texts](TEngine& e, const TExecCall& c) {
+    TDirectiveParams p(e.Line(), c.Params, c.Card, c.LineIndex);
     if (!p.Begin(c.IgnoreRange)) return false;
     texts << QString::number(c.Card) + QLatin1Char(':') + p.PickSubstitutedIfBraced(2) + QLatin1Char(' ') +
-                 c.Line->ResolveColorLetters(QStringLiteral("#ZZZZZZ"));
+                 e.Line().ResolveColorLetters(QStringLiteral("#ZZZZZZ"));
     return true;
   });
   table.Register(QStringLiteral("COLORS"), [](TEngine& e, const TExecCall& c) {
