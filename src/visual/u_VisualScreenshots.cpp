@@ -22,12 +22,17 @@
 
 namespace {
 
-bool Grab(QWidget& window, const QString& file) {
-  window.show();
+// Lets the windows lay themselves out and paint.
+void Settle() {
   for (int i = 0; i < 5; ++i) {
     QApplication::processEvents();
     QThread::msleep(40);
   }
+}
+
+bool Grab(QWidget& window, const QString& file) {
+  window.show();
+  Settle();
   return window.grab().save(file, "PNG");
 }
 
@@ -39,16 +44,10 @@ bool GrabWithAlignMenu(TfrmVisual& editor, const QString& file) {
   // On the screen, as a user sees it: a menu keeps within the screen.
   const QRect before = editor.geometry();
   editor.setGeometry(editor.screen()->availableGeometry());
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
+  Settle();
   editing->ShowGroupAlignMenu();
   QMenu* menu = editing->GroupAlignMenu();
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
+  Settle();
   QPixmap picture = editor.grab();
   QPainter painter(&picture);
   painter.drawPixmap(menu->pos() - editor.mapToGlobal(QPoint(0, 0)), menu->grab());
