@@ -153,6 +153,43 @@ QRgb ClaimPixel(const QImage& image, double fx, double fy) {
   return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
 }
 
+std::function<void(const TClaimRun&)> ClaimLogsLines(const QStringList& lines) {
+  return [lines](const TClaimRun& r) {
+    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
+  };
+}
+
+std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts) {
+  return [parts](const TClaimRun& r) {
+    for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();
+  };
+}
+
+std::function<void(const TClaimRun&)> ClaimCardPixels(const QList<TClaimCardPixel>& pixels) {
+  return [pixels](const TClaimRun& r) {
+    for (const TClaimCardPixel& p : pixels) {
+      ASSERT_FALSE(r.Card(p.card).isNull()) << "no card " << p.card << "\n" << r.Log();
+      EXPECT_EQ(ClaimPixel(r.Card(p.card), p.x / 100, p.y / 100), p.colour)
+          << "card " << p.card << " at " << p.x << "%," << p.y << "%\n"
+          << r.Log();
+    }
+  };
+}
+
+int ClaimColourCount(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  return count;
+}
+
+int ClaimLeftInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
 QStringList ClaimPdfPages(const TClaimRun& run, const QString& file) {
   const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(run.folder + u'/' + file);
   if (!doc) return {QStringLiteral("(no PDF)")};

@@ -117,6 +117,24 @@ TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const 
 // there is no picture).
 QRgb ClaimPixel(const QImage& image, double fx, double fy);
 
+// Checks of a claim's run: each text is a whole line of the log (what a LOG
+// line wrote); each text is part of a line of the log.
+std::function<void(const TClaimRun&)> ClaimLogsLines(const QStringList& lines);
+std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts);
+
+// The colour at points of card n, given in % of its size, as a check.
+struct TClaimCardPixel {
+  int card;
+  double x, y;  // in %
+  QRgb colour;
+};
+std::function<void(const TClaimRun&)> ClaimCardPixels(const QList<TClaimCardPixel>& pixels);
+
+// How many pixels of the picture have exactly that colour; the first column
+// that holds dark ink (-1 on a blank picture).
+int ClaimColourCount(const QImage& image, QRgb colour);
+int ClaimLeftInk(const QImage& image);
+
 // What each page of a PDF the run wrote shows in its middle: "blue", "red"
 // or "?" (the help pages' sample PDF holds a blue square and a red disk),
 // followed by how far the page is turned clockwise ("/90", "/180", "/270");

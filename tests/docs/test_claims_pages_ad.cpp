@@ -28,20 +28,6 @@ constexpr QRgb kPagesAdCoin = 0xF1C40F;
 // A small card without a border: 39 pixels a side.
 const QString kPagesAdCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
-// Each text is a line of the log.
-std::function<void(const TClaimRun&)> PagesAdLogs(const QStringList& lines) {
-  return [lines](const TClaimRun& r) {
-    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
-  };
-}
-
-// Each text is part of a line of the log.
-std::function<void(const TClaimRun&)> PagesAdReports(const QStringList& parts) {
-  return [parts](const TClaimRun& r) {
-    for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();
-  };
-}
-
 // The logged lines that match the pattern whole, in their order.
 QStringList PagesAdLinesOf(const TClaimRun& r, const QString& pattern) {
   const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
@@ -49,39 +35,6 @@ QStringList PagesAdLinesOf(const TClaimRun& r, const QString& pattern) {
   for (const QString& line : r.log)
     if (whole.match(line).hasMatch()) lines << line;
   return lines;
-}
-
-// The colour at points of card n, given in % of its size.
-struct TPagesAdPixel {
-  int card;
-  double x, y;  // in %
-  QRgb colour;
-};
-std::function<void(const TClaimRun&)> PagesAdPixels(const QList<TPagesAdPixel>& pixels) {
-  return [pixels](const TClaimRun& r) {
-    for (const TPagesAdPixel& p : pixels) {
-      ASSERT_FALSE(r.Card(p.card).isNull()) << "no card " << p.card << "\n" << r.Log();
-      EXPECT_EQ(ClaimPixel(r.Card(p.card), p.x / 100, p.y / 100), p.colour)
-          << "card " << p.card << " at " << p.x << "%," << p.y << "%\n"
-          << r.Log();
-    }
-  };
-}
-
-// How many pixels of the picture have exactly that colour.
-int PagesAdCount(const QImage& image, QRgb colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
-  return count;
-}
-
-// The first column that holds dark ink (-1 on a blank picture).
-int PagesAdLeftInk(const QImage& image) {
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (qGray(image.pixel(x, y)) < 128) return x;
-  return -1;
 }
 
 // A picture red on its left half and green on its right, with a square of
@@ -103,7 +56,7 @@ QString PagesAdKeyed(const QString& lines) {
 // The colours of the left half, the right half and the middle of the keyed
 // picture as drawn.
 std::function<void(const TClaimRun&)> PagesAdKeyedShows(QRgb left, QRgb right, QRgb middle) {
-  return PagesAdPixels({{1, 10, 10, left}, {1, 90, 10, right}, {1, 50, 50, middle}});
+  return ClaimCardPixels({{1, 10, 10, left}, {1, 90, 10, right}, {1, 50, 50, middle}});
 }
 
 // Each script follows kPagesAdCard.
@@ -113,11 +66,11 @@ QList<TClaim> PagesAdClaims() {
       // ---- AUTOLABEL ----
       {"AUTOLABEL", "a step of 0 counts as 1; an unreadable start counts as 1; the sequence stops before the end",
        "CARDS=3\n[a]=AUTOLABEL(1,3,0)\n[b]=AUTOLABEL(q,3)\n[c]=AUTOLABEL(1,10,4)\nLOG=1-3,,Card {§}: [a] [b] [c]\n",
-       PagesAdLogs(
+       ClaimLogsLines(
            {QStringLiteral("Card 1: 1 1 1"), QStringLiteral("Card 2: 2 2 5"), QStringLiteral("Card 3: 3 3 9")})},
       {"AUTOLABEL", "a start above the end with a positive step gives an empty result; the separator is any text",
        "CARDS=1\n[a]=AUTOLABEL(5,3)\n[b]=AUTOLABEL(1,3,1,/)\nLOG=1,,\"empty <[a]> joined [b]\"\n",
-       PagesAdLogs({QStringLiteral("empty <> joined 1/2/3")})},
+       ClaimLogsLines({QStringLiteral("empty <> joined 1/2/3")})},
       // ---- BASERANGE ----
       {"BASERANGE",
        "the choice holds for the lines after it on the cards of its range and returns to the default at every card",
@@ -128,96 +81,96 @@ QList<TClaim> PagesAdClaims() {
              << r.Log();
        }},
       {"BASERANGE", "a value other than ON and OFF is refused", "CARDS=1\nBASERANGE=1,MAYBE\n",
-       PagesAdReports({QStringLiteral("Invalid BASERANGE  value <MAYBE>, only ON/OFF are accepted")})},
+       ClaimLogsParts({QStringLiteral("Invalid BASERANGE  value <MAYBE>, only ON/OFF are accepted")})},
       // ---- BATCH ----
       {"BATCH",
        "a missing file, a file not ending in .bat and unknown flags are refused",
        "CARDS=1\nBATCH=none.bat\nBATCH=go.sh\nBATCH=go.bat,VQ\n",
-       PagesAdReports({QStringLiteral("Batch file not found <none.bat>"),
+       ClaimLogsParts({QStringLiteral("Batch file not found <none.bat>"),
                        QStringLiteral("Only batch files are allowed <go.sh>"),
                        QStringLiteral("Invalid BATCH flags <VQ>, only V/S/C/E are accepted")}),
        {{QStringLiteral("go.sh"), QByteArray()}, {QStringLiteral("go.bat"), QByteArray()}}},
       // ---- BOOKMARK ----
       {"BOOKMARK", "a number outside 0 to 9 is refused", "CARDS=1\nBOOKMARK=10\nBOOKMARK=x\n",
-       PagesAdReports({QStringLiteral("Invalid bookmark <10>"), QStringLiteral("Invalid bookmark <x>")})},
+       ClaimLogsParts({QStringLiteral("Invalid bookmark <10>"), QStringLiteral("Invalid bookmark <x>")})},
       // ---- BORDER ----
       {"BORDER", "only the last BORDER line counts",
        "CARDS=1\nBORDER=RECTANGLE,#C0392B,0.2\nBORDER=RECTANGLE,#2E86C1\n",
-       PagesAdPixels({{1, 0, 50, kPagesAdBlue}, {1, 5, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{1, 0, 50, kPagesAdBlue}, {1, 5, 50, kPagesAdWhite}})},
       {"BORDER", "the blank cards DUPLEX adds have no border; a copy of a front shows its card's border",
        poker + QStringLiteral("CARDS=2\nBORDER=RECTANGLE,#C0392B,0.3\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\n"
                               "DUPLEX=1,2\n"),
-       PagesAdPixels({{3, 1, 50, kPagesAdRed}, {3, 50, 50, kPagesAdBlue}, {4, 1, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{3, 1, 50, kPagesAdRed}, {3, 50, 50, kPagesAdBlue}, {4, 1, 50, kPagesAdWhite}})},
       // ---- BRUSH ----
       {"BRUSH", "a hatch style holds for the later cards; hatching lines leave the background between them",
        "CARDS=2\nBRUSH=1,CROSS\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(PagesAdCount(r.Card(2), kPagesAdRed), 50) << r.Log();
-         EXPECT_GT(PagesAdCount(r.Card(2), kPagesAdWhite), 50) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kPagesAdRed), 50) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kPagesAdWhite), 50) << r.Log();
        }},
       {"BRUSH", "a picture brush lasts until the end of the card",
        "CARDS=2\nBRUSH=1,CUSTOM,media/ICON-coin.png,1,1\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(PagesAdCount(r.Card(1), kPagesAdCoin), 20) << r.Log();
-         EXPECT_EQ(PagesAdCount(r.Card(2), kPagesAdCoin), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kPagesAdCoin), 20) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kPagesAdCoin), 0) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kPagesAdRed) << r.Log();
        }},
       {"BRUSH", "CUSTOM without a picture and its size is refused", "CARDS=1\nBRUSH=1,CUSTOM\n",
-       PagesAdReports({QStringLiteral("You must specify a custom brush image, width and height")})},
+       ClaimLogsParts({QStringLiteral("You must specify a custom brush image, width and height")})},
       // ---- CALC ----
       {"CALC", "R, O and G give degrees; P alone is pi; T is 0 where the cosine is 0",
        "CARDS=1\n[r]=CALC(R,0.5)\n[o]=CALC(O,0.5)\n[g]=CALC(G,1)\n[p]=CALC(P)\n[t]=CALC(T,90)\n"
        "LOG=1,,[r] [o] [g] [p] [t]\n",
-       PagesAdLogs({QStringLiteral("30 60 45 3.14159265358979 0")})},
+       ClaimLogsLines({QStringLiteral("30 60 45 3.14159265358979 0")})},
       {"CALC", "A, H, E, F and 1, 2, 3 each give their part",
        "CARDS=1\n[a]=CALC(A,-3)\n[h]=CALC(H,65)\n[e]=CALC(E,art/big/fox.png)\n[f]=CALC(F,art/big/fox.png)\n"
        "[c]=CALC(123,#FF8040)\nLOG=1,,[a] [h] [e] [f] [c]\n",
-       PagesAdLogs({QStringLiteral("3 A art/big/ fox.png 25512864")})},
+       ClaimLogsLines({QStringLiteral("3 A art/big/ fox.png 25512864")})},
       {"CALC", "I gives the code of every character, each an item", "CARDS=2\n[i]=CALC(I,AB)\nLOG=1-2,,Card {§}: [i]\n",
-       PagesAdLogs({QStringLiteral("Card 1: 65"), QStringLiteral("Card 2: 66")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 65"), QStringLiteral("Card 2: 66")})},
       {"CALC", "M and N of one value: the highest and the lowest item, an unreadable one counting 0; U counts",
        "CARDS=1\n[m]=CALC(M,\"3|7|5\")\n[n]=CALC(N,\"3|x|5\")\n[u]=CALC(U,banana,a)\nLOG=1,,[m] [n] [u]\n",
-       PagesAdLogs({QStringLiteral("7 0 3")})},
+       ClaimLogsLines({QStringLiteral("7 0 3")})},
       {"CALC", "M of two values takes the higher at each position, the shorter sequence repeated",
        "CARDS=2\n[m]=CALC(M,\"1|9\",5)\nLOG=1-2,,Card {§}: [m]\n",
-       PagesAdLogs({QStringLiteral("Card 1: 5"), QStringLiteral("Card 2: 9")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 5"), QStringLiteral("Card 2: 9")})},
       {"CALC", "J shifts up and K down; a negative count shifts the other way",
        "CARDS=3\n[j]=CALC(J,\"1|2|3\")\n[k]=CALC(K,\"1|2|3\")\n[n]=CALC(J,\"1|2|3\",-1)\nLOG=1-3,,Card {§}: [j] [k] "
        "[n]\n",
-       PagesAdLogs(
+       ClaimLogsLines(
            {QStringLiteral("Card 1: 2 3 3"), QStringLiteral("Card 2: 3 1 1"), QStringLiteral("Card 3: 1 2 2")})},
       {"CALC",
        "an unreadable item is left out; several letters write their results one after the other, blanks allowed; a "
        "letter without its value adds nothing",
        "CARDS=2\n[s]=CALC(S,\"30|x|90\")\n[t]=CALC(S C,0)\n[d]=CALC(D,a.jpg)\nLOG=1-2,,Card {§}: [s] [t] <[d]>\n",
-       PagesAdLogs({QStringLiteral("Card 1: 0.5 01 <>"), QStringLiteral("Card 2: 1 01 <>")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 0.5 01 <>"), QStringLiteral("Card 2: 1 01 <>")})},
       {"CALC", "a flag letter outside the list is refused and the deck is not valid", "CARDS=1\n[q]=CALC(Q,1)\n",
-       PagesAdReports({QStringLiteral("Invalid CALC flags <Q>, only S/C/T/R/O/G/P/M/N/A/I/H/E/F/D/X/1/2/3/J/K/L/U "
+       ClaimLogsParts({QStringLiteral("Invalid CALC flags <Q>, only S/C/T/R/O/G/P/M/N/A/I/H/E/F/D/X/1/2/3/J/K/L/U "
                                       "are accepted"),
                        QStringLiteral("Invalid labels, validation aborted")})},
       // ---- CANVAS ----
       {"CANVAS", "the tiles go to the cards row by row from the top left",
        "CANVASSIZE=4,4\nCARDS=4\nRECTANGLE=0,0,0,2,2,#C0392B,#C0392B,0\nRECTANGLE=0,2,0,2,2,#2E86C1,#2E86C1,0\n"
        "RECTANGLE=0,0,2,2,2,#1E8449,#1E8449,0\nCANVAS=1-4\n",
-       PagesAdPixels({{1, 50, 50, kPagesAdRed},
-                      {2, 50, 50, kPagesAdBlue},
-                      {3, 50, 50, kPagesAdGreen},
-                      {4, 50, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{1, 50, 50, kPagesAdRed},
+                        {2, 50, 50, kPagesAdBlue},
+                        {3, 50, 50, kPagesAdGreen},
+                        {4, 50, 50, kPagesAdWhite}})},
       {"CANVAS", "without H the first tile starts at the canvas's left edge; past its edge a tile is black",
        "CANVASSIZE=5,2\nCARDS=3\nRECTANGLE=0,0,0,0.5,2,#C0392B,#C0392B,0\nCANVAS=1-3\n",
-       PagesAdPixels({{1, 5, 50, kPagesAdRed},
-                      {1, 50, 50, kPagesAdWhite},
-                      {3, 25, 50, kPagesAdWhite},
-                      {3, 75, 50, kPagesAdBlack}})},
+       ClaimCardPixels({{1, 5, 50, kPagesAdRed},
+                        {1, 50, 50, kPagesAdWhite},
+                        {3, 25, 50, kPagesAdWhite},
+                        {3, 75, 50, kPagesAdBlack}})},
       {"CANVAS", "with H the row of whole tiles overhangs the canvas alike on both sides",
        "CANVASSIZE=5,2\nCARDS=3\nRECTANGLE=0,0,0,0.5,2,#C0392B,#C0392B,0\nCANVAS=1-3,H\n",
-       PagesAdPixels({{1, 10, 50, kPagesAdBlack},
-                      {1, 35, 50, kPagesAdRed},
-                      {1, 60, 50, kPagesAdWhite},
-                      {3, 10, 50, kPagesAdWhite},
-                      {3, 90, 50, kPagesAdBlack}})},
+       ClaimCardPixels({{1, 10, 50, kPagesAdBlack},
+                        {1, 35, 50, kPagesAdRed},
+                        {1, 60, 50, kPagesAdWhite},
+                        {3, 10, 50, kPagesAdWhite},
+                        {3, 90, 50, kPagesAdBlack}})},
       {"CANVAS", "a range that cannot be read and other flag letters are refused", "CARDS=2\nCANVAS=x\nCANVAS=1-2,Q\n",
-       PagesAdReports({QStringLiteral("CANVAS: wrong range <x>"),
+       ClaimLogsParts({QStringLiteral("CANVAS: wrong range <x>"),
                        QStringLiteral("Invalid CANVAS flags <Q>, only H/V are accepted")})},
       // ---- CANVASSIZE, CARDSIZE, DPI, ZOOM ----
       {"CANVASSIZE", "a word of letters is an expression of counters, not an error; ? is refused",
@@ -228,7 +181,7 @@ QList<TClaim> PagesAdClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <?>"))) << r.Log();
        }},
       {"CARDSIZE", "a size that is no expression is refused", "CARDS=1\nCARDSIZE=?,2\n",
-       PagesAdReports({QStringLiteral("Invalid expression <?>")})},
+       ClaimLogsParts({QStringLiteral("Invalid expression <?>")})},
       {"DPI", "a decimal number is cut to a whole number", "CARDSIZE=2.54,2.54\nCARDS=1\nDPI=50.9\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1).size(), QSize(50, 50)) << r.Log(); }},
       {"DPI", "a number below 1 is refused and the resolution stays; a word is no number",
@@ -258,7 +211,7 @@ QList<TClaim> PagesAdClaims() {
              << r.Log();
        }},
       {"CANVASWORK", "a range that cannot be read is refused", "CARDS=1\nCANVASWORK=x\n",
-       PagesAdReports({QStringLiteral("CANVASWORK: wrong range <x>")})},
+       ClaimLogsParts({QStringLiteral("CANVASWORK: wrong range <x>")})},
       // ---- CARDFILESTYLE ----
       {"CARDFILESTYLE", "the last line counts for the whole deck",
        "CARDS=1\nCARDFILESTYLE=0.5\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCARDFILESTYLE=0\n",
@@ -275,7 +228,7 @@ QList<TClaim> PagesAdClaims() {
        }},
       {"CARDFILESTYLE", "an empty style name is refused; a trim of half the card or more leaves it whole",
        "CARDS=1\nCARDFILESTYLE=0,0,0,0,#000000,50,\nCARDFILESTYLE=0,0,0,0,#000000,50,big,1\nSAVE=1,big.png,big\n",
-       PagesAdReports({QStringLiteral("CARDFILESTYLE: 7 parameters, at most 6"),
+       ClaimLogsParts({QStringLiteral("CARDFILESTYLE: 7 parameters, at most 6"),
                        QStringLiteral("the style's trim leaves nothing of the card: <")})},
       // ---- CASE ----
       {"CASE", "every matching CASE is taken; CASEELSE only where none matched",
@@ -303,14 +256,14 @@ QList<TClaim> PagesAdClaims() {
        }},
       // ---- CIRCLE ----
       {"CIRCLE", "an empty fill is EMPTY: a ring", "CARDSIZE=4,2\nCARDS=1\nCIRCLE=1,0,0,100%,100%,#C0392B,,0.2\n",
-       PagesAdPixels({{1, 50, 50, kPagesAdWhite}, {1, 50, 3, kPagesAdRed}, {1, 10, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{1, 50, 50, kPagesAdWhite}, {1, 50, 3, kPagesAdRed}, {1, 10, 50, kPagesAdWhite}})},
       {"CIRCLE", "a thickness below 1 pixel draws 1 pixel",
        "CARDSIZE=4,2\nCARDS=1\nCIRCLE=1,0,0,100%,100%,#C0392B,#2E86C1,0.001\n",
-       PagesAdPixels({{1, 50, 0, kPagesAdRed}, {1, 50, 3, kPagesAdBlue}})},
+       ClaimCardPixels({{1, 50, 0, kPagesAdRed}, {1, 50, 3, kPagesAdBlue}})},
       // ---- CMYK ----
       {"CMYK", "a switch other than ON and OFF, a missing profile and another colour space are refused",
        "CARDS=1\nCMYK=1,MAYBE\nCMYK=1,ON,none.icc\nCMYK=1,ON,,LAB\n",
-       PagesAdReports({QStringLiteral("Invalid CMYK value <MAYBE>, only ON/OFF are accepted"),
+       ClaimLogsParts({QStringLiteral("Invalid CMYK value <MAYBE>, only ON/OFF are accepted"),
                        QStringLiteral("ICC profile not found: none.icc"),
                        QStringLiteral("Invalid color space <LAB>")})},
       // ---- COLORS ----
@@ -319,7 +272,7 @@ QList<TClaim> PagesAdClaims() {
        "RECTANGLE=1-2,50%,0,50%,100%,#YYYYYY,#YYYYYY,0\nCOLORS=1,#3498DB+0-30\n"
        "RECTANGLE=1,0,0,20%,20%,#ZZZZZZ,#ZZZZZZ,0\n",
        [](const TClaimRun& r) {
-         PagesAdPixels({{2, 25, 50, kPagesAdGreen}, {2, 75, 50, kPagesAdBlue}})(r);
+         ClaimCardPixels({{2, 25, 50, kPagesAdGreen}, {2, 75, 50, kPagesAdBlue}})(r);
          const QRgb darker = ClaimPixel(r.Card(1), 0.05, 0.05);
          EXPECT_LT(qGray(darker), qGray(0x3498DB)) << r.Log();
          EXPECT_GT(qBlue(darker), qRed(darker) + 50) << r.Log();
@@ -330,39 +283,39 @@ QList<TClaim> PagesAdClaims() {
        "again",
        "CARDS=3\n[a]=CONCAT(x,2,y)\n[b]=CONCAT(x,0,y,-1,z,q,w,1)\n[c]=CONCAT(a|b|c,1,-,1|2)\n"
        "LOG=1-3,,Card {§}: [a] [b] [c]\n",
-       PagesAdLogs({QStringLiteral("Card 1: xxy w a-"), QStringLiteral("Card 2: xxy w b--"),
-                    QStringLiteral("Card 3: xxy w c-")})},
+       ClaimLogsLines({QStringLiteral("Card 1: xxy w a-"), QStringLiteral("Card 2: xxy w b--"),
+                       QStringLiteral("Card 3: xxy w c-")})},
       // ---- CONTOUR ----
       // A square from 1 to 3 cm on a card of 4 cm: its contour 0.3 cm
       // outside runs 0.6 to 0.8 cm from the top.
       {"CONTOUR", "of several colours the last is the widest line, the first runs in the middle of the band",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\n"
        "CONTOUR=1,0,0,100%,100%,#C0392B#1E8449,0.2,,,,0.3\n",
-       PagesAdPixels({{1, 50, 15.6, kPagesAdGreen}, {1, 50, 17.5, kPagesAdRed}, {1, 50, 19.4, kPagesAdGreen}})},
+       ClaimCardPixels({{1, 50, 15.6, kPagesAdGreen}, {1, 50, 17.5, kPagesAdRed}, {1, 50, 19.4, kPagesAdGreen}})},
       {"CONTOUR", "a negative offset runs inside the elements",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\n"
        "CONTOUR=1,0,0,100%,100%,#C0392B,0.1,,,,-0.3\n",
-       PagesAdPixels({{1, 50, 25.5, kPagesAdBlue}, {1, 50, 32.5, kPagesAdRed}, {1, 50, 40, kPagesAdBlue}})},
+       ClaimCardPixels({{1, 50, 25.5, kPagesAdBlue}, {1, 50, 32.5, kPagesAdRed}, {1, 50, 40, kPagesAdBlue}})},
       {"CONTOUR", "an empty colour is black",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\nCONTOUR=1,0,0,100%,100%,,0.1\n",
-       PagesAdPixels({{1, 50, 25, kPagesAdBlack}})},
+       ClaimCardPixels({{1, 50, 25, kPagesAdBlack}})},
       // ---- COOFRAME ----
       {"COOFRAME", "no matching frame gives -10 for each value, two of them for a point anchor",
        "CARDS=1\n[a]=COOFRAME(nothere)\n[b]=COOFRAME(nothere,PCC)\nLOG=1,,\"[a] / [b]\"\n",
-       PagesAdLogs({QStringLiteral("-10,-10,-10,-10 / -10,-10")})},
+       ClaimLogsLines({QStringLiteral("-10,-10,-10,-10 / -10,-10")})},
       // ---- COPYCARD ----
       {"COPYCARD", "the copies pair in order with the source cards",
        "CARDS=4\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=2,0,0,100%,100%,#2E86C1,#2E86C1,0\n"
        "COPYCARD=3-4,1-2\n",
-       PagesAdPixels({{3, 50, 50, kPagesAdRed}, {4, 50, 50, kPagesAdBlue}})},
+       ClaimCardPixels({{3, 50, 50, kPagesAdRed}, {4, 50, 50, kPagesAdBlue}})},
       {"COPYCARD", "an empty range and other flag letters are refused", "CARDS=4\nCOPYCARD=,1-2\nCOPYCARD=3-4,1-2,X\n",
-       PagesAdReports(
+       ClaimLogsParts(
            {QStringLiteral("Invalid empty range"), QStringLiteral("Invalid COPYCARD flags <X>, only F are accepted")})},
       // ---- DECK, DRAW ----
       {"DECK", "other flag letters and a back that is no card are refused; so are DRAW's",
        "CARDS=4\nDECK=1-3,Library,#000000,100\nDECK=1-3,Other,#000000,100,Q\nDECK=1-3,Third,#000000,100,R,x\n"
        "DRAW=Library,Hand,x\nDRAW=Library,Hand,2,Q\n",
-       PagesAdReports({QStringLiteral("Invalid DECK flags <Q>, only R/N/D/U/E are accepted"),
+       ClaimLogsParts({QStringLiteral("Invalid DECK flags <Q>, only R/N/D/U/E are accepted"),
                        QStringLiteral("Invalid card for deck back <x>"), QStringLiteral("Invalid number <x>"),
                        QStringLiteral("Invalid DRAW flags <Q>, only D/U/X/K are accepted")})},
       {"DECK", "a height past 400% of the table refuses the script", "CARDS=4\nDECK=1-3,Library,#000000,401%\n",
@@ -376,10 +329,10 @@ QList<TClaim> PagesAdClaims() {
       // ---- DICE ----
       {"DICE", "- subtracts the others from the first die, # takes the difference, £ joins, ^ joins each once",
        "CARDS=1\nDICE=1,A,4,3,-\nDICE=1,B,7,2,#\nDICE=1,C,5,3,£\nDICE=1,D,5,3,^\nLOG=1,,{A} {B} {C} {D}\n",
-       PagesAdLogs({QStringLiteral("-4 0 555 5")})},
+       ClaimLogsLines({QStringLiteral("-4 0 555 5")})},
       {"DICE", "X stands for default1; the last + or - keeps the highest or the lowest dice",
        "CARDS=1\nDICE=1,E,X,2,+,3\nDICE=1,F,\"1,9\",24,+1+\nDICE=1,G,\"1,9\",24,+1-\nLOG=1,,{E} {F} {G}\n",
-       PagesAdLogs({QStringLiteral("6 9 1")})},
+       ClaimLogsLines({QStringLiteral("6 9 1")})},
       {"DICE", "an empty number of dice is refused; a roll that is no number reads as 0",
        "CARDS=1\nDICE=1,A,4,,+\nDICE=1,G,\"Ok\",2\nLOG=1,,roll {G}\n",
        [](const TClaimRun& r) {
@@ -392,9 +345,9 @@ QList<TClaim> PagesAdClaims() {
        "gives nothing; a pattern chooses the files",
        "CARDS=3\n[a]=DIRFILES(art,png)\n[b]=DIRFILES(art/*.txt)\n[c]=DIRFILES(none,png)\n"
        "LOG=1-3,,\"Card {§}: [a] [b] <[c]>\"\n",
-       PagesAdLogs({QStringLiteral("Card 1: art/sub/c.png art/a.txt <>"),
-                    QStringLiteral("Card 2: art/b.png art/a.txt <>"),
-                    QStringLiteral("Card 3: art/sub/c.png art/a.txt <>")}),
+       ClaimLogsLines({QStringLiteral("Card 1: art/sub/c.png art/a.txt <>"),
+                       QStringLiteral("Card 2: art/b.png art/a.txt <>"),
+                       QStringLiteral("Card 3: art/sub/c.png art/a.txt <>")}),
        {{QStringLiteral("art/b.png"), QByteArray()},
         {QStringLiteral("art/a.txt"), QByteArray()},
         {QStringLiteral("art/sub/c.png"), QByteArray()},
@@ -402,10 +355,10 @@ QList<TClaim> PagesAdClaims() {
       // ---- DOWNLOAD ----
       {"DOWNLOAD", "an address that is not a web address is refused",
        "CARDS=1\nDOWNLOAD=ftp://example.org/a.png,a.png\n",
-       PagesAdReports({QStringLiteral("The filename must start with <http://> or with <https://> : ")})},
+       ClaimLogsParts({QStringLiteral("The filename must start with <http://> or with <https://> : ")})},
       {"DOWNLOAD", "a run without a window refuses a file outside the script's folder, before any transfer",
        "CARDS=1\nDOWNLOAD=https://example.invalid/a.png,../a.png\n",
-       PagesAdReports({QStringLiteral("lies outside the folder of the script")})},
+       ClaimLogsParts({QStringLiteral("lies outside the folder of the script")})},
       // ---- DUPLEX ----
       {"DUPLEX", "a back of 0 adds the fronts' copies alone, without blank cards",
        poker + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\nDUPLEX=1,0\n"),
@@ -413,7 +366,7 @@ QList<TClaim> PagesAdClaims() {
       // ---- STRINGLABEL ----
       {"STRINGLABEL", "the length left out is 1, and an unreadable one counts as 1",
        "CARDS=2\n[a]=STRINGLABEL(xyz)\n[b]=STRINGLABEL(uvw,q)\nLOG=1-2,,Card {§}: [a] [b]\n",
-       PagesAdLogs({QStringLiteral("Card 1: x u"), QStringLiteral("Card 2: y v")})},
+       ClaimLogsLines({QStringLiteral("Card 1: x u"), QStringLiteral("Card 2: y v")})},
   };
 }
 
@@ -477,10 +430,10 @@ QList<TClaimGroup> PagesAdGroups() {
        "the edge",
        {html.arg(QString()), html.arg(QStringLiteral("HTMLMARGINS=body,0,0,0,0,TOP"))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_GE(PagesAdLeftInk(r[0].Card(1)), 25) << r[0].Log();
-         EXPECT_LE(PagesAdLeftInk(r[0].Card(1)), 32) << r[0].Log();
-         EXPECT_GE(PagesAdLeftInk(r[1].Card(1)), 0) << r[1].Log();
-         EXPECT_LE(PagesAdLeftInk(r[1].Card(1)), 6) << r[1].Log();
+         EXPECT_GE(ClaimLeftInk(r[0].Card(1)), 25) << r[0].Log();
+         EXPECT_LE(ClaimLeftInk(r[0].Card(1)), 32) << r[0].Log();
+         EXPECT_GE(ClaimLeftInk(r[1].Card(1)), 0) << r[1].Log();
+         EXPECT_LE(ClaimLeftInk(r[1].Card(1)), 6) << r[1].Log();
        }},
   };
 }

@@ -26,50 +26,11 @@ constexpr QRgb kCheck2aCoin = 0xF1C40F;
 // A small card without a border: 39 pixels a side.
 const QString kCheck2aCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
-// Each text is a line of the log.
-std::function<void(const TClaimRun&)> Check2aLogs(const QStringList& lines) {
-  return [lines](const TClaimRun& r) {
-    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
-  };
-}
-
-// Each text is part of a line of the log.
-std::function<void(const TClaimRun&)> Check2aReports(const QStringList& parts) {
-  return [parts](const TClaimRun& r) {
-    for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();
-  };
-}
-
-// The colour at points of card n, given in % of its size.
-struct TCheck2aPixel {
-  int card;
-  double x, y;  // in %
-  QRgb colour;
-};
-std::function<void(const TClaimRun&)> Check2aPixels(const QList<TCheck2aPixel>& pixels) {
-  return [pixels](const TClaimRun& r) {
-    for (const TCheck2aPixel& p : pixels) {
-      ASSERT_FALSE(r.Card(p.card).isNull()) << "no card " << p.card << "\n" << r.Log();
-      EXPECT_EQ(ClaimPixel(r.Card(p.card), p.x / 100, p.y / 100), p.colour)
-          << "card " << p.card << " at " << p.x << "%," << p.y << "%\n"
-          << r.Log();
-    }
-  };
-}
-
-// How many pixels of the picture have exactly that colour.
-int Check2aCount(const QImage& image, QRgb colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
-  return count;
-}
-
 // Whether card 1 shows the coin (any pixel of its gold).
 std::function<void(const TClaimRun&)> Check2aShowsCoin(bool shown) {
   return [shown](const TClaimRun& r) {
     ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
-    EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aCoin) > 0, shown) << r.Log();
+    EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aCoin) > 0, shown) << r.Log();
   };
 }
 
@@ -92,33 +53,33 @@ QList<TClaim> Check2aClaims() {
        "[d]=CASESTRING(Big Deal,Q)\n[e]=CASESTRING(big deal,f)\nLOG=1,,a [a]\nLOG=1,,b [b]\nLOG=1,,c [c]\n"
        "LOG=1,,d [d]\nLOG=1,,e [e]\n",
        // A result that holds a blank is quoted.
-       Check2aLogs({QStringLiteral("a \"big deal\""), QStringLiteral("b \"BIG DEAL\""),
-                    QStringLiteral("c \"BIG DEAL\""), QStringLiteral("d \"BIG DEAL\""),
-                    QStringLiteral("e \"Big Deal\"")})},
+       ClaimLogsLines({QStringLiteral("a \"big deal\""), QStringLiteral("b \"BIG DEAL\""),
+                       QStringLiteral("c \"BIG DEAL\""), QStringLiteral("d \"BIG DEAL\""),
+                       QStringLiteral("e \"Big Deal\"")})},
       {"CASESTRING", "F capitals the first letter of every item and of every word after a blank",
        "CARDS=2\n[a]=CASESTRING(\"one two-three|fOUR\",F)\nLOG=1-2,,Card {§}: [a]\n",
-       Check2aLogs({QStringLiteral("Card 1: One Two-three"), QStringLiteral("Card 2: Four")})},
+       ClaimLogsLines({QStringLiteral("Card 1: One Two-three"), QStringLiteral("Card 2: Four")})},
       // ---- COLORCHANGE ----
       {"COLORCHANGE", "a width or a height written as 0 is warned of",
        "CARDS=1\nCOLORCHANGE=1,0,0,0,1,#000000,#FFFFFF\nCOLORCHANGE=1,0,0,1,0,#000000,#FFFFFF\n",
-       Check2aReports(
+       ClaimLogsParts(
            {QStringLiteral("element's width equal to zero"), QStringLiteral("element's height equal to zero")})},
       {"COLORCHANGE", "with flag A the colours are lists: each source colour takes the new colour at its place",
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B\nRECTANGLE=1,50%,0,50%,100%,#2E86C1\n"
        "COLORCHANGE=1,0,0,100%,100%,#C0392B|#2E86C1,#1E8449|#F1C40F,0,A\n",
-       Check2aPixels({{1, 25, 50, kCheck2aGreen}, {1, 75, 50, kCheck2aCoin}})},
+       ClaimCardPixels({{1, 25, 50, kCheck2aGreen}, {1, 75, 50, kCheck2aCoin}})},
       {"COLORCHANGE", "outside the rounded corners of the box the pixels stay unchanged",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nCOLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,,,,30%\n",
-       Check2aPixels({{1, 1, 1, kCheck2aRed}, {1, 50, 50, kCheck2aBlue}, {1, 12, 12, kCheck2aBlue}})},
+       ClaimCardPixels({{1, 1, 1, kCheck2aRed}, {1, 50, 50, kCheck2aBlue}, {1, 12, 12, kCheck2aBlue}})},
       // ---- COOICON ----
       {"COOICON", "an index measures that drawing of the key alone",
        "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nICONS=1,AA,1,1,4,2,2,2\n"
        "RECTANGLE=1,COOICON(A,CC,100,100,1),#2E86C1,#2E86C1\n",
-       Check2aPixels({{1, 25, 50, kCheck2aBlue}})},
+       ClaimCardPixels({{1, 25, 50, kCheck2aBlue}})},
       {"COOICON", "used before the icons are drawn, it finds none and the shape lies outside the card",
        "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nRECTANGLE=1,COOICON(A),#2E86C1,#2E86C1\n"
        "ICONS=1,AA,1,1,4,2,2,2\n",
-       [](const TClaimRun& r) { EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aBlue), 0) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aBlue), 0) << r.Log(); }},
       // ---- ELSE ----
       {"ELSE", "without ELSEIF, the ELSE lines are used on the cards where the IF condition does not hold",
        "CARDS=2\n[k]=a|b\nIF=[k]=a\nLOG=1-2,,Card {§}: if\nELSE\nLOG=1-2,,Card {§}: else\nENDIF\n",
@@ -130,11 +91,11 @@ QList<TClaim> Check2aClaims() {
        }},
       // ---- FONTALIAS ----
       {"FONTALIAS", "a value other than ON and OFF is refused", "CARDS=1\nFONTALIAS=1,MAYBE\n",
-       Check2aReports({QStringLiteral("Invalid font aliasing value <MAYBE>, only ON/OFF are accepted")})},
+       ClaimLogsParts({QStringLiteral("Invalid font aliasing value <MAYBE>, only ON/OFF are accepted")})},
       // ---- GAP ----
       {"GAP", "the messages of the third, fourth and fifth parameters",
        "CARDS=1\nGAP=0.3,0.3,MAYBE\nGAP=0.3,0.3,OFF,MAYBE\nGAP=0.3,0.3,OFF,OFF,WAVY\n",
-       Check2aReports({QStringLiteral("Invalid gap mid-line flag <MAYBE>"),
+       ClaimLogsParts({QStringLiteral("Invalid gap mid-line flag <MAYBE>"),
                        QStringLiteral("Invalid gap fill flag <MAYBE>"),
                        QStringLiteral("Invalid middle guideline <WAVY>")})},
       // ---- HTMLFONT ----
@@ -146,18 +107,18 @@ QList<TClaim> Check2aClaims() {
          ASSERT_FALSE(card.isNull()) << r.Log();
          const QImage left = card.copy(0, 0, card.width() / 2, card.height()),
                       right = card.copy(card.width() / 2, 0, card.width() / 2, card.height());
-         EXPECT_GT(Check2aCount(left, kCheck2aRed), 0) << r.Log();
-         EXPECT_EQ(Check2aCount(left, kCheck2aBlue), 0) << r.Log();
-         EXPECT_GT(Check2aCount(right, kCheck2aBlue), 0) << r.Log();
-         EXPECT_EQ(Check2aCount(right, kCheck2aRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(left, kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(left, kCheck2aBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(right, kCheck2aBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(right, kCheck2aRed), 0) << r.Log();
        }},
       {"HTMLFONT", "a | list gives each card its own value",
        "CARDSIZE=4,2\nCARDS=2\nHTMLFONT=t,Arial,40,B,#C0392B|#2E86C1\nHTMLTEXT=1-2,<t>WW</t>,0,0,100%,100%,#FFFFFF\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(Check2aCount(r.Card(1), kCheck2aRed), 0) << r.Log();
-         EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aBlue), 0) << r.Log();
-         EXPECT_GT(Check2aCount(r.Card(2), kCheck2aBlue), 0) << r.Log();
-         EXPECT_EQ(Check2aCount(r.Card(2), kCheck2aRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kCheck2aBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kCheck2aRed), 0) << r.Log();
        }},
       // ---- HTMLIMAGE ----
       {"HTMLIMAGE", "a key is matched without regard to case",
@@ -173,7 +134,7 @@ QList<TClaim> Check2aClaims() {
       // ---- IMAGEFILTER ----
       {"IMAGEFILTER", "a name that is no filter or no blend is refused",
        "CARDS=1\nIMAGEFILTER=SHARP\nIMAGEFILTER=LINEAR,MIX\n",
-       Check2aReports(
+       ClaimLogsParts(
            {QStringLiteral(
                 "Invalid filter <SHARP>, only NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL are accepted"),
             QStringLiteral("Invalid blend <MIX>, only SOLID/ADD/SUB/MOD/DIV/DARKEN/LIGHTEN/SCREEN/DODGE/BURN/"
@@ -190,30 +151,30 @@ QList<TClaim> Check2aClaims() {
        "CARDS=2\n[k]=a|b\nRECTANGLE=1-2,0,0,100%,100%,#FFFFFF\nIF=[k]=a\nIMAGEFILTER=LINEAR,DIFFERENCE\nENDIF\n"
        "IMAGE=1-2,media/ICON-coin.png,0,0,100%,100%\n",
        // White less the coin's gold on card 1, the gold itself on card 2.
-       Check2aPixels({{1, 50, 50, 0x0E3BF0}, {2, 50, 50, kCheck2aCoin}})},
+       ClaimCardPixels({{1, 50, 50, 0x0E3BF0}, {2, 50, 50, kCheck2aCoin}})},
       // ---- INDEX ----
       {"INDEX", "two sequences are compared item by item; the longer sets the number of results, the shorter repeats",
        "CARDS=3\n[p]=INDEX(a|n,banana|cabana|xyz)\nLOG=1-3,,Card {§}: [p]\n",
-       Check2aLogs({QStringLiteral("Card 1: 2"), QStringLiteral("Card 2: 5"), QStringLiteral("Card 3: 0")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 2"), QStringLiteral("Card 2: 5"), QStringLiteral("Card 3: 0")})},
       // ---- LINKSTYLES ----
       {"LINKSTYLES", "it acts on the LINK lines that follow it, not on those before",
        "LINK=media/LINKCOLOR-cards.xlsx\nLINKSTYLES=<key>,</key>\nLOG=2,,Card {§}: [Text]\n",
-       Check2aLogs({QStringLiteral("Card 2: Draw <b>one</b> card.")})},
+       ClaimLogsLines({QStringLiteral("Card 2: Draw <b>one</b> card.")})},
       // ---- RECTANGLE ----
       {"RECTANGLE", "flag U draws the outline under the fill, which covers the outline's inner half",
        "CARDS=2\nRECTANGLE=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%\nRECTANGLE=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,0,"
        "U\n",
-       Check2aPixels({{1, 25, 50, kCheck2aRed}, {2, 25, 50, kCheck2aBlue}, {2, 15, 50, kCheck2aRed}})},
+       ClaimCardPixels({{1, 25, 50, kCheck2aRed}, {2, 25, 50, kCheck2aBlue}, {2, 15, 50, kCheck2aRed}})},
       {"RECTANGLE", "a positive angle turns the shape clockwise about its middle",
        "CARDS=1\nRECTANGLE=1,0,45%,100%,10%,#C0392B,#C0392B,1%,45\n",
-       Check2aPixels({{1, 75, 75, kCheck2aRed}, {1, 25, 25, kCheck2aRed}, {1, 75, 25, kCheck2aWhite}})},
+       ClaimCardPixels({{1, 75, 75, kCheck2aRed}, {1, 25, 25, kCheck2aRed}, {1, 75, 25, kCheck2aWhite}})},
       {"RECTANGLE", "the outline follows the pen set by EDGE and the fill the brush set by BRUSH",
        "CARDS=2\nEDGE=1,NULL\nBRUSH=2,DIAGLEFT\nRECTANGLE=1-2,10%,10%,80%,80%,#C0392B,#2E86C1,10%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(Check2aCount(r.Card(1), kCheck2aRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aRed), 0) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.13, 0.5), kCheck2aBlue) << r.Log();
-         EXPECT_GT(Check2aCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aWhite), 0) << r.Log();
-         EXPECT_GT(Check2aCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aWhite), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aBlue), 0) << r.Log();
        }},
       // ---- SAVE ----
       {"SAVE",
@@ -236,7 +197,7 @@ QList<TClaim> Check2aClaims() {
        [](const TClaimRun& r) { EXPECT_EQ(r.Picture(QStringLiteral("top.jpg")).size(), QSize(200, 136)) << r.Log(); }},
       {"SAVE", "the messages of a wrong flag, a wrong colour and an unknown card file style",
        "CARDS=1\nSAVE=1,a.png,0,0,100%,100%,,,,,,,Q\nSAVE=1,b.png,0,0,100%,100%,#FF00QQ\nSAVE=1,c.png,fancy\n",
-       Check2aReports(
+       ClaimLogsParts(
            {QStringLiteral("Invalid SAVE flags <Q>"), QStringLiteral("Invalid color <#FF00QQ>"),
             QStringLiteral("Unknown card file style <fancy>, name it in a CARDFILESTYLE line above, or use plain")})},
       {"SAVE",
@@ -276,31 +237,31 @@ QList<TClaim> Check2aClaims() {
        }},
       {"SAVEPDF", "a wrong flag and a missing profile are reported",
        paged + QStringLiteral("SAVEPDF=a.pdf,Q\nSAVEPDF=b.pdf,C,none.icc\n"),
-       Check2aReports({QStringLiteral("Invalid SAVEPDF flags <Q>"), QStringLiteral("ICC profile not found: ")})},
+       ClaimLogsParts({QStringLiteral("Invalid SAVEPDF flags <Q>"), QStringLiteral("ICC profile not found: ")})},
       // ---- TEXTLIMIT ----
       {"TEXTLIMIT", "a switch other than ON and OFF is refused", "CARDS=1\nTEXTLIMIT=1,MAYBE\n",
-       Check2aReports({QStringLiteral("Invalid flag for text <MAYBE>")})},
+       ClaimLogsParts({QStringLiteral("Invalid flag for text <MAYBE>")})},
       {"TEXTLIMIT", "with the HTML switch ON every HTML text sets TB; once it is OFF a later HTML text leaves it",
        "CARDSIZE=4,4\nCARDS=1\nHTMLFONT=body,Arial,12,,#000000\nTEXTLIMIT=1,OFF,ON\n"
        "HTMLTEXT=1,Hi,0,0,100%,25%,#FFFFFF,0,,100,body\nTEXTLIMIT=1,OFF,OFF\n"
        "HTMLTEXT=1,Hi,0,3,100%,25%,#FFFFFF,0,,100,body\nRECTANGLE=1,0,{TB+0.2},4,0.2,#F1C40F\n",
-       Check2aPixels({{1, 50, 33, kCheck2aCoin}, {1, 50, 80, kCheck2aWhite}})},
+       ClaimCardPixels({{1, 50, 33, kCheck2aCoin}, {1, 50, 80, kCheck2aWhite}})},
       // ---- TOKENIZESEQ ----
       {"TOKENIZESEQ", "only the separator's first character counts; the default left out is empty",
        "CARDS=3\n[v]=TOKENIZESEQ(\"a:1|b:2|c\",2,\":;\")\nLOG=1-3,,\"Card {§}: <[v]>\"\n",
-       Check2aLogs({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>")})},
+       ClaimLogsLines({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>")})},
       {"TOKENIZESEQ",
        "a sequence of numbers gives each item its own token, counted round the item's tokens, and never the default",
        "CARDS=4\n[v]=TOKENIZESEQ(\"a:1|b:2|c|d:4\",1|2|2|3,:,none)\nLOG=1-4,,\"Card {§}: <[v]>\"\n",
-       Check2aLogs({QStringLiteral("Card 1: <a>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <c>"),
-                    QStringLiteral("Card 4: <d>")})},
+       ClaimLogsLines({QStringLiteral("Card 1: <a>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <c>"),
+                       QStringLiteral("Card 4: <d>")})},
       // ---- TRANSLATE ----
       {"TRANSLATE",
        "keys are compared without regard to case; fewer values start again from the first; an item that matches no "
        "key becomes empty",
        "CARDS=4\n[t]=TRANSLATE(beast|GOLEM|wisp|c,Beast|golem|c,1|2)\nLOG=1-4,,\"Card {§}: <[t]>\"\n",
-       Check2aLogs({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>"),
-                    QStringLiteral("Card 4: <1>")})},
+       ClaimLogsLines({QStringLiteral("Card 1: <1>"), QStringLiteral("Card 2: <2>"), QStringLiteral("Card 3: <>"),
+                       QStringLiteral("Card 4: <1>")})},
       // ---- TRIANGLE ----
       {"TRIANGLE", "an empty fill leaves the inside clear; an empty thickness is refused",
        "CARDS=2\nTRIANGLE=1,0,100%,50%,0,100%,100%,#C0392B,\nTRIANGLE=2,0,100%,50%,0,100%,100%,#C0392B,#C0392B,\n",

@@ -23,28 +23,6 @@ const QString kCheck2bCard = QStringLiteral("CARDSIZE=2,2\nDPI=30\nBORDER=NONE\n
 // corners are 0, 0.5 and 1 across and 0 and 0.5 down.
 const QString kCheck2bGrid = QStringLiteral("[g]=FRAMEBOX(0,0,1.5,1,0.5,0.5,N)\n");
 
-// Each text is a line of the log.
-std::function<void(const TClaimRun&)> Check2bLogs(const QStringList& lines) {
-  return [lines](const TClaimRun& r) {
-    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
-  };
-}
-
-// Each text is part of a line of the log.
-std::function<void(const TClaimRun&)> Check2bReports(const QStringList& parts) {
-  return [parts](const TClaimRun& r) {
-    for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();
-  };
-}
-
-// The first column that holds dark ink (-1 on a blank picture).
-int Check2bLeftInk(const QImage& image) {
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (qGray(image.pixel(x, y)) < 128) return x;
-  return -1;
-}
-
 // The frames of a group in their order, one a card: card n logs the n-th
 // place of the label, as "x,y,w,h".
 QString Check2bPlaces(const QString& label) {
@@ -90,12 +68,12 @@ QList<TClaim> Check2bClaims() {
            "[p]=FRAMELIST(+g*&2)\n[bc]=FRAMECOUNT(b)\n[n1]=FRAMECOUNT(n1)\n[n2]=FRAMECOUNT(n2)\n[sc]=FRAMECOUNT(s*)\n"
            "[tc]=FRAMECOUNT(t)\n[p3]=FRAMECOUNT(p3)\n[p4]=FRAMECOUNT(p4)\n"
            "LOG=1,,\"[b]\"\nLOG=1,,counts [bc] [n1] [n2] [sc] [tc] [p3] [p4]\n",
-       Check2bLogs({QStringLiteral("1,0.5,0.5,0.5"), QStringLiteral("counts 6 2 0 0 0 1 0")})},
+       ClaimLogsLines({QStringLiteral("1,0.5,0.5,0.5"), QStringLiteral("counts 6 2 0 0 0 1 0")})},
       {"FRAMELIST", "names that match nothing add nothing; a label ending in / replaces the frames of its name",
        "CARDS=1\n" + kCheck2bGrid +
            "<k>=0,0,2,2\n<k>=1,1,1,1\n[k/]=FRAMELIST(g1)\n[e]=FRAMELIST(none*)\n[kc]=FRAMECOUNT(k)\n"
            "[ec]=FRAMECOUNT(e)\nLOG=1,,counts [kc] [ec]\n",
-       Check2bLogs({QStringLiteral("counts 1 0")})},
+       ClaimLogsLines({QStringLiteral("counts 1 0")})},
       // ---- FRAMERECT ----
       {"FRAMERECT", "the block's frames in the order of the grid; an end left of or above the start picks none",
        "CARDS=6\n[c]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n[z]=FRAMERECT(c2_2,c3_3)\n[y]=FRAMERECT(c3_3,c2_2)\n"
@@ -119,28 +97,28 @@ QList<TClaim> Check2bClaims() {
        "distance from it",
        "CARDS=1\n<g>=0,0,1,1\n<g>=2,0,1,1\n[z]=FRAMEMELD(g)\n[m]=FRAMELIST(z)\n[a]=FRAMELIST(z_AVG)\n"
        "LOG=1,,\"[m]\"\nLOG=1,,\"[a]\"\n",
-       Check2bLogs({QStringLiteral("0,0,3,1"), QStringLiteral("-0.5,-1.5,4,4")})},
+       ClaimLogsLines({QStringLiteral("0,0,3,1"), QStringLiteral("-0.5,-1.5,4,4")})},
       // ---- FRAMENET ----
       {"FRAMENET", "the four directions: straight right is 1, straight down 2, straight left 3; together all links",
        "CARDS=1\n<t>=0,0,1,1\n<t>=2,0,1,1\n<t>=2,2,1,1\n[l]=FRAMENET(t,t)\n[a]=FRAMENET(t,t,0,999999,1)\n"
        "[b]=FRAMENET(t,t,0,999999,2)\n[c]=FRAMENET(t,t,0,999999,3)\n[d]=FRAMENET(t,t,0,999999,4)\n"
        "[lc]=FRAMECOUNT(l)\n[ac]=FRAMECOUNT(a)\n[bc]=FRAMECOUNT(b)\n[cc]=FRAMECOUNT(c)\n[dc]=FRAMECOUNT(d)\n"
        "LOG=1,,counts [lc] [ac] [bc] [cc] [dc]\n",
-       Check2bLogs({QStringLiteral("counts 6 2 2 1 1")})},
+       ClaimLogsLines({QStringLiteral("counts 6 2 2 1 1")})},
       {"FRAMENET", "with F a copy equal to the first frame of the label's name adds no frame",
        "CARDS=1\n<t>=0,0,1,1\n<t>=2,0,1,1\n<t>=2,2,1,1\n[f]=FRAMENET(t,t,0,999999,F)\n[fc]=FRAMECOUNT(f)\n"
        "LOG=1,,copies [fc]\n",
        // Six links end at B, C, A, C, A and B: the last B is the first frame made.
-       Check2bLogs({QStringLiteral("copies 5")})},
+       ClaimLogsLines({QStringLiteral("copies 5")})},
       // ---- RANGEINT ----
       {"RANGEINT", "the cards of the first range in its order that are in every other range; -1 when none is",
        "CARDS=1\n[a]=RANGEINT(1-3,5-8)\n[b]=RANGEINT(5-1,2-4)\n[c]=RANGEINT(1-6,2-5,4-8)\n"
        "LOG=1,,[a]\nLOG=1,,[b]\nLOG=1,,[c]\n",
-       Check2bLogs({QStringLiteral("-1"), QStringLiteral("4,3,2"), QStringLiteral("4,5")})},
+       ClaimLogsLines({QStringLiteral("-1"), QStringLiteral("4,3,2"), QStringLiteral("4,5")})},
       // ---- RANGEMUL ----
       {"RANGEMUL", "an unreadable count writes nothing; ranges are written as they are",
        "CARDS=1\n[a]=RANGEMUL(1-2,x,5,1)\n[b]=RANGEMUL(3-1,2)\nLOG=1,,a [a]\nLOG=1,,[b]\n",
-       Check2bLogs({QStringLiteral("a 5"), QStringLiteral("3-1,3-1")})},
+       ClaimLogsLines({QStringLiteral("a 5"), QStringLiteral("3-1,3-1")})},
       // ---- SAVELABEL ----
       {"SAVELABEL",
        "the folder is made; a name that is no label adds no column; items with a blank, comma or semicolon are quoted",
@@ -172,13 +150,13 @@ QList<TClaim> Check2bClaims() {
          EXPECT_NEAR(qRed(middle), 128, 8) << r.Log();
        }},
       {"LAYERDRAW", "an offset x without an offset y is refused", "CARDS=1\nLAYERDRAW=1,half,100,1\n",
-       Check2bReports({QStringLiteral("LAYERDRAW: 4 parameters, only 2/3/5/6/7/8 are accepted")})},
+       ClaimLogsParts({QStringLiteral("LAYERDRAW: 4 parameters, only 2/3/5/6/7/8 are accepted")})},
       // ---- ENDSECTION ----
       {"ENDSECTION", "a SECTION without ENDSECTION, and an ENDSECTION without SECTION, are warned about",
        "CARDS=1\nSECTION=a,ON\nLOG=1,,in a\n",
-       Check2bReports({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
+       ClaimLogsParts({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
       {"ENDSECTION", "an ENDSECTION without SECTION is warned about", "CARDS=1\nLOG=1,,x\nENDSECTION\n",
-       Check2bReports({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
+       ClaimLogsParts({QStringLiteral("SECTION and ENDSECTION are not balanced")})},
       {"ENDSECTION", "sections nest: a section off inside one on, and one on inside one off, are left out",
        "CARDS=1\nSECTION=outer,ON\nLOG=1,,o1\nSECTION=inner,OFF\nLOG=1,,i1\nENDSECTION\nLOG=1,,o2\nENDSECTION\n"
        "SECTION=off,OFF\nSECTION=in2,ON\nLOG=1,,f2\nENDSECTION\nENDSECTION\n",
@@ -198,19 +176,19 @@ QList<TClaim> Check2bClaims() {
       // ---- LINKCOLOR, LINKNEW ----
       {"LINKCOLOR", "it acts on the LINK lines that follow it only",
        "CARDS=1\nLINK\nName\nx\nENDLINK\nLINKCOLOR=Back,Name,B\nLOG=1,,<[Back]>\n",
-       Check2bReports({QStringLiteral("Label unknown: <[BACK]>")})},
+       ClaimLogsParts({QStringLiteral("Label unknown: <[BACK]>")})},
       {"LINKNEW", "the text is required: an empty one is refused", "CARDS=1\nLINKNEW=\n",
-       Check2bReports({QStringLiteral("Wrong directive <LINKNEW")})},
+       ClaimLogsParts({QStringLiteral("Wrong directive <LINKNEW")})},
       // ---- LINKENCCSV ----
       {"LINKENCCSV",
        "it codes the characters of a text file read as ANSI",
        "CARDS=1\nLINKENCCSV=[]\nLINK=c.csv\nLOG=1,,a=[Name]\n",
-       Check2bLogs({QStringLiteral("a=Fire [Cost] Ice")}),
+       ClaimLogsLines({QStringLiteral("a=Fire [Cost] Ice")}),
        {{QStringLiteral("c.csv"), QByteArray("Name,Cost\nFire [Cost] Ice,2\n")}}},
       {"LINKENCCSV",
        "a file read with LINKCSV=UTF8 is read as cells: LINKENCODE codes it, LINKENCCSV does not",
        "CARDS=1\nLINKENCODE=\nLINKENCCSV=[]\nLINKCSV=UTF8\nLINK=c.csv\nLOG=1,,a=[Name]\n",
-       Check2bLogs({QStringLiteral("a=\"Fire 2 Ice\"")}),
+       ClaimLogsLines({QStringLiteral("a=\"Fire 2 Ice\"")}),
        {{QStringLiteral("c.csv"), QByteArray("Name,Cost\nFire [Cost] Ice,2\n")}}},
       {"ranges", "under BASERANGE OFF the places of a backwards range count from its lowest card",
        "CARDS=4\nBASERANGE=,OFF\nLOG=4-1,,B1|B2|B3|B4\nLOG=3-2,,C1|C2\n",
@@ -251,10 +229,10 @@ QList<TClaimGroup> Check2bGroups() {
        "(flag E, which does too, costs seconds a run and is left out)",
        {html.arg(QString()), html.arg(QStringLiteral("I"))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_GE(Check2bLeftInk(r[0].Card(1)), 25) << r[0].Log();
-         EXPECT_LE(Check2bLeftInk(r[0].Card(1)), 34) << r[0].Log();
-         EXPECT_GE(Check2bLeftInk(r[1].Card(1)), 0) << r[1].Log();
-         EXPECT_LE(Check2bLeftInk(r[1].Card(1)), 9) << r[1].Log();
+         EXPECT_GE(ClaimLeftInk(r[0].Card(1)), 25) << r[0].Log();
+         EXPECT_LE(ClaimLeftInk(r[0].Card(1)), 34) << r[0].Log();
+         EXPECT_GE(ClaimLeftInk(r[1].Card(1)), 0) << r[1].Log();
+         EXPECT_LE(ClaimLeftInk(r[1].Card(1)), 9) << r[1].Log();
        }},
       {"HTMLTEXT",
        "a negative width mirrors the text; flag T leaves the background colour out",

@@ -27,13 +27,6 @@ QString PagesIlRedIf(const QString& condition) {
   return QStringLiteral("IF=") + condition + QStringLiteral("\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\nENDIF\n");
 }
 
-// Each logged text is a line of the log.
-std::function<void(const TClaimRun&)> PagesIlLogs(const QStringList& lines) {
-  return [lines](const TClaimRun& r) {
-    for (const QString& line : lines) EXPECT_TRUE(r.LoggedLine(line)) << line.toStdString() << "\n" << r.Log();
-  };
-}
-
 // Whether card 1 was drawn red in the middle, as it should be.
 std::function<void(const TClaimRun&)> PagesIlRed(bool red) {
   return [red](const TClaimRun& r) {
@@ -143,7 +136,7 @@ QList<TClaim> PagesIlClaims() {
       {"LINK",
        "after LABELMERGE=ON the rows of several files joined by | follow one another",
        "LABELMERGE=ON\nLINK=a.csv|b.csv\nLOG=1-{(Name)},,Card {§}: [Name]\n",
-       PagesIlLogs({QStringLiteral("Card 1: Orc"), QStringLiteral("Card 3: Imp")}),
+       ClaimLogsLines({QStringLiteral("Card 1: Orc"), QStringLiteral("Card 3: Imp")}),
        {{QStringLiteral("a.csv"), names}, {QStringLiteral("b.csv"), "Name,Cost\nImp,3\n"}}},
       {"LINK",
        "without it the fields of a later file replace those of the file before",
@@ -156,7 +149,7 @@ QList<TClaim> PagesIlClaims() {
       {"LINK",
        "without field names every column is read",
        "LINK=a.csv\nLOG=1-{(Name)},,Card {§}: [Name] [Cost]\n",
-       PagesIlLogs({QStringLiteral("Card 2: Elf 1")}),
+       ClaimLogsLines({QStringLiteral("Card 2: Elf 1")}),
        {{QStringLiteral("a.csv"), names}}},
       {"LINK", "a file that does not exist", "LINK=nofile.csv\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Link file not found: nofile.csv"))) << r.Log(); }},
@@ -174,12 +167,12 @@ QList<TClaim> PagesIlClaims() {
       {"LINK",
        "a YAML record that lacks a field leaves it empty; other values are read as written",
        "LINK=cards.yaml\nLOG=1-{(Name)},,Card {§}: [Name] <[Cost]>\n",
-       PagesIlLogs({QStringLiteral("Card 1: Orc <007>"), QStringLiteral("Card 2: Elf <>")}),
+       ClaimLogsLines({QStringLiteral("Card 1: Orc <007>"), QStringLiteral("Card 2: Elf <>")}),
        {{QStringLiteral("cards.yaml"), "- Name: Orc\n  Cost: 007\n- Name: Elf\n"}}},
       {"LINK",
        "a shorter YAML list leaves its field empty",
        "LINK=cards.yaml\nLOG=1-{(Name)},,Card {§}: [Name] <[Cost]>\n",
-       PagesIlLogs({QStringLiteral("Card 1: Orc <2>"), QStringLiteral("Card 2: Elf <>")}),
+       ClaimLogsLines({QStringLiteral("Card 1: Orc <2>"), QStringLiteral("Card 2: Elf <>")}),
        {{QStringLiteral("cards.yaml"), "Name: [Orc, Elf]\nCost: [2]\n"}}},
       {"LINK",
        "only the first document of a YAML file is read",
@@ -199,41 +192,42 @@ QList<TClaim> PagesIlClaims() {
       {"LINK",
        "in JSON numbers are read as numbers and null is empty",
        "LINK=cards.json\nLOG=1-{(Name)},,Card {§}: [Name] <[Cost]>\n",
-       PagesIlLogs({QStringLiteral("Card 1: Orc <2.5>"), QStringLiteral("Card 2: Elf <>")}),
+       ClaimLogsLines({QStringLiteral("Card 1: Orc <2.5>"), QStringLiteral("Card 2: Elf <>")}),
        {{QStringLiteral("cards.json"), "{\"Name\": [\"Orc\", \"Elf\"], \"Cost\": [2.50, null]}\n"}}},
       // ---- LABELMERGE ----
       {"LABELMERGE", "without it a label defined twice keeps its last value",
        "CARDS=2\n[a]=x\n[a]=y\nLOG=1-2,,Card {§}: [a]\n",
-       PagesIlLogs({QStringLiteral("Card 1: y"), QStringLiteral("Card 2: y")})},
+       ClaimLogsLines({QStringLiteral("Card 1: y"), QStringLiteral("Card 2: y")})},
       {"LABELMERGE", "ON adds the values of a label defined again",
        "CARDS=2\nLABELMERGE=ON\n[a]=x\n[a]=y\nLOG=1-2,,Card {§}: [a]\n",
-       PagesIlLogs({QStringLiteral("Card 1: x"), QStringLiteral("Card 2: y")})},
+       ClaimLogsLines({QStringLiteral("Card 1: x"), QStringLiteral("Card 2: y")})},
       {"LABELMERGE", "OFF makes a new definition replace the old one again",
        "CARDS=2\nLABELMERGE=ON\nLABELMERGE=OFF\n[a]=x\n[a]=y\nLOG=1-2,,Card {§}: [a]\n",
-       PagesIlLogs({QStringLiteral("Card 1: y"), QStringLiteral("Card 2: y")})},
+       ClaimLogsLines({QStringLiteral("Card 1: y"), QStringLiteral("Card 2: y")})},
       // ---- INDEX ----
       {"INDEX", "the number left out finds the first occurrence; 0 counts as 1",
-       "CARDS=1\n[p]=INDEX(a,banana)\n[q]=INDEX(a,banana,0)\nLOG=1,,[p] [q]\n", PagesIlLogs({QStringLiteral("2 2")})},
+       "CARDS=1\n[p]=INDEX(a,banana)\n[q]=INDEX(a,banana,0)\nLOG=1,,[p] [q]\n",
+       ClaimLogsLines({QStringLiteral("2 2")})},
       {"INDEX", "a negative number counts from the end, the result from the start",
        "CARDS=1\n[p]=INDEX(a,banana,-1)\n[q]=INDEX(a,banana,-2)\nLOG=1,,[p] [q]\n",
-       PagesIlLogs({QStringLiteral("6 4")})},
+       ClaimLogsLines({QStringLiteral("6 4")})},
       {"INDEX", "with a negative number the substring is looked for as written in the text read backwards",
        "CARDS=1\n[p]=INDEX(na,banana,-1)\n[q]=INDEX(an,banana,-1)\nLOG=1,,[p] [q]\n",
-       PagesIlLogs({QStringLiteral("5 6")})},
+       ClaimLogsLines({QStringLiteral("5 6")})},
       {"INDEX", "occurrences may overlap", "CARDS=1\n[p]=INDEX(aa,aaaa,2)\n[q]=INDEX(aa,aaaa,3)\nLOG=1,,[p] [q]\n",
-       PagesIlLogs({QStringLiteral("2 3")})},
+       ClaimLogsLines({QStringLiteral("2 3")})},
       {"INDEX", "the longer sequence sets the number of results, the shorter one is repeated",
        "CARDS=3\n[p]=INDEX(a|n|b,banana)\nLOG=1-3,,Card {§}: [p]\n",
-       PagesIlLogs({QStringLiteral("Card 1: 2"), QStringLiteral("Card 2: 3"), QStringLiteral("Card 3: 1")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 2"), QStringLiteral("Card 2: 3"), QStringLiteral("Card 3: 1")})},
       // ---- INFO ----
       {"INFO", "in a label definition the card count is still 0",
-       "CARDS=3\n[n]=INFO(N)\nLOG=1,,label [n] line INFO(N)\n", PagesIlLogs({QStringLiteral("label 0 line 3")})},
+       "CARDS=3\n[n]=INFO(N)\nLOG=1,,label [n] line INFO(N)\n", ClaimLogsLines({QStringLiteral("label 0 line 3")})},
       {"INFO", "in a label definition the resolution is that of the DPI line above it, 300 without one",
-       "CARDS=1\n[d]=INFO(D)\nDPI=254\n[e]=INFO(D)\nLOG=1,,[d] [e]\n", PagesIlLogs({QStringLiteral("300 254")})},
+       "CARDS=1\n[d]=INFO(D)\nDPI=254\n[e]=INFO(D)\nLOG=1,,[d] [e]\n", ClaimLogsLines({QStringLiteral("300 254")})},
       {"INFO", "letters are read in upper case and other characters are written as they are",
-       "CARDS=1\nLOG=1,,INFO(u-Q r)\n", PagesIlLogs({QStringLiteral("cm-Q 1-1")})},
+       "CARDS=1\nLOG=1,,INFO(u-Q r)\n", ClaimLogsLines({QStringLiteral("cm-Q 1-1")})},
       {"INFO", "W and H are the card's size in the deck unit", "CARDS=1\nUNIT=INCH\nLOG=1,,INFO(W/H U)\n",
-       PagesIlLogs({QStringLiteral("2/2 inch")})},
+       ClaimLogsLines({QStringLiteral("2/2 inch")})},
       {"INFO", "F is the script's full file name, P the program's folder ending in /",
        "CARDS=1\n[f]=INFO(F)\n[p]=INFO(P)\nLOG=1,,file [f]\nLOG=1,,program [p]<\n",
        [](const TClaimRun& r) {
@@ -248,8 +242,8 @@ QList<TClaim> PagesIlClaims() {
        "names are compared without regard to case; a missing file adds none and reports nothing",
        "CARDS=3\n[f]=INFOFIELDS(a.csv,b.csv|nofile.csv)\nLOG=1-3,,Card {§}: [f]\n",
        [](const TClaimRun& r) {
-         PagesIlLogs({QStringLiteral("Card 1: Name"), QStringLiteral("Card 2: Cost"), QStringLiteral("Card 3: Type")})(
-             r);
+         ClaimLogsLines(
+             {QStringLiteral("Card 1: Name"), QStringLiteral("Card 2: Cost"), QStringLiteral("Card 3: Type")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("nofile"))) << r.Log();
        },
        {{QStringLiteral("a.csv"), "Name,Cost\nOrc,2\n"}, {QStringLiteral("b.csv"), "cost,Type\n2,Beast\n"}}},
@@ -257,37 +251,37 @@ QList<TClaim> PagesIlClaims() {
       {"INFOFILE",
        "flags are read in upper case",
        "CARDS=1\n[f]=INFOFILE(e-w,a.csv)\nLOG=1,,file [f]\n",
-       PagesIlLogs({QStringLiteral("file 1-0")}),
+       ClaimLogsLines({QStringLiteral("file 1-0")}),
        {{QStringLiteral("a.csv"), names}}},
       // ---- INFOSHEETS ----
       {"INFOSHEETS",
        "a missing file, or one that is no workbook, gives an empty result",
        "CARDS=1\n[s]=INFOSHEETS(nofile.xlsx)\n[t]=INFOSHEETS(a.csv)\nLOG=1,,sheets <[s]> <[t]>\n",
-       PagesIlLogs({QStringLiteral("sheets <> <>")}),
+       ClaimLogsLines({QStringLiteral("sheets <> <>")}),
        {{QStringLiteral("a.csv"), names}}},
       // ---- JOIN ----
       {"JOIN", "with a single parameter the text comes back unchanged",
        "CARDS=2\n[j]=JOIN(a|b)\nLOG=1-2,,Card {§}: [j]\n",
-       PagesIlLogs({QStringLiteral("Card 1: a"), QStringLiteral("Card 2: b")})},
+       ClaimLogsLines({QStringLiteral("Card 1: a"), QStringLiteral("Card 2: b")})},
       {"JOIN", "the shorter sequences start again from their first item",
        "CARDS=3\n[j]=JOIN(a|b|c,1|2)\nLOG=1-3,,Card {§}: [j]\n",
-       PagesIlLogs({QStringLiteral("Card 1: a1"), QStringLiteral("Card 2: b2"), QStringLiteral("Card 3: c1")})},
+       ClaimLogsLines({QStringLiteral("Card 1: a1"), QStringLiteral("Card 2: b2"), QStringLiteral("Card 3: c1")})},
       // ---- LABELRANGE ----
       {"LABELRANGE", "the value left out is 1 and the offset 0",
        "CARDS=3\n[r]=LABELRANGE(1|0|1)\n[s]=LABELRANGE(1|0|1,1,0)\nLOG=1,,[r]\nLOG=1,,[s]\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.log.count(QStringLiteral("1,3")), 2) << r.Log(); }},
       {"LABELRANGE", "the offset is added to every card number", "CARDS=3\n[r]=LABELRANGE(1|0|1,1,10)\nLOG=1,,[r]\n",
-       PagesIlLogs({QStringLiteral("11,13")})},
+       ClaimLogsLines({QStringLiteral("11,13")})},
       {"LABELRANGE", "no match gives -1", "CARDS=3\n[r]=LABELRANGE(a|b|c,d)\nLOG=1,,[r]\n",
-       PagesIlLogs({QStringLiteral("-1")})},
+       ClaimLogsLines({QStringLiteral("-1")})},
       {"LABELRANGE", "with equal, * is a wildcard and case is ignored",
-       "CARDS=3\n[r]=LABELRANGE(Beast|bear|Golem,BE*)\nLOG=1,,[r]\n", PagesIlLogs({QStringLiteral("1,2")})},
+       "CARDS=3\n[r]=LABELRANGE(Beast|bear|Golem,BE*)\nLOG=1,,[r]\n", ClaimLogsLines({QStringLiteral("1,2")})},
       {"LABELRANGE", "with equal, ? stands for one character",
-       "CARDS=3\n[r]=LABELRANGE(bad|bead|BID,B?D)\nLOG=1,,[r]\n", PagesIlLogs({QStringLiteral("1,3")})},
+       "CARDS=3\n[r]=LABELRANGE(bad|bead|BID,B?D)\nLOG=1,,[r]\n", ClaimLogsLines({QStringLiteral("1,3")})},
       {"LABELRANGE", "numbers are compared as numbers", "CARDS=3\n[r]=LABELRANGE(2.50|3|10,>=2.5)\nLOG=1,,[r]\n",
-       PagesIlLogs({QStringLiteral("1,2,3")})},
+       ClaimLogsLines({QStringLiteral("1,2,3")})},
       {"LABELRANGE", "texts are ordered by character codes", "CARDS=3\n[r]=LABELRANGE(b|B|c,>a)\nLOG=1,,[r]\n",
-       PagesIlLogs({QStringLiteral("1,3")})},
+       ClaimLogsLines({QStringLiteral("1,3")})},
       {"LABELRANGE", "during a build the whole deck is scanned, repeating the sequence",
        "CARDS=4\nRECTANGLE=LABELRANGE(1|0),0,0,100%,100%,#C0392B,#C0392B\n",
        [](const TClaimRun& r) {
@@ -299,7 +293,7 @@ QList<TClaim> PagesIlClaims() {
       // ---- LABELSTRING ----
       {"LABELSTRING", "the number left out joins all items into one text",
        "CARDS=1\n[s]=LABELSTRING(a|b|c)\n[t]=LABELSTRING(a|b|c,0)\nLOG=1,,[s] [t]\n",
-       PagesIlLogs({QStringLiteral("abc abc")})},
+       ClaimLogsLines({QStringLiteral("abc abc")})},
       {"LABELSTRING", "a number that is not whole is a wrong function", "CARDS=1\n[s]=LABELSTRING(a|b,x)\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <LABELSTRING(sequence{, number})> : "))) << r.Log();
@@ -307,13 +301,13 @@ QList<TClaim> PagesIlClaims() {
       // ---- LABELSUB ----
       {"LABELSUB", "a position past the end starts again from the first item",
        "CARDS=2\n[s]=LABELSUB(a|b|c,4-5)\nLOG=1-2,,Card {§}: [s]\n",
-       PagesIlLogs({QStringLiteral("Card 1: a"), QStringLiteral("Card 2: b")})},
+       ClaimLogsLines({QStringLiteral("Card 1: a"), QStringLiteral("Card 2: b")})},
       {"LABELSUB", "positions of 0 or below add nothing", "CARDS=1\n[s]=LABELSUB(a|b|c,\"0,2\")\nLOG=1,,got [s]\n",
-       PagesIlLogs({QStringLiteral("got b")})},
+       ClaimLogsLines({QStringLiteral("got b")})},
       // ---- LENGTH ----
       {"LENGTH", "blanks around the whole parameter are removed first, those inside kept",
        "CARDS=2\n[n]=LENGTH(  ab |c  )\nLOG=1-2,,Card {§}: [n]\n",
-       PagesIlLogs({QStringLiteral("Card 1: 3"), QStringLiteral("Card 2: 1")})},
+       ClaimLogsLines({QStringLiteral("Card 1: 3"), QStringLiteral("Card 2: 1")})},
   };
 }
 
