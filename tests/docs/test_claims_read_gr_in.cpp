@@ -57,6 +57,23 @@ QList<TClaim> ReadGrInClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.05, 0.75), 0xC03A2B) << r.Log();
          EXPECT_NE(ClaimPixel(r.Card(2), 0.05, 0.75), 0xC03A2B) << r.Log();
        }},
+      {"GRADIENTS",
+       "a later line of the card that leaves a parameter out keeps what the earlier line set: the rotation, the "
+       "point, the factor and twist; the flag goes back to N",
+       "CARDS=8\nGRADIENTS=1,1,45,A\nGRADIENTS=1,1\nGRADIENTS=2,1,45,N\n"
+       "GRADIENTS=3,1,0,P,20%,20%\nGRADIENTS=3,1,0,P\nGRADIENTS=4,1,0,P,20%,20%\nGRADIENTS=5,1,0,P\n"
+       "GRADIENTS=6,1,0,N,0,0,,2,30\nGRADIENTS=6,1\nGRADIENTS=7,1,0,N,0,0,,2,30\n"
+       "RECTANGLE=1-2,0,0,100%,100%,#FFFFFF,#FF0000#0000FF#00FF00@0@90,0\n"
+       "RECTANGLE=3-5,0,0,100%,100%,#FFFFFF,#FF0000#0000FF@360,0\n"
+       "RECTANGLE=6-8,0,0,100%,100%,#FFFFFF,#FF0000#0000FF@405,0\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+         EXPECT_NE(r.Card(3), r.Card(5)) << r.Log();  // the point matters
+         EXPECT_EQ(r.Card(6), r.Card(7)) << r.Log();
+         EXPECT_NE(r.Card(6), r.Card(8)) << r.Log();  // the factor and twist matter
+       }},
       {"GRADIENTS", "give both positions or neither: one position alone is refused", "CARDS=1\nGRADIENTS=1,1,0,P,50%\n",
        ClaimLogsParts({QStringLiteral("GRADIENTS: 5 parameters, only 2/3/4/6/7/8/9/10/11 are accepted")})},
       // ---- GRID ----
