@@ -149,6 +149,19 @@ QList<TClaim> ReadGrInClaims() {
         {QStringLiteral("white.html"),
          QByteArrayLiteral(
              "<div style=\"background:#000000;color:#ffffff;font-size:40px;font-weight:bold\">WW</div>")}}},
+      {"HTMLFILE",
+       "a CSS inch is an inch of the card at the deck's DPI, and the page keeps a margin of 8 CSS pixels: at 50 DPI "
+       "a box of 1 by 0.5 inches is 50 by 25 pixels, 4 pixels inside the box",
+       "CARDSIZE=4,4\nCARDS=1\nHTMLFILE=1,inch.html,0,0,100%,100%,#FFFFFF\n",
+       [](const TClaimRun& r) {
+         const int red = ClaimColourCount(r.Card(1), kReadGrInRed);
+         EXPECT_GT(red, 1200) << r.Log();
+         EXPECT_LT(red, 1300) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 4.5 / 79, 4.5 / 79), kReadGrInRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 3.0 / 79, 3.0 / 79), kReadGrInWhite) << r.Log();
+       },
+       {{QStringLiteral("inch.html"),
+         QByteArrayLiteral("<div style=\"width:1in;height:0.5in;background:#C0392B\"></div>")}}},
       // ---- HTMLFONT ----
       {"HTMLFONT", "a highlight colour paints the background of the tag's text",
        "CARDSIZE=4,2\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000,,,,,,,,,#F1C40F\nHTMLTEXT=1,<t>WW</"
@@ -293,6 +306,19 @@ QList<TClaimGroup> ReadGrInGroups() {
          EXPECT_NE(r[0].Card(1), r[1].Card(1)) << r[0].Log();
          EXPECT_EQ(r[0].Card(2), r[1].Card(1)) << r[0].Log();
          EXPECT_EQ(r[0].Card(3), r[0].Card(1)) << r[0].Log();
+       }},
+      {"HTMLFONT",
+       "flag V writes the tag's text in lower case, F the first letter of each word in capitals",
+       {QStringLiteral(
+            "CARDSIZE=4,2\nCARDS=2\nHTMLFONT=v,Arial,20,V,#000000\nHTMLFONT=f,Arial,20,F,#000000\n"
+            "HTMLTEXT=1,<v>AbC dE</v>,0,0,100%,100%,#FFFFFF\nHTMLTEXT=2,<f>ab cd</f>,0,0,100%,100%,#FFFFFF\n"),
+        QStringLiteral(
+            "CARDSIZE=4,2\nCARDS=2\nHTMLFONT=v,Arial,20,,#000000\nHTMLFONT=f,Arial,20,,#000000\n"
+            "HTMLTEXT=1,<v>abc de</v>,0,0,100%,100%,#FFFFFF\nHTMLTEXT=2,<f>Ab Cd</f>,0,0,100%,100%,#FFFFFF\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+         EXPECT_EQ(r[0].Card(2), r[1].Card(2)) << r[0].Log();
        }},
   };
 }
