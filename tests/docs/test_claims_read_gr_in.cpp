@@ -102,6 +102,12 @@ QList<TClaim> ReadGrInClaims() {
          EXPECT_EQ(ReadGrInReddish(r, 1, 0, 0, 75, 32.5), 0) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(2), 0.375, 0.325), kReadGrInWhite) << r.Log();
        }},
+      {"HEXGRID", "a side below one pixel is warned of and nothing is drawn",
+       "CARDS=1\nHEXGRID=1,0,0,100%,100%,0.01,,#000000\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("HEXGRID side below one pixel, nothing drawn"))) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadGrInBlack), 0) << r.Log();
+       }},
       // ---- HTMLBORDER ----
       {"HTMLBORDER", "a tag that no HTMLFONT line defines is warned of",
        "CARDS=1\nHTMLBORDER=nosuch,RECTANGLE,#000000,0.1\n",
