@@ -255,6 +255,8 @@ QList<TClaim> ReadGrInClaims() {
        ClaimLogsParts({QStringLiteral("compared as text: write {[w]-[w]} to compute"),
                        QStringLiteral("compared as text: write {[w]*[w]} to compute"),
                        QStringLiteral("compared as text: write {[w]/[w]} to compute")})},
+      {"IMAGEENC", "a file name with a folder is refused", "CARDS=1\nIMAGEENC=sub/red.png\niVBORw0KGgo\nENDIMAGEENC\n",
+       ClaimLogsParts({QStringLiteral("Invalid IMAGEENC file name <sub/red.png>, only a file name is accepted")})},
       // ---- IMAGELIMIT ----
       {"IMAGELIMIT", "PL, PT, PR and PB are the edges of what is drawn, in the deck unit",
        "CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,1,0.5,1,2,#000000,#000000,0\nIMAGELIMIT=1,0,0,100%,100%,#FFFFFF\n"
