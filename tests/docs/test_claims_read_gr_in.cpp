@@ -169,6 +169,23 @@ QList<TClaim> ReadGrInClaims() {
        {{QStringLiteral("inch.html"),
          QByteArrayLiteral("<div style=\"width:1in;height:0.5in;background:#C0392B\"></div>")}}},
       // ---- HTMLFONT ----
+      {"HTMLFONT", "an alignment makes the tag a paragraph of its own; without one it stays in the line",
+       "CARDSIZE=6,4\nCARDS=2\nHTMLFONT=a,Arial,20,,#C0392B\nHTMLFONT=b,Arial,20,,#2E86C1\n"
+       "HTMLFONT=c,Arial,20,,#C0392B,LEFT\nHTMLTEXT=1,<a>W</a><b>W</b>,0,0,100%,100%,#FFFFFF\n"
+       "HTMLTEXT=2,<c>W</c><b>W</b>,0,0,100%,100%,#FFFFFF\n",
+       [](const TClaimRun& r) {
+         // The top row of each colour's pixels on each card.
+         const auto top = [&r](int card, QRgb colour) {
+           const QImage image = r.Card(card);
+           for (int y = 0; y < image.height(); ++y)
+             for (int x = 0; x < image.width(); ++x)
+               if ((image.pixel(x, y) & 0xFFFFFF) == colour) return y;
+           return -1;
+         };
+         ASSERT_GE(top(1, kReadGrInRed), 0) << r.Log();
+         EXPECT_EQ(top(1, kReadGrInBlue), top(1, kReadGrInRed)) << r.Log();
+         EXPECT_GT(top(2, kReadGrInBlue), top(2, kReadGrInRed) + 10) << r.Log();
+       }},
       {"HTMLFONT", "a highlight colour paints the background of the tag's text",
        "CARDSIZE=4,2\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000,,,,,,,,,#F1C40F\nHTMLTEXT=1,<t>WW</"
        "t>,0,0,100%,100%,#FFFFFF\n",
