@@ -237,6 +237,22 @@ QList<TClaim> ReadStZoClaims() {
        "CARDSIZE=4,2\nCARDS=2\n<C1>=1,1,0.2,0.2,#C0392B\n<C2>=3,1,0.2,0.2,#2E86C1\n"
        "VORONOI=1,0,0,100%,100%,C*,E\nVORONOI=2,0,0,100%,100%,C*,E,0.001\n",
        [](const TClaimRun& r) { ReadStZoSame(r, 1, 2, true); }},
+      {"VORONOI", "a weight below 100 after % makes the cell smaller; H wins over R",
+       "CARDSIZE=4,2\nCARDS=4\n<C1>=1,1,0.01,0.01,#C0392B%50\n<C2>=3,1,0.01,0.01,#2E86C1\n"
+       "<D1>=1,1,0.01,0.01,#C0392B\n<D2>=3,1,0.01,0.01,#2E86C1\nVORONOI=1,0,0,100%,100%,C*,E\n"
+       "VORONOI=2,0,0,100%,100%,D*,E\nVORONOI=3,0,0,100%,100%,D*,H\nVORONOI=4,0,0,100%,100%,D*,RH\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull() || r.Card(2).isNull()) << r.Log();
+         // Where the red cell ends along the middle row.
+         const auto redEnd = [](const QImage& card) {
+           int x = 0;
+           while (x < card.width() && (card.pixel(x, card.height() / 2) & 0xFFFFFF) == kReadStZoRed) ++x;
+           return x;
+         };
+         EXPECT_LT(redEnd(r.Card(1)), redEnd(r.Card(2))) << r.Log();
+         EXPECT_GT(redEnd(r.Card(1)), 0) << r.Log();
+         ReadStZoSame(r, 3, 4, true);
+       }},
   };
 }
 
