@@ -3,9 +3,11 @@
 // a small script, all built in one run of the program, whose log and cards
 // are read back.
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 #include <QImage>
 #include <functional>
+#include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -116,6 +118,16 @@ QList<TClaim> ReadStZoClaims() {
          ReadStZoSame(r, 1, 2, true);
          ReadStZoSame(r, 3, 4, true);
          ReadStZoSame(r, 3, 5, false);
+       }},
+      {"TEXT", "the alpha is the opacity of the text and of its background",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nFONT=Arial,8,,#000000,#2E86C1\n"
+       "TEXT=1,\".\",0,0,100%,100%,CENTER,CENTER,0,50\n",
+       [](const TClaimRun& r) {
+         // Half the red card and half the blue background.
+         const QRgb mixed = ClaimPixel(r.Card(1), 0.1, 0.1);
+         EXPECT_NEAR(qRed(mixed), (0xC0 + 0x2E) / 2, 2) << r.Log();
+         EXPECT_NEAR(qGreen(mixed), (0x39 + 0x86) / 2, 2) << r.Log();
+         EXPECT_NEAR(qBlue(mixed), (0x2B + 0xC1) / 2, 2) << r.Log();
        }},
       {"TEXT", "a width factor below 10 counts as 10",
        "CARDSIZE=4,2\nCARDS=3\nFONT=DejaVu Sans,20,T,#000000\n"
@@ -263,4 +275,32 @@ TEST(ReadStZoClaims, WhatThePagesSayBeyondTheirExamples) {
   QList<TClaim> claims = ReadStZoClaims();
   for (TClaim& c : claims) c.script = kReadStZoCard + c.script;
   CheckClaims(claims, work, ReadStZoFiles());
+}
+
+// STORE: a card built while the switch is off is not kept for the PDF: in a
+// deck built afresh its place on the page holds nothing, as a card drawn
+// blank does.
+TEST(ReadStZoClaims, ACardNotStoredLeavesNothingOnThePdfPage) {
+  const QString work = FreshScratchFolder(QStringLiteral("read_st_zo_store_pdf"));
+  const QString card = QStringLiteral("CARDSIZE=6,8.8\nDPI=50\nBORDER=NONE\nCARDS=2\n");
+  const TClaimRun off = RunClaimScript(
+      {QStringLiteral("off"), card + QStringLiteral("STORE=2,OFF\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n"), {}}, work,
+      {QStringLiteral("/CREATEPDF")});
+  const TClaimRun blank =
+      RunClaimScript({QStringLiteral("blank"), card + QStringLiteral("RECTANGLE=1,0,0,100%,100%,#2E86C1\n"), {}}, work,
+                     {QStringLiteral("/CREATEPDF")});
+  // The blue pixels of the PDF's one page (-1 without it).
+  const auto blue = [](const TClaimRun& r) {
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(r.folder + u'/' + r.stem + ".pdf");
+    if (!doc || doc->numPages() != 1) return -1;
+    const QImage page = std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(20, 20);
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) count += qBlue(page.pixel(x, y)) > 150 && qRed(page.pixel(x, y)) < 100;
+    return count;
+  };
+  const int offBlue = blue(off), blankBlue = blue(blank);
+  ASSERT_GT(blankBlue, 0) << blank.Log();
+  // One card's blue, not two: the card not kept shows nothing.
+  EXPECT_NEAR(offBlue, blankBlue, blankBlue / 20) << off.Log();
 }
