@@ -142,6 +142,21 @@ QList<TClaim> ReadStZoClaims() {
        "TEXTFONT=1,\"█\",0,0,50%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,,#C0392B,#2E86C1\n"
        "TEXT=1,\"█\",50%,0,50%,100%\n",
        ClaimCardPixels({{1, 75, 50, kReadStZoRed}, {1, 75, 5, kReadStZoBlue}})},
+      {"TEXTFONT",
+       "the style letters X and Y do nothing on a TEXTFONT line, written in its style or left by a FONT line",
+       "CARDSIZE=4,2\nCARDS=5\nFONT=DejaVu Sans,20,,#000000\n"
+       "TEXTFONT=1,\"A long long text\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,,#000000\n"
+       "TEXTFONT=2,\"A long long text\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,X,#000000\n"
+       "TEXTFONT=3,\"A long long text\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,Y,#000000\n"
+       "FONT=DejaVu Sans,20,X,#000000\nTEXTFONT=4,\"A long long text\",0,0,100%,100%,CENTER,CENTER,0,100\n"
+       "TEXT=5,\"A long long text\",0,0,100%,100%,CENTER,CENTER,0,100\n",
+       [](const TClaimRun& r) {
+         ReadStZoSame(r, 1, 2, true);
+         ReadStZoSame(r, 1, 3, true);
+         ReadStZoSame(r, 1, 4, true);
+         // The same FONT line does shrink a TEXT.
+         ReadStZoSame(r, 1, 5, false);
+       }},
       // ---- TEXTLIMIT ----
       {"TEXTLIMIT",
        "the switch is off again on the next card, and the variables keep their values until a text sets them",
