@@ -85,6 +85,13 @@ QList<TClaim> ReadStZoClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.File(QStringLiteral("cards.vur")).startsWith("PK\x03\x04")) << r.Log();
        }},
+      // ---- STRINGLABEL, TOKENIZESEQ ----
+      {"STRINGLABEL", "a length of 0 or less leaves the text whole, one piece",
+       "CARDS=2\n[a]=STRINGLABEL(abcde,0)\n[b]=STRINGLABEL(abcde,-2)\nLOG=1-2,,card{§} [a] [b]\n",
+       ClaimLogsLines({QStringLiteral("card1 abcde abcde"), QStringLiteral("card2 abcde abcde")})},
+      {"TOKENIZESEQ", "a single number below 1 gives every item the default",
+       "CARDS=2\n[v]=TOKENIZESEQ(\"a:1|b:2\",0,\":\",none)\nLOG=1-2,,card{§} [v]\n",
+       ClaimLogsLines({QStringLiteral("card1 none"), QStringLiteral("card2 none")})},
       // ---- STRINGSUB ----
       {"STRINGSUB",
        "a start below 1 counts as 1, an empty start item as 1; the length left out takes the rest; start and length "
