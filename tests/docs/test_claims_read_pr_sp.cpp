@@ -170,6 +170,35 @@ QList<TClaim> ReadPrSpClaims() {
                        QStringLiteral("c3 <new 2 x> Common <Rare>")})},
       {"SET", "a name in brackets that is no label is refused", "CARDS=1\nSET=1,[fresh],new\n",
        ClaimLogsParts({QStringLiteral("Label unknown: <[FRESH]>")})},
+      // ---- RECTANGLE ----
+      {"RECTANGLE",
+       "@TL turns the shape about its top-left corner, clockwise; an outline thinner than a pixel is one pixel wide",
+       "CARDSIZE=4,4\nDPI=50\nCARDS=2\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,90@TL\n"
+       "RECTANGLE=2,10%,10%,80%,80%,#C0392B,EMPTY,0.0001\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.45, 0.2), kReadPrSpRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.7, 0.05), kReadPrSpWhite) << r.Log();
+         // A one-pixel frame of about 63 pixels a side.
+         EXPECT_GT(ClaimColourCount(r.Card(2), kReadPrSpRed), 200) << r.Log();
+         EXPECT_LT(ClaimColourCount(r.Card(2), kReadPrSpRed), 300) << r.Log();
+       }},
+      // ---- SAVELABEL ----
+      {"SAVELABEL",
+       "a shorter column repeats its items from the first; the result is the file name; a workbook's sheet is "
+       "SAVELABEL",
+       "CARDS=1\n[a]=a|b|c\n[b]=x|y\n[f]=SAVELABEL(out/t.csv,a,b)\nLOG=1,,f=[f]\n[g]=SAVELABEL(w.xlsx,a)\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("f=out/t.csv"))) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("out/t.csv")).replace("\r", ""), QByteArray("a,x\nb,y\nc,x\n")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("w.xlsx")).startsWith("PK")) << r.Log();
+       }},
+      // ---- SECTION ----
+      {"SECTION", "more than four parameters are refused and validation stops",
+       "CARDS=1\nSECTION=a,ON,N,2,9\nLOG=1,,built\nENDSECTION\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <SECTION="))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
+       }},
       // ---- QRCODE ----
       {"QRCODE", "the code is a square centred in its box; either colour may be a gradient",
        "CARDSIZE=4,2\nDPI=50\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\nQRCODE=1,hello,0,0,100%,100%\n"
@@ -211,6 +240,17 @@ QList<TClaim> ReadPrSpClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.95, 0.9), kReadPrSpBlue) << r.Log();
        },
        {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
+      {"RTFFILE",
+       "flag T keys the paper out; an alpha of 50 lets half of what lies under the box through",
+       "CARDSIZE=4,2\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\nRTFFILE=1,a.rtf,0,0,100%,100%,#2E86C1,0,T\n"
+       "RTFFILE=2,a.rtf,0,0,100%,100%,#2E86C1,0,,50\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kReadPrSpRed) << r.Log();
+         const QRgb half = ClaimPixel(r.Card(2), 0.9, 0.9);
+         EXPECT_NEAR(qRed(half), (0xC0 + 0x2E) / 2, 2) << r.Log();
+         EXPECT_NEAR(qBlue(half), (0x2B + 0xC1) / 2, 2) << r.Log();
+       },
+       {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
       // ---- SAVEGIFA ----
       {"SAVEGIFA",
        "the name gets .gif in place of its extension; a later line takes the place of an earlier one; msec sets "
@@ -250,6 +290,9 @@ QList<TClaim> ReadPrSpClaims() {
          EXPECT_FALSE(r.Picture(QStringLiteral("g.png")).isNull()) << r.Log();
          const QImage filled = r.Picture(QStringLiteral("h.png"));
          EXPECT_EQ(filled.pixel(0, 0), 0xFF000000 | kReadPrSpBlue) << r.Log();
+         const QImage clear = r.Picture(QStringLiteral("g.png"));
+         ASSERT_FALSE(clear.isNull()) << r.Log();
+         EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0) << r.Log();
        }},
   };
 }
@@ -293,13 +336,25 @@ QList<TClaimGroup> ReadPrSpGroups() {
         kReadPrSpCard +
             QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,0.4,0.4,R\n"),
         kReadPrSpCard +
-            QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,0.8,0.8,R\n")},
+            QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,0.8,0.8,R\n"),
+        kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,0\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          EXPECT_EQ(ClaimColourCount(r[0].Card(1), kReadPrSpWhite), ClaimColourCount(r[1].Card(1), kReadPrSpWhite))
              << r[0].Log() << r[1].Log();
          EXPECT_LT(ClaimColourCount(r[0].Card(1), kReadPrSpWhite), ClaimColourCount(r[2].Card(1), kReadPrSpWhite))
              << r[2].Log();
+         // A factor of 0 counts as 5.
+         EXPECT_EQ(r[3].Card(1), r[0].Card(1)) << r[3].Log();
+       }},
+      {"recipes",
+       "recipe 4: the Town Hall costs no wood and no stone, so neither circle is drawn on it, and its gold is",
+       {ReadPrSpGuideScript(QStringLiteral("recipes"), QStringLiteral("plyvane"), 5)},
+       [](const QList<TClaimRun>& r) {
+         // The wood circle lies 0.4 to 1.6 cm from the left, the gold one 4.7 to 5.9 cm, on a 6.3 cm card.
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.111, 0.114), 0xF5F0E1u) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.778, 0.114), 0xF4D03Fu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.111, 0.114), 0x8D6E63u) << r[0].Log();
        }},
       {"recipes",
        "recipe 5: without the braces the condition holds on the Quarry too, with them on the Town Hall alone",
