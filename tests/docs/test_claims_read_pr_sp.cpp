@@ -294,6 +294,23 @@ QList<TClaim> ReadPrSpClaims() {
          ASSERT_FALSE(clear.isNull()) << r.Log();
          EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0) << r.Log();
        }},
+      {"SAVEHAND",
+       "the first card lies at the back on the left, the last in front on the right; after the 54th the cards are "
+       "left out, with a warning",
+       "CARDSIZE=2,3\nCARDS=55\nRECTANGLE=1-54,0,0,100%,100%,#2E86C1\nRECTANGLE=55,0,0,100%,100%,#C0392B\n"
+       "SAVEHAND=all.png,1-55,0\nSAVEHAND=two.png,\"1,55\",20\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("warning: More than 54 cards, the first 54 are shown"))) << r.Log();
+         // Laid on each other, the front card is the 54th.
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("all.png")), 0.5, 0.5), kReadPrSpBlue) << r.Log();
+         const QImage two = r.Picture(QStringLiteral("two.png"));
+         EXPECT_EQ(ClaimPixel(two, 0.2, 0.5), kReadPrSpBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(two, 0.8, 0.5), kReadPrSpRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(two, 0.5, 0.5), kReadPrSpRed) << r.Log();
+       }},
+      // ---- SAVESHOWCASE ----
+      {"SAVESHOWCASE", "more than 54 cards are warned of", "CARDS=55\nSAVESHOWCASE=row.png\n",
+       ClaimLogsParts({QStringLiteral("warning: More than 54 cards, the first 54 are shown")})},
   };
 }
 
