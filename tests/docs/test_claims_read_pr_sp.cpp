@@ -251,6 +251,35 @@ QList<TClaim> ReadPrSpClaims() {
          EXPECT_NEAR(qBlue(half), (0x2B + 0xC1) / 2, 2) << r.Log();
        },
        {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
+      {"RTFFILE",
+       "a | list gives each card its own file",
+       "CARDSIZE=4,2\nCARDS=2\nRTFFILE=1-2,a.rtf|none.rtf,0,0,100%,100%,#2E86C1\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Missing RTF text file <none.rtf>"))) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kReadPrSpBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.9, 0.9), kReadPrSpWhite) << r.Log();
+       },
+       {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
+      // ---- ROUNDRECT ----
+      {"ROUNDRECT", "flag U draws the outline under the fill, which covers the outline's inner half",
+       "CARDSIZE=4,4\nDPI=50\nCARDS=2\nROUNDRECT=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%,5,5,F\n"
+       "ROUNDRECT=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,5,5,FU\n",
+       ClaimCardPixels({{1, 25, 50, kReadPrSpRed}, {2, 25, 50, kReadPrSpBlue}, {2, 15, 50, kReadPrSpRed}})},
+      // ---- SAVEPDF ----
+      {"SAVEPDF",
+       "flag A writes a PDF/A file, J compresses the pictures as JPEG, N leaves them uncompressed, M compresses "
+       "most",
+       "CARDS=2\nPAGE=10,10,PORTRAIT,HV\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nSAVEPDF=a.pdf,A\nSAVEPDF=j.pdf,J\n"
+       "SAVEPDF=n.pdf,N\nSAVEPDF=m.pdf,M\nSAVEPDF=d.pdf\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.File(QStringLiteral("a.pdf")).contains("pdfaid")) << r.Log();
+         EXPECT_FALSE(r.File(QStringLiteral("d.pdf")).contains("pdfaid")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("j.pdf")).contains("DCTDecode")) << r.Log();
+         EXPECT_FALSE(r.File(QStringLiteral("d.pdf")).contains("DCTDecode")) << r.Log();
+         EXPECT_FALSE(r.File(QStringLiteral("n.pdf")).contains("FlateDecode")) << r.Log();
+         EXPECT_LE(r.File(QStringLiteral("m.pdf")).size(), r.File(QStringLiteral("d.pdf")).size()) << r.Log();
+         EXPECT_LT(r.File(QStringLiteral("d.pdf")).size(), r.File(QStringLiteral("n.pdf")).size()) << r.Log();
+       }},
       // ---- SAVEGIFA ----
       {"SAVEGIFA",
        "the name gets .gif in place of its extension; a later line takes the place of an earlier one; msec sets "
@@ -347,6 +376,14 @@ QList<TClaimGroup> ReadPrSpGroups() {
          EXPECT_NE(r[0].Card(1), r[2].Card(1)) << r[2].Log();
        },
        {{QStringLiteral("comma.rtf"), QByteArray("{\\rtf1\\fs40 a,b}")}}},
+      {"RTFTEXT",
+       "labels in the text are replaced",
+       {rtf.arg(QStringLiteral("[v]=Hello\nRTFTEXT=1,\"{\\rtf1\\fs40 [v]}\",0,0,100%,100%,#F1C40F")),
+        rtf.arg(QStringLiteral("RTFTEXT=1,\"{\\rtf1\\fs40 Hello}\",0,0,100%,100%,#F1C40F"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log() << r[1].Log();
+       }},
       {"ROUNDRECT",
        "a factor gives the corner curve the box's width divided by it: 5 on a 4 cm box is a radius of 0.4 cm",
        {kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,5\n"),
@@ -399,6 +436,14 @@ QList<TClaimGroup> ReadPrSpGroups() {
          EXPECT_EQ(r[1].CardFiles(), plain) << r[1].Log();
          // The fifth card is the back, dark all over.
          EXPECT_EQ(ClaimPixel(r[1].Card(5), 0.5, 0.5), 0x3E2723u) << r[1].Log();
+         // Printed: the fronts, blanks to the end of the first page, then the
+         // backs mirrored with blanks between them.
+         QString places;
+         for (int n = 6; n <= 20; ++n) {
+           const QRgb middle = ClaimPixel(r[0].Card(n), 0.5, 0.5);
+           places += middle == 0xF5F0E1u ? u'F' : middle == 0x3E2723u ? u'B' : middle == kReadPrSpWhite ? u'.' : u'?';
+         }
+         EXPECT_EQ(places, QStringLiteral("FFFF.....BBB..B")) << r[0].Log();
        }},
   };
 }
@@ -417,4 +462,21 @@ TEST(ReadPrSpClaims, WhatThePagesSayBeyondTheirExamples) {
   for (TClaim& c : claims) c.script = kReadPrSpCard + c.script;
   CheckClaims(claims, work + QStringLiteral("/one"));
   CheckClaimGroups(ReadPrSpGroups(), work + QStringLiteral("/groups"), ReadPrSpMedia());
+}
+
+// SECTION: the cycle build builds the deck once for each section, with only
+// that one on, as many times as its loop says; a section marked N keeps its
+// state while the others take turns.
+TEST(ReadPrSpClaims, SectionsTakeTurnsInTheCycleBuild) {
+  const TClaimRun run = RunClaimScript(
+      {QStringLiteral("cycle"),
+       kReadPrSpCard + QStringLiteral("CARDS=1\nSECTION=a,ON,,2\nLOG=1,,in a\nENDSECTION\nSECTION=b,OFF\n"
+                                      "LOG=1,,in b\nENDSECTION\nSECTION=c,OFF,N\nLOG=1,,in c\nENDSECTION\n"
+                                      "SECTION=d,ON,N\nLOG=1,,in d\nENDSECTION\n"),
+       {}},
+      FreshScratchFolder(QStringLiteral("read_pr_sp_cycle")), {QStringLiteral("/CYCLEBUILD")});
+  QStringList sections;
+  for (const QString& line : run.log)
+    if (line.startsWith(QStringLiteral("in "))) sections << line.mid(3);
+  EXPECT_EQ(sections, QStringList({"a", "d", "a", "d", "b", "d"})) << run.Log();
 }
