@@ -384,6 +384,31 @@ QList<TClaimGroup> ReadPrSpGroups() {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log() << r[1].Log();
        }},
+      {"RECTANGLE",
+       "a point may be spelt out (TOPLEFT is TL); an empty angle or 0 stands the shape straight",
+       {kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,90@TL\n"),
+        kReadPrSpCard +
+            QStringLiteral("CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,90@TOPLEFT\n"),
+        kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,\n"),
+        kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,0\n"),
+        kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nCARDS=1\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[1].Log();
+         EXPECT_NE(r[0].Card(1), r[4].Card(1)) << r[4].Log();
+         EXPECT_EQ(r[2].Card(1), r[4].Card(1)) << r[2].Log();
+         EXPECT_EQ(r[3].Card(1), r[4].Card(1)) << r[3].Log();
+       }},
+      {"SAVEHAND",
+       "a fan range turns the first card by from and the last by to, the others evenly between: -30..30 over "
+       "three cards is a fan angle of 30",
+       {kReadPrSpCard + QStringLiteral("CARDSIZE=2,3\nCARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#C0392B|#2E86C1|#F1C40F\n"
+                                       "SAVEHAND=fan.png,1-3,30\nSAVEHAND=range.png,1-3,8,0,0,-30..30\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage fan = r[0].Picture(QStringLiteral("fan.png"));
+         ASSERT_FALSE(fan.isNull()) << r[0].Log();
+         EXPECT_EQ(fan, r[0].Picture(QStringLiteral("range.png"))) << r[0].Log();
+       }},
       {"ROUNDRECT",
        "a factor gives the corner curve the box's width divided by it: 5 on a 4 cm box is a radius of 0.4 cm",
        {kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,5\n"),
