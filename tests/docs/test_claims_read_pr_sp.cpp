@@ -34,6 +34,17 @@ QList<int> ReadPrSpGifDelays(const QByteArray& gif) {
   return delays;
 }
 
+// Whether every frame of a GIF file has a transparent colour.
+bool ReadPrSpGifTransparent(const QByteArray& gif) {
+  bool any = false;
+  for (qsizetype at = gif.indexOf("\x21\xF9\x04"); at >= 0 && at + 6 < gif.size();
+       at = gif.indexOf("\x21\xF9\x04", at + 1)) {
+    if (!(gif[at + 3] & 1)) return false;
+    any = true;
+  }
+  return any;
+}
+
 // Each script follows kReadPrSpCard.
 QList<TClaim> ReadPrSpClaims() {
   return {
@@ -282,11 +293,13 @@ QList<TClaim> ReadPrSpClaims() {
        }},
       // ---- SAVEGIFA ----
       {"SAVEGIFA",
-       "the name gets .gif in place of its extension; a later line takes the place of an earlier one; msec sets "
-       "each frame's delay",
-       "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B|#2E86C1\nSAVEGIFA=first.gif,500\nSAVEGIFA=anim.png,250\n",
+       "the name gets .gif in place of its extension; a later line replaces the name and time of an earlier one, "
+       "and its flags only where it writes them; msec sets each frame's delay",
+       "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B|#2E86C1\nSAVEGIFA=first.gif,500,T\nSAVEGIFA=anim.png,250\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(ReadPrSpGifDelays(r.File(QStringLiteral("anim.gif"))), QList<int>({25, 25})) << r.Log();
+         // The earlier line's T holds: the later line writes no flags.
+         EXPECT_TRUE(ReadPrSpGifTransparent(r.File(QStringLiteral("anim.gif")))) << r.Log();
          EXPECT_EQ(r.File(QStringLiteral("first.gif")), QByteArray("(no file)")) << r.Log();
          EXPECT_EQ(r.File(QStringLiteral("anim.png")), QByteArray("(no file)")) << r.Log();
        }},
@@ -295,6 +308,7 @@ QList<TClaim> ReadPrSpClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid SAVEGIFA flags <Q>"))) << r.Log();
          EXPECT_EQ(ReadPrSpGifDelays(r.File(QStringLiteral("def.gif"))), QList<int>({100, 100})) << r.Log();
+         EXPECT_FALSE(ReadPrSpGifTransparent(r.File(QStringLiteral("def.gif")))) << r.Log();
        }},
       // ---- SAVEHAND ----
       {"SAVEHAND", "the messages of a wrong file, angle, trim, corner radius, fan range and range",
