@@ -152,6 +152,23 @@ QList<TClaim> ReadPrSpClaims() {
          EXPECT_TRUE(r.CardFiles().isEmpty()) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("w=<"))) << r.Log();
        }},
+      // ---- PRODUCT, RANGEINS, RANGEMERGE, REPEAT ----
+      {"REPEAT",
+       "a result of more than 1000000 characters, or 100000 items or cards, is refused, and the deck is not built",
+       "CARDS=1\n[a]=REPEAT(ab,500001)\n[b]=RANGEINS(1-3,1,1-40000)\n[c]=RANGEMERGE(1-50001,1-2)\n"
+       "[d]=PRODUCT(0|1|2|3|4|5|6|7|8|9,0|1|2|3|4|5|6|7|8|9,0|1|2|3|4|5|6|7|8|9,0|1|2|3|4|5|6|7|8|9,0|1|2|3|4|5|6|7|8|"
+       "9|x)"
+       "\n[e]=REPEAT(ab,500000)\n",
+       [](const TClaimRun& r) {
+         for (const char* part :
+              {"Wrong function <REPEAT(\"string\", number)> : ab,500001",
+               "Wrong function <RANGEINS(\"range\", position, \"range\"{, times, offset})> : 1-3,1,1-40000",
+               "Wrong function <RANGEMERGE(\"range1\", \"range2\", …\"rangeN\")> : 1-50001,1-2",
+               "Wrong function <PRODUCT(sequence1, sequence2, …sequenceN)> : 0|1"})
+           EXPECT_TRUE(r.Logged(QString::fromUtf8(part))) << part << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral(": ab,500000"))) << r.Log();
+         EXPECT_TRUE(r.CardFiles().isEmpty()) << r.Log();
+       }},
       // ---- SELECT ----
       {"SELECT", "CASEELSE catches a value that no CASE matched, and only then",
        "CARDS=1\nSELECT=zz\nCASE=a\nLOG=1,,case a\nCASEELSE\nLOG=1,,else one\nENDSELECT\n"
