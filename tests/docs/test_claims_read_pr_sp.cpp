@@ -142,12 +142,18 @@ QList<TClaim> ReadPrSpClaims() {
       {"SCHEMA", "an unreadable number counts as 1; a placeholder whose value does not exist becomes empty",
        "CARDS=1\n[u]=SCHEMA(a_b_c,q,H((5)),F,((1))((3)))\nLOG=1,,u=[u]\n",
        ClaimLogsLines({QStringLiteral("u=HacbcF")})},
-      {"SCHEMA", "with fewer than five parameters the message is logged, and the deck is not valid: no card is built",
-       "CARDS=1\n[w]=SCHEMA(a_b,1,H,F)\nLOG=1,,w=<[w]>\n",
+      {"SCHEMA",
+       "with fewer than five parameters, or a number below 1, the message is logged, and the deck is not valid: no "
+       "card is built",
+       "CARDS=1\n[w]=SCHEMA(a_b,1,H,F)\n[z]=SCHEMA(a_b,0,H,F,B)\nLOG=1,,w=<[w]>\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(
              r.Logged(QStringLiteral("Wrong function <SCHEMA(sequence, number, header, footer, body)> : "
                                      "a_b,1,H,F")))
+             << r.Log();
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Wrong function <SCHEMA(sequence, number, header, footer, body)> : "
+                                     "a_b,0,H,F,B")))
              << r.Log();
          EXPECT_TRUE(r.CardFiles().isEmpty()) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("w=<"))) << r.Log();
