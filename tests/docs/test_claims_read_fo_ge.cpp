@@ -181,6 +181,13 @@ QList<TClaim> ReadFoGeClaims() {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("disk 13 0"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEDISK flags <Q>, only O/H/C/R/A are accepted"))) << r.Log();
        }},
+      // On a hex grid, a radius frame two hexes away: 19 hexes within two
+      // steps, 12 on the ring, 13 on the six rays with the centre.
+      {"FRAMEDISK", "H takes the hexes within the radius in hex steps, C the ring only, R the six rays only",
+       "CARDS=1\n[hex]=FRAMEHEX(0,0,6,6,0.5,C_)\n[h]=FRAMEDISK(hex5_4,hex5_2,H)\n[c]=FRAMEDISK(hex5_4,hex5_2,C)\n"
+       "[r]=FRAMEDISK(hex5_4,hex5_2,R)\n[hc]=FRAMECOUNT(h)\n[cc]=FRAMECOUNT(c)\n[rc]=FRAMECOUNT(r)\n"
+       "LOG=1,,hexes [hc] [cc] [rc]\n",
+       ClaimLogsLines({QStringLiteral("hexes 19 12 13")})},
       // ---- FRAMELINE ----
       {"FRAMELINE",
        "the frames on the line, from the start to the end; an unknown name gives no frames and the group message",
@@ -261,6 +268,11 @@ QList<TClaim> ReadFoGeClaims() {
              << r.Log();
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("1,2,1,1 1 / 23 2"))) << r.Log();
        }},
+      {"FRAMEPATH", "S and E delete the ends; the exclusions are never deleted",
+       "CARDS=1\n" + kReadFoGeGrid +
+           "[p]=FRAMEPATH(g1_1,g3_1,SE)\n[q]=FRAMEPATH(g1_2,g4_2,D,g2_2)\n[gc]=FRAMECOUNT(g*)\n"
+           "[left]=FRAMECOUNT(g1_1,g3_1,g2_2,g3_2)\nLOG=1,,left [gc] [left]\n",
+       ClaimLogsLines({QStringLiteral("left 22 1")})},
       // ---- FRAMEPATTERN ----
       // A pattern of 2 by 2 cells over the 5 by 5 grid: 3 tiles across and
       // 3 down, the last ones cut by the grid's edge.
@@ -306,6 +318,10 @@ QList<TClaim> ReadFoGeClaims() {
              << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("The hex size must be greater than zero"))) << r.Log();
        }},
+      {"FRAMEHEX", "T leaves out the last hex of the shifted columns",
+       "CARDS=1\n[t]=FRAMEHEX(0,0,6,6,1,NT)\n[u]=FRAMEHEX(0,0,6,6,1,N)\n[tc]=FRAMECOUNT(t*)\n[uc]=FRAMECOUNT(u*)\n"
+       "LOG=1,,hexes [tc] [uc]\n",
+       ClaimLogsLines({QStringLiteral("hexes 8 9")})},
       // ---- FRAMEIMAGE ----
       // Two frames side by side over a picture whose left half holds the
       // colour: only the left frame is kept.
