@@ -202,9 +202,10 @@ QList<TClaim> ReadFoGeClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("FRAMELINE function must use frames from the same group"))) << r.Log();
        }},
       // ---- FRAMESUB ----
-      {"FRAMESUB", "a frame of the first set is left out when the second has one of exactly its place and size",
+      {"FRAMESUB",
+       "a frame of the first set is left out when the second has one of exactly its place and size, written alike",
        "CARDS=1\n" + kReadFoGeGrid +
-           "<h>=1,1,1,1\n<h>=2,2,1,2\n[s]=FRAMESUB(g*,h)\n[sc]=FRAMECOUNT(s)\nLOG=1,,kept [sc]\n",
+           "<h>=1,1,1,1\n<h>=2,2,1,2\n<h>=2.0,0,1,1\n[s]=FRAMESUB(g*,h)\n[sc]=FRAMECOUNT(s)\nLOG=1,,kept [sc]\n",
        ClaimLogsLines({QStringLiteral("kept 24")})},
       // ---- FRAMETRI ----
       // The corners g1_1, g5_1 and g1_5: 15 cells on or inside the triangle,
