@@ -50,6 +50,16 @@ QStringList ReadFoGePlaces(const TClaimRun& r) {
   return r.log.filter(QRegularExpression(QStringLiteral("^[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+$")));
 }
 
+// A red square one inch wide at its resolution, 254 dots per inch, as the
+// bytes of a PNG file.
+QByteArray ReadFoGeInch() {
+  QImage image(254, 254, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  image.setDotsPerMeterX(10000);
+  image.setDotsPerMeterY(10000);
+  return ReadFoGeBytes(image, "PNG");
+}
+
 // Each script follows kReadFoGeCard.
 QList<TClaim> ReadFoGeClaims() {
   return {
@@ -381,6 +391,32 @@ QList<TClaim> ReadFoGeClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kReadFoGeBlue) << r.Log();
        },
        {{QStringLiteral("rows.csv"), "Name,Color\nFox,#FF0000\nWisp,#00FF00\nStone,#0000FF\n"}}},
+      {"FRAMEMOSAIC",
+       "a picture keeps the printing size its resolution gives it; H and V mirror the packing; the zoom scales the "
+       "pictures",
+       "CARDS=1\n[t]=FRAMEMOSAIC(inch,0,0,6,6)\n[u]=FRAMEMOSAIC(inch,0,0,6,6,1,H)\n[v]=FRAMEMOSAIC(inch,0,0,6,6,1,V,50)"
+       "\n"
+       "[a]=COOFRAME(t1)\n[b]=COOFRAME(u1)\n[c]=COOFRAME(v1)\nLOG=1,,\"[a] / [b] / [c]\"\n",
+       [](const TClaimRun& r) {
+         const QStringList parts = r.log.filter(QStringLiteral(" / ")).value(0).split(QStringLiteral(" / "));
+         ASSERT_EQ(parts.size(), 3) << r.Log();
+         // An inch, 2.54 cm: at the left, at the right, half as large at the bottom.
+         EXPECT_EQ(parts[0], QStringLiteral("0,0,2.54,2.54")) << r.Log();
+         EXPECT_TRUE(parts[1].startsWith(QStringLiteral("3.4")) && parts[1].endsWith(QStringLiteral(",0,2.54,2.54")))
+             << r.Log();
+         EXPECT_TRUE(parts[2].startsWith(QStringLiteral("0,4.7")) && parts[2].endsWith(QStringLiteral(",1.27,1.27")))
+             << r.Log();
+       },
+       {{QStringLiteral("inch/red.png"), ReadFoGeInch()}}},
+      {"FRAMECLOCK", "the angle turns all positions clockwise",
+       "CARDS=1\n[k]=FRAMECLOCK(0,0,4,4,1,1,4,90)\n[k1]=COOFRAME(k1)\nLOG=1,,\"turned [k1]\"\n",
+       ClaimLogsLines({QStringLiteral("turned 1.5,3.5,1,1")})},
+      {"FRAMEIMAGE",
+       "the picture is stretched from the card's corner to the farthest frames' right and bottom edges",
+       "CARDS=1\n<f>=0,0,1,1\n<f>=2,0,1,1\n[im]=FRAMEIMAGE(f,\"half.png\",#000000)\n[ic]=FRAMECOUNT(im)\n"
+       "[ip]=COOFRAME(im)\nLOG=1,,\"kept [ic] [ip]\"\n",
+       ClaimLogsLines({QStringLiteral("kept 1 0,0,1,1")}),
+       {{QStringLiteral("half.png"), ClaimPngBytes(ReadFoGeHalves(0x000000, 0x000000, 10))}}},
   };
 }
 
