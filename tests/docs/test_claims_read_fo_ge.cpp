@@ -14,6 +14,7 @@
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
@@ -427,4 +428,25 @@ TEST(ReadFoGeClaims, WhatThePagesSayBeyondTheirExamples) {
   QList<TClaim> claims = ReadFoGeClaims();
   for (TClaim& c : claims) c.script = kReadFoGeCard + c.script;
   CheckClaims(claims, work);
+}
+
+// getting-started, step 6: "/CREATEPDF writes deck.pdf beside the script:
+// four cards on one page" (the four rows of the spreadsheet).
+TEST(ReadFoGeClaims, GuideStepSixWritesFourCardsOnOnePage) {
+  const QString guide =
+      QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/getting-started.md"))));
+  const qsizetype step = guide.indexOf(QStringLiteral("## 6."));
+  ASSERT_GE(step, 0);
+  const QString open = QStringLiteral("```plyvane\n");
+  const qsizetype from = guide.indexOf(open, step) + open.size();
+  const QString script = guide.mid(from, guide.indexOf(QStringLiteral("```"), from) - from);
+  TClaimFiles media;
+  for (const char* name : {"cards.csv", "emblem.png"})
+    media.append({QStringLiteral("media/") + QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  const TClaimRun run =
+      RunClaimScript({QStringLiteral("deck"), script, media}, FreshScratchFolder(QStringLiteral("read_fo_ge_guide")),
+                     {QStringLiteral("/CREATEPDF")});
+  EXPECT_EQ(run.exitStatus, 0) << run.Log();
+  EXPECT_EQ(ClaimPdfPages(run, QStringLiteral("deck.pdf")).size(), 1) << run.Log();
 }
