@@ -140,12 +140,14 @@ QList<TClaim> ReadFoGeClaims() {
        ClaimLogsLines({QStringLiteral("h 3.5,1.5,1,1 1.5,-0.5,1,1"), QStringLiteral("arc 1.5,-0.5,1,1 3.5,1.5,1,1 2"),
                        QStringLiteral("angle 90"), QStringLiteral("angle 180"), QStringLiteral("angle 270"),
                        QStringLiteral("angle 360")})},
-      {"FRAMECLOCK", "a number of 0 or less, or 1 on a spiral of L or R, is refused and makes no frame",
+      {"FRAMECLOCK",
+       "a number of 0 or less, 1 on a spiral of L or R, or a spirograph's end of 0 is refused and makes no frame",
        "CARDS=1\n[z]=FRAMECLOCK(0,0,4,4,1,1,0)\n[s]=FRAMECLOCK(0,0,4,4,1,1,1,0,100,0,360,2,L)\n"
-       "[zc]=FRAMECOUNT(z*)\n[sc]=FRAMECOUNT(s*)\nLOG=1,,made [zc] [sc]\n",
+       "[p]=FRAMECLOCK(0,0,4,4,1,1,4,0,100,1,0,1,S)\n[zc]=FRAMECOUNT(z*)\n[sc]=FRAMECOUNT(s*)\n[pc]=FRAMECOUNT(p*)\n"
+       "LOG=1,,made [zc] [sc] [pc]\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(r.log.filter(QStringLiteral("Wrong function <FRAMECLOCK(")).size(), 2) << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0 0"))) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Wrong function <FRAMECLOCK(")).size(), 3) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0 0 0"))) << r.Log();
        }},
       // ---- FRAMEBOX ----
       {"FRAMEBOX",
