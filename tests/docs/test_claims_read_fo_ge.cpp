@@ -299,12 +299,14 @@ QList<TClaim> ReadFoGeClaims() {
       // A straight curve from 0,0 to 4,0, its handles on its ends.
       {"FRAMEBEZIER",
        "zoom items go to the frames in turn, but with a schema by position; with a schema the number does not count "
-       "the frames; 1 frame lies on the curve's end; [name_ANG] holds the direction, 90 downwards",
+       "the frames; 1 frame lies on the curve's end, 0 or less make none; [name_ANG] holds the direction, 90 "
+       "downwards",
        "CARDS=1\n[a]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,1)\n[s]=FRAMEBEZIER(0,0,0,0,4,0,4,0,2,2,3,100|50,0-50-100)\n"
        "[e]=FRAMEBEZIER(0,0,0,0,4,0,4,0,2,2,3,100|50)\n[n]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,9,100,0-100)\n"
-       "[u]=FRAMEBEZIER(0,4,0,0,0,0,0,0,1,1,3,100,0-50-100)\n[pa]=COOFRAME(a1)\n[ac]=FRAMECOUNT(a*)\n"
+       "[u]=FRAMEBEZIER(0,4,0,0,0,0,0,0,1,1,3,100,0-50-100)\n[o]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,0)\n"
+       "[m]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,-2)\n[om]=FRAMECOUNT(o*,m*)\n[pa]=COOFRAME(a1)\n[ac]=FRAMECOUNT(a*)\n"
        "[s2]=COOFRAME(s2)\n[e2]=COOFRAME(e2)\n[nc]=FRAMECOUNT(n*)\n"
-       "LOG=1,,\"[pa] [ac] / [s2] / [e2] / [nc]\"\nLOG=1,,along [s_ANG]\nLOG=1,,up [u_ANG]\n",
+       "LOG=1,,\"[pa] [ac] / [s2] / [e2] / [nc]\"\nLOG=1,,along [s_ANG]\nLOG=1,,up [u_ANG]\nLOG=1,,none [om]\n",
        [](const TClaimRun& r) {
          const QStringList parts = r.log.filter(QStringLiteral(" / ")).value(0).split(QStringLiteral(" / "));
          ASSERT_EQ(parts.size(), 4) << r.Log();
@@ -315,6 +317,7 @@ QList<TClaim> ReadFoGeClaims() {
          EXPECT_EQ(parts[3], QStringLiteral("2")) << r.Log();
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("along 0"))) << r.Log();
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("up -90"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("none 0"))) << r.Log();
        }},
       // ---- FRAMEHEX ----
       // A hex size of 1: the first hexagon's centre is at 1, 0.866.
