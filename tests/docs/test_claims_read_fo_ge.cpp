@@ -377,6 +377,12 @@ QList<TClaim> ReadFoGeClaims() {
              << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEMAZE flags <Q>, only S/M/E are accepted"))) << r.Log();
        }},
+      {"FRAMEMAZE", "each frame of the shape marks the cell its centre lies in: a frame over two cells marks one",
+       "CARDS=1\n[cell]=FRAMEBOX(0,0,3,1,1,1,N)\n[edge]=FRAMEPER(cell*,0.1)\n<wide>=0,0,2,1\n"
+       "[two]=FRAMELIST(cell1,cell2)\n[a]=FRAMEMAZE(edge,3,1,1,1,M,wide)\n[b]=FRAMEMAZE(edge,3,1,1,1,M,two)\n"
+       "[am]=FRAMECOUNT(aMAP)\n"
+       "[bm]=FRAMECOUNT(bMAP)\nLOG=1,,cells [am] [bm]\n",
+       ClaimLogsLines({QStringLiteral("cells 1 2")})},
       // ---- FRAMEMOSAIC ----
       {"FRAMEMOSAIC",
        "a picture larger than the rectangle is left out; S also takes the subfolders; the label's value is the "
