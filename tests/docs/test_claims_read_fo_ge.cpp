@@ -28,7 +28,8 @@ const QString kReadFoGeCard = QStringLiteral("CARDSIZE=6,6\nDPI=30\nBORDER=NONE\
 // A grid of 5 by 5 cells of 1 cm named g1_1 to g5_5 (column, row).
 const QString kReadFoGeGrid = QStringLiteral("[g]=FRAMEBOX(0,0,5,5,1,1,C_)\n");
 
-// A picture of 20 by 10 pixels: the left half in `left`, the right half white.
+// A picture of 20 by 10 pixels: the left half `top` on its first `topRows`
+// rows and `bottom` below them, the right half white.
 QImage ReadFoGeHalves(QRgb top, QRgb bottom, int topRows) {
   QImage image(20, 10, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -70,7 +71,7 @@ QList<TClaim> ReadFoGeClaims() {
        "FONT=Nowhere Face,20,BT,#000000\nTEXT=1,Wq,0,0,100%,100%,CENTER,CENTER\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(r.log.filter(QStringLiteral("Nowhere Face")).size(), 1) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("<Nowhere Face>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Unknown font <Nowhere Face>"))) << r.Log();
        }},
       {"FONTCHANGE", "HTMLFONT and TEXTFONT lines naming the font draw with the replacement",
        "CARDSIZE=4,2\nDPI=50\nCARDS=4\nFONTCHANGE=Nowhere Face,DejaVu Serif\nHTMLFONT=a,Nowhere Face,20,,#000000\n"
