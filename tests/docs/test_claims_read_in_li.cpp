@@ -133,6 +133,23 @@ QList<TClaim> ReadInLiClaims() {
                         {1, 20, 20, kReadInLiRed},
                         {2, 50, 50, kReadInLiBlue},
                         {2, 20, 20, kReadInLiRed}})},
+      {"LAYER", "width and height scale the layer about the card's centre",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLAYER=100,0,0,0,,50,50\n"
+       "RECTANGLE=1,50%,0,50%,100%,#C0392B,#C0392B\nENDLAYER\n",
+       ClaimCardPixels({{1, 60, 50, kReadInLiRed},
+                        {1, 70, 30, kReadInLiRed},
+                        {1, 70, 70, kReadInLiRed},
+                        {1, 60, 20, kReadInLiBlue},
+                        {1, 90, 50, kReadInLiBlue}})},
+      {"LAYER", "alpha@angle fades the layer across the card",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLAYER=100@0\n"
+       "RECTANGLE=1,10%,10%,80%,80%,#C0392B,#C0392B\nENDLAYER\n",
+       [](const TClaimRun& r) {
+         const QRgb left = ClaimPixel(r.Card(1), 0.15, 0.5), right = ClaimPixel(r.Card(1), 0.85, 0.5);
+         EXPECT_GT(qRed(left), qRed(right) + 60) << r.Log();
+         EXPECT_NE(left & 0xFFFFFF, kReadInLiRed) << r.Log();
+         EXPECT_NE(right & 0xFFFFFF, kReadInLiBlue) << r.Log();
+       }},
       {"LAYER", "an offset x is given together with an offset y", "CARDS=1\nLAYER=100,10\nENDLAYER\n",
        ClaimLogsParts({QStringLiteral("LAYER: 2 parameters, only 0/1/3/4/5/6/7/8 are accepted")})},
       {"LAYERDRAW", "no layer of that name kept earlier: the message", "CARDS=1\nLAYERDRAW=1,nothing\n",
@@ -159,6 +176,13 @@ QList<TClaim> ReadInLiClaims() {
          const QImage column = r.Card(1).copy(19, 0, 1, 39);
          EXPECT_GT(ClaimColourCount(column, kReadInLiBlue), 10) << r.Log();
          EXPECT_LT(ClaimColourCount(column, kReadInLiBlue), 39) << r.Log();
+       }},
+      {"LINE", "a gradient paints the line's pixels only",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLINE=1,0,50%,100%,50%,#FF0000#0000FF@0,20%\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.2) & 0xFFFFFF, kReadInLiBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.8) & 0xFFFFFF, kReadInLiBlue) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.05, 0.5), ClaimPixel(r.Card(1), 0.95, 0.5)) << r.Log();
        }},
       {"LINE", "a thickness below one pixel becomes one pixel", "CARDS=1\nLINE=1,0,50%,100%,50%,#C0392B,0.001\n",
        [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kReadInLiRed), 39) << r.Log(); }},
@@ -198,6 +222,12 @@ QList<TClaim> ReadInLiClaims() {
        "LINK=map.json\nLOG=1-{(Name)},,Card {§}: [Name] <[Cost]>\n",
        ClaimLogsLines({QStringLiteral("Card 1: Orc <2>"), QStringLiteral("Card 2: Elf <>")}),
        {{QStringLiteral("map.json"), R"({"Name": ["Orc", "Elf"], "Cost": [2]})"}}},
+      {"LINK",
+       "in YAML true and false are booleans, written as LINKBOOL says; ~ is empty",
+       "LINKBOOL=Yes,No\nLINK=bools.yaml\nLOG=1-{(Name)},,Card {§}: [Name] <[Rare]> <[Cost]>\n",
+       ClaimLogsLines({QStringLiteral("Card 1: Orc <Yes> <007>"), QStringLiteral("Card 2: Elf <No> <>")}),
+       {{QStringLiteral("bools.yaml"),
+         "- Name: Orc\n  Rare: true\n  Cost: 007\n- Name: Elf\n  Rare: false\n  Cost: ~\n"}}},
       {"LINK", "file.xlsx!Sheet reads a named sheet",
        "LINK=media/INFOSHEETS-decks.xlsx!Spells\nLOG=1-{(Spell)},,Card {§}: [Spell]\n",
        ClaimLogsLines({QStringLiteral("Card 1: Spark"), QStringLiteral("Card 2: Frost")})},
