@@ -38,6 +38,12 @@ QString ReadInLiInkRow(const QImage& card, QRgb colour) {
   return row;
 }
 
+// How many pixels of card 1 in the box (pixels, from the top left) have the
+// colour.
+int ReadInLiCountIn(const QImage& card, const QRect& box, QRgb colour) {
+  return ClaimColourCount(card.copy(box), colour);
+}
+
 // Whether the lines were logged in this order (each a whole line).
 std::function<void(const TClaimRun&)> ReadInLiLogsInOrder(const QStringList& lines) {
   return [lines](const TClaimRun& r) {
@@ -211,6 +217,14 @@ QList<TClaim> ReadInLiClaims() {
                         {6, 25, 75, kReadInLiRed},
                         {6, 25, 25, kReadInLiWhite},
                         {6, 50, 50, kReadInLiRed}})},
+      {"LINERECT", "the end arrow of the middle vertical line is at the top; that of the bottom side at the left",
+       "CARDS=2\nLINERECT=1,0,0,100%,100%,#C0392B,2px,,30%,,V\nLINERECT=2,0,0,100%,100%,#C0392B,2px,,30%,,B\n",
+       [](const TClaimRun& r) {
+         EXPECT_GT(ReadInLiCountIn(r.Card(1), QRect(5, 0, 10, 12), kReadInLiRed), 0) << r.Log();
+         EXPECT_EQ(ReadInLiCountIn(r.Card(1), QRect(5, 27, 10, 12), kReadInLiRed), 0) << r.Log();
+         EXPECT_GT(ReadInLiCountIn(r.Card(2), QRect(2, 27, 9, 9), kReadInLiRed), 0) << r.Log();
+         EXPECT_EQ(ReadInLiCountIn(r.Card(2), QRect(28, 27, 9, 9), kReadInLiRed), 0) << r.Log();
+       }},
       {"LINERECT", "a negative width extends to the left", "CARDS=1\nLINERECT=1,100%,0,-50%,100%,#C0392B,10%,,,,TB\n",
        ClaimCardPixels({{1, 75, 2, kReadInLiRed},
                         {1, 75, 98, kReadInLiRed},

@@ -90,8 +90,8 @@ class InputDialog : public ::testing::Test {
 };
 
 TEST(InputDialogHelpers, ItemValuePartAndRadioColumns) {
-  const std::pair<QString, QString> parts[] = {
-      {"Large (3)", "3"}, {"plain", "plain"}, {"a(b", "a(b"}, {"x)y(z", "x)y(z"}, {"(1)(2)", "1"}, {"()", ""}};
+  const std::pair<QString, QString> parts[] = {{"Large (3)", "3"}, {"plain", "plain"}, {"a(b", "a(b"},
+                                               {"x)y(z", "x)y(z"}, {"(1)(2)", "1"},    {"()", ""}};
   for (const auto& [item, part] : parts) EXPECT_EQ(TfrmInput::ItemValuePart(item), part) << item.toStdString();
   const std::pair<int, int> columns[] = {{1, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3}};
   for (const auto& [count, cols] : columns) EXPECT_EQ(TfrmInput::RadioColumns(count), cols) << count;
@@ -160,6 +160,8 @@ TEST_F(InputDialog, LongChoiceCaptionsAreShownWhole) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   const QList<QAbstractButton*> buttons = d.Row(0).Radio->buttons();
   ASSERT_EQ(buttons.size(), 4);
+  // An item is shown as written, its value in parentheses too.
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("Gold(#F1C40F)"));
   for (const QAbstractButton* b : buttons) {
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(b->geometry())) << b->text().toStdString();
@@ -267,7 +269,9 @@ TEST_F(InputDialog, ReturnsEnteredOrDefaultAnswers) {
          d.Row(kNote).Edit->setText("a b");
          d.ConfirmBuildButton()->click();
        },
-       true, true, {"\"Quoted already\"", "3", "green", "5", "x", "a b"},
+       true,
+       true,
+       {"\"Quoted already\"", "3", "green", "5", "x", "a b"},
        {"\"Quoted already\"", "3", "green", "5", "x", "\"a b\""}},
       {"cancel", [](TfrmInput& d) { d.CancelButton()->click(); }, false, false, {}, {}},
       {"closed by the title bar", [](TfrmInput& d) { d.reject(); }, false, false, {}, {}},
@@ -385,8 +389,8 @@ TEST_F(InputDialog, MouseWheelStepsNumbersWithCtrlAndScrollsOtherwise) {
   note->setFocus();
 
   auto wheel = [&](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
-    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      mods, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
   };
   wheel(note, 120, Qt::ControlModifier);
