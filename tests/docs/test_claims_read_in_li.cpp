@@ -173,6 +173,10 @@ QList<TClaim> ReadInLiClaims() {
                         {2, 50, 50, kReadInLiWhite},
                         {3, 10, 10, kReadInLiRed},
                         {3, 50, 50, kReadInLiWhite}})},
+      {"LAYOUT", "a LAYOUT line inside a SELECT or FOR block: the message names that block",
+       "CARDS=1\nSELECT=a\nCASE=a\nLAYOUT=poker\nENDSELECT\nFOR=i,1,2\nLAYOUT=hand\nNEXT\n",
+       ClaimLogsParts({QStringLiteral("Frame definition not supported between SELECT/ENDSELECT directives"),
+                       QStringLiteral("Frame definition not supported between FOR/NEXT directives")})},
       // ---- LINE ----
       {"LINE", "a pattern with another letter is refused and the line left out; the letters in either case",
        "CARDS=1\nLINE=1,0,50%,100%,50%,#C0392B,0.3,DX\nLINE=1,50%,0,50%,100%,#2E86C1,0.3,ds\n",
@@ -313,6 +317,24 @@ QList<TClaim> ReadInLiClaims() {
   };
 }
 
+// Claims whose scripts (each after kReadInLiCard) are compared.
+QList<TClaimGroup> ReadInLiGroups() {
+  return {
+      {"LAYERDRAW",
+       "its angle is added to the layer's own rotation",
+       {kReadInLiCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,30,stamp\n"
+                                       "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n"
+                                       "LAYERDRAW=1,stamp,100,0,0,60\n"),
+        kReadInLiCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,90\n"
+                                       "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kReadInLiRed), 0) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log() << r[1].Log();
+       }},
+  };
+}
+
 // The help pages' workbook of two sheets and their CSV file beside every
 // script as media/.
 TClaimFiles ReadInLiMedia() {
@@ -329,5 +351,6 @@ TEST(ReadInLiClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_in_li_claims"));
   QList<TClaim> claims = ReadInLiClaims();
   for (TClaim& c : claims) c.script = kReadInLiCard + c.script;
-  CheckClaims(claims, work, ReadInLiMedia());
+  CheckClaims(claims, work + QStringLiteral("/one"), ReadInLiMedia());
+  CheckClaimGroups(ReadInLiGroups(), work + QStringLiteral("/groups"));
 }
