@@ -5,11 +5,13 @@
 // log and cards are read back.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <functional>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
+#include "linkdata/u_ZipPackage.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
@@ -295,6 +297,11 @@ QList<TClaim> ReadInLiClaims() {
          EXPECT_FALSE(r.Logged(QStringLiteral("Card 2"))) << r.Log();
        },
        {{QStringLiteral("c.csv"), "Name,Cost\nOrc,2,Elf,1,Imp,3\n"}}},
+      // ---- LINKFONT ----
+      {"LINKFONT", "what differs goes into one tag, separated by blanks, in place of the part's style tags",
+       "LINKFONT=ON\nLINK=fonts.xlsx\nLOG=1,,on [Text]\nLINKFONT=OFF\nLINK=fonts.xlsx\nLOG=1,,off [Text]\n",
+       ClaimLogsLines({QStringLiteral("on a <#C0392B>red</#C0392B> b <Georgia 14>big</Georgia 14>"),
+                       QStringLiteral("off a <b>red</b> b big")})},
       // ---- LINKMULDIS ----
       {"LINKMULDIS", "several fields separated by commas are spread alike",
        "LINKSEP=;\nLINKMULTI=Copies\nLINKMULDIS=Weapon,Armour\nLINK\nName;Copies;Weapon;Armour\n"
@@ -335,6 +342,45 @@ QList<TClaimGroup> ReadInLiGroups() {
   };
 }
 
+// A workbook of one column, Text, whose one cell holds "a red b big": "red"
+// bold and red, "big" in Georgia at 14 points, the rest in the cell's font.
+QByteArray ReadInLiFontsWorkbook(const QString& folder) {
+  const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+  const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  TZipWriter zip;
+  zip.AddEntry(
+      QStringLiteral("[Content_Types].xml"),
+      head + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+  zip.AddEntry(QStringLiteral("_rels/.rels"),
+               head + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                   R"(<Relationship Id="rId1" Type=")" + rel + R"(/officeDocument" Target="xl/workbook.xml"/>)" +
+                   "</Relationships>");
+  zip.AddEntry(QStringLiteral("xl/workbook.xml"), head + "<workbook " + main + R"( xmlns:r=")" + rel +
+                                                      R"("><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
+                                                      "</sheets></workbook>");
+  zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+               head + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                   R"(<Relationship Id="rId1" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)" +
+                   R"(<Relationship Id="rId2" Type=")" + rel + R"(/sharedStrings" Target="sharedStrings.xml"/>)" +
+                   "</Relationships>");
+  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+               head + "<worksheet " + main +
+                   R"(><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                   R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row></sheetData></worksheet>)");
+  zip.AddEntry(QStringLiteral("xl/sharedStrings.xml"),
+               head + "<sst " + main +
+                   R"(><si><t>Text</t></si><si><r><t xml:space="preserve">a </t></r>)"
+                   R"(<r><rPr><b/><color rgb="FFC0392B"/></rPr><t>red</t></r><r><t xml:space="preserve"> b </t></r>)"
+                   R"(<r><rPr><sz val="14"/><rFont val="Georgia"/></rPr><t>big</t></r></si></sst>)");
+  QDir().mkpath(folder);
+  const QString file = folder + QStringLiteral("/fonts.xlsx");
+  EXPECT_TRUE(zip.Save(file));
+  return ClaimFileBytes(file);
+}
+
 // The help pages' workbook of two sheets and their CSV file beside every
 // script as media/.
 TClaimFiles ReadInLiMedia() {
@@ -351,6 +397,8 @@ TEST(ReadInLiClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_in_li_claims"));
   QList<TClaim> claims = ReadInLiClaims();
   for (TClaim& c : claims) c.script = kReadInLiCard + c.script;
-  CheckClaims(claims, work + QStringLiteral("/one"), ReadInLiMedia());
+  CheckClaims(claims, work + QStringLiteral("/one"),
+              ReadInLiMedia() + TClaimFiles{{QStringLiteral("fonts.xlsx"),
+                                             ReadInLiFontsWorkbook(work + QStringLiteral("/workbook"))}});
   CheckClaimGroups(ReadInLiGroups(), work + QStringLiteral("/groups"));
 }
