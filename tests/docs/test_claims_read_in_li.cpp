@@ -25,22 +25,25 @@ constexpr QRgb kReadInLiBlue = 0x2E86C1;
 // A small card without a border: 39 pixels a side.
 const QString kReadInLiCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
-// The row of card 1 that holds the most pixels of the colour, written as "X"
+// The row of the card that holds the most pixels of the colour, written as "X"
 // for that colour and "." for any other, from the left.
 QString ReadInLiInkRow(const QImage& card, QRgb colour) {
   int best = -1, bestCount = 0;
   for (int y = 0; y < card.height(); ++y) {
     int count = 0;
     for (int x = 0; x < card.width(); ++x) count += (card.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
-    if (count > bestCount) best = y, bestCount = count;
+    if (count > bestCount) {
+      best = y;
+      bestCount = count;
+    }
   }
   QString row;
   if (best < 0) return row;
-  for (int x = 0; x < card.width(); ++x) row += (card.pixel(x, best) & 0xFFFFFF) == colour ? 'X' : '.';
+  for (int x = 0; x < card.width(); ++x) row += QLatin1Char((card.pixel(x, best) & 0xFFFFFF) == colour ? 'X' : '.');
   return row;
 }
 
-// How many pixels of card 1 in the box (pixels, from the top left) have the
+// How many pixels of the card in the box (pixels, from the top left) have the
 // colour.
 int ReadInLiCountIn(const QImage& card, const QRect& box, QRgb colour) {
   return ClaimColourCount(card.copy(box), colour);
