@@ -90,8 +90,8 @@ class InputDialog : public ::testing::Test {
 };
 
 TEST(InputDialogHelpers, ItemValuePartAndRadioColumns) {
-  const std::pair<QString, QString> parts[] = {{"Large (3)", "3"}, {"plain", "plain"}, {"a(b", "a(b"},
-                                               {"x)y(z", "x)y(z"}, {"(1)(2)", "1"},    {"()", ""}};
+  const std::pair<QString, QString> parts[] = {
+      {"Large (3)", "3"}, {"plain", "plain"}, {"a(b", "a(b"}, {"x)y(z", "x)y(z"}, {"(1)(2)", "1"}, {"()", ""}};
   for (const auto& [item, part] : parts) EXPECT_EQ(TfrmInput::ItemValuePart(item), part) << item.toStdString();
   const std::pair<int, int> columns[] = {{1, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3}};
   for (const auto& [count, cols] : columns) EXPECT_EQ(TfrmInput::RadioColumns(count), cols) << count;
@@ -269,9 +269,7 @@ TEST_F(InputDialog, ReturnsEnteredOrDefaultAnswers) {
          d.Row(kNote).Edit->setText("a b");
          d.ConfirmBuildButton()->click();
        },
-       true,
-       true,
-       {"\"Quoted already\"", "3", "green", "5", "x", "a b"},
+       true, true, {"\"Quoted already\"", "3", "green", "5", "x", "a b"},
        {"\"Quoted already\"", "3", "green", "5", "x", "\"a b\""}},
       {"cancel", [](TfrmInput& d) { d.CancelButton()->click(); }, false, false, {}, {}},
       {"closed by the title bar", [](TfrmInput& d) { d.reject(); }, false, false, {}, {}},
@@ -389,8 +387,8 @@ TEST_F(InputDialog, MouseWheelStepsNumbersWithCtrlAndScrollsOtherwise) {
   note->setFocus();
 
   auto wheel = [&](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
-    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
   };
   wheel(note, 120, Qt::ControlModifier);
