@@ -160,6 +160,8 @@ TEST_F(InputDialog, LongChoiceCaptionsAreShownWhole) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   const QList<QAbstractButton*> buttons = d.Row(0).Radio->buttons();
   ASSERT_EQ(buttons.size(), 4);
+  // An item is shown as written, its value in parentheses too.
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("Gold(#F1C40F)"));
   for (const QAbstractButton* b : buttons) {
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(b->geometry())) << b->text().toStdString();
