@@ -357,6 +357,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
   TStringList origins;
   TFrameGrid grid;
   bool inBlock = false;
+  int blockLine = -1;
   bool result = true;
   for (int k = 0; k < deck.Lines.Count(); ++k) {
     const QString text = CutInlineComment(Trim(deck.Lines[k]));
@@ -372,6 +373,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       const TStringListD letters = SplitParameters(split.Parameters);
       for (int i = 0; i < letters.Count(); ++i) grid.Letters.append(UpperCase(letters[i]));
       inBlock = true;
+      blockLine = k;
     } else if (split.Keyword == QLatin1String("ENDFRAME")) {
       if (!inBlock) {
         run.AddAtLine(QStringLiteral("<ENDFRAME> directive before <FRAME>"), k);
@@ -392,6 +394,12 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       lines.Add(text);
       origins.Add(deck.LineOrigin(k));
     }
+  }
+  // A block the script never closes would take every line after it for a
+  // row of its grid.
+  if (inBlock) {
+    run.AddAtLine(QStringLiteral("<FRAME> directive without a <ENDFRAME> one"), blockLine);
+    result = false;
   }
   deck.Lines = lines;
   deck.LineOrigins = origins;

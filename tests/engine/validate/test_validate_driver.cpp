@@ -121,6 +121,23 @@ TEST_F(ValidateTest, FrameGridBecomesFrameDefinitions) {
   EXPECT_EQ(deck->LineOrigins[0], "4");  // the ENDFRAME line
 }
 
+// A block opened inside another, closed without being opened, or never
+// closed: the deck is refused at the line, not read with its lines for rows.
+TEST_F(ValidateTest, AFrameBlockOutOfPlaceIsRefusedAtItsLine) {
+  struct Case {
+    QStringList script;
+    QString message;
+  } cases[] = {
+      {{"FRAME", "AB", "FRAME", "AB", "ENDFRAME", "CARDS=1"}, "3: <FRAME> directive without a <ENDFRAME> one"},
+      {{"CARDS=1", "ENDFRAME"}, "2: <ENDFRAME> directive before <FRAME>"},
+      {{"CARDS=1", "FRAME=X", "X.", "CIRCLE=1,<X>,#000000"}, "2: <FRAME> directive without a <ENDFRAME> one"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Validate(c.script).contains(c.message)) << c.script.join('|').toStdString();
+    EXPECT_FALSE(DeckValid()) << c.script.join('|').toStdString();
+  }
+}
+
 // The dots a FRAME grid is filled with make a frame of their own, which a
 // script may name, but the frame lists a user picks from leave it out.
 TEST_F(ValidateTest, TheFrameOfAGridsFillerDotsIsNotOfferedInTheFrameLists) {
