@@ -191,6 +191,17 @@ QList<TClaim> ReadCoFoClaims() {
       {"DRAW", "a number that is not a whole number is refused",
        "CARDS=2\nDECK=1-2,pile,#C0392B,100\nDRAW=pile,hand,two\n",
        ClaimLogsParts({QStringLiteral("Invalid number <two>")})},
+      {"DUPLEX", "the number prints each front, and its back, that many times",
+       "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#C0392B|#2E86C1|#1E8449|#F1C40F\n"
+       "DUPLEX=1-2,4,2\nPRINT=DUPLEX\n",
+       [](const TClaimRun& r) {
+         QList<QRgb> middles;
+         for (const QImage& card : r.Cards()) middles << ClaimPixel(card, 0.5, 0.5);
+         ASSERT_GE(middles.size(), 4) << r.Log();
+         EXPECT_EQ(middles.mid(0, 4), QList<QRgb>({kReadCoFoRed, kReadCoFoRed, kReadCoFoBlue, kReadCoFoBlue}))
+             << r.Log();
+         EXPECT_EQ(middles.count(QRgb(0xF1C40F)), 4) << r.Log();
+       }},
       // ---- EDGE ----
       {"EDGE", "the style holds on the later cards, outside the line's range: NULL draws no outline",
        "CARDS=2\nEDGE=1,NULL\nRECTANGLE=1-2,10%,10%,80%,80%,#C0392B,#2E86C1,10%\n",
@@ -399,6 +410,15 @@ QList<TClaim> ReadCoFoClaims() {
       {"FOLD", "a portrait page folds vertically and an odd number of columns is reported",
        "CARDSIZE=6.3,8.8\nDPI=30\nCARDS=2\nFOLD=1,2\n",
        ClaimLogsParts({QStringLiteral("FOLD can only be used with an even number of columns of cards")})},
+      {"FOLD", "copies lays each pair out that many times",
+       "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B|#2E86C1\nPAGE=29.7,21,LANDSCAPE\n"
+       "FOLD=1,2,3,VA\nPRINT=FOLD\n",
+       [](const TClaimRun& r) {
+         QList<QRgb> middles;
+         for (const QImage& card : r.Cards()) middles << ClaimPixel(card, 0.5, 0.5);
+         EXPECT_EQ(middles.count(kReadCoFoRed), 3) << r.Log();
+         EXPECT_EQ(middles.count(kReadCoFoBlue), 3) << r.Log();
+       }},
       // ---- FOLDER ----
       {"FOLDER",
        "pictures are looked up in the folder and an output named with a folder is written under it; a "
