@@ -177,6 +177,21 @@ QList<TClaim> ReadCoFoClaims() {
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("one.png")), 0.75, 0.5), kReadCoFoWhite) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("sheet1_2.png")), 0.75, 0.5), kReadCoFoRed) << r.Log();
        }},
+      {"DISPLAY",
+       "pos x, pos y, width and height lay a part of each card; the transparent colour is see-through in the "
+       "file; resize wid. sets the sheet's width",
+       "CARDS=2\nRECTANGLE=1-2,0,0,50%,50%,#C0392B\nDISPLAY=part.png,1,2,2x1,,,,,0,0,50%,50%\n"
+       "DISPLAY=clear.png,1,2,2x1,,#FFFFFF\nDISPLAY=small.png,1,2,2x1,,,,,,,,,40\n",
+       [](const TClaimRun& r) {
+         const QImage part = r.Picture(QStringLiteral("part.png")), clear = r.Picture(QStringLiteral("clear.png"));
+         // The red quarter fills the sheet, but for the odd pixel the halves round to.
+         EXPECT_GT(ClaimColourCount(part, kReadCoFoRed), part.width() * part.height() * 9 / 10) << r.Log();
+         EXPECT_EQ(part.width(), 2 * part.height()) << r.Log();
+         ASSERT_FALSE(clear.isNull()) << r.Log();
+         EXPECT_EQ(qAlpha(clear.pixel(clear.width() / 8, clear.height() / 4)), 255) << r.Log();
+         EXPECT_EQ(qAlpha(clear.pixel(clear.width() * 3 / 8, clear.height() * 3 / 4)), 0) << r.Log();
+         EXPECT_EQ(r.Picture(QStringLiteral("small.png")).width(), 40) << r.Log();
+       }},
       // ---- DOWNLOAD ----
       {"DOWNLOAD", "a file that already exists is not fetched again",
        "CARDS=1\nDOWNLOAD=http://127.0.0.1:9/emblem.png,media/emblem.png\n",
@@ -235,6 +250,8 @@ QList<TClaim> ReadCoFoClaims() {
                         {1, 50, 1, kReadCoFoBlack},
                         {2, 50, 1, kReadCoFoRed},
                         {2, 50, 5, kReadCoFoBlue}})},
+      {"ELLIPSE", "without a fill parameter the interior takes the outline's colour",
+       "CARDS=1\nELLIPSE=1,0,0,100%,100%,#C0392B\n", ClaimCardPixels({{1, 50, 50, kReadCoFoRed}})},
       {"ELLIPSE", "U draws the outline under the fill, which covers its inner half",
        "CARDS=2\nELLIPSE=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%\nELLIPSE=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,,U\n",
        [](const TClaimRun& r) {
