@@ -1,9 +1,10 @@
 // What the pages of the play-testing directives say, checked against the
 // program: TABLE's options and flags, TOKEN's records and copies on the
 // virtual table, TAG's values, and the simulator's TAGF filters and TAGS
-// rules over hands dealt from the tagged cards; and SEED's drawn seed, which
-// the window's seed page shows. Each script is validated and built in this
-// process, so the table, the simulator and the seed page read its deck.
+// rules over hands dealt from the tagged cards; where DECK and DRAW lay their
+// decks; and SEED's drawn seed, which the window's seed page shows. Each
+// script is validated and built in this process, so the table, the simulator
+// and the seed page read its deck.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -63,6 +64,12 @@ class PlaytestClaims : public ::testing::Test {
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(part); });
   }
   std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
+  // The deck of that name on the virtual table (null when there is none).
+  const TTableObject* Named(const QString& name) const {
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
+    return nullptr;
+  }
   // The pictures of the built cards, in order.
   QList<QImage> BuiltCards() const {
     QList<QImage> cards;
@@ -261,4 +268,27 @@ TEST_F(PlaytestClaims, SeedZeroShowsASeedThatGivesTheSameCardsAgain) {
   const QString seed = QString::number(shownSeeds.last());
   ASSERT_TRUE(Run(example.replace(QStringLiteral("SEED=1234"), QStringLiteral("SEED=") + seed))) << Log();
   EXPECT_EQ(BuiltCards(), drawn) << "SEED=" << seed.toStdString();
+}
+
+// DECK: left out or empty, the decks lie in a row across the middle of the
+// table, 20 pixels apart; DRAW: left out, the new deck lies beside the deck
+// its cards come from, not at the table's corner.
+TEST_F(PlaytestClaims, DecksWithoutAPlaceLieInARowAcrossTheMiddle) {
+  ASSERT_TRUE(
+      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-2,left,#C0392B,90\n"
+                         "DECK=3-4,right,#2E86C1,90,,,,\nDRAW=left,hand,1\n")))
+      << Log();
+  TTableModel& table = ProgramTable();
+  table.SetViewSize(800, 600);
+  table.PrepareTable();
+  const TTableObject *left = Named(QStringLiteral("left")), *right = Named(QStringLiteral("right")),
+                     *hand = Named(QStringLiteral("hand"));
+  ASSERT_TRUE(left && right && hand) << Log();
+  EXPECT_NEAR(left->Location.center().y(), 300, 1);
+  EXPECT_NEAR(right->Location.center().y(), 300, 1);
+  EXPECT_NEAR(right->Location.left() - left->Location.right(), 20, 1);
+  // The row is centred with a gap of 20 after its last deck.
+  EXPECT_NEAR(left->Location.left() + 20, 800 - right->Location.right(), 1);
+  EXPECT_GT(hand->Location.center().x(), 1);
+  EXPECT_GT(hand->Location.center().y(), 1);
 }

@@ -7,19 +7,10 @@
 #include <QImage>
 #include <QSet>
 #include <functional>
-#include <memory>
 #include <tuple>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "deck/u_DMData.h"
-#include "deck/u_TDeck.h"
-#include "engine/cardloop/u_BuildEvents.h"
-#include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
-#include "foundation/u_TLog.h"
-#include "platform/u_HeadlessUiHost.h"
-#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -502,69 +493,4 @@ TEST(ReadCoFoClaims, WhatThePagesFromCooframeToFontSay) {
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("read_co_fo_claims")), ReadCoFoMedia());
   qunsetenv("READCOFO_UPPER");
   qunsetenv("readcofo_lower");
-}
-
-// DECK and DRAW without a place: the script is validated and built in this
-// process, and the virtual table laid out from its records.
-class ReadCoFoTable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    SetUiHost(nullptr);
-  }
-  bool Run(const QString& script) {
-    const QString folder = FreshScratchFolder(QStringLiteral("read_co_fo_table"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (deck->Validated) engine.BuildDeck(*deck);
-    return deck->Validated;
-  }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  const TTableObject* Named(const QString& name) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
-  }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
-};
-
-// DECK: left out or empty, the decks lie in a row across the middle of the
-// table, 20 pixels apart; DRAW: left out, the new deck lies beside the deck
-// its cards come from, not at the table's corner.
-TEST_F(ReadCoFoTable, DecksWithoutAPlaceLieInARowAcrossTheMiddle) {
-  ASSERT_TRUE(
-      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-2,left,#C0392B,90\n"
-                         "DECK=3-4,right,#2E86C1,90,,,,\nDRAW=left,hand,1\n")))
-      << Log();
-  TTableModel& table = ProgramTable();
-  table.SetViewSize(800, 600);
-  table.PrepareTable();
-  const TTableObject *left = Named(QStringLiteral("left")), *right = Named(QStringLiteral("right")),
-                     *hand = Named(QStringLiteral("hand"));
-  ASSERT_TRUE(left && right && hand) << Log();
-  EXPECT_NEAR(left->Location.center().y(), 300, 1);
-  EXPECT_NEAR(right->Location.center().y(), 300, 1);
-  EXPECT_NEAR(right->Location.left() - left->Location.right(), 20, 1);
-  // The row is centred with a gap of 20 after its last deck.
-  EXPECT_NEAR(left->Location.left() + 20, 800 - right->Location.right(), 1);
-  EXPECT_GT(hand->Location.center().x(), 1);
-  EXPECT_GT(hand->Location.center().y(), 1);
 }
