@@ -175,14 +175,27 @@ QList<TClaim> ReadAuCoClaims() {
                         {2, 16.25, 50, kReadAuCoRed},
                         {3, 16.25, 50, kReadAuCoWhite},
                         {3, 23.75, 50, kReadAuCoWhite}})},
+      {"BRUSH", "P and a height left out keep the picture's proportions; without P the height is as written",
+       "CARDS=3\nBRUSH=1,CUSTOM,wide.png,2,2,P\nBRUSH=2,CUSTOM,wide.png,2,2\nBRUSH=3,CUSTOM,wide.png,2\n"
+       "RECTANGLE=1-3,0,0,100%,100%,#000000,#FFFFFF,0\n",
+       // The picture is twice as wide as high, red above and blue below.
+       ClaimCardPixels({{1, 50, 35, kReadAuCoBlue},
+                        {1, 50, 60, kReadAuCoRed},
+                        {2, 50, 35, kReadAuCoRed},
+                        {2, 50, 60, kReadAuCoBlue},
+                        {3, 50, 35, kReadAuCoBlue},
+                        {3, 50, 60, kReadAuCoRed}})},
       // ---- CALC ----
       {"CALC",
        "letters act in their fixed order whatever order they are written in; trigonometric results keep ten "
-       "decimals; K shifts by its count; a wrong letter without a value is not reported",
+       "decimals; K shifts by its count; a wrong letter without a value is not reported; an item may be an expression "
+       "in "
+       "braces",
        "CARDS=1\n[a]=CALC(CS,30)\n[b]=CALC(SC,30)\n[c]=CALC(S,1)\n[d]=CALC(K,\"1|2|3\",2)\n[q]=CALC(Q)\n"
-       "LOG=1,,\"a<[a]> b<[b]> c<[c]> d<[d]> q<[q]>\"\n",
+       "[e]=CALC(S,{10+20})\nLOG=1,,\"a<[a]> b<[b]> c<[c]> d<[d]> q<[q]> e<[e]>\"\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("a<0.50.8660254038> b<0.50.8660254038> c<0.0174524064> d<2> q<>")))
+         EXPECT_TRUE(
+             r.LoggedLine(QStringLiteral("a<0.50.8660254038> b<0.50.8660254038> c<0.0174524064> d<2> q<> e<0.5>")))
              << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid CALC flags"))) << r.Log();
        }},
@@ -364,7 +377,8 @@ QList<TClaim> ReadAuCoClaims() {
 
 // A picture 10 pixels square, red on its left half and blue on its right; a
 // mask whose left half is opaque and right half clear; a dark grey picture;
-// and a picture of four coloured quarters.
+// a picture of four coloured quarters; and one twice as wide as high, red
+// above and blue below.
 TClaimFiles ReadAuCoFiles() {
   QImage halves(10, 10, QImage::Format_RGB32);
   halves.fill(QColor(0x2E86C1));
@@ -378,12 +392,16 @@ TClaimFiles ReadAuCoFiles() {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
       quarters.setPixel(x, y, y < 5 ? (x < 5 ? 0xFFC0392B : 0xFF2E86C1) : (x < 5 ? 0xFFF1C40F : 0xFF1E8449));
+  QImage wide(20, 10, QImage::Format_RGB32);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) wide.setPixel(x, y, y < 5 ? 0xFFC0392B : 0xFF2E86C1);
   QImage grey(10, 10, QImage::Format_RGB32);
   grey.fill(QColor(0x404040));
   return {{QStringLiteral("halves.png"), ClaimPngBytes(halves)},
           {QStringLiteral("half.png"), ClaimPngBytes(mask)},
           {QStringLiteral("grey.png"), ClaimPngBytes(grey)},
-          {QStringLiteral("quarters.png"), ClaimPngBytes(quarters)}};
+          {QStringLiteral("quarters.png"), ClaimPngBytes(quarters)},
+          {QStringLiteral("wide.png"), ClaimPngBytes(wide)}};
 }
 
 }  // namespace
