@@ -436,7 +436,8 @@ TEST(ReadAuCoClaims, TheCanvasHasTheCardsSizeAndNoBorder) {
 
 // The command line: switches ignore letter case and the outputs are written
 // in the order of their switches; a warning ends with 0, or with 3 under
-// /STRICT; an error line ends with 3 after the outputs are written.
+// /STRICT; an error line ends with 3 after the outputs are written; where a
+// counter read unset is said.
 TEST(ReadAuCoClaims, CommandLineSwitchesAndExitStatus) {
   const QString work = FreshScratchFolder(QStringLiteral("read_au_co_command_line"));
   const QString warned = kReadAuCoCard + QStringLiteral("CARDS=1\nRECTANGEL=1,0,0,1,1,#000000\n");
@@ -457,6 +458,17 @@ TEST(ReadAuCoClaims, CommandLineSwitchesAndExitStatus) {
   EXPECT_EQ(error.exitStatus, 3) << error.Log();
   EXPECT_TRUE(error.Logged(QStringLiteral("error.voz:5: error: Invalid alignment <zz>"))) << error.Log();
   EXPECT_FALSE(error.Picture(QStringLiteral("error_1.png")).isNull()) << error.Log();
+  // A counter read before any line set it is named by the line that read it;
+  // one read in a label's definition by the script as a whole.
+  const TClaimRun counters =
+      RunClaimScript({QStringLiteral("counters"),
+                      kReadAuCoCard + QStringLiteral("CARDS=1\nRECTANGLE=1,{B},0,1,1,#000000\n[c]=COLRGB(a,0,0)\n"),
+                      {}},
+                     work, {QStringLiteral("/CREATEPNG")});
+  EXPECT_TRUE(counters.Logged(QStringLiteral("counters.voz:5: warning: counter B used without initialization")))
+      << counters.Log();
+  EXPECT_TRUE(counters.Logged(QStringLiteral("counters.voz: warning: counter A used without initialization")))
+      << counters.Log();
 }
 
 // BATCH: batch files run only when the settings allow them; a file run at
