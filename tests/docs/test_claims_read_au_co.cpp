@@ -95,7 +95,7 @@ QList<TClaim> ReadAuCoClaims() {
        ClaimCardPixels({{1, 50, 50, kReadAuCoRed}, {1, 30, 50, kReadAuCoRed}})},
       {"BACKGROUND", "O adds the offset where the close pairs are odd", ReadAuCoBands(QStringLiteral("O")),
        ClaimCardPixels({{1, 50, 50, 0xC0FF2B}, {1, 30, 50, kReadAuCoRed}})},
-      {"BACKGROUND", "the inside of the frames is left as it is; outside the card takes the frame's edge colour",
+      {"BACKGROUND", "the inside of the frames is left as it is; elsewhere the card takes the frame's edge colour",
        ReadAuCoCorner(QString()) + QStringLiteral("RECTANGLE=1,1.4,0.9,0.2,0.2,#C0392B,#C0392B,0\n"),
        ClaimCardPixels({{1, 37.5, 50, kReadAuCoRed}, {1, 26, 26, kReadAuCoRed}, {1, 5, 50, kReadAuCoBlue}})},
       {"BACKGROUND", "@ makes the frame round: the corners of its box are painted",
