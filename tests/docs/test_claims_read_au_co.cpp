@@ -287,6 +287,16 @@ QList<TClaim> ReadAuCoClaims() {
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCOLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,S,half."
        "png\n",
        ClaimCardPixels({{1, 25, 50, kReadAuCoBlue}, {1, 75, 50, kReadAuCoRed}})},
+      {"COLORCHANGE", "for P the level is the size of the blocks in pixels",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,#000000#FFFFFF@0,0\n"
+       "COLORCHANGE=1,0,0,100%,100%,#000000,#000000,8,P\n",
+       [](const TClaimRun& r) {
+         const QImage card = r.Card(1);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         EXPECT_EQ(card.pixel(0, 20), card.pixel(7, 20)) << r.Log();
+         EXPECT_EQ(card.pixel(8, 20), card.pixel(15, 20)) << r.Log();
+         EXPECT_NE(card.pixel(7, 20), card.pixel(8, 20)) << r.Log();
+       }},
       // ---- COLORS ----
       {"COLORS",
        "ç reads the colour of the card at a point; > and < choose between two colours by a third's brightness",
