@@ -1,0 +1,327 @@
+// What the pages from LINKTAB to PRINT, and the printing guide, say in their
+// prose beyond their examples and tables, read sentence by sentence against
+// the program: each claim is a small script, all built in one run of the
+// program, whose log, cards, pages and files are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kReadLiPrWhite = 0xFFFFFF;
+constexpr QRgb kReadLiPrRed = 0xC0392B;
+constexpr QRgb kReadLiPrBlue = 0x2E86C1;
+constexpr QRgb kReadLiPrCoin = 0xF1C40F;
+
+// A small card without a border: 39 pixels a side.
+const QString kReadLiPrCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
+
+// Whether a page drawn at `dpi` holds ink (a pixel darker than light grey)
+// within two pixels of a point given in centimetres.
+bool ReadLiPrInkNear(const QImage& page, double xcm, double ycm, double dpi) {
+  const int cx = int(xcm / 2.54 * dpi), cy = int(ycm / 2.54 * dpi);
+  for (int y = cy - 2; y <= cy + 2; ++y)
+    for (int x = cx - 2; x <= cx + 2; ++x)
+      if (page.valid(x, y) && qGray(page.pixel(x, y)) < 200) return true;
+  return false;
+}
+
+// The lines of a text file the run wrote, without their line ends.
+QStringList ReadLiPrLines(const TClaimRun& r, const QString& file) {
+  QStringList lines = QString::fromUtf8(r.File(file)).split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  return lines;
+}
+
+// Whether card 1 is white all over.
+std::function<void(const TClaimRun&)> ReadLiPrBlankCard() {
+  return [](const TClaimRun& r) {
+    const QImage card = r.Card(1);
+    ASSERT_FALSE(card.isNull()) << r.Log();
+    EXPECT_EQ(ClaimColourCount(card, kReadLiPrWhite), card.width() * card.height()) << r.Log();
+  };
+}
+
+// Each script follows kReadLiPrCard.
+QList<TClaim> ReadLiPrClaims() {
+  const QString workbook = QStringLiteral("LINKNEW=/\nLINK=media/LINKCOLOR-cards.xlsx\n");
+  const QString logText = QStringLiteral("LOG=1,,Card {§}: [Text]\n");
+  return {
+      // ---- LINKTAB ----
+      {"LINKTAB", "it acts on the LINK lines that follow it: written after the LINK line, the tabs are still dropped",
+       workbook + QStringLiteral("LINKTAB=-\n") + logText,
+       ClaimLogsLines({QStringLiteral("Card 1: Deals <b>2</b> fire damage./Thenrest.")})},
+      // ---- LINKUNI ----
+      {"LINKUNI", "OFF reads the plain texts of the cells", QStringLiteral("LINKUNI=off\n") + workbook + logText,
+       ClaimLogsLines({QStringLiteral("Card 1: Deals 2 fire damage./Thenrest.")})},
+      {"LINKUNI", "it acts on the LINK lines that follow it: written after the LINK line, the cells are read richly",
+       workbook + QStringLiteral("LINKUNI=OFF\n") + logText,
+       ClaimLogsLines({QStringLiteral("Card 1: Deals <b>2</b> fire damage./Thenrest.")})},
+      // ---- LOG ----
+      {"LOG",
+       "a line is appended to the file for each card; with only a range and a file name the file is deleted; an "
+       "empty text appends an empty line; an empty file name writes to the build log",
+       "CARDS=2\nLOG=1,gone.txt,first\nLOG=2,gone.txt\nLOG=1-2,list.txt,a {§}\nLOG=1,list.txt,\nLOG=1,list.txt,b\n"
+       "LOG=1,,Hello\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.File(QStringLiteral("gone.txt")), QByteArray("(no file)")) << r.Log();
+         EXPECT_EQ(ReadLiPrLines(r, QStringLiteral("list.txt")), QStringList({"a 1", "", "b", "a 2"})) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("Hello"))) << r.Log();
+       }},
+      {"LOG", "Plyvane.log as the text writes the whole build log into the file",
+       "CARDS=1\nLOG=1,whole.txt,Plyvane.log\n",
+       [](const TClaimRun& r) {
+         const QStringList lines = ReadLiPrLines(r, QStringLiteral("whole.txt"));
+         EXPECT_TRUE(lines.contains(QStringLiteral("Building deck..."))) << r.Log();
+         EXPECT_FALSE(lines.contains(QStringLiteral("Plyvane.log"))) << r.Log();
+       }},
+      // ---- LOOKUP ----
+      {"LOOKUP", "letter case is ignored", "CARDS=2\n[p]=LOOKUP(ORC|dwarf,orc|Elf|DWARF)\nLOG=1-2,,Card {§}: [p]\n",
+       ClaimLogsLines({QStringLiteral("Card 1: 1"), QStringLiteral("Card 2: 3")})},
+      // ---- MARGINS ----
+      {"MARGINS",
+       "the odd shifts move the cards of odd pages right and down, the even shifts those of even pages; a shift "
+       "may carry its own unit",
+       "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=3,3,PORTRAIT\n"
+       "MARGINS=0.5,0,0.5,0,0.4,0.3,-4mm,0\nSAVEPAGES=page.png\n",
+       [](const TClaimRun& r) {
+         // Page 1: the card from 0.9 cm across and 0.8 cm down; page 2: from
+         // 0.1 cm across and 0.5 cm down.
+         const QImage odd = r.Picture(QStringLiteral("page_1.png")), even = r.Picture(QStringLiteral("page_2.png"));
+         ASSERT_FALSE(even.isNull()) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.2, 0.35), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.2), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.35), kReadLiPrBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.9, 0.9), kReadLiPrBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.05, 0.2), kReadLiPrBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.8, 0.2), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.2, 0.15), kReadLiPrWhite) << r.Log();
+       }},
+      {"MARGINS", "px counts pixels at the deck's DPI: 50px at 50 DPI is 2.54 cm",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=5,5,PORTRAIT\nMARGINS=50px,0,25px,0\n"
+       "SAVEPAGES=page.png\n",
+       [](const TClaimRun& r) {
+         const QImage page = r.Picture(QStringLiteral("page_1.png"));
+         EXPECT_EQ(ClaimPixel(page, 0.48, 0.35), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.53, 0.35), kReadLiPrBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.6, 0.22), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.6, 0.28), kReadLiPrBlue) << r.Log();
+       }},
+      // ---- MOSAIC ----
+      {"MOSAIC",
+       "a folder that does not exist is reported when its name ends in / or a mask; a bare name that is no folder, "
+       "and a folder without pictures, draw nothing without a message",
+       "CARDS=1\nMOSAIC=1,nothere/*.png,0,0,100%,100%\nMOSAIC=1,gone/,0,0,100%,100%\n"
+       "MOSAIC=1,nowhere,0,0,100%,100%\nMOSAIC=1,empty/,0,0,100%,100%\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Folder not found: nothere/"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Folder not found: gone/"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("nowhere"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("empty"))) << r.Log();
+         ReadLiPrBlankCard()(r);
+       },
+       {{QStringLiteral("empty/notes.txt"), QByteArray("no pictures here")}}},
+      {"MOSAIC",
+       "S takes the pictures of the sub-folders; with a file mask only of those whose names match it",
+       "CARDSIZE=4,2\nCARDS=4\nMOSAIC=1,tiles/*.png,0,0,100%,100%,1,S\nMOSAIC=2,tiles/,0,0,100%,100%,1,S\n"
+       "MOSAIC=3,tiles,0,0,100%,100%,1,S\nMOSAIC=4,tiles/,0,0,100%,100%\n",
+       [](const TClaimRun& r) {
+         // The gem lies in the folder, the coin in its sub-folder.
+         EXPECT_GT(ClaimColourCount(r.Card(1), kReadLiPrRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadLiPrCoin), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kReadLiPrCoin), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(3), kReadLiPrCoin), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(4), kReadLiPrCoin), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(4), kReadLiPrRed), 0) << r.Log();
+       },
+       {{QStringLiteral("tiles/gem.png"),
+         ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-gem.png")))},
+        {QStringLiteral("tiles/sub/coin.png"),
+         ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png")))}}},
+      // ---- ORIGIN ----
+      {"ORIGIN", "it holds until the end of the card: the next card draws without it",
+       "CARDSIZE=4,2\nCARDS=2\nORIGIN=1,1,0.5\nRECTANGLE=1-2,0,0,0.5,0.5,#C0392B,#C0392B,0\n",
+       ClaimCardPixels({{1, 30, 40, kReadLiPrRed}, {1, 5, 10, kReadLiPrWhite}, {2, 5, 10, kReadLiPrRed}})},
+      {"ORIGIN", "in an expression that mixes a % term with plain numbers only the % term is scaled",
+       "CARDSIZE=4,2\nCARDS=1\nORIGIN=1,0,0,50,100\nRECTANGLE=1,10%+1,1,0.2,0.5,#2E86C1,#2E86C1,0\n",
+       // 10% of 4 cm halved, and 1 cm: from 1.2 to 1.4 cm, not from 0.7 cm.
+       ClaimCardPixels({{1, 18, 75, kReadLiPrWhite}, {1, 32, 75, kReadLiPrBlue}, {1, 36, 75, kReadLiPrWhite}})},
+      {"ORIGIN", "a position, scale or size that is no number or expression: the message",
+       "CARDS=1\nORIGIN=1,0,0,50,100,xx\n", ClaimLogsParts({QStringLiteral("Invalid expression <xx>")})},
+      // ---- OVERSAMPLE ----
+      {"OVERSAMPLE", "a factor of 0, a negative one and a word are refused",
+       "CARDS=1\nOVERSAMPLE=0\nOVERSAMPLE=-2\nOVERSAMPLE=abc\n",
+       ClaimLogsParts({QStringLiteral("Invalid oversample value (only positive numbers allowed): 0"),
+                       QStringLiteral("Invalid oversample value (only positive numbers allowed): -2"),
+                       QStringLiteral("Invalid oversample value (only positive numbers allowed): abc")})},
+      // ---- PAGEFONT / PAGEIMAGE ----
+      {"PAGEFONT", "a style letter other than B, I, U and S: the message", "CARDS=1\nPAGEFONT=Arial,10,BQ,#000000\n",
+       ClaimLogsParts({QStringLiteral("Invalid style (B/I/U/S) <BQ>")})},
+      {"PAGEFONT", "the colour may be a colour name",
+       "CARDS=1\nPAGE=5,5,PORTRAIT\nPAGEFONT=Arial,40,B,red\nPAGETEXT=0,0,100%,50%,,WWW\nSAVEPAGES=page.png\n",
+       [](const TClaimRun& r) {
+         EXPECT_GT(ClaimColourCount(r.Picture(QStringLiteral("page_1.png")), 0xFF0000), 0) << r.Log();
+       }},
+      {"PAGEIMAGE", "a flag letter other than P, E and O: the message", "CARDS=1\nPAGEIMAGE=media/emblem.png,PX\n",
+       ClaimLogsParts({QStringLiteral("Invalid PAGEIMAGE flags (P/E/O) <PX>")})},
+      // ---- PATTERN ----
+      {"PATTERN", "with V the columns hold as many copies as fit down the area; R with V fills them from right to left",
+       "CARDSIZE=4,4\nCARDS=2\nPATTERN=1,media/ICON-coin.png,5,0,0,3,3,1,1,0,NV,LEFT,TOP\n"
+       "PATTERN=2,media/ICON-coin.png,5,0,0,3,3,1,1,0,NVR,LEFT,TOP\n",
+       // Cells of 1 cm: the columns of three and two at 0 and 1 cm, or the
+       // other way round.
+       ClaimCardPixels({{1, 12.5, 12.5, kReadLiPrCoin},
+                        {1, 12.5, 62.5, kReadLiPrCoin},
+                        {1, 37.5, 37.5, kReadLiPrCoin},
+                        {1, 37.5, 62.5, kReadLiPrWhite},
+                        {1, 62.5, 12.5, kReadLiPrWhite},
+                        {2, 12.5, 37.5, kReadLiPrCoin},
+                        {2, 12.5, 62.5, kReadLiPrWhite},
+                        {2, 37.5, 62.5, kReadLiPrCoin},
+                        {2, 62.5, 12.5, kReadLiPrWhite}})},
+      // ---- PLYVANE ----
+      {"PLYVANE",
+       "a script of this script's file name in another folder is not run either, and the line says so",
+       "CARDS=1\nPLYVANE=sub/ReadLiPrSelf.voz,PNG\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(
+             QStringLiteral("PLYVANE <sub/ReadLiPrSelf.voz> has the file name of the script itself: it is not run")))
+             << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("sub/ReadLiPrSelf_1.png")), QByteArray("(no file)")) << r.Log();
+       },
+       {{QStringLiteral("sub/ReadLiPrSelf.voz"),
+         ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PLYVANE-backs.voz")))}},
+       "ReadLiPrSelf"},
+      {"PLYVANE", "an output other than the seven words is refused and the line left out",
+       "CARDS=1\nPLYVANE=media/PLYVANE-backs.voz,xyz,out/\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid output <xyz>, only BMP/JPG/PNG/GIF/GIFA/TIF/PDF are accepted")))
+             << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("PLYVANE <media/PLYVANE-backs.voz>"))) << r.Log();
+       }},
+      // ---- PNGCOMP ----
+      {"PNGCOMP", "the messages of a wrong level and a wrong filter",
+       "CARDS=1\nPNGCOMP=1,10\nPNGCOMP=1,-1\nPNGCOMP=1,7.5\nPNGCOMP=1,5,FAST\n",
+       ClaimLogsParts({QStringLiteral("Invalid compression level <10>"),
+                       QStringLiteral("Invalid compression level <-1>"),
+                       QStringLiteral("Invalid compression level <7.5>"),
+                       QStringLiteral("Invalid filter <FAST>, only NONE/SUB/UP/AVERAGE/PAETH are accepted")})},
+      // ---- POLYGON ----
+      {"POLYGON", "with an angle of 0 one corner points straight up; a polygon with a schema is not filled",
+       "CARDS=2\nPOLYGON=1,0,0,100%,100%,4,0,#C0392B,#2E86C1\nPOLYGON=2,0,0,100%,100%,4,0,#C0392B,#2E86C1,0.05,,,,,,,,"
+       "1\n",
+       ClaimCardPixels({{1, 50, 50, kReadLiPrBlue},
+                        {1, 50, 8, kReadLiPrBlue},
+                        {1, 15, 15, kReadLiPrWhite},
+                        {2, 50, 50, kReadLiPrWhite}})},
+      // ---- PRINT ----
+      {"PRINT", "a text that is neither a range nor one of the three words: the message", "CARDS=2\nPRINT=BOTH\n",
+       ClaimLogsParts({QStringLiteral("Wrong range <BOTH>")})},
+  };
+}
+
+// A page of four 2-cm cards with gaps of 0.6 cm and crop marks, GAP (%2)
+// written before BORDER or after it (%1 true).
+QString ReadLiPrGapPage(bool after, const QString& gap) {
+  const QString border = QStringLiteral("BORDER=NONE,#000000,0,MARK,#000000,0.4\n");
+  return QStringLiteral("CARDSIZE=2,2\nCARDS=4\nDPI=30\nPAGE=6,6,PORTRAIT\nMARGINS=0.5,0.5,0.5,0.5\n") +
+         (after ? border + gap + u'\n' : gap + u'\n' + border) +
+         QStringLiteral("RECTANGLE=1-4,0,0,100%,100%,#AED6F1,#AED6F1,0\nSAVEPAGES=page.png\n");
+}
+
+// The same picture on two cards, saved with a compression set by the lines
+// (%1) before the SAVE line.
+QString ReadLiPrSaved(const QString& lines) {
+  return kReadLiPrCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#1F618D#F4D03F@90\n") + lines +
+         QStringLiteral("\nSAVE=1-2,c{§}.png\n");
+}
+
+// Claims that compare the runs of several scripts.
+QList<TClaimGroup> ReadLiPrGroups() {
+  return {
+      {"PNGCOMP",
+       "it holds for the rest of the card and every card starts again with the default; a wrong level leaves the "
+       "line out and the default stays",
+       {ReadLiPrSaved(QStringLiteral("PNGCOMP=1,0,NONE")), ReadLiPrSaved(QStringLiteral("PNGCOMP=1-2,10"))},
+       [](const QList<TClaimRun>& r) {
+         const QByteArray plain = r[0].File(QStringLiteral("c1.png")), packed = r[0].File(QStringLiteral("c2.png"));
+         ASSERT_TRUE(plain.startsWith("\x89PNG")) << r[0].Log();
+         EXPECT_GT(plain.size(), packed.size()) << r[0].Log();
+         EXPECT_EQ(r[1].File(QStringLiteral("c1.png")), packed) << r[1].Log();
+       }},
+      {"printing",
+       "GAP's guide style left out is that of a BORDER line above it: GAP with ON marks the gaps after BORDER and not "
+       "before it; without ON no guide is drawn in the gaps wherever GAP stands",
+       {ReadLiPrGapPage(true, QStringLiteral("GAP=0.6,0.6,ON")),
+        ReadLiPrGapPage(false, QStringLiteral("GAP=0.6,0.6,ON")), ReadLiPrGapPage(true, QStringLiteral("GAP=0.6,0.6")),
+        ReadLiPrGapPage(false, QStringLiteral("GAP=0.6,0.6"))},
+       [](const QList<TClaimRun>& r) {
+         QList<QImage> pages;
+         for (const TClaimRun& run : r) pages << run.Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(pages[0].isNull()) << r[0].Log();
+         // The middle of the gap between the columns, 2.8 cm across, in the top margin.
+         EXPECT_TRUE(ReadLiPrInkNear(pages[0], 2.8, 0.2, 30)) << r[0].Log();
+         EXPECT_FALSE(ReadLiPrInkNear(pages[1], 2.8, 0.2, 30)) << r[1].Log();
+         EXPECT_EQ(pages[1], pages[2]) << r[2].Log();
+         EXPECT_EQ(pages[1], pages[3]) << r[3].Log();
+       }},
+      {"printing",
+       "flag C of PAGE: nine 6.9 x 9.4 cm cards on an A4 page at their trim size, crop marks in the margins on the "
+       "trim lines",
+       {QStringLiteral("CARDSIZE=6.9,9.4\nCARDS=9\nDPI=30\nPAGE=21,29.7,PORTRAIT,HVC\n"
+                       "RECTANGLE=1-9,0,0,100%,100%,#C0392B,#C0392B,0\n"
+                       "RECTANGLE=1-9,0.3,0.3,6.3,8.8,#AED6F1,#AED6F1,0\nSAVEPAGES=page.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_TRUE(r[0].Picture(QStringLiteral("page_2.png")).isNull()) << r[0].Log();
+         EXPECT_EQ(ClaimColourCount(page, kReadLiPrRed), 0) << r[0].Log();
+         // The block of 18.9 x 26.4 cm starts 1.05 cm across and 1.65 cm down:
+         // the trim line between the first two columns lies at 7.35 cm.
+         EXPECT_TRUE(ReadLiPrInkNear(page, 7.35, 0.8, 30)) << r[0].Log();
+         EXPECT_FALSE(ReadLiPrInkNear(page, 4.0, 0.8, 30)) << r[0].Log();
+       }},
+  };
+}
+
+// The help pages' pictures and workbook beside every script as media/.
+TClaimFiles ReadLiPrMedia() {
+  TClaimFiles files;
+  for (const char* name : {"ICON-coin.png", "ICON-gem.png", "emblem.png", "LINKCOLOR-cards.xlsx", "PLYVANE-backs.voz"})
+    files.append({QStringLiteral("media/") + QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  return files;
+}
+
+}  // namespace
+
+TEST(ReadLiPrClaims, WhatThePagesSayBeyondTheirExamples) {
+  const QString work = FreshScratchFolder(QStringLiteral("read_li_pr_claims"));
+  QList<TClaim> claims = ReadLiPrClaims();
+  for (TClaim& c : claims) c.script = kReadLiPrCard + c.script;
+  CheckClaims(claims, work + QStringLiteral("/one"), ReadLiPrMedia());
+  CheckClaimGroups(ReadLiPrGroups(), work + QStringLiteral("/groups"), ReadLiPrMedia());
+}
+
+// OVERSAMPLE: the switch /OVERSAMPLE= draws the cards as the line does.
+TEST(ReadLiPrClaims, OversampleSwitchDrawsAsTheLine) {
+  const QString work = FreshScratchFolder(QStringLiteral("read_li_pr_oversample"));
+  const QString card = kReadLiPrCard + QStringLiteral("CARDS=1\nELLIPSE=1,10%,10%,80%,80%,#C0392B\n");
+  const TClaimRun line = RunClaimScript({QStringLiteral("line"), card + QStringLiteral("OVERSAMPLE=3\n"), {}}, work,
+                                        {QStringLiteral("/CREATEPNG")});
+  const TClaimRun plain = RunClaimScript({QStringLiteral("plain"), card, {}}, work, {QStringLiteral("/CREATEPNG")});
+  const TClaimRun oversampled = RunClaimScript({QStringLiteral("switch"), card, {}}, work,
+                                               {QStringLiteral("/OVERSAMPLE=3"), QStringLiteral("/CREATEPNG")});
+  ASSERT_FALSE(line.Card(1).isNull()) << line.Log();
+  EXPECT_EQ(oversampled.Card(1), line.Card(1)) << oversampled.Log();
+  EXPECT_NE(plain.Card(1), line.Card(1)) << plain.Log();
+}
