@@ -4,7 +4,9 @@
 // program, whose log, cards, pages and files are read back.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QSet>
 #include <functional>
 
 #include "ClaimScripts.h"
@@ -40,6 +42,15 @@ QStringList ReadLiPrLines(const TClaimRun& r, const QString& file) {
   for (QString& line : lines)
     if (line.endsWith(u'\r')) line.chop(1);
   return lines;
+}
+
+// An opaque picture, blue above and red below, as the bytes of a PNG file.
+QByteArray ReadLiPrHalves() {
+  QImage halves(20, 20, QImage::Format_RGB32);
+  halves.fill(QColor::fromRgb(kReadLiPrRed));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) halves.setPixel(x, y, 0xFF000000 | kReadLiPrBlue);
+  return ClaimPngBytes(halves);
 }
 
 // Whether card 1 is white all over.
@@ -188,6 +199,14 @@ QList<TClaim> ReadLiPrClaims() {
                         {2, 12.5, 62.5, kReadLiPrWhite},
                         {2, 37.5, 62.5, kReadLiPrCoin},
                         {2, 62.5, 12.5, kReadLiPrWhite}})},
+      {"PATTERN",
+       "T leaves out the chroma-key colour, by default the picture's top-left pixel",
+       "CARDS=2\nPATTERN=1,halves.png,1,0,0,100%,100%,100%,100%,0,T\nPATTERN=2,halves.png,1,0,0,100%,100%,100%,100%\n",
+       ClaimCardPixels({{1, 50, 25, kReadLiPrWhite},
+                        {1, 50, 75, kReadLiPrRed},
+                        {2, 50, 25, kReadLiPrBlue},
+                        {2, 50, 75, kReadLiPrRed}}),
+       {{QStringLiteral("halves.png"), ReadLiPrHalves()}}},
       // ---- PLYVANE ----
       {"PLYVANE",
        "a script of this script's file name in another folder is not run either, and the line says so",
@@ -323,5 +342,10 @@ TEST(ReadLiPrClaims, OversampleSwitchDrawsAsTheLine) {
                                                {QStringLiteral("/OVERSAMPLE=3"), QStringLiteral("/CREATEPNG")});
   ASSERT_FALSE(line.Card(1).isNull()) << line.Log();
   EXPECT_EQ(oversampled.Card(1), line.Card(1)) << oversampled.Log();
+  // Without it the edges are not smoothed: the disk and the card alone.
+  QSet<QRgb> colours;
+  for (int y = 0; y < plain.Card(1).height(); ++y)
+    for (int x = 0; x < plain.Card(1).width(); ++x) colours.insert(plain.Card(1).pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(colours, QSet<QRgb>({kReadLiPrWhite, kReadLiPrRed})) << plain.Log();
   EXPECT_NE(plain.Card(1), line.Card(1)) << plain.Log();
 }
