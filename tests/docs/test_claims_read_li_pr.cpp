@@ -220,6 +220,19 @@ QList<TClaim> ReadLiPrClaims() {
        {{QStringLiteral("sub/ReadLiPrSelf.voz"),
          ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PLYVANE-backs.voz")))}},
        "ReadLiPrSelf"},
+      {"PLYVANE",
+       "by default it runs once per build; the path, the range, the labels and the sections given reach the other "
+       "script, whose own definition of a label keeps its value",
+       "CARDS=3\nPLYVANE=other.voz,BMP,out/,,,2-3,Lang=EN|Mode=EN,extra=ON\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ReadLiPrLines(r, QStringLiteral("lang.txt")), QStringList({"2 EN XX", "3 EN XX"})) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("out/other_1.bmp")), QByteArray("(no file)")) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("out/other_3.bmp")), 0.5, 0.5), kReadLiPrRed) << r.Log();
+       },
+       {{QStringLiteral("other.voz"),
+         QByteArray(
+             "CARDSIZE=2,2\nDPI=30\nBORDER=NONE\nCARDS=3\n[Mode]=XX\nSECTION=extra,OFF\n"
+             "RECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\nENDSECTION\nLOG=1-3,lang.txt,{§} [Lang] [Mode]\n")}}},
       {"PLYVANE", "an output other than the seven words is refused and the line left out",
        "CARDS=1\nPLYVANE=media/PLYVANE-backs.voz,xyz,out/\n",
        [](const TClaimRun& r) {
