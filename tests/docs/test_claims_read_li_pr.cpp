@@ -233,6 +233,16 @@ QList<TClaim> ReadLiPrClaims() {
          QByteArray(
              "CARDSIZE=2,2\nDPI=30\nBORDER=NONE\nCARDS=3\n[Mode]=XX\nSECTION=extra,OFF\n"
              "RECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\nENDSECTION\nLOG=1-3,lang.txt,{§} [Lang] [Mode]\n")}}},
+      {"PLYVANE",
+       "a path written out in the line over a file this deck reads is refused when the deck is validated, with the "
+       "message of every output over such a file",
+       "CARDS=1\nIMAGE=1,out/other_1.bmp,0,0,100%,100%\nPLYVANE=other.voz,BMP,out/\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("/out/other_1.bmp>): it is not overwritten"))) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("out/other_1.bmp")), QByteArray("BM kept")) << r.Log();
+       },
+       {{QStringLiteral("other.voz"), QByteArray("CARDSIZE=2,2\nDPI=30\nCARDS=1\n")},
+        {QStringLiteral("out/other_1.bmp"), QByteArray("BM kept")}}},
       {"PLYVANE", "an output other than the seven words is refused and the line left out",
        "CARDS=1\nPLYVANE=media/PLYVANE-backs.voz,xyz,out/\n",
        [](const TClaimRun& r) {
