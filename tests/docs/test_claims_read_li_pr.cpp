@@ -207,6 +207,15 @@ QList<TClaim> ReadLiPrClaims() {
                         {2, 50, 25, kReadLiPrBlue},
                         {2, 50, 75, kReadLiPrRed}}),
        {{QStringLiteral("halves.png"), ReadLiPrHalves()}}},
+      // ---- PDFMERGE / PDFMODULE ----
+      {"PDFMERGE", "the result is the name of the result file; PDFMODULE's too",
+       "CARDS=1\n[m]=PDFMERGE(out.pdf,media/PDFMERGE-pages.pdf,2)\n"
+       "[f]=PDFMODULE(form.pdf,media/PDFMERGE-pages.pdf,1,1,1,3,1)\nLOG=1,,m=[m] f=[f]\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("m=out.pdf f=form.pdf"))) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("out.pdf")).startsWith("%PDF")) << r.Log();
+         EXPECT_TRUE(r.File(QStringLiteral("form.pdf")).startsWith("%PDF")) << r.Log();
+       }},
       // ---- PLYVANE ----
       {"PLYVANE",
        "a script of this script's file name in another folder is not run either, and the line says so",
@@ -265,6 +274,9 @@ QList<TClaim> ReadLiPrClaims() {
                         {1, 50, 8, kReadLiPrBlue},
                         {1, 15, 15, kReadLiPrWhite},
                         {2, 50, 50, kReadLiPrWhite}})},
+      {"POLYGON", "its size is the smaller side of the box, centred in it",
+       "CARDS=1\nPOLYGON=1,0,0,100%,50%,4,0,#2E86C1\n",
+       ClaimCardPixels({{1, 50, 10, kReadLiPrBlue}, {1, 50, 40, kReadLiPrBlue}, {1, 20, 25, kReadLiPrWhite}})},
       // ---- PRINT ----
       {"PRINT", "a text that is neither a range nor one of the three words: the message", "CARDS=2\nPRINT=BOTH\n",
        ClaimLogsParts({QStringLiteral("Wrong range <BOTH>")})},
@@ -338,7 +350,8 @@ QList<TClaimGroup> ReadLiPrGroups() {
 // The help pages' pictures and workbook beside every script as media/.
 TClaimFiles ReadLiPrMedia() {
   TClaimFiles files;
-  for (const char* name : {"ICON-coin.png", "ICON-gem.png", "emblem.png", "LINKCOLOR-cards.xlsx", "PLYVANE-backs.voz"})
+  for (const char* name : {"ICON-coin.png", "ICON-gem.png", "emblem.png", "LINKCOLOR-cards.xlsx", "PLYVANE-backs.voz",
+                           "PDFMERGE-pages.pdf"})
     files.append({QStringLiteral("media/") + QLatin1String(name),
                   ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
   return files;
