@@ -216,6 +216,11 @@ QList<TClaim> ReadLiPrClaims() {
          EXPECT_TRUE(r.File(QStringLiteral("out.pdf")).startsWith("%PDF")) << r.Log();
          EXPECT_TRUE(r.File(QStringLiteral("form.pdf")).startsWith("%PDF")) << r.Log();
        }},
+      // ---- places ----
+      {"places", "a frame name that several boxes share draws the directive once per box, with ° the box's number",
+       "CARDS=1\n[cell]=FRAMEBOX(0,0,2,2,1,2)\nRECTANGLE=1,<cell>,#000000,#C0392B,{(°-1)*0.4}\n",
+       // The first box with a thin outline, the second with one 0.4 cm wide.
+       ClaimCardPixels({{1, 7, 50, kReadLiPrRed}, {1, 57, 50, 0x000000}, {1, 75, 50, kReadLiPrRed}})},
       // ---- PLYVANE ----
       {"PLYVANE",
        "a script of this script's file name in another folder is not run either, and the line says so",
