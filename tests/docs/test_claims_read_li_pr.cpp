@@ -174,6 +174,12 @@ QList<TClaim> ReadLiPrClaims() {
        ClaimLogsParts({QStringLiteral("Invalid oversample value (only positive numbers allowed): 0"),
                        QStringLiteral("Invalid oversample value (only positive numbers allowed): -2"),
                        QStringLiteral("Invalid oversample value (only positive numbers allowed): abc")})},
+      {"OVERSAMPLE", "a factor above 16 makes the deck not valid", "CARDS=1\nOVERSAMPLE=20\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("OVERSAMPLE: the factor <20> is too large, at most 16"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+         EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
+       }},
       // ---- PAGEFONT / PAGEIMAGE ----
       {"PAGEFONT", "a style letter other than B, I, U and S: the message", "CARDS=1\nPAGEFONT=Arial,10,BQ,#000000\n",
        ClaimLogsParts({QStringLiteral("Invalid style (B/I/U/S) <BQ>")})},
@@ -309,13 +315,16 @@ QList<TClaimGroup> ReadLiPrGroups() {
   return {
       {"PNGCOMP",
        "it holds for the rest of the card and every card starts again with the default; a wrong level leaves the "
-       "line out and the default stays",
-       {ReadLiPrSaved(QStringLiteral("PNGCOMP=1,0,NONE")), ReadLiPrSaved(QStringLiteral("PNGCOMP=1-2,10"))},
+       "line out and the default stays; a level in braces is an expression",
+       {ReadLiPrSaved(QStringLiteral("PNGCOMP=1,0,NONE")), ReadLiPrSaved(QStringLiteral("PNGCOMP=1-2,10")),
+        ReadLiPrSaved(QStringLiteral("PNGCOMP=1,{3-3},NONE"))},
        [](const QList<TClaimRun>& r) {
          const QByteArray plain = r[0].File(QStringLiteral("c1.png")), packed = r[0].File(QStringLiteral("c2.png"));
          ASSERT_TRUE(plain.startsWith("\x89PNG")) << r[0].Log();
          EXPECT_GT(plain.size(), packed.size()) << r[0].Log();
          EXPECT_EQ(r[1].File(QStringLiteral("c1.png")), packed) << r[1].Log();
+         // A level may be an expression in braces.
+         EXPECT_EQ(r[2].File(QStringLiteral("c1.png")), plain) << r[2].Log();
        }},
       {"printing",
        "GAP's guide style left out is that of a BORDER line above it: GAP with ON marks the gaps after BORDER and not "
