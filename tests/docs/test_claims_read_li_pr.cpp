@@ -289,6 +289,13 @@ QList<TClaim> ReadLiPrClaims() {
        "CARDS=1\nPOLYGON=1,0,0,100%,50%,4,0,#2E86C1\n",
        ClaimCardPixels({{1, 50, 10, kReadLiPrBlue}, {1, 50, 40, kReadLiPrBlue}, {1, 20, 25, kReadLiPrWhite}})},
       // ---- PRINT ----
+      {"PRINT", "with PRINT=2-3 only cards 2 and 3 get a card file", "CARDS=4\nPRINT=2-3\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
+         EXPECT_FALSE(r.Card(2).isNull()) << r.Log();
+         EXPECT_FALSE(r.Card(3).isNull()) << r.Log();
+         EXPECT_TRUE(r.Card(4).isNull()) << r.Log();
+       }},
       {"PRINT", "a text that is neither a range nor one of the three words: the message", "CARDS=2\nPRINT=BOTH\n",
        ClaimLogsParts({QStringLiteral("Wrong range <BOTH>")})},
   };
@@ -341,6 +348,19 @@ QList<TClaimGroup> ReadLiPrGroups() {
          EXPECT_FALSE(ReadLiPrInkNear(pages[1], 2.8, 0.2, 30)) << r[1].Log();
          EXPECT_EQ(pages[1], pages[2]) << r[2].Log();
          EXPECT_EQ(pages[1], pages[3]) << r[3].Log();
+       }},
+      {"printing",
+       "BORDER's seventh and eighth parameters move the crop marks 0.3 cm inwards, onto the cut lines",
+       {QStringLiteral("CARDSIZE=6.9,9.4\nCARDS=6\nDPI=30\nPAGE=21,29.7,PORTRAIT,HV\nMARGINS=0.6,0.6,0.6,0.6\n"
+                       "GAP=0,0\nBORDER=NONE,#000000,0,MARK,#000000,0.5,0.3,0.3\n"
+                       "RECTANGLE=1-6,0.3,0.3,6.3,8.8,#AED6F1,#AED6F1,0\nSAVEPAGES=page.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         // Two columns of 6.9 cm centred: the cards' left edge at 3.6 cm, the
+         // cut 0.3 cm further in.
+         EXPECT_TRUE(ReadLiPrInkNear(page, 3.9, 0.15, 30)) << r[0].Log();
+         EXPECT_FALSE(ReadLiPrInkNear(page, 3.55, 0.15, 30)) << r[0].Log();
        }},
       {"printing",
        "flag C of PAGE: nine 6.9 x 9.4 cm cards on an A4 page at their trim size, crop marks in the margins on the "
