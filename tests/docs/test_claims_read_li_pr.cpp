@@ -129,8 +129,8 @@ QList<TClaim> ReadLiPrClaims() {
        }},
       // ---- MOSAIC ----
       {"MOSAIC",
-       "a folder that does not exist is reported when its name ends in / or a mask; a bare name that is no folder, "
-       "and a folder without pictures, draw nothing without a message",
+       "a folder written before a / that does not exist is reported; a name without / that is no folder, and a folder "
+       "without pictures, draw nothing without a message",
        "CARDS=1\nMOSAIC=1,nothere/*.png,0,0,100%,100%\nMOSAIC=1,gone/,0,0,100%,100%\n"
        "MOSAIC=1,nowhere,0,0,100%,100%\nMOSAIC=1,empty/,0,0,100%,100%\n",
        [](const TClaimRun& r) {
