@@ -55,6 +55,14 @@ QString TWindowBuildEvents::IconFontName() const {
   return window_.IconFontName();
 }
 
+int TWindowBuildEvents::BuildsSinceStart() const {
+  return window_.BuildsSinceStart();
+}
+
+int TWindowBuildEvents::BuildsOfAllRuns() const {
+  return window_.BuildsOfAllRuns();
+}
+
 int TWindowBuildEvents::SectionLoopNumber() const {
   return window_.SectionLoopNumber();
 }

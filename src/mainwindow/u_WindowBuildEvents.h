@@ -25,6 +25,8 @@ class TWindowBuildEvents : public TUiHostBuildEvents {
   bool HighlightAll() const override;
   bool BoxHints() const override;
   QString IconFontName() const override;
+  int BuildsSinceStart() const override;
+  int BuildsOfAllRuns() const override;
   int SectionLoopNumber() const override;
 
  private:

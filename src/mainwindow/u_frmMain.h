@@ -440,6 +440,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ClearRenderings() override;
   void AddRendering(const QString& caption) override;
   // IDeckHost
+  int BuildsSinceStart() const override { return buildsThisRun_; }
+  int BuildsOfAllRuns() const override;
   int SectionLoopNumber() const override { return cycleRepeat_; }
   void AddSavedFile(const QString& file) override { savedFiles_.append(file); }
   // ILinkHost

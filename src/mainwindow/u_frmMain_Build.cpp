@@ -92,6 +92,10 @@ bool TfrmMain::SaveBeforeBuild() {
   return true;
 }
 
+int TfrmMain::BuildsOfAllRuns() const {
+  return IntOption(QStringLiteral("run_global"));
+}
+
 void TfrmMain::BuildValidatedDeck() {
   TDeck* d = CurrentDeck();
   if (!d || !CanStartBuild() || !d->Validated) return;
@@ -104,6 +108,10 @@ void TfrmMain::BuildValidatedDeck() {
   // A store that is re-created per build stays closed until its first build.
   if (store && !store->IsOpen()) store->OpenStore();
   const int savedBefore = SavedFileCount();
+  // The build counts itself before it starts: INFO's L and G read the
+  // counters while it runs.
+  ++buildsThisRun_;
+  SetOption(QStringLiteral("run_global"), QString::number(BuildsOfAllRuns() + 1));
   SetBusy(true, true);
   {
     const TBuildGuard guard;
@@ -114,8 +122,6 @@ void TfrmMain::BuildValidatedDeck() {
   const QString output =
       SavedFileCount() > savedBefore ? QFileInfo(SavedFile(SavedFileCount() - 1)).absolutePath() : d->OutputFolder;
   mainActions_->BuildFinished(*d, output);
-  ++buildsThisRun_;
-  SetOption(QStringLiteral("run_global"), QString::number(IntOption(QStringLiteral("run_global")) + 1));
 
   // The card shown stays, unless this build's range left it out (the last
   // RENDER line's range, say): then the range's first card, which it drew.

@@ -54,8 +54,8 @@ QList<TClaim> Check3bClaims() {
       {"INFO", "a letter that is no flag is written in upper case; other characters as they are",
        "CARDS=1\n[q]=INFO(q-z)\nLOG=1,,label [q] line INFO(q-z)\n",
        ClaimLogsLines({QStringLiteral("label Q-Z line Q-Z")})},
-      {"INFO", "L and G are always 0; B is 0 from the command line", "CARDS=1\nLOG=1,,INFO(l/g/b)\n",
-       ClaimLogsLines({QStringLiteral("0/0/0")})},
+      {"INFO", "from the command line L and G are 0, and B is 1 outside a cycle of the sections",
+       "CARDS=1\nLOG=1,,INFO(l/g/b)\n", ClaimLogsLines({QStringLiteral("0/0/1")})},
       {"INFO", "Y, M and A give the date with two-digit month and day; O, I and E the time in two digits each",
        "CARDS=1\nLOG=1,,INFO(Y-M-A O:I:E)\n",
        [](const TClaimRun& r) {

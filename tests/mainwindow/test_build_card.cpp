@@ -84,6 +84,21 @@ const QByteArray kTwoLayers =
 
 // "Build card" builds the current card alone and leaves the range at it; with
 // "Partial" only the lines up to the caret are drawn.
+// INFO's L and G read the window's build counters, this build counted: the
+// builds since the program started and those of all its runs (kept in the
+// settings); B is the first section loop outside a cycle.
+TEST_F(BuildCardTest, InfoReadsTheWindowsBuildCountersWithTheBuildRunning) {
+  w->SetOption(QStringLiteral("run_global"), QStringLiteral("7"));
+  w->OpenDeck(Write(QStringLiteral("counts.voz"),
+                    "CARDS=1\r\nCARDSIZE=2,2\r\nDPI=20\r\n"
+                    "SAVE=1,l_INFO(L)_g_INFO(G)_b_INFO(B).png\r\n"));
+  w->ValidateAndBuild();
+  w->ValidateAndBuild();
+  const QStringList written = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+  EXPECT_EQ(written, QStringList({"l_1_g_8_b_1.png", "l_2_g_9_b_1.png"}));
+  EXPECT_EQ(w->IntOption(QStringLiteral("run_global")), 9);
+}
+
 TEST_F(BuildCardTest, BuildCardBuildsTheCurrentCardUpToTheCaretWhenPartial) {
   w->OpenDeck(Write(QStringLiteral("layers.voz"), kTwoLayers));
   w->ValidateAndBuild();

@@ -77,10 +77,11 @@ class IBuildEvents {
   // The font the user chose for icon glyphs, or empty.
   virtual QString IconFontName() const { return QString(); }
   // The window's build counters: builds since the program started, builds
-  // of all its runs, and the current section loop.
+  // of all its runs (none counted without a window), and the current section
+  // loop (the first, as in the window, outside a cycle of the sections).
   virtual int BuildsSinceStart() const { return 0; }
   virtual int BuildsOfAllRuns() const { return 0; }
-  virtual int SectionLoopNumber() const { return 0; }
+  virtual int SectionLoopNumber() const { return 1; }
 };
 
 // The events of a validation or build told to a user-interface host handed
