@@ -1,0 +1,263 @@
+// What the pages of DECK, HTMLLANG, SYMBOL, ENVIRONMENT, COMMENT, ELLIPSE,
+// LINKMULCOPY and IMAGESIZE say, read whole by a third check of random
+// pages, checked against the program: each sentence is a small script, all
+// built in one run of the program, whose log and cards are read back; where
+// DECK lays its decks on the virtual table is read in this process.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "playtest/model/u_TTableModel.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kCheck3cWhite = 0xFFFFFF;
+constexpr QRgb kCheck3cRed = 0xFF0000;
+constexpr QRgb kCheck3cGreen = 0x00FF00;
+constexpr QRgb kCheck3cBlue = 0x0000FF;
+
+// A small card without a border: 39 pixels a side.
+const QString kCheck3cCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
+
+// A picture of width x height pixels in one colour, as a PNG file's bytes.
+QByteArray Check3cPng(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return ClaimPngBytes(image);
+}
+
+// Whether card n has no pixel of the colour at the four corners of the
+// symbol box 0.2,0.2,1.6,1.6 (5 to 34 pixels): a code drew no frame.
+std::function<void(const TClaimRun&)> Check3cNoFrames(int cards) {
+  return [cards](const TClaimRun& r) {
+    for (int n = 1; n <= cards; ++n) {
+      const QImage card = r.Card(n);
+      ASSERT_FALSE(card.isNull()) << r.Log();
+      for (const QPoint p : {QPoint(5, 5), QPoint(34, 5), QPoint(5, 34), QPoint(34, 34)})
+        EXPECT_EQ(card.pixel(p) & 0xFFFFFF, kCheck3cWhite) << "card " << n << " at " << p.x() << "," << p.y();
+      EXPECT_GT(ClaimColourCount(card, kCheck3cRed), 0) << "card " << n << " draws nothing\n" << r.Log();
+    }
+  };
+}
+
+// Each script follows kCheck3cCard.
+QList<TClaim> Check3cClaims() {
+  const QString cards = QStringLiteral("Name\nA\nB\n");
+  return {
+      // ---- DECK ----
+      {"DECK", "pos x and pos y are written both or neither: a line that stops after pos x is refused",
+       "CARDS=4\nDECK=1-3,Library,#000000,100,R,4,10\n",
+       ClaimLogsParts({QStringLiteral("DECK: 7 parameters, only 4/5/6/8/9/10/11/12 are accepted")})},
+      {"DECK", "a height past 4096 pixels refuses the script", "CARDS=4\nDECK=1-3,Library,#000000,4097\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("DECK: the height <4097> is too large"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      // ---- HTMLLANG ----
+      {"HTMLLANG", "the language is required and alone on its line", "CARDS=1\nHTMLLANG=\nHTMLLANG=de,fr\n",
+       ClaimLogsParts({QStringLiteral("HTMLLANG: missing language (parameter 1)"),
+                       QStringLiteral("HTMLLANG: 2 parameters, at most 1")})},
+      {"HTMLLANG", "a quoted language is written as the lang attribute without its quotes",
+       "CARDS=1\nHTMLLANG=\"de\"\nHTMLTEXT=1,x,0,0,100%,100%,#FFFFFF,0,Y\n",
+       [](const TClaimRun& r) {
+         QByteArray page;
+         for (const QString& name : r.OtherFiles())
+           if (name.endsWith(QStringLiteral(".html"))) page += r.File(name);
+         EXPECT_TRUE(page.contains("lang=\"de\"")) << page.toStdString() << r.Log();
+       }},
+      // ---- SYMBOL ----
+      {"SYMBOL", "the modifiers draw their mark alone, without a frame",
+       "CARDS=7\nSYMBOL=1-7,AIM|AIR|AMP|MOT|PAR|ROC|WHE,0.2,0.2,1.6,1.6,#FF0000,#00FF00,0.05\n", Check3cNoFrames(7)},
+      {"SYMBOL", "width and height in % are of the card's width and height, the box's left and top edges at pos",
+       "CARDS=1\nSYMBOL=1,ZZZ,10%,10%,50%,80%,#FF0000,#00FF00,0.02\n",
+       // The box is 4 to 23 pixels across and 4 to 35 down.
+       [](const TClaimRun& r) {
+         const QImage card = r.Card(1);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         EXPECT_EQ(card.pixel(3, 20) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+         EXPECT_EQ(card.pixel(12, 20) & 0xFFFFFF, kCheck3cGreen) << r.Log();
+         EXPECT_EQ(card.pixel(26, 20) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+         EXPECT_EQ(card.pixel(12, 32) & 0xFFFFFF, kCheck3cGreen) << r.Log();
+         EXPECT_EQ(card.pixel(12, 37) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+       }},
+      // ---- ENVIRONMENT ----
+      {"ENVIRONMENT",
+       "labels in the name are replaced first: in a label's definition those defined above it, in a "
+       "directive's line every label",
+       "CARDS=1\n[v]=CHECK3C_VARIABLE\n[a]=ENVIRONMENT([v])\n[b]=ENVIRONMENT([w])\n[w]=CHECK3C_VARIABLE\n"
+       "LOG=1,,a <[a]>\nLOG=1,,b <[b]>\nLOG=1,,c <ENVIRONMENT([w])>\n",
+       ClaimLogsLines({QStringLiteral("a <set>"), QStringLiteral("b <>"), QStringLiteral("c <set>")})},
+      {"ENVIRONMENT", "a call with other than one variable is a wrong call", "CARDS=1\n[a]=ENVIRONMENT(HOME,USER)\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <ENVIRONMENT(variable)> : HOME,USER")})},
+      // ---- COMMENT ----
+      {"COMMENT", "in the lines of other directives a single ';' starts no comment",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#FF0000,#0000FF ; a note\nLOG=1,,kept;dropped\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kCheck3cBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.01, 0.5), kCheck3cRed) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("kept"))) << r.Log();
+       }},
+      {"COMMENT", "more than two parameters are refused and validation stops", "COMMENT=#,INLINE,X\nCARDS=1\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <COMMENT="))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Validation aborted"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"COMMENT", "a quoted ';' sets ';' again after a script that chose another character",
+       "COMMENT=#\nCOMMENT=\";\"\nCARDS=1\n; a note\n# another\nLOG=1,,done\n",
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("A NOTE"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <# ANOTHER>"))) << r.Log();
+       }},
+      // ---- ELLIPSE ----
+      {"ELLIPSE", "a frame stands for the four box values",
+       "CARDS=1\n<A>=0,0,50%,100%\nELLIPSE=1,<A>,#FF0000,#0000FF\n",
+       ClaimCardPixels({{1, 25, 50, kCheck3cBlue}, {1, 75, 50, kCheck3cWhite}})},
+      {"ELLIPSE", "a width or a height written as 0 is warned of; an empty thickness is refused",
+       "CARDS=1\nELLIPSE=1,0,0,0,1,#FF0000\nELLIPSE=1,0,0,1,0,#FF0000\nELLIPSE=1,0,0,1,1,#FF0000,#0000FF,\n",
+       ClaimLogsParts({QStringLiteral("element's width equal to zero"),
+                       QStringLiteral("element's height equal to zero"), QStringLiteral("Invalid expression <>")})},
+      {"ELLIPSE", "a positive angle turns the shape clockwise; a thickness in % is of the card's width",
+       "CARDS=2\nELLIPSE=1,40%,0,20%,100%,#FF0000,#FF0000,0.01,30\n"
+       "ELLIPSE=2,0,0,100%,100%,#FF0000,#0000FF,10%\n",
+       // Turned clockwise, the top of the upright ellipse leans to the right;
+       // an outline of 10% of 39 pixels, centred on the edge, reaches about
+       // 2 pixels in.
+       ClaimCardPixels(
+           {{1, 66, 15, kCheck3cRed}, {1, 34, 15, kCheck3cWhite}, {2, 50, 2, kCheck3cRed}, {2, 50, 15, kCheck3cBlue}})},
+      // ---- LINKMULCOPY ----
+      {"LINKMULCOPY",
+       "it acts on the LINK lines that follow it, not on those above",
+       "LINKMULTI=2\nLINK=cards.csv\nLINKMULCOPY=OFF\nLOG=1-{(Name)},,Card {§} drawn\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 3 drawn"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("Card 2 drawn"))) << r.Log();
+       },
+       {{QStringLiteral("cards.csv"), cards.toUtf8()}}},
+      // ---- IMAGESIZE ----
+      {"IMAGESIZE",
+       "on the cards outside its range IW and IH keep their values, also from an earlier card; an empty range "
+       "is every card",
+       "CARDS=3\nIMAGESIZE=1,wide.png\nIMAGESIZE=3,tall.png\nLOG=1-3,,card {§} {IW}x{IH}\nIMAGESIZE=,tall.png\n"
+       "LOG=1-3,,after {§} {IW}x{IH}\n",
+       ClaimLogsLines({QStringLiteral("card 1 40x20"), QStringLiteral("card 2 10x30"), QStringLiteral("card 3 10x30"),
+                       QStringLiteral("after 1 10x30"), QStringLiteral("after 2 10x30")}),
+       {{QStringLiteral("wide.png"), Check3cPng(40, 20, kCheck3cRed)},
+        {QStringLiteral("tall.png"), Check3cPng(10, 30, kCheck3cBlue)}}},
+  };
+}
+
+// Script groups whose runs are compared.
+QList<TClaimGroup> Check3cGroups() {
+  const QString text = QStringLiteral(
+      "CARDSIZE=3,4\nDPI=100\nBORDER=NONE\nCARDS=1\n%1\nHTMLFONT=body,Arial,16,H,#000000\n"
+      "HTMLTEXT=1,Unpredictable characteristically incomprehensibilities,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+  return {
+      {"HTMLLANG",
+       "the renderer draws a text alike whatever its language, also with HTMLFONT flag H",
+       {text.arg(QStringLiteral("HTMLLANG=en")), text.arg(QString())},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+       }},
+  };
+}
+
+// A script validated, and built when it validates, in this process with a
+// deck of its own; the virtual table holds its records afterwards.
+class Check3cTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log.SetLines(&shown);
+    host.SetLog(&log);
+    SetUiHost(&host);
+    engine.SetBuildEvents(&events);
+    ProgramTable().Options = TTableOptions{};
+  }
+  void TearDown() override {
+    ProgramTable().SetDeck(nullptr);
+    ProgramTable().ClearDeckInfos();
+    ProgramTable().ClearTokenInfos();
+    ProgramTable().ClearDrawInfos();
+    ProgramTable().Options = TTableOptions{};
+    SetUiHost(nullptr);
+  }
+  bool Run(const QString& script) {
+    const QString folder = FreshScratchFolder(QStringLiteral("claims_check3c_table"));
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck->SetWorkFolder(folder + u'/');
+    engine.ValidateDeck(*deck, script);
+    if (deck->Validated) engine.BuildDeck(*deck);
+    return deck->Validated;
+  }
+  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
+  const TTableObject* Named(const QString& name) const {
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
+    return nullptr;
+  }
+
+  TLog log;
+  TLogLinesList shown;
+  THeadlessUiHost host;
+  TEngine engine{&log};
+  TUiHostBuildEvents events{host};
+  std::unique_ptr<TDeck> deck;
+};
+
+}  // namespace
+
+TEST(Check3cClaims, WhatThePagesSayBeyondTheirExamples) {
+  const QString work = FreshScratchFolder(QStringLiteral("check3c_claims"));
+  QList<TClaim> claims = Check3cClaims();
+  for (TClaim& c : claims) c.script = kCheck3cCard + c.script;
+  qputenv("CHECK3C_VARIABLE", "set");
+  CheckClaims(claims, work + QStringLiteral("/one"));
+  qunsetenv("CHECK3C_VARIABLE");
+  CheckClaimGroups(Check3cGroups(), work + QStringLiteral("/groups"));
+}
+
+// DECK: without the last parameter nothing of the deck's pictures is
+// transparent (a white corner stays white), where TOPLEFT keys the corner's
+// colour out; the flags left out lay the deck shuffled and face down; pos x
+// and pos y place the deck's centre, so a deck at 10% whose cards are 30% of
+// the table high sticks out past the top edge.
+TEST_F(Check3cTable, WhereAndHowDeckLaysItsDeck) {
+  ASSERT_TRUE(
+      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nBORDER=NONE\n"
+                         "RECTANGLE=1-4,20%,20%,60%,60%,#C0392B,#C0392B,0\n"
+                         "DECK=1-2,plain,#000000,90,U,,25%,50%\nDECK=3-4,keyed,#000000,90,U,,75%,50%,,,,TOPLEFT\n"
+                         "DECK=1-2,drawn,#000000,30%\nDECK=3-4,high,#000000,30%,R,,50%,10%\n")))
+      << Log();
+  TTableModel& table = ProgramTable();
+  table.SetViewSize(800, 600);
+  table.PrepareTable();
+  const TTableObject *plain = Named(QStringLiteral("plain")), *keyed = Named(QStringLiteral("keyed")),
+                     *drawn = Named(QStringLiteral("drawn")), *high = Named(QStringLiteral("high"));
+  ASSERT_TRUE(plain && keyed && drawn && high) << Log();
+  ASSERT_FALSE(plain->Picture.isNull());
+  ASSERT_FALSE(keyed->Picture.isNull());
+  EXPECT_EQ(qAlpha(plain->Picture.pixel(1, 1)), 255);
+  EXPECT_EQ(qAlpha(keyed->Picture.pixel(1, 1)), 0);
+  const QPoint middle(keyed->Picture.width() / 2, keyed->Picture.height() / 2);
+  EXPECT_EQ(qAlpha(keyed->Picture.pixel(middle)), 255);
+  EXPECT_TRUE(drawn->Shuffle);
+  EXPECT_FALSE(drawn->FaceUp);
+  EXPECT_NEAR(plain->Location.center().x(), 200, 1);
+  EXPECT_NEAR(plain->Location.center().y(), 300, 1);
+  EXPECT_NEAR(high->Location.center().y(), 60, 1);
+  EXPECT_LT(high->Location.top(), 0);
+}
