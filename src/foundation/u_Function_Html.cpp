@@ -100,8 +100,9 @@ int DigitValue(char16_t u, int base) {
 }
 
 // Reads the number of "&#...;": decimal, or hexadecimal behind x, X, $, 0x
-// or 0X, up to the first character that does not fit.
-qint64 EntityNumber(const QString& s) {
+// or 0X, up to the first character that does not fit; `used` receives how
+// many characters the number took (0 when no digit was read).
+qint64 EntityNumber(const QString& s, qsizetype* used) {
   qsizetype i = 0;
   int base = 10;
   if (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))) {
@@ -112,12 +113,15 @@ qint64 EntityNumber(const QString& s) {
     i = 1;
   }
   qint64 v = 0;
+  bool read = false;
   for (; i < s.size(); ++i) {
     const int d = DigitValue(s[i].unicode(), base);
     if (d < 0) break;
     // Far past any character code: keep the low bits, which decide the byte.
     v = ((v & 0xFFFFFFFFLL) * base) + d;
+    read = true;
   }
+  *used = read ? i : 0;
   return v;
 }
 
@@ -240,17 +244,29 @@ QString DecodeHtmlEntities(const QString& text) {
   out.reserve(text.size());
   const qsizetype n = text.size();
   qsizetype i = 0;
+  qsizetype nextSemi = -1;
   while (i < n) {
     if (text[i] != QLatin1Char('&')) {
       out += text[i++];
       continue;
     }
     if (i + 1 < n && text[i + 1] == QLatin1Char('#')) {
-      const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 2);
+      // The next ";" is looked for once for all the references before it.
+      if (nextSemi < i + 2) {
+        nextSemi = text.indexOf(QLatin1Char(';'), i + 2);
+        if (nextSemi < 0) nextSemi = n;
+      }
+      const qsizetype semi = nextSemi < n ? nextSemi : -1;
       const qsizetype end = semi < 0 ? n : semi;
-      out += CodeToChar(EntityNumber(text.mid(i + 2, end - i - 2)));
-      i = semi < 0 ? n : semi + 1;
-      continue;
+      qsizetype digits = 0;
+      const QString code = CodeToChar(EntityNumber(text.mid(i + 2, end - i - 2), &digits));
+      // A "&#" without a number, or with the number of no character, is
+      // text; without a ";" the number ends with its digits.
+      if (digits > 0 && code != QChar(u'\0')) {
+        out += code;
+        i = semi < 0 ? i + 2 + digits : semi + 1;
+        continue;
+      }
     }
     bool named = false;
     for (const auto& e : kNamed) {
