@@ -1,23 +1,15 @@
 // What the pages of DECK, HTMLLANG, SYMBOL, ENVIRONMENT, COMMENT, ELLIPSE,
 // LINKMULCOPY and IMAGESIZE say, read whole by a third check of random
-// pages, checked against the program: each sentence is a small script, all
-// built in one run of the program, whose log and cards are read back; where
-// DECK lays its decks on the virtual table is read in this process.
+// pages, and of HTMLFONT's hyphenation flags, checked against the program:
+// each sentence is a small script, all built in one run of the program, whose
+// log and cards are read back. Where DECK lays its decks on the virtual table
+// is with the play-test claims.
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "deck/u_DMData.h"
-#include "deck/u_TDeck.h"
-#include "engine/cardloop/u_BuildEvents.h"
-#include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
-#include "foundation/u_TLog.h"
-#include "platform/u_HeadlessUiHost.h"
-#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -164,6 +156,10 @@ QList<TClaimGroup> Check3cGroups() {
   const QString text = QStringLiteral(
       "CARDSIZE=3,4\nDPI=100\nBORDER=NONE\nCARDS=1\n%1\nHTMLFONT=body,Arial,16,H,#000000\n"
       "HTMLTEXT=1,Unpredictable characteristically incomprehensibilities,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+  // A word with soft hyphens too long for its line.
+  const QString hyphens = QStringLiteral(
+      "CARDSIZE=3,3\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=body,Arial,16,%1,#000000\n"
+      "HTMLTEXT=1,\"Extra&shy;ordinarily&shy;long words\",0,0,100%,100%,#FFFFFF,0,,100,body\n");
   return {
       {"HTMLLANG",
        "the renderer draws a text alike whatever its language, also with HTMLFONT flag H",
@@ -172,51 +168,17 @@ QList<TClaimGroup> Check3cGroups() {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
        }},
+      {"HTMLFONT",
+       "flags H and Y ask for hyphenation, but the renderer breaks no word: at a soft hyphen neither, and the "
+       "card is drawn as without them",
+       {hyphens.arg(QString()), hyphens.arg(QStringLiteral("H")), hyphens.arg(QStringLiteral("Y"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[1].Log();
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[2].Log();
+       }},
   };
 }
-
-// A script validated, and built when it validates, in this process with a
-// deck of its own; the virtual table holds its records afterwards.
-class Check3cTable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
-  bool Run(const QString& script) {
-    const QString folder = FreshScratchFolder(QStringLiteral("claims_check3c_table"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (deck->Validated) engine.BuildDeck(*deck);
-    return deck->Validated;
-  }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  const TTableObject* Named(const QString& name) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
-  }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
-};
 
 }  // namespace
 
@@ -228,36 +190,4 @@ TEST(Check3cClaims, WhatThePagesSayBeyondTheirExamples) {
   CheckClaims(claims, work + QStringLiteral("/one"));
   qunsetenv("CHECK3C_VARIABLE");
   CheckClaimGroups(Check3cGroups(), work + QStringLiteral("/groups"));
-}
-
-// DECK: without the last parameter nothing of the deck's pictures is
-// transparent (a white corner stays white), where TOPLEFT keys the corner's
-// colour out; the flags left out lay the deck shuffled and face down; pos x
-// and pos y place the deck's centre, so a deck at 10% whose cards are 30% of
-// the table high sticks out past the top edge.
-TEST_F(Check3cTable, WhereAndHowDeckLaysItsDeck) {
-  ASSERT_TRUE(
-      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nBORDER=NONE\n"
-                         "RECTANGLE=1-4,20%,20%,60%,60%,#C0392B,#C0392B,0\n"
-                         "DECK=1-2,plain,#000000,90,U,,25%,50%\nDECK=3-4,keyed,#000000,90,U,,75%,50%,,,,TOPLEFT\n"
-                         "DECK=1-2,drawn,#000000,30%\nDECK=3-4,high,#000000,30%,R,,50%,10%\n")))
-      << Log();
-  TTableModel& table = ProgramTable();
-  table.SetViewSize(800, 600);
-  table.PrepareTable();
-  const TTableObject *plain = Named(QStringLiteral("plain")), *keyed = Named(QStringLiteral("keyed")),
-                     *drawn = Named(QStringLiteral("drawn")), *high = Named(QStringLiteral("high"));
-  ASSERT_TRUE(plain && keyed && drawn && high) << Log();
-  ASSERT_FALSE(plain->Picture.isNull());
-  ASSERT_FALSE(keyed->Picture.isNull());
-  EXPECT_EQ(qAlpha(plain->Picture.pixel(1, 1)), 255);
-  EXPECT_EQ(qAlpha(keyed->Picture.pixel(1, 1)), 0);
-  const QPoint middle(keyed->Picture.width() / 2, keyed->Picture.height() / 2);
-  EXPECT_EQ(qAlpha(keyed->Picture.pixel(middle)), 255);
-  EXPECT_TRUE(drawn->Shuffle);
-  EXPECT_FALSE(drawn->FaceUp);
-  EXPECT_NEAR(plain->Location.center().x(), 200, 1);
-  EXPECT_NEAR(plain->Location.center().y(), 300, 1);
-  EXPECT_NEAR(high->Location.center().y(), 60, 1);
-  EXPECT_LT(high->Location.top(), 0);
 }

@@ -292,3 +292,35 @@ TEST_F(PlaytestClaims, DecksWithoutAPlaceLieInARowAcrossTheMiddle) {
   EXPECT_GT(hand->Location.center().x(), 1);
   EXPECT_GT(hand->Location.center().y(), 1);
 }
+
+// DECK: without the last parameter nothing of the deck's pictures is
+// transparent (a white corner stays white), where TOPLEFT keys the corner's
+// colour out; the flags left out lay the deck shuffled and face down; pos x
+// and pos y place the deck's centre, so a deck at 10% whose cards are 30% of
+// the table high sticks out past the top edge.
+TEST_F(PlaytestClaims, WhereAndHowDeckLaysItsDeck) {
+  ASSERT_TRUE(
+      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nBORDER=NONE\n"
+                         "RECTANGLE=1-4,20%,20%,60%,60%,#C0392B,#C0392B,0\n"
+                         "DECK=1-2,plain,#000000,90,U,,25%,50%\nDECK=3-4,keyed,#000000,90,U,,75%,50%,,,,TOPLEFT\n"
+                         "DECK=1-2,drawn,#000000,30%\nDECK=3-4,high,#000000,30%,R,,50%,10%\n")))
+      << Log();
+  TTableModel& table = ProgramTable();
+  table.SetViewSize(800, 600);
+  table.PrepareTable();
+  const TTableObject *plain = Named(QStringLiteral("plain")), *keyed = Named(QStringLiteral("keyed")),
+                     *drawn = Named(QStringLiteral("drawn")), *high = Named(QStringLiteral("high"));
+  ASSERT_TRUE(plain && keyed && drawn && high) << Log();
+  ASSERT_FALSE(plain->Picture.isNull());
+  ASSERT_FALSE(keyed->Picture.isNull());
+  EXPECT_EQ(qAlpha(plain->Picture.pixel(1, 1)), 255);
+  EXPECT_EQ(qAlpha(keyed->Picture.pixel(1, 1)), 0);
+  const QPoint middle(keyed->Picture.width() / 2, keyed->Picture.height() / 2);
+  EXPECT_EQ(qAlpha(keyed->Picture.pixel(middle)), 255);
+  EXPECT_TRUE(drawn->Shuffle);
+  EXPECT_FALSE(drawn->FaceUp);
+  EXPECT_NEAR(plain->Location.center().x(), 200, 1);
+  EXPECT_NEAR(plain->Location.center().y(), 300, 1);
+  EXPECT_NEAR(high->Location.center().y(), 60, 1);
+  EXPECT_LT(high->Location.top(), 0);
+}
