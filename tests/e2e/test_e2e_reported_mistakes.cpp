@@ -176,18 +176,11 @@ TEST(E2eReportedMistakes, ColoursThatAreNoColourFormAreRefused) {
   struct Case {
     const char* colour;
     bool valid;
-  } cases[] = {{"#GGHHII", false},
-               {"#00000", false},
-               {"#ffff00000000", false},
-               {"#FF00001", false},
-               {"#ff8000", true},
-               {"#0000FF80", false},  // a text colour cannot be drawn with an opacity
-               {"#0000FFFF", true},
-               {"#F80", true},
-               {"red", true},
-               {"#LLLLLL", true},
-               {"#ZZZZZZ", true},
-               {"#FF0000#0000FF@90", true}};
+  } cases[] = {
+      {"#GGHHII", false},  {"#00000", false}, {"#ffff00000000", false},
+      {"#FF00001", false}, {"#ff8000", true}, {"#0000FF80", false},  // a text colour cannot be drawn with an opacity
+      {"#0000FFFF", true}, {"#F80", true},    {"red", true},
+      {"#LLLLLL", true},   {"#ZZZZZZ", true}, {"#FF0000#0000FF@90", true}};
   QByteArray body;
   for (const Case& c : cases) body += QByteArray("FONT=Arial,10,,") + c.colour + '\n';
   // The plain colour checks (one colour, no gradient) refuse them too.
@@ -201,8 +194,9 @@ TEST(E2eReportedMistakes, ColoursThatAreNoColourFormAreRefused) {
       expected << QStringLiteral("deck.voz:%1: error: Invalid color <%2>").arg(line).arg(QLatin1String(c.colour));
     // A register is a colour form; read before any COLORS line, it is black, and said to be.
     if (qstrcmp(c.colour, "#ZZZZZZ") == 0)
-      expected << QStringLiteral("deck.voz:%1: warning: <#ZZZZZZ> reads color register Z before any COLORS line "
-                                 "sets it: it reads #000000")
+      expected << QStringLiteral(
+                      "deck.voz:%1: warning: <#ZZZZZZ> reads color register Z before any COLORS line "
+                      "sets it: it reads #000000")
                       .arg(line);
     ++line;
   }
@@ -277,35 +271,39 @@ TEST(E2eReportedMistakes, RenderRangeLimitsTheCommandLineBuild) {
 
 // An unknown font family keeps the rest of the FONT line: the text takes the
 // line's size and colour in the family fontconfig matches, and a warning
-// names both families.
+// names both families, once: also for a list of families none of which is
+// installed, which the build once reported again as an error (exit 3).
 TEST(E2eReportedMistakes, UnknownFontFamilyKeepsTheLinesOtherValues) {
-  const QString script = WriteDeck(QStringLiteral("unknownfont"), kHead +
-                                                                      "FONT=Arial,8,,#000000\n"
-                                                                      "FONT=Qzxwvu Nonesuch,60,B,#FF0000\n"
-                                                                      "TEXT=1,WWW,0,0,1,1\n");
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
-  EXPECT_EQ(run.exitCode, 0) << Dump(run).toStdString();
-  const QStringList lines = Diagnostics(run);
-  ASSERT_EQ(lines.size(), 1) << Dump(run).toStdString();
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("deck.voz:7: warning: Unknown font <Qzxwvu Nonesuch>, using <")))
-      << lines[0].toStdString();
-  EXPECT_FALSE(lines[0].endsWith(QStringLiteral("using <>"))) << lines[0].toStdString();
-  const QImage card(QFileInfo(script).absolutePath() + QStringLiteral("/deck_1.png"));
-  ASSERT_FALSE(card.isNull());
-  // Red ink, and much of it: 60 pixels high, not 8.
-  int red = 0, top = card.height(), bottom = -1;
-  for (int y = 0; y < card.height(); ++y) {
-    for (int x = 0; x < card.width(); ++x) {
-      const QRgb p = card.pixel(x, y);
-      if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80) {
-        ++red;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+  for (const QString& family : {QStringLiteral("Qzxwvu Nonesuch"), QStringLiteral("Qzxwvu Nonesuch;Qzxwvu Other")}) {
+    SCOPED_TRACE(family.toStdString());
+    const QString script =
+        WriteDeck(QStringLiteral("unknownfont"),
+                  kHead + "FONT=Arial,8,,#000000\nFONT=" + family.toUtf8() + ",60,B,#FF0000\nTEXT=1,WWW,0,0,1,1\n");
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 0) << Dump(run).toStdString();
+    const QStringList lines = Diagnostics(run);
+    ASSERT_EQ(lines.size(), 1) << Dump(run).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("deck.voz:7: warning: Unknown font <") + family +
+                                    QStringLiteral(">, using <")))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].endsWith(QStringLiteral("using <>"))) << lines[0].toStdString();
+    const QImage card(QFileInfo(script).absolutePath() + QStringLiteral("/deck_1.png"));
+    ASSERT_FALSE(card.isNull());
+    // Red ink, and much of it: 60 pixels high, not 8.
+    int red = 0, top = card.height(), bottom = -1;
+    for (int y = 0; y < card.height(); ++y) {
+      for (int x = 0; x < card.width(); ++x) {
+        const QRgb p = card.pixel(x, y);
+        if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80) {
+          ++red;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
       }
     }
+    EXPECT_GT(red, 200);
+    EXPECT_GT(bottom - top, 25);
   }
-  EXPECT_GT(red, 200);
-  EXPECT_GT(bottom - top, 25);
 }
 
 // A string function given a linked field works on each card's own value:

@@ -107,8 +107,9 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
   // The family fontconfig matches with the name, which the warning names.
   const QString used = ClosestInstalledFamily(face);
   if (!used.isEmpty()) font.Name = used;
+  // Validation names a list of families whole.
   for (int i = 0; i < deck.MissingFonts.Count(); ++i) {
-    if (SameText(deck.MissingFonts[i], face)) return;
+    if (SameText(deck.MissingFonts[i], face) || SameText(deck.MissingFonts[i], Trim(name))) return;
   }
   deck.AddMissingFont(face);
   engine.SetEngineText(deck.LineOrigin(lineIndex));
