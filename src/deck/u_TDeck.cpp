@@ -399,6 +399,7 @@ void TDeck::ResetForValidation() {
   ClearUsedFiles();
   LinkParts.Clear();
   lineRanges_.clear();
+  lineFolders_.clear();
   ClearFrameSnaps();
   outputRequests_ = std::make_unique<TOutputRequests>();
   DeckExtras(*this).FileStyle = TCardFileStyle();

@@ -128,6 +128,14 @@ public:
   void SetFileName(const QString& name);
   void SetThreadScriptFile(const QString& v) { ThreadScriptFile = v; }
   void SetWorkFolder(const QString& v) { WorkFolder = v; }
+  // The folder the check of the FOLDER line at a working line index went to
+  // ("" when it found none and stayed); the build does the same there.
+  // Nothing for a line the check did not see.
+  void SetLineFolder(int lineIndex, const QString& folder) { lineFolders_.insert(lineIndex, folder); }
+  std::optional<QString> LineFolder(int lineIndex) const {
+    const auto found = lineFolders_.constFind(lineIndex);
+    return found == lineFolders_.cend() ? std::nullopt : std::optional<QString>(*found);
+  }
   void SetZipFolder(const QString& v) { ZipFolder = v; }
   void SetOutputFolder(const QString& v) { OutputFolder = v; }
   void SetInputAnswersFile(const QString& v) { InputAnswersFile = v; }
@@ -747,6 +755,7 @@ private:
     TLineContext::TLineRange Range;
   };
   QHash<std::pair<int, int>, TKeptRange> lineRanges_;  // by line index and part
+  QHash<int, QString> lineFolders_;                     // by line index
   int lineRangeReadings_ = 0;
   TRangeReading ranges_;
   struct TValidated {

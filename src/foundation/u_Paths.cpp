@@ -52,6 +52,12 @@ QString ResolveFileName(const QString& workFolder, const QString& name) {
   return found.isEmpty() ? AbsoluteFor(workFolder, name) : found;
 }
 
+QString FindFolder(const QString& workFolder, const QString& name) {
+  const QString folder = ResolveFileName(workFolder, NormalizeSeparators(name.trimmed()));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return QString();
+  return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
 static qsizetype LastSeparator(const QString& path) {
   return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }

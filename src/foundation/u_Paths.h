@@ -17,6 +17,10 @@ bool IsDriveLetterPath(const QString& name);
 QString ResolveFileName(const QString& workFolder, const QString& name);
 // The same, but empty when no file is found.
 QString FindExistingFile(const QString& workFolder, const QString& name);
+// The folder a FOLDER line names, found as ResolveFileName finds a file from the
+// folder in effect at that line: absolute and clean, or empty when it is no
+// folder.
+QString FindFolder(const QString& workFolder, const QString& name);
 
 // The name a script writes for a file: relative to the folder (with "/")
 // when the file lies in it or below it, else the file's own name.

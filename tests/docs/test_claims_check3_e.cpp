@@ -78,6 +78,23 @@ QList<TClaim> Check3eClaims() {
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("above.txt"))) << r.Log();
        },
        {{QStringLiteral("work/keep.txt"), QByteArray("-")}}},
+      // ---- FOLDER ----
+      {"FOLDER",
+       "a relative folder counts from the folder in effect at its line, the same when cards are built, where the "
+       "build starts in the folder of the last FOLDER line",
+       "CARDS=1\nLOG=1,above.txt,a\nFOLDER=art\nFOLDER=cards\nLOG=1,below.txt,b\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(Check3eLines(r.File(QStringLiteral("art/cards/above.txt"))), QStringList{"a"}) << r.Log();
+         EXPECT_EQ(Check3eLines(r.File(QStringLiteral("art/cards/below.txt"))), QStringList{"b"}) << r.Log();
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("cards/below.txt"))) << r.Log();
+       },
+       {{QStringLiteral("art/cards/keep.txt"), QByteArray("-")}, {QStringLiteral("cards/keep.txt"), QByteArray("-")}}},
+      {"FOLDER",
+       "label lines are worked out before FOLDER lines take effect: a file function there looks in the "
+       "script's folder",
+       "CARDS=1\nFOLDER=media\n[l]=PDFPAGES(PDFMERGE-pages.pdf)\n[m]=PDFPAGES(media/PDFMERGE-pages.pdf)\n"
+       "LOG=1,,[l] [m]\n",
+       ClaimLogsLines({QStringLiteral("0 2")})},
       {"LOG", "missing folders of the file's name are made", "CARDS=1\nLOG=1,sub/deep/f.txt,deep\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(Check3eLines(r.File(QStringLiteral("sub/deep/f.txt"))), QStringList{"deep"}) << r.Log();

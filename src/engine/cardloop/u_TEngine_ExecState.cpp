@@ -163,14 +163,14 @@ bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignor
   return true;
 }
 
-void TEngine::ExecFOLDER(TDeck& deck, const QString& params) {
-  // The deck's working folder changes; the process's folder never does.
-  const QString scriptFolder = QFileInfo(deck.FileName).absolutePath();
-  const QString written = SplitDelimited(params).value(0);
-  const QString name = NormalizeSeparators(written);
-  if (name.isEmpty() || IsDriveLetterPath(name)) return;
-  const QString folder = QDir(scriptFolder).filePath(name);
-  if (QFileInfo(folder).isDir()) deck.SetWorkFolder(QDir::cleanPath(folder));
+void TEngine::ExecFOLDER(TDeck& deck, const QString& params, int /*card*/, int lineIndex) {
+  // The deck's working folder changes; the process's folder never does. The
+  // build starts in the folder of the last FOLDER line, so it goes where the
+  // line's check went, which counted a relative folder from the folder in
+  // effect there; a line the check did not see counts from the folder now.
+  const std::optional<QString> checked = deck.LineFolder(lineIndex);
+  const QString folder = checked ? *checked : FindFolder(deck.WorkFolder, SplitDelimited(params).value(0));
+  if (!folder.isEmpty()) deck.SetWorkFolder(folder);
 }
 
 bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
@@ -266,5 +266,5 @@ void RegisterStateHandlers(TDispatchTable& table) {
   PV_REGISTER_B(table, STORE);
   PV_REGISTER_D(table, LOG);
   PV_REGISTER_F(table, RANGE);
-  PV_REGISTER_F(table, FOLDER);
+  PV_REGISTER_D(table, FOLDER);
 }

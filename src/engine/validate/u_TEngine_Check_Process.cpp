@@ -135,12 +135,14 @@ void CheckDownload(TDirectiveChecker& c) {
 void CheckFolderParam(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   const QString written = c.Param(1);
-  const QString folder = ResolveFileName(c.Deck.WorkFolder, NormalizeSeparators(written.trimmed()));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  const QString folder = FindFolder(c.Deck.WorkFolder, written);
+  // The build does at this line what the check did, whatever folder it is in.
+  c.Deck.SetLineFolder(c.Line, folder);
+  if (folder.isEmpty()) {
     c.Error(QStringLiteral("Folder not found: ") + written);
     return;
   }
-  c.Deck.SetWorkFolder(IncludeTrailingSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
+  c.Deck.SetWorkFolder(IncludeTrailingSlash(folder));
 }
 
 bool IsDotNumber(const QString& text) {

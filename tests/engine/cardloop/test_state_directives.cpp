@@ -1,6 +1,8 @@
 // Directives that change the script's state while cards are built.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "BuildFixture.h"
 #include "engine/cardloop/u_DirectiveParams.h"
@@ -165,8 +167,41 @@ TEST_F(BuildTest, FolderChangesTheDecksWorkingFolderNotTheProcesss) {
   EXPECT_EQ(QDir::currentPath(), before);
   // A folder that does not exist leaves it alone.
   deck->SetWorkFolder(scratch.path());
-  engine.ExecFOLDER(*deck, "missing");
+  engine.ExecFOLDER(*deck, "missing", 1, -1);
   EXPECT_EQ(deck->WorkFolder, scratch.path());
+}
+
+// A relative FOLDER counts from the folder in effect at its line, in the
+// build as in validation, although the build starts in the folder of the
+// last FOLDER line: a LOG file lands where validation looked.
+TEST_F(BuildTest, FolderLinesGoWhereValidationWent) {
+  struct TCase {
+    QStringList folders;  // made below the script's folder
+    QStringList lines;    // "@" stands for the script's folder
+    QString written;      // where the LOG file lands, below the script's folder
+  };
+  const QList<TCase> cases = {
+      {{"a"}, {"FOLDER=a"}, "a/x.txt"},
+      {{"a/b", "b"}, {"FOLDER=a", "FOLDER=b"}, "a/b/x.txt"},
+      {{"a/b"}, {"FOLDER=a", "FOLDER=b"}, "a/b/x.txt"},
+      {{"a/b/a", "a/b/b"}, {"FOLDER=a", "FOLDER=b"}, "a/b/x.txt"},
+      {{"a/b", "b"}, {"FOLDER=@/a", "FOLDER=b"}, "a/b/x.txt"},
+      {{"a/b", "b"}, {"FOLDER=a", "FOLDER=@/b"}, "b/x.txt"},
+  };
+  for (const TCase& c : cases) {
+    QTemporaryDir root{scratch.path() + QStringLiteral("/case-XXXXXX")};
+    const QString lines = c.lines.join(QLatin1Char('|'));
+    SCOPED_TRACE(lines.toStdString());
+    for (const QString& folder : c.folders) ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+    deck->SetFileName(root.path() + QStringLiteral("/deck.voz"));
+    QStringList script = SmallDeck(1, {});
+    for (const QString& line : c.lines) script.append(QString(line).replace(QLatin1Char('@'), root.path()));
+    script.append(QStringLiteral("LOG=1,x.txt,hi"));
+    ASSERT_TRUE(Build(script));
+    EXPECT_TRUE(QFileInfo::exists(root.path() + QLatin1Char('/') + c.written));
+    EXPECT_EQ(QDir(deck->WorkFolder).canonicalPath(),
+              QFileInfo(root.path() + QLatin1Char('/') + c.written).canonicalPath());
+  }
 }
 
 TEST_F(BuildTest, FlagsAddLettersToLaterLinesOfTheirCards) {
