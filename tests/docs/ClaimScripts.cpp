@@ -148,6 +148,11 @@ TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const 
           run.exitCode};
 }
 
+QList<TClaim> ClaimsAfter(const QString& lines, QList<TClaim> claims) {
+  for (TClaim& c : claims) c.script = lines + c.script;
+  return claims;
+}
+
 QRgb ClaimPixel(const QImage& image, double fx, double fy) {
   if (image.isNull()) return 0;
   return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;

@@ -60,6 +60,14 @@ QList<TClaimRun> RunClaimScripts(const QList<TClaimScript>& scripts, const QStri
 // The files beside a claim's script ("media/cards.csv" and its bytes).
 using TClaimFiles = QList<QPair<QString, QByteArray>>;
 
+// The colours the claims' scripts draw with, and a small card without a
+// border (39 pixels a side) that many of them follow.
+constexpr QRgb kClaimWhite = 0xFFFFFF;
+constexpr QRgb kClaimRed = 0xC0392B;
+constexpr QRgb kClaimBlue = 0x2E86C1;
+constexpr QRgb kClaimGreen = 0x1E8449;
+inline const QString kClaimSmallCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
+
 // A claim checked on the run of one script, with `files` beside it; `stem`
 // names the script where another claim reads its cards (otherwise it is
 // named by its page and place).
@@ -71,6 +79,9 @@ struct TClaim {
   TClaimFiles files = {};
   const char* stem = nullptr;
 };
+
+// The claims with each script following the lines that set its card up.
+QList<TClaim> ClaimsAfter(const QString& lines, QList<TClaim> claims);
 
 // Builds the claims' scripts, each with the `shared` files and its own
 // beside it, in one run of the program (RunClaimScripts) and checks each

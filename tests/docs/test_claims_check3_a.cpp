@@ -17,13 +17,9 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck3aWhite = 0xFFFFFF;
 constexpr QRgb kCheck3aRed = 0xFF0000;
 constexpr QRgb kCheck3aBlue = 0x0000FF;
 constexpr QRgb kCheck3aDot = 0xC0392B;
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck3aCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // An SVG drawing of 32 by 16 pixels in its viewBox, its left half red and
 // its right half blue, with the width and height attributes given (none
@@ -40,7 +36,7 @@ QRect Check3aInk(const QImage& card) {
   QRect ink;
   for (int y = 0; y < card.height(); ++y)
     for (int x = 0; x < card.width(); ++x)
-      if ((card.pixel(x, y) & 0xFFFFFF) != kCheck3aWhite) ink |= QRect(x, y, 1, 1);
+      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) ink |= QRect(x, y, 1, 1);
   return ink;
 }
 
@@ -56,14 +52,14 @@ std::function<void(const TClaimRun&)> Check3aInkSize(int w, int h) {
 
 // A maze of 4 by 4 cells with its way shaded, under a seed.
 QString Check3aMaze(int seed) {
-  return kCheck3aCard + QStringLiteral(
-                            "CARDS=1\nSEED=%1\n[cell]=FRAMEBOX(0,0,2,2,0.5,0.5)\n[edge]=FRAMEPER(cell,0.08)\n"
-                            "[maze]=FRAMEMAZE(edge,4,4,0,0,S)\nRECTANGLE=1,<mazeSOLUTION>,#F9E79F,#F9E79F,0\n"
-                            "RECTANGLE=1,<maze>,#303030,#303030,0\n")
-                            .arg(seed);
+  return kClaimSmallCard + QStringLiteral(
+                               "CARDS=1\nSEED=%1\n[cell]=FRAMEBOX(0,0,2,2,0.5,0.5)\n[edge]=FRAMEPER(cell,0.08)\n"
+                               "[maze]=FRAMEMAZE(edge,4,4,0,0,S)\nRECTANGLE=1,<mazeSOLUTION>,#F9E79F,#F9E79F,0\n"
+                               "RECTANGLE=1,<maze>,#303030,#303030,0\n")
+                               .arg(seed);
 }
 
-// Each script follows kCheck3aCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> Check3aClaims() {
   return {
       // ---- expressions ----
@@ -162,7 +158,7 @@ QList<TClaim> Check3aClaims() {
        "CARDS=1\nVECTOR=1,bare.svg,0,0,2,2,,100\nVECTOR=1,bare.svg,0,0,2,2,0,\nVECTOR=1,bare.svg#,0,0,2,2\n",
        [](const TClaimRun& r) {
          ClaimLogsParts({QStringLiteral("Invalid expression <>"), QStringLiteral("Invalid SVG element id <>")})(r);
-         ClaimCardPixels({{1, 50, 50, kCheck3aWhite}})(r);
+         ClaimCardPixels({{1, 50, 50, kClaimWhite}})(r);
        },
        {{QStringLiteral("bare.svg"), Check3aHalves("", "")}}},
       {"VECTOR", "a missing file whose name is made on the card: the message, no placeholder, nothing drawn",
@@ -170,7 +166,7 @@ QList<TClaim> Check3aClaims() {
        [](const TClaimRun& r) {
          ClaimLogsParts({QStringLiteral("Missing image file <1none.svg>")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("Create placeholder image"))) << r.Log();
-         ClaimCardPixels({{1, 50, 50, kCheck3aWhite}})(r);
+         ClaimCardPixels({{1, 50, 50, kClaimWhite}})(r);
        }},
       // ---- FRAMEMAZE ----
       // Four cells in a row from the second: the fourth is two cells away,
@@ -240,8 +236,7 @@ TClaimFiles Check3aMedia() {
 
 TEST(Check3aClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("check3a_claims"));
-  QList<TClaim> claims = Check3aClaims();
-  for (TClaim& c : claims) c.script = kCheck3aCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check3aClaims());
   CheckClaims(claims, work + QStringLiteral("/one"), Check3aMedia());
   CheckClaimGroups(Check3aGroups(), work + QStringLiteral("/groups"), Check3aMedia());
 }

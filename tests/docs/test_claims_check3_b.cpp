@@ -16,14 +16,10 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck3bWhite = 0xFFFFFF;
 constexpr QRgb kCheck3bBlack = 0x000000;
 constexpr QRgb kCheck3bRed = 0xFF0000;
 constexpr QRgb kCheck3bGreen = 0x00FF00;
 constexpr QRgb kCheck3bBlue = 0x0000FF;
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck3bCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // A blue card with a red square drawn on a layer in its middle, after the
 // line (%1) that chooses the transparent colour.
@@ -47,7 +43,7 @@ bool Check3bLoggedPattern(const TClaimRun& r, const QString& pattern) {
   return false;
 }
 
-// Each script follows kCheck3bCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> Check3bClaims() {
   return {
       // ---- INFO ----
@@ -77,10 +73,10 @@ QList<TClaim> Check3bClaims() {
        Check3bLayer(QString()), ClaimCardPixels({{1, 10, 10, kCheck3bBlue}, {1, 50, 50, kCheck3bRed}})},
       {"CHROMAKEY", "with NULL a layer keeps every colour: its white covers the card",
        Check3bLayer(QStringLiteral("CHROMAKEY=NULL")),
-       ClaimCardPixels({{1, 10, 10, kCheck3bWhite}, {1, 50, 50, kCheck3bRed}})},
+       ClaimCardPixels({{1, 10, 10, kClaimWhite}, {1, 50, 50, kCheck3bRed}})},
       {"CHROMAKEY", "a corner word, in any case, chooses the layer's transparent colour too",
        Check3bLayer(QStringLiteral("CHROMAKEY=center")),
-       ClaimCardPixels({{1, 10, 10, kCheck3bWhite}, {1, 50, 50, kCheck3bBlue}})},
+       ClaimCardPixels({{1, 10, 10, kClaimWhite}, {1, 50, 50, kCheck3bBlue}})},
       {"CHROMAKEY", "an empty level after a colour passes and counts as 0",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#0000FF\nCHROMAKEY=#FF0000,\nIMAGE=1,red.png,50%,50%,50%,50%,0,T\n",
        [](const TClaimRun& r) {
@@ -101,15 +97,15 @@ QList<TClaim> Check3bClaims() {
        "CARDS=2\nGRID=,0,0,100%,100%,#000000,1px,0,-3\n",
        ClaimCardPixels({{1, 1, 50, kCheck3bBlack},
                         {1, 50, 1, kCheck3bBlack},
-                        {1, 50, 50, kCheck3bWhite},
+                        {1, 50, 50, kClaimWhite},
                         {2, 1, 50, kCheck3bBlack},
-                        {2, 50, 50, kCheck3bWhite}})},
+                        {2, 50, 50, kClaimWhite}})},
       {"GRID", "the pattern repeats along each line", "CARDS=1\nGRID=1,0,0,100%,100%,#000000,1px,1,1,DS\n",
        [](const TClaimRun& r) {
          const QImage top = r.Card(1).copy(0, 0, 39, 1);
          ASSERT_FALSE(top.isNull()) << r.Log();
          EXPECT_GT(ClaimColourCount(top, kCheck3bBlack), 5) << r.Log();
-         EXPECT_GT(ClaimColourCount(top, kCheck3bWhite), 5) << r.Log();
+         EXPECT_GT(ClaimColourCount(top, kClaimWhite), 5) << r.Log();
        }},
       // ---- RANGETRANS ----
       {"RANGETRANS", "an empty result on a directive's line draws every card",
@@ -173,7 +169,6 @@ TClaimFiles Check3bPictures() {
 }  // namespace
 
 TEST(Check3bClaims, WhatThePagesSayBeyondTheirExamples) {
-  QList<TClaim> claims = Check3bClaims();
-  for (TClaim& c : claims) c.script = kCheck3bCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check3bClaims());
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("claims_check3_b")), Check3bPictures());
 }

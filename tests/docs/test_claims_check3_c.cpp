@@ -15,13 +15,9 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck3cWhite = 0xFFFFFF;
 constexpr QRgb kCheck3cRed = 0xFF0000;
 constexpr QRgb kCheck3cGreen = 0x00FF00;
 constexpr QRgb kCheck3cBlue = 0x0000FF;
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck3cCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // A picture of width x height pixels in one colour, as a PNG file's bytes.
 QByteArray Check3cPng(int width, int height, QRgb colour) {
@@ -38,13 +34,13 @@ std::function<void(const TClaimRun&)> Check3cNoFrames(int cards) {
       const QImage card = r.Card(n);
       ASSERT_FALSE(card.isNull()) << r.Log();
       for (const QPoint p : {QPoint(5, 5), QPoint(34, 5), QPoint(5, 34), QPoint(34, 34)})
-        EXPECT_EQ(card.pixel(p) & 0xFFFFFF, kCheck3cWhite) << "card " << n << " at " << p.x() << "," << p.y();
+        EXPECT_EQ(card.pixel(p) & 0xFFFFFF, kClaimWhite) << "card " << n << " at " << p.x() << "," << p.y();
       EXPECT_GT(ClaimColourCount(card, kCheck3cRed), 0) << "card " << n << " draws nothing\n" << r.Log();
     }
   };
 }
 
-// Each script follows kCheck3cCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> Check3cClaims() {
   const QString cards = QStringLiteral("Name\nA\nB\n");
   return {
@@ -78,11 +74,11 @@ QList<TClaim> Check3cClaims() {
        [](const TClaimRun& r) {
          const QImage card = r.Card(1);
          ASSERT_FALSE(card.isNull()) << r.Log();
-         EXPECT_EQ(card.pixel(3, 20) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+         EXPECT_EQ(card.pixel(3, 20) & 0xFFFFFF, kClaimWhite) << r.Log();
          EXPECT_EQ(card.pixel(12, 20) & 0xFFFFFF, kCheck3cGreen) << r.Log();
-         EXPECT_EQ(card.pixel(26, 20) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+         EXPECT_EQ(card.pixel(26, 20) & 0xFFFFFF, kClaimWhite) << r.Log();
          EXPECT_EQ(card.pixel(12, 32) & 0xFFFFFF, kCheck3cGreen) << r.Log();
-         EXPECT_EQ(card.pixel(12, 37) & 0xFFFFFF, kCheck3cWhite) << r.Log();
+         EXPECT_EQ(card.pixel(12, 37) & 0xFFFFFF, kClaimWhite) << r.Log();
        }},
       // ---- ENVIRONMENT ----
       {"ENVIRONMENT",
@@ -116,7 +112,7 @@ QList<TClaim> Check3cClaims() {
       // ---- ELLIPSE ----
       {"ELLIPSE", "a frame stands for the four box values",
        "CARDS=1\n<A>=0,0,50%,100%\nELLIPSE=1,<A>,#FF0000,#0000FF\n",
-       ClaimCardPixels({{1, 25, 50, kCheck3cBlue}, {1, 75, 50, kCheck3cWhite}})},
+       ClaimCardPixels({{1, 25, 50, kCheck3cBlue}, {1, 75, 50, kClaimWhite}})},
       {"ELLIPSE", "a width or a height written as 0 is warned of; an empty thickness is refused",
        "CARDS=1\nELLIPSE=1,0,0,0,1,#FF0000\nELLIPSE=1,0,0,1,0,#FF0000\nELLIPSE=1,0,0,1,1,#FF0000,#0000FF,\n",
        ClaimLogsParts({QStringLiteral("element's width equal to zero"),
@@ -128,7 +124,7 @@ QList<TClaim> Check3cClaims() {
        // an outline of 10% of 39 pixels, centred on the edge, reaches about
        // 2 pixels in.
        ClaimCardPixels(
-           {{1, 66, 15, kCheck3cRed}, {1, 34, 15, kCheck3cWhite}, {2, 50, 2, kCheck3cRed}, {2, 50, 15, kCheck3cBlue}})},
+           {{1, 66, 15, kCheck3cRed}, {1, 34, 15, kClaimWhite}, {2, 50, 2, kCheck3cRed}, {2, 50, 15, kCheck3cBlue}})},
       // ---- LINKMULCOPY ----
       {"LINKMULCOPY",
        "it acts on the LINK lines that follow it, not on those above",
@@ -184,8 +180,7 @@ QList<TClaimGroup> Check3cGroups() {
 
 TEST(Check3cClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("check3c_claims"));
-  QList<TClaim> claims = Check3cClaims();
-  for (TClaim& c : claims) c.script = kCheck3cCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check3cClaims());
   qputenv("CHECK3C_VARIABLE", "set");
   CheckClaims(claims, work + QStringLiteral("/one"));
   qunsetenv("CHECK3C_VARIABLE");

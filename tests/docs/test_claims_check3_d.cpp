@@ -13,12 +13,8 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck3dBlue = 0x2E86C1;
 constexpr QRgb kCheck3dDarkBlue = 0x174360;  // the blue half way to black
 constexpr QRgb kCheck3dPaleBlue = 0x97C3E0;  // the blue half way to white
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck3dCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // Two emblems drawn from 1 to 5 across and 1 to 3 down a card of 6 by 4,
 // then a blue box at COOICON(A,%1).
@@ -29,7 +25,7 @@ QString Check3dIconBox(const QString& arguments) {
       .arg(arguments);
 }
 
-// Each script follows kCheck3dCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> Check3dClaims() {
   return {
       // ---- HTMLTOANSI ----
@@ -72,7 +68,7 @@ QList<TClaim> Check3dClaims() {
                         {1, 96, 50, kCheck3dPaleBlue},
                         {2, 3, 50, kCheck3dDarkBlue},
                         {2, 96, 50, kCheck3dPaleBlue},
-                        {2, 50, 50, kCheck3dBlue}})},
+                        {2, 50, 50, kClaimBlue}})},
       {"BUTTON", "a width or a height written as 0 is warned of",
        "CARDS=1\nBUTTON=1,0,0,0,1,0.2,O\nBUTTON=1,0,0,1,0,0.2,O\n",
        ClaimLogsParts(
@@ -82,11 +78,11 @@ QList<TClaim> Check3dClaims() {
        ClaimLogsParts({QStringLiteral("Invalid width factor <>")})},
       // ---- COOICON ----
       {"COOICON", "a width with decimals counts as 100: the box is the whole area", Check3dIconBox("CC,50.5"),
-       ClaimCardPixels({{1, 25, 50, kCheck3dBlue}, {1, 50, 30, kCheck3dBlue}})},
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 50, 30, kClaimBlue}})},
       {"COOICON", "a height written empty counts as 100, not as the width", Check3dIconBox("CC,50,,0"),
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.50, 0.30) & 0xFFFFFF, kCheck3dBlue) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.50) & 0xFFFFFF, kCheck3dBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.50, 0.30) & 0xFFFFFF, kClaimBlue) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.50) & 0xFFFFFF, kClaimBlue) << r.Log();
        }},
   };
 }
@@ -100,7 +96,6 @@ TClaimFiles Check3dMedia() {
 }  // namespace
 
 TEST(Check3dClaims, WhatThePagesSayBeyondTheirExamples) {
-  QList<TClaim> claims = Check3dClaims();
-  for (TClaim& c : claims) c.script = kCheck3dCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check3dClaims());
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("check3d_claims")), Check3dMedia());
 }

@@ -16,14 +16,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck3eWhite = 0xFFFFFF;
-constexpr QRgb kCheck3eRed = 0xC0392B;
-constexpr QRgb kCheck3eBlue = 0x2E86C1;
-constexpr QRgb kCheck3eGreen = 0x1E8449;
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck3eCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
-
 // The sample PDF of the help pages (two pages) as media/.
 TClaimFiles Check3eMedia() {
   return {{QStringLiteral("media/PDFMERGE-pages.pdf"),
@@ -64,7 +56,7 @@ std::function<void(const TClaimRun&)> Check3eAcross(double y, const QList<QPair<
   };
 }
 
-// Each script follows kCheck3eCard unless it sets its own card.
+// Each script follows kClaimSmallCard unless it sets its own card.
 QList<TClaim> Check3eClaims() {
   return {
       // ---- LOG ----
@@ -120,7 +112,7 @@ QList<TClaim> Check3eClaims() {
            EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <POLYGON=")) &&
                        r.Logged(QStringLiteral("POLYGON: %1 parameters").arg(QLatin1String(count))))
                << count << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck3eBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
        }},
       {"POLYGON", "a zoom with a character no expression uses is refused; a word passes and leaves the size unchanged",
        "CARDS=2\nPOLYGON=1,0,0,100%,100%,4,45,#C0392B,#2E86C1,0.05,,,5?\n"
@@ -128,21 +120,21 @@ QList<TClaim> Check3eClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Zoom not valid: 5?"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Zoom not valid: abc"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.2, 0.5), kCheck3eBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.2, 0.5), kClaimBlue) << r.Log();
        }},
       {"POLYGON", "zoom 50 draws the polygon at half its size around the same centre", Check3eSquare(",,,50"),
-       ClaimCardPixels({{1, 50, 50, kCheck3eBlue}, {1, 20, 50, kCheck3eWhite}, {1, 50, 20, kCheck3eWhite}})},
+       ClaimCardPixels({{1, 50, 50, kClaimBlue}, {1, 20, 50, kClaimWhite}, {1, 50, 20, kClaimWhite}})},
       {"POLYGON", "both factors turn the sides into curves drawn as an outline only", Check3eSquare(",,,,0,0"),
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck3eBlue), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(1), kCheck3eRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        }},
       {"POLYGON", "the parts of a schema are used side after side: 1-0 draws every other side",
        Check3eSquare(",,,,,,,,1-0"),
        [](const TClaimRun& r) {
-         EXPECT_GT(Check3eCount(r, QRect(15, 0, 10, 12), kCheck3eRed), 0) << "top side" << r.Log();
-         EXPECT_EQ(Check3eCount(r, QRect(0, 15, 12, 10), kCheck3eRed), 0) << "left side" << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck3eBlue), 0) << r.Log();
+         EXPECT_GT(Check3eCount(r, QRect(15, 0, 10, 12), kClaimRed), 0) << "top side" << r.Log();
+         EXPECT_EQ(Check3eCount(r, QRect(0, 15, 12, 10), kClaimRed), 0) << "left side" << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
        }},
       // ---- PIE ----
       {"PIE", "the angles are any numbers: -90 to 0 is the slice of 270 to 360, the upper-left quarter",
@@ -150,14 +142,14 @@ QList<TClaim> Check3eClaims() {
        [](const TClaimRun& r) {
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
          EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.3, 0.3), kCheck3eRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.7, 0.3), kCheck3eWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.3, 0.3), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.7, 0.3), kClaimWhite) << r.Log();
        }},
       {"PIE", "an empty fill leaves the inside clear; an empty thickness is refused",
        "CARDS=1\nPIE=1,0,0,100%,100%,0,90,#C0392B,\nPIE=1,0,0,100%,100%,180,270,#C0392B,#C0392B,\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.62, 0.38), kCheck3eWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.38, 0.62), kCheck3eWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.62, 0.38), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.38, 0.62), kClaimWhite) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Invalid expression <>"))) << r.Log();
        }},
       // ---- PRINT ----
@@ -167,18 +159,18 @@ QList<TClaim> Check3eClaims() {
        [](const TClaimRun& r) {
          const QImage sheet = r.Picture(QStringLiteral("sheet_1.png"));
          ASSERT_FALSE(sheet.isNull()) << r.Log();
-         EXPECT_EQ(ClaimPixel(sheet, 1.0 / 6, 0.5), kCheck3eRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(sheet, 3.0 / 6, 0.5), kCheck3eGreen) << r.Log();
-         EXPECT_EQ(ClaimPixel(sheet, 5.0 / 6, 0.5), kCheck3eWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(sheet, 1.0 / 6, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(sheet, 3.0 / 6, 0.5), kClaimGreen) << r.Log();
+         EXPECT_EQ(ClaimPixel(sheet, 5.0 / 6, 0.5), kClaimWhite) << r.Log();
          EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
        }},
       // ---- places ----
       {"places", "a % is of the card's width for a left edge and a width, of its height for a top edge and a height",
        "CARDSIZE=4,2\nCARDS=1\nRECTANGLE=1,50%,50%,50%,50%,#2E86C1,#2E86C1\n",
-       ClaimCardPixels({{1, 75, 75, kCheck3eBlue}, {1, 25, 75, kCheck3eWhite}, {1, 75, 25, kCheck3eWhite}})},
+       ClaimCardPixels({{1, 75, 75, kClaimBlue}, {1, 25, 75, kClaimWhite}, {1, 75, 25, kClaimWhite}})},
       {"places", "a plain number is in the unit UNIT chooses: millimetres with MM",
        "UNIT=MM\nCARDSIZE=20,20\nCARDS=1\nRECTANGLE=1,10,0,10,20,#2E86C1,#2E86C1\n",
-       ClaimCardPixels({{1, 75, 50, kCheck3eBlue}, {1, 25, 50, kCheck3eWhite}})},
+       ClaimCardPixels({{1, 75, 50, kClaimBlue}, {1, 25, 50, kClaimWhite}})},
       {"places", "µ is the name of each box a shared frame name draws in",
        "CARDSIZE=6,2\nCARDS=2\n[cell]=FRAMEBOX(0,0,6,2,3,2,N)\nFONT=Arial,20,B,#000000\nTEXT=1,µ,<cell*>\n"
        "TEXT=2,CELL1,<cell1>\nTEXT=2,CELL2,<cell2>\n",
@@ -218,23 +210,23 @@ QList<TClaim> Check3eClaims() {
        "without MARGINS, H and V leave the margins out: three 6.3 cm cards 0.2 cm apart fit across A4, 0.85 cm from "
        "the sides",
        Check3ePage(QStringLiteral("PAGE=21,29.7,PORTRAIT,HV")),
-       Check3eAcross(0.2, {{0.03, kCheck3eWhite}, {0.05, kCheck3eBlue}, {0.95, kCheck3eBlue}})},
+       Check3eAcross(0.2, {{0.03, kClaimWhite}, {0.05, kClaimBlue}, {0.95, kClaimBlue}})},
       {"printing", "without the flag of a direction its margins are 1 cm: two columns from 1 cm",
        Check3ePage(QStringLiteral("PAGE=21,29.7,PORTRAIT,V")),
-       Check3eAcross(0.2, {{0.045, kCheck3eWhite}, {0.055, kCheck3eBlue}, {0.95, kCheck3eWhite}})},
+       Check3eAcross(0.2, {{0.045, kClaimWhite}, {0.055, kClaimBlue}, {0.95, kClaimWhite}})},
       {"MARGINS", "without MARGINS each margin is 1 cm on a page that is not centred",
        Check3ePage(QStringLiteral("PAGE=21,29.7,PORTRAIT")),
-       Check3eAcross(0.2, {{0.045, kCheck3eWhite}, {0.055, kCheck3eBlue}, {0.95, kCheck3eWhite}})},
+       Check3eAcross(0.2, {{0.045, kClaimWhite}, {0.055, kClaimBlue}, {0.95, kClaimWhite}})},
       {"MARGINS", "without MARGINS a page centred across keeps no margin: the cards come closer than 1 cm",
        Check3ePage(QStringLiteral("PAGE=21,29.7,PORTRAIT,H")),
-       Check3eAcross(0.2, {{0.03, kCheck3eWhite}, {0.045, kCheck3eBlue}, {0.955, kCheck3eBlue}})},
+       Check3eAcross(0.2, {{0.03, kClaimWhite}, {0.045, kClaimBlue}, {0.955, kClaimBlue}})},
       {"printing", "with MARGINS on a centred page the cards keep at least its margins: two columns",
        Check3ePage(QStringLiteral("PAGE=21,29.7,PORTRAIT,HV\nMARGINS=1,1,1,1")),
-       Check3eAcross(0.2, {{0.1, kCheck3eWhite}, {0.4, kCheck3eBlue}, {0.9, kCheck3eWhite}})},
+       Check3eAcross(0.2, {{0.1, kClaimWhite}, {0.4, kClaimBlue}, {0.9, kClaimWhite}})},
       {"printing", "FOLD with A widens the gap to an even number of columns: each front beside its back",
        "CARDSIZE=6.3,8.8\nCARDS=3\nDPI=20\nPAGE=21,29.7,PORTRAIT,HV\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n"
        "RECTANGLE=3,0,0,100%,100%,#1E8449,#1E8449\nFOLD=1-2,3,1,VA\nPRINT=FOLD\nSAVEPAGES=page.png\n",
-       Check3eAcross(0.3, {{0.35, kCheck3eRed}, {0.65, kCheck3eGreen}, {0.1, kCheck3eWhite}, {0.9, kCheck3eWhite}})},
+       Check3eAcross(0.3, {{0.35, kClaimRed}, {0.65, kClaimGreen}, {0.1, kClaimWhite}, {0.9, kClaimWhite}})},
   };
 }
 
@@ -242,15 +234,14 @@ QList<TClaim> Check3eClaims() {
 
 TEST(Check3eClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("check3e_claims"));
-  QList<TClaim> claims = Check3eClaims();
-  for (TClaim& c : claims) c.script = kCheck3eCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check3eClaims());
   CheckClaims(claims, work, Check3eMedia());
 }
 
 // LOG: the /OUTPUT= folder does not move the file.
 TEST(Check3eClaims, LogFileStaysBesideTheScriptUnderOutput) {
   const TClaimRun run =
-      RunClaimScript({QStringLiteral("deck"), kCheck3eCard + QStringLiteral("CARDS=1\nLOG=1,plain.txt,hello\n"), {}},
+      RunClaimScript({QStringLiteral("deck"), kClaimSmallCard + QStringLiteral("CARDS=1\nLOG=1,plain.txt,hello\n"), {}},
                      FreshScratchFolder(QStringLiteral("check3e_log_output")),
                      {QStringLiteral("/CREATEPNG"), QStringLiteral("/OUTPUT=out/")});
   EXPECT_EQ(Check3eLines(run.File(QStringLiteral("plain.txt"))), QStringList{"hello"}) << run.Log();

@@ -18,7 +18,6 @@ namespace {
 
 const QString kLastDeck = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\n");
 const QString kLastPages = QStringLiteral("media/PDFMERGE-pages.pdf");
-constexpr QRgb kLastRed = 0xC0392B;
 
 QList<QPair<QString, QByteArray>> LastFiles() {
   return {{kLastPages, ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}};
@@ -167,14 +166,14 @@ TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
        "a layout of the user's copy is found",
        {card + QStringLiteral("LAYOUT=mine\nRECTANGLE=1,<BOX>,#C0392B,#C0392B\n")},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.75), kLastRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.75), kClaimRed) << r[0].Log();
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.25), 0xFFFFFFu) << r[0].Log();
        }},
       {"LAYOUT",
        "a layout of the same name as a built-in one is the user's",
        {card + QStringLiteral("LAYOUT=poker\nRECTANGLE=1,<TITLE>,#C0392B,#C0392B\n")},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.25), kLastRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.25), kClaimRed) << r[0].Log();
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.6, 0.08), 0xFFFFFFu) << r[0].Log();
        }},
       {"LAYOUT",
@@ -207,8 +206,8 @@ TEST(LastClaims, OnePictureIsMadePerScriptAndValuesInABuild) {
          EXPECT_NE(names[0], names[2]) << "other values reused the picture";
          // Two pictures made: one for the red values, one for the blue.
          EXPECT_EQ(r[0].File(QStringLiteral("runs.txt")), QByteArray("run\nrun\n")) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kLastRed) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), kLastRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kClaimRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), kClaimRed) << r[0].Log();
        }},
   };
   CheckClaimGroups(claims, work, LastCountedBadge());

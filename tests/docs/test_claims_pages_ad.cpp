@@ -18,15 +18,8 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kPagesAdWhite = 0xFFFFFF;
 constexpr QRgb kPagesAdBlack = 0x000000;
-constexpr QRgb kPagesAdRed = 0xC0392B;
-constexpr QRgb kPagesAdBlue = 0x2E86C1;
-constexpr QRgb kPagesAdGreen = 0x1E8449;
 constexpr QRgb kPagesAdCoin = 0xF1C40F;
-
-// A small card without a border: 39 pixels a side.
-const QString kPagesAdCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // The logged lines that match the pattern whole, in their order.
 QStringList PagesAdLinesOf(const TClaimRun& r, const QString& pattern) {
@@ -59,7 +52,7 @@ std::function<void(const TClaimRun&)> PagesAdKeyedShows(QRgb left, QRgb right, Q
   return ClaimCardPixels({{1, 10, 10, left}, {1, 90, 10, right}, {1, 50, 50, middle}});
 }
 
-// Each script follows kPagesAdCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> PagesAdClaims() {
   const QString poker = QStringLiteral("CARDSIZE=6.3,8.8\nDPI=20\n");
   return {
@@ -96,24 +89,24 @@ QList<TClaim> PagesAdClaims() {
       // ---- BORDER ----
       {"BORDER", "only the last BORDER line counts",
        "CARDS=1\nBORDER=RECTANGLE,#C0392B,0.2\nBORDER=RECTANGLE,#2E86C1\n",
-       ClaimCardPixels({{1, 0, 50, kPagesAdBlue}, {1, 5, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{1, 0, 50, kClaimBlue}, {1, 5, 50, kClaimWhite}})},
       {"BORDER", "the blank cards DUPLEX adds have no border; a copy of a front shows its card's border",
        poker + QStringLiteral("CARDS=2\nBORDER=RECTANGLE,#C0392B,0.3\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\n"
                               "DUPLEX=1,2\n"),
-       ClaimCardPixels({{3, 1, 50, kPagesAdRed}, {3, 50, 50, kPagesAdBlue}, {4, 1, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{3, 1, 50, kClaimRed}, {3, 50, 50, kClaimBlue}, {4, 1, 50, kClaimWhite}})},
       // ---- BRUSH ----
       {"BRUSH", "a hatch style holds for the later cards; hatching lines leave the background between them",
        "CARDS=2\nBRUSH=1,CROSS\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(ClaimColourCount(r.Card(2), kPagesAdRed), 50) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2), kPagesAdWhite), 50) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimRed), 50) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimWhite), 50) << r.Log();
        }},
       {"BRUSH", "a picture brush lasts until the end of the card",
        "CARDS=2\nBRUSH=1,CUSTOM,media/ICON-coin.png,1,1\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n",
        [](const TClaimRun& r) {
          EXPECT_GT(ClaimColourCount(r.Card(1), kPagesAdCoin), 20) << r.Log();
          EXPECT_EQ(ClaimColourCount(r.Card(2), kPagesAdCoin), 0) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kPagesAdRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       {"BRUSH", "CUSTOM without a picture and its size is refused", "CARDS=1\nBRUSH=1,CUSTOM\n",
        ClaimLogsParts({QStringLiteral("You must specify a custom brush image, width and height")})},
@@ -152,22 +145,18 @@ QList<TClaim> PagesAdClaims() {
       {"CANVAS", "the tiles go to the cards row by row from the top left",
        "CANVASSIZE=4,4\nCARDS=4\nRECTANGLE=0,0,0,2,2,#C0392B,#C0392B,0\nRECTANGLE=0,2,0,2,2,#2E86C1,#2E86C1,0\n"
        "RECTANGLE=0,0,2,2,2,#1E8449,#1E8449,0\nCANVAS=1-4\n",
-       ClaimCardPixels({{1, 50, 50, kPagesAdRed},
-                        {2, 50, 50, kPagesAdBlue},
-                        {3, 50, 50, kPagesAdGreen},
-                        {4, 50, 50, kPagesAdWhite}})},
+       ClaimCardPixels(
+           {{1, 50, 50, kClaimRed}, {2, 50, 50, kClaimBlue}, {3, 50, 50, kClaimGreen}, {4, 50, 50, kClaimWhite}})},
       {"CANVAS", "without H the first tile starts at the canvas's left edge; past its edge a tile is black",
        "CANVASSIZE=5,2\nCARDS=3\nRECTANGLE=0,0,0,0.5,2,#C0392B,#C0392B,0\nCANVAS=1-3\n",
-       ClaimCardPixels({{1, 5, 50, kPagesAdRed},
-                        {1, 50, 50, kPagesAdWhite},
-                        {3, 25, 50, kPagesAdWhite},
-                        {3, 75, 50, kPagesAdBlack}})},
+       ClaimCardPixels(
+           {{1, 5, 50, kClaimRed}, {1, 50, 50, kClaimWhite}, {3, 25, 50, kClaimWhite}, {3, 75, 50, kPagesAdBlack}})},
       {"CANVAS", "with H the row of whole tiles overhangs the canvas alike on both sides",
        "CANVASSIZE=5,2\nCARDS=3\nRECTANGLE=0,0,0,0.5,2,#C0392B,#C0392B,0\nCANVAS=1-3,H\n",
        ClaimCardPixels({{1, 10, 50, kPagesAdBlack},
-                        {1, 35, 50, kPagesAdRed},
-                        {1, 60, 50, kPagesAdWhite},
-                        {3, 10, 50, kPagesAdWhite},
+                        {1, 35, 50, kClaimRed},
+                        {1, 60, 50, kClaimWhite},
+                        {3, 10, 50, kClaimWhite},
                         {3, 90, 50, kPagesAdBlack}})},
       {"CANVAS", "a range that cannot be read and other flag letters are refused", "CARDS=2\nCANVAS=x\nCANVAS=1-2,Q\n",
        ClaimLogsParts({QStringLiteral("CANVAS: wrong range <x>"),
@@ -195,8 +184,8 @@ QList<TClaim> PagesAdClaims() {
        "CARDS=1\nRECTANGLE=1,0,0,1,1,#C0392B,#C0392B,0\nZOOM=50\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(r.Card(1).size(), QSize(20, 20)) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.25), kPagesAdRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.75), kPagesAdWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.25), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.75), kClaimWhite) << r.Log();
        }},
       // ---- CANVASWORK ----
       {"CANVASWORK", "without it the canvas lines run once, before the first card",
@@ -224,7 +213,7 @@ QList<TClaim> PagesAdClaims() {
        [](const TClaimRun& r) {
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
          EXPECT_EQ(r.Card(1).size(), QSize(43, 43)) << r.Log();
-         EXPECT_EQ(r.Card(1).pixel(38, 38) & 0xFFFFFF, kPagesAdRed) << r.Log();
+         EXPECT_EQ(r.Card(1).pixel(38, 38) & 0xFFFFFF, kClaimRed) << r.Log();
        }},
       {"CARDFILESTYLE", "an empty style name is refused; a trim of half the card or more leaves it whole",
        "CARDS=1\nCARDFILESTYLE=0,0,0,0,#000000,50,\nCARDFILESTYLE=0,0,0,0,#000000,50,big,1\nSAVE=1,big.png,big\n",
@@ -240,26 +229,26 @@ QList<TClaim> PagesAdClaims() {
       // ---- CHROMAKEY ----
       {"CHROMAKEY", "several colours separated by | are all transparent",
        PagesAdKeyed(QStringLiteral("CHROMAKEY=#FF0000|#00FF00")),
-       PagesAdKeyedShows(kPagesAdWhite, kPagesAdWhite, 0x0000FE)},
+       PagesAdKeyedShows(kClaimWhite, kClaimWhite, 0x0000FE)},
       {"CHROMAKEY", "NULL makes no colour transparent", PagesAdKeyed(QStringLiteral("CHROMAKEY=NULL")),
        PagesAdKeyedShows(0xFF0000, 0x00FF00, 0x0000FE)},
       {"CHROMAKEY", "level 0 keys out the exact colour only", PagesAdKeyed(QStringLiteral("CHROMAKEY=#0000FF")),
        PagesAdKeyedShows(0xFF0000, 0x00FF00, 0x0000FE)},
       {"CHROMAKEY", "a level also keys out the colours near the key, one level per colour",
        PagesAdKeyed(QStringLiteral("CHROMAKEY=#FF0000|#0000FF,0|1")),
-       PagesAdKeyedShows(kPagesAdWhite, 0x00FF00, kPagesAdWhite)},
+       PagesAdKeyedShows(kClaimWhite, 0x00FF00, kClaimWhite)},
       {"CHROMAKEY", "an empty level is refused after a corner word, and the top-left colour is keyed out",
        PagesAdKeyed(QStringLiteral("CHROMAKEY=CENTER,")),
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log();
-         PagesAdKeyedShows(kPagesAdWhite, 0x00FF00, 0x0000FE)(r);
+         PagesAdKeyedShows(kClaimWhite, 0x00FF00, 0x0000FE)(r);
        }},
       // ---- CIRCLE ----
       {"CIRCLE", "an empty fill is EMPTY: a ring", "CARDSIZE=4,2\nCARDS=1\nCIRCLE=1,0,0,100%,100%,#C0392B,,0.2\n",
-       ClaimCardPixels({{1, 50, 50, kPagesAdWhite}, {1, 50, 3, kPagesAdRed}, {1, 10, 50, kPagesAdWhite}})},
+       ClaimCardPixels({{1, 50, 50, kClaimWhite}, {1, 50, 3, kClaimRed}, {1, 10, 50, kClaimWhite}})},
       {"CIRCLE", "a thickness below 1 pixel draws 1 pixel",
        "CARDSIZE=4,2\nCARDS=1\nCIRCLE=1,0,0,100%,100%,#C0392B,#2E86C1,0.001\n",
-       ClaimCardPixels({{1, 50, 0, kPagesAdRed}, {1, 50, 3, kPagesAdBlue}})},
+       ClaimCardPixels({{1, 50, 0, kClaimRed}, {1, 50, 3, kClaimBlue}})},
       // ---- CMYK ----
       {"CMYK", "a switch other than ON and OFF, a missing profile and another colour space are refused",
        "CARDS=1\nCMYK=1,MAYBE\nCMYK=1,ON,none.icc\nCMYK=1,ON,,LAB\n",
@@ -272,7 +261,7 @@ QList<TClaim> PagesAdClaims() {
        "RECTANGLE=1-2,50%,0,50%,100%,#YYYYYY,#YYYYYY,0\nCOLORS=1,#3498DB+0-30\n"
        "RECTANGLE=1,0,0,20%,20%,#ZZZZZZ,#ZZZZZZ,0\n",
        [](const TClaimRun& r) {
-         ClaimCardPixels({{2, 25, 50, kPagesAdGreen}, {2, 75, 50, kPagesAdBlue}})(r);
+         ClaimCardPixels({{2, 25, 50, kClaimGreen}, {2, 75, 50, kClaimBlue}})(r);
          const QRgb darker = ClaimPixel(r.Card(1), 0.05, 0.05);
          EXPECT_LT(qGray(darker), qGray(0x3498DB)) << r.Log();
          EXPECT_GT(qBlue(darker), qRed(darker) + 50) << r.Log();
@@ -291,11 +280,11 @@ QList<TClaim> PagesAdClaims() {
       {"CONTOUR", "of several colours the last is the widest line, the first runs in the middle of the band",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\n"
        "CONTOUR=1,0,0,100%,100%,#C0392B#1E8449,0.2,,,,0.3\n",
-       ClaimCardPixels({{1, 50, 15.6, kPagesAdGreen}, {1, 50, 17.5, kPagesAdRed}, {1, 50, 19.4, kPagesAdGreen}})},
+       ClaimCardPixels({{1, 50, 15.6, kClaimGreen}, {1, 50, 17.5, kClaimRed}, {1, 50, 19.4, kClaimGreen}})},
       {"CONTOUR", "a negative offset runs inside the elements",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\n"
        "CONTOUR=1,0,0,100%,100%,#C0392B,0.1,,,,-0.3\n",
-       ClaimCardPixels({{1, 50, 25.5, kPagesAdBlue}, {1, 50, 32.5, kPagesAdRed}, {1, 50, 40, kPagesAdBlue}})},
+       ClaimCardPixels({{1, 50, 25.5, kClaimBlue}, {1, 50, 32.5, kClaimRed}, {1, 50, 40, kClaimBlue}})},
       {"CONTOUR", "an empty colour is black",
        "CARDSIZE=4,4\nDPI=100\nCARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\nCONTOUR=1,0,0,100%,100%,,0.1\n",
        ClaimCardPixels({{1, 50, 25, kPagesAdBlack}})},
@@ -307,7 +296,7 @@ QList<TClaim> PagesAdClaims() {
       {"COPYCARD", "the copies pair in order with the source cards",
        "CARDS=4\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=2,0,0,100%,100%,#2E86C1,#2E86C1,0\n"
        "COPYCARD=3-4,1-2\n",
-       ClaimCardPixels({{3, 50, 50, kPagesAdRed}, {4, 50, 50, kPagesAdBlue}})},
+       ClaimCardPixels({{3, 50, 50, kClaimRed}, {4, 50, 50, kClaimBlue}})},
       {"COPYCARD", "an empty range and other flag letters are refused", "CARDS=4\nCOPYCARD=,1-2\nCOPYCARD=3-4,1-2,X\n",
        ClaimLogsParts(
            {QStringLiteral("Invalid empty range"), QStringLiteral("Invalid COPYCARD flags <X>, only F are accepted")})},
@@ -382,7 +371,7 @@ QString PagesAdGuideScript(const QString& guide, const QString& info) {
 
 // Claims that compare the runs of several scripts.
 QList<TClaimGroup> PagesAdGroups() {
-  const QString old = kPagesAdCard + QStringLiteral("CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\n");
+  const QString old = kClaimSmallCard + QStringLiteral("CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\n");
   const QString compared = QStringLiteral(
       "COMPARE=old.voz\nPRINT=COMPARE\nPAGE=21,29.7,PORTRAIT\nMARGINS=0,0,0,0\n"
       "GAP=0,0\nSAVEPAGES=page.png\n");
@@ -400,15 +389,15 @@ QList<TClaimGroup> PagesAdGroups() {
          ASSERT_FALSE(changed.isNull()) << r[0].Log();
          ASSERT_FALSE(same.isNull()) << r[1].Log();
          // Cards of 2 cm on a page of 21 cm: the first place, then the second.
-         EXPECT_EQ(ClaimPixel(changed, 0.05, 0.02), kPagesAdBlue) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(changed, 0.15, 0.02), kPagesAdWhite) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(same, 0.05, 0.02), kPagesAdRed) << r[1].Log();
-         EXPECT_EQ(ClaimPixel(same, 0.25, 0.02), kPagesAdRed) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(changed, 0.05, 0.02), kClaimBlue) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(changed, 0.15, 0.02), kClaimWhite) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(same, 0.05, 0.02), kClaimRed) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(same, 0.25, 0.02), kClaimRed) << r[1].Log();
        },
        {{QStringLiteral("old.voz"), old.toUtf8()}}},
       {"COMPARE",
        "a script that does not exist is reported",
-       {kPagesAdCard + QStringLiteral("CARDS=1\nCOMPARE=none.voz\n")},
+       {kClaimSmallCard + QStringLiteral("CARDS=1\nCOMPARE=none.voz\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Plyvane script not found: none.voz"))) << r[0].Log();
        }},
@@ -452,8 +441,7 @@ TClaimFiles PagesAdMedia() {
 
 TEST(PagesAdClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("pages_ad_claims"));
-  QList<TClaim> claims = PagesAdClaims();
-  for (TClaim& c : claims) c.script = kPagesAdCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, PagesAdClaims());
   CheckClaims(claims, work + QStringLiteral("/one"), PagesAdMedia());
   CheckClaimGroups(PagesAdGroups(), work + QStringLiteral("/groups"), PagesAdMedia());
 }

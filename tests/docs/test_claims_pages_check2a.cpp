@@ -17,14 +17,7 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kCheck2aWhite = 0xFFFFFF;
-constexpr QRgb kCheck2aRed = 0xC0392B;
-constexpr QRgb kCheck2aBlue = 0x2E86C1;
-constexpr QRgb kCheck2aGreen = 0x1E8449;
 constexpr QRgb kCheck2aCoin = 0xF1C40F;
-
-// A small card without a border: 39 pixels a side.
-const QString kCheck2aCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // Whether card 1 shows the coin (any pixel of its gold).
 std::function<void(const TClaimRun&)> Check2aShowsCoin(bool shown) {
@@ -41,7 +34,7 @@ QString Check2aHtml(const QString& lines, const QString& text) {
          QStringLiteral("\nHTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,,100,body\n").arg(text);
 }
 
-// Each script follows kCheck2aCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> Check2aClaims() {
   const QString paged = QStringLiteral("CARDS=2\nPAGE=10,10,PORTRAIT,HV\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n");
   return {
@@ -67,19 +60,19 @@ QList<TClaim> Check2aClaims() {
       {"COLORCHANGE", "with flag A the colours are lists: each source colour takes the new colour at its place",
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B\nRECTANGLE=1,50%,0,50%,100%,#2E86C1\n"
        "COLORCHANGE=1,0,0,100%,100%,#C0392B|#2E86C1,#1E8449|#F1C40F,0,A\n",
-       ClaimCardPixels({{1, 25, 50, kCheck2aGreen}, {1, 75, 50, kCheck2aCoin}})},
+       ClaimCardPixels({{1, 25, 50, kClaimGreen}, {1, 75, 50, kCheck2aCoin}})},
       {"COLORCHANGE", "outside the rounded corners of the box the pixels stay unchanged",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nCOLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,,,,30%\n",
-       ClaimCardPixels({{1, 1, 1, kCheck2aRed}, {1, 50, 50, kCheck2aBlue}, {1, 12, 12, kCheck2aBlue}})},
+       ClaimCardPixels({{1, 1, 1, kClaimRed}, {1, 50, 50, kClaimBlue}, {1, 12, 12, kClaimBlue}})},
       // ---- COOICON ----
       {"COOICON", "an index measures that drawing of the key alone",
        "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nICONS=1,AA,1,1,4,2,2,2\n"
        "RECTANGLE=1,COOICON(A,CC,100,100,1),#2E86C1,#2E86C1\n",
-       ClaimCardPixels({{1, 25, 50, kCheck2aBlue}})},
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}})},
       {"COOICON", "used before the icons are drawn, it finds none and the shape lies outside the card",
        "CARDSIZE=6,4\nCARDS=1\nICON=1,A,media/emblem.png\nRECTANGLE=1,COOICON(A),#2E86C1,#2E86C1\n"
        "ICONS=1,AA,1,1,4,2,2,2\n",
-       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aBlue), 0) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log(); }},
       // ---- ELSE ----
       {"ELSE", "without ELSEIF, the ELSE lines are used on the cards where the IF condition does not hold",
        "CARDS=2\n[k]=a|b\nIF=[k]=a\nLOG=1-2,,Card {§}: if\nELSE\nLOG=1-2,,Card {§}: else\nENDIF\n",
@@ -107,18 +100,18 @@ QList<TClaim> Check2aClaims() {
          ASSERT_FALSE(card.isNull()) << r.Log();
          const QImage left = card.copy(0, 0, card.width() / 2, card.height()),
                       right = card.copy(card.width() / 2, 0, card.width() / 2, card.height());
-         EXPECT_GT(ClaimColourCount(left, kCheck2aRed), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(left, kCheck2aBlue), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(right, kCheck2aBlue), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(right, kCheck2aRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(left, kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(left, kClaimBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(right, kClaimBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(right, kClaimRed), 0) << r.Log();
        }},
       {"HTMLFONT", "a | list gives each card its own value",
        "CARDSIZE=4,2\nCARDS=2\nHTMLFONT=t,Arial,40,B,#C0392B|#2E86C1\nHTMLTEXT=1-2,<t>WW</t>,0,0,100%,100%,#FFFFFF\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(ClaimColourCount(r.Card(1), kCheck2aRed), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aBlue), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2), kCheck2aBlue), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(2), kCheck2aRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
        }},
       // ---- HTMLIMAGE ----
       {"HTMLIMAGE", "a key is matched without regard to case",
@@ -164,17 +157,17 @@ QList<TClaim> Check2aClaims() {
       {"RECTANGLE", "flag U draws the outline under the fill, which covers the outline's inner half",
        "CARDS=2\nRECTANGLE=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%\nRECTANGLE=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,0,"
        "U\n",
-       ClaimCardPixels({{1, 25, 50, kCheck2aRed}, {2, 25, 50, kCheck2aBlue}, {2, 15, 50, kCheck2aRed}})},
+       ClaimCardPixels({{1, 25, 50, kClaimRed}, {2, 25, 50, kClaimBlue}, {2, 15, 50, kClaimRed}})},
       {"RECTANGLE", "a positive angle turns the shape clockwise about its middle",
        "CARDS=1\nRECTANGLE=1,0,45%,100%,10%,#C0392B,#C0392B,1%,45\n",
-       ClaimCardPixels({{1, 75, 75, kCheck2aRed}, {1, 25, 25, kCheck2aRed}, {1, 75, 25, kCheck2aWhite}})},
+       ClaimCardPixels({{1, 75, 75, kClaimRed}, {1, 25, 25, kClaimRed}, {1, 75, 25, kClaimWhite}})},
       {"RECTANGLE", "the outline follows the pen set by EDGE and the fill the brush set by BRUSH",
        "CARDS=2\nEDGE=1,NULL\nBRUSH=2,DIAGLEFT\nRECTANGLE=1-2,10%,10%,80%,80%,#C0392B,#2E86C1,10%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck2aRed), 0) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.13, 0.5), kCheck2aBlue) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aWhite), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kCheck2aBlue), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.13, 0.5), kClaimBlue) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kClaimWhite), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2).copy(8, 8, 23, 23), kClaimBlue), 0) << r.Log();
        }},
       // ---- SAVE ----
       {"SAVE",
@@ -189,8 +182,8 @@ QList<TClaim> Check2aClaims() {
       {"SAVE", "a SAVE in the middle of a script saves the card as it is at that point",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nSAVE=1,mid.png\nRECTANGLE=1,0,0,100%,100%,#2E86C1\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("mid.png")), 0.5, 0.5), kCheck2aRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kCheck2aBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("mid.png")), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimBlue) << r.Log();
        }},
       {"SAVE", "a height left out follows the width: the top half of a 59 x 79 card at 200 wide is 136 high",
        "CARDSIZE=3,4\nCARDS=1\nSAVE=1,top.jpg,0,0,100%,50%,,,,200\n",
@@ -212,7 +205,7 @@ QList<TClaim> Check2aClaims() {
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B\nSAVE=1,m.png,0,0,100%,100%,,,opaque.png\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Mask file does not contain transparency info."))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("m.png")), 0.5, 0.5), kCheck2aRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("m.png")), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       {"SAVE",
        "flag R turns the picture 90 degrees clockwise; with F the file goes into the zip file and leaves the folder; "
@@ -222,8 +215,8 @@ QList<TClaim> Check2aClaims() {
        [](const TClaimRun& r) {
          const QImage turned = r.Picture(QStringLiteral("r.png"));
          EXPECT_EQ(turned.size(), QSize(59, 39)) << r.Log();
-         EXPECT_EQ(ClaimPixel(turned, 0.9, 0.5), kCheck2aRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(turned, 0.1, 0.5), kCheck2aWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(turned, 0.9, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(turned, 0.1, 0.5), kClaimWhite) << r.Log();
          EXPECT_TRUE(r.File(QStringLiteral("pack.zip")).contains("z.png")) << r.Log();
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("z.png"))) << r.Log();
          EXPECT_EQ(qAlpha(r.Picture(QStringLiteral("half.png")).pixel(5, 5)), 0x80) << r.Log();
@@ -245,7 +238,7 @@ QList<TClaim> Check2aClaims() {
        "CARDSIZE=4,4\nCARDS=1\nHTMLFONT=body,Arial,12,,#000000\nTEXTLIMIT=1,OFF,ON\n"
        "HTMLTEXT=1,Hi,0,0,100%,25%,#FFFFFF,0,,100,body\nTEXTLIMIT=1,OFF,OFF\n"
        "HTMLTEXT=1,Hi,0,3,100%,25%,#FFFFFF,0,,100,body\nRECTANGLE=1,0,{TB+0.2},4,0.2,#F1C40F\n",
-       ClaimCardPixels({{1, 50, 33, kCheck2aCoin}, {1, 50, 80, kCheck2aWhite}})},
+       ClaimCardPixels({{1, 50, 33, kCheck2aCoin}, {1, 50, 80, kClaimWhite}})},
       // ---- TOKENIZESEQ ----
       {"TOKENIZESEQ", "only the separator's first character counts; the default left out is empty",
        "CARDS=3\n[v]=TOKENIZESEQ(\"a:1|b:2|c\",2,\":;\")\nLOG=1-3,,\"Card {§}: <[v]>\"\n",
@@ -266,7 +259,7 @@ QList<TClaim> Check2aClaims() {
       {"TRIANGLE", "an empty fill leaves the inside clear; an empty thickness is refused",
        "CARDS=2\nTRIANGLE=1,0,100%,50%,0,100%,100%,#C0392B,\nTRIANGLE=2,0,100%,50%,0,100%,100%,#C0392B,#C0392B,\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.7), kCheck2aWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.7), kClaimWhite) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral(".voz:5: error"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Invalid expression <>"))) << r.Log();
        }},
@@ -276,7 +269,7 @@ QList<TClaim> Check2aClaims() {
 // The pages of two 2-cm cards with a gap of 0.5 cm on a page 4.8 cm wide,
 // after the lines (%1) that set the margins.
 QString Check2aGapPages(const QString& lines) {
-  return kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n") + lines +
+  return kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n") + lines +
          QStringLiteral("\nGAP=0.5,0\nSAVEPAGES=sheet.png\n");
 }
 
@@ -299,24 +292,24 @@ QList<TClaimGroup> Check2aGroups() {
        }},
       {"GAP",
        "px counts pixels at the deck's DPI: 10 px at 50 DPI lays out as 0.508 cm",
-       {kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
-                                      "MARGINS=0.1,0,0,0\nGAP=10px,0\nSAVEPAGES=sheet.png\n"),
-        kCheck2aCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
-                                      "MARGINS=0.1,0,0,0\nGAP=0.508,0\nSAVEPAGES=sheet.png\n")},
+       {kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
+                                         "MARGINS=0.1,0,0,0\nGAP=10px,0\nSAVEPAGES=sheet.png\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\nPAGE=6,3,PORTRAIT\n"
+                                         "MARGINS=0.1,0,0,0\nGAP=0.508,0\nSAVEPAGES=sheet.png\n")},
        [](const QList<TClaimRun>& r) {
          const QImage px = r[0].Picture(QStringLiteral("sheet_1.png")),
                       cm = r[1].Picture(QStringLiteral("sheet_1.png"));
          ASSERT_FALSE(px.isNull()) << r[0].Log();
          EXPECT_EQ(px, cm) << r[0].Log() << r[1].Log();
          // The second card starts past the gap.
-         EXPECT_EQ(px.pixel(2 + 39 + 5, 20) & 0xFFFFFF, kCheck2aWhite) << r[0].Log();
+         EXPECT_EQ(px.pixel(2 + 39 + 5, 20) & 0xFFFFFF, kClaimWhite) << r[0].Log();
        }},
       {"HTMLFONT",
        "flag W writes the tag's text in upper case",
-       {kCheck2aCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,W,#000000\n"
-                                      "HTMLTEXT=1,abc,0,0,100%,100%,#FFFFFF,0,,100,body\n"),
-        kCheck2aCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,,#000000\n"
-                                      "HTMLTEXT=1,ABC,0,0,100%,100%,#FFFFFF,0,,100,body\n")},
+       {kClaimSmallCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,W,#000000\n"
+                                         "HTMLTEXT=1,abc,0,0,100%,100%,#FFFFFF,0,,100,body\n"),
+        kClaimSmallCard + QStringLiteral("CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,20,,#000000\n"
+                                         "HTMLTEXT=1,ABC,0,0,100%,100%,#FFFFFF,0,,100,body\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
@@ -341,8 +334,7 @@ TClaimFiles Check2aMedia() {
 
 TEST(PagesCheck2aClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("pages_check2a_claims"));
-  QList<TClaim> claims = Check2aClaims();
-  for (TClaim& c : claims) c.script = kCheck2aCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, Check2aClaims());
   CheckClaims(claims, work + QStringLiteral("/one"), Check2aMedia());
   CheckClaimGroups(Check2aGroups(), work + QStringLiteral("/groups"), Check2aMedia());
 }
@@ -352,7 +344,7 @@ TEST(PagesCheck2aClaims, WhatThePagesSayBeyondTheirExamples) {
 TEST(PagesCheck2aClaims, DepthOfTheCanvas) {
   const TClaimRun run = RunClaimScript(
       {QStringLiteral("canvas"),
-       kCheck2aCard + QStringLiteral("CARDS=1\nRECTANGLE=0,0,0,100%,100%,#1F618D#F4D03F@90\nDEPTH=0,4\n"),
+       kClaimSmallCard + QStringLiteral("CARDS=1\nRECTANGLE=0,0,0,100%,100%,#1F618D#F4D03F@90\nDEPTH=0,4\n"),
        {}},
       FreshScratchFolder(QStringLiteral("pages_check2a_canvas")), {QStringLiteral("/SAVECANVAS")});
   const QImage canvas = run.Picture(QStringLiteral("canvas_0.png"));

@@ -333,8 +333,7 @@ QList<TClaimGroup> Check2bGroups() {
 
 TEST(Check2bClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("pages_check2b_claims"));
-  QList<TClaim> claims = Check2bClaims();
-  for (TClaim& c : claims) c.script = kCheck2bCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kCheck2bCard, Check2bClaims());
   CheckClaims(claims, work + QStringLiteral("/one"));
   CheckClaimGroups(Check2bGroups(), work + QStringLiteral("/groups"));
 }

@@ -16,8 +16,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kPagesIlRed = 0xC0392B;
-
 // A small card whose scripts show their results in the build log.
 // No DPI line: the resolution is the default.
 const QString kPagesIlCard = QStringLiteral("CARDSIZE=2,2\n");
@@ -31,7 +29,7 @@ QString PagesIlRedIf(const QString& condition) {
 std::function<void(const TClaimRun&)> PagesIlRed(bool red) {
   return [red](const TClaimRun& r) {
     ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
-    EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5) == kPagesIlRed, red) << r.Log();
+    EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5) == kClaimRed, red) << r.Log();
   };
 }
 
@@ -63,7 +61,7 @@ QList<TClaim> PagesIlClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("IF condition <[w]+[w]> compared as text: write {[w]+[w]} to compute")))
              << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kPagesIlRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       {"IF", "a label cannot be defined inside an IF block", "CARDS=1\nIF=1=1\n[z]=3\nENDIF\n",
        [](const TClaimRun& r) {
@@ -96,7 +94,7 @@ QList<TClaim> PagesIlClaims() {
        "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAMAAACeL25MAAAABlBMVEXAOSv///9vM3OhAAAAD0lEQVQI12NgAANGJJIBAAAoAAOM\n"
        "ZvJ4AAAAAElFTkSuQmCC\nENDIMAGEENC\nIMAGE=1,red.png,0,0,100%,100%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.1, 0.1), kPagesIlRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.1, 0.1), kClaimRed) << r.Log();
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("red.png"))) << r.Log();
        }},
       {"IMAGEENC", "a block without its closing line", "CARDS=1\nIMAGEENC=red.png\niVBORw0KGgo\n",
@@ -115,7 +113,7 @@ QList<TClaim> PagesIlClaims() {
        "the pictures are temporary files removed after the build",
        "CARDS=1\nIMAGE=1,IMAGECREATE(badge.voz,#C0392B),0,0,100%,100%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kPagesIlRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
          EXPECT_EQ(r.OtherFiles(), QStringList{QStringLiteral("badge.voz")}) << r.Log();
        },
        {{QStringLiteral("badge.voz"), "CARDSIZE=1,1\nDPI=30\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,[PARAM1],[PARAM1]\n"}}},
@@ -285,10 +283,10 @@ QList<TClaim> PagesIlClaims() {
       {"LABELRANGE", "during a build the whole deck is scanned, repeating the sequence",
        "CARDS=4\nRECTANGLE=LABELRANGE(1|0),0,0,100%,100%,#C0392B,#C0392B\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kPagesIlRed) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(2), 0.5, 0.5), kPagesIlRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kPagesIlRed) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(4), 0.5, 0.5), kPagesIlRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(4), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       // ---- LABELSTRING ----
       {"LABELSTRING", "the number left out joins all items into one text",
@@ -315,7 +313,6 @@ QList<TClaim> PagesIlClaims() {
 
 TEST(PagesIlClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("pages_il_claims"));
-  QList<TClaim> claims = PagesIlClaims();
-  for (TClaim& c : claims) c.script = kPagesIlCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kPagesIlCard, PagesIlClaims());
   CheckClaims(claims, work);
 }

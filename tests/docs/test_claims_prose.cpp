@@ -16,16 +16,10 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kProseWhite = 0xFFFFFF;
 constexpr QRgb kProseBlack = 0x000000;
-constexpr QRgb kProseRed = 0xC0392B;
-constexpr QRgb kProseBlue = 0x2E86C1;
-constexpr QRgb kProseGreen = 0x1E8449;
 // The coin and the gem of the help pages' media folder, where they are plain.
 constexpr QRgb kProseCoin = 0xF1C40F;
 constexpr QRgb kProseGem = 0xC0392B;
-
-const QString kProseCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // The help pages' shared pictures, beside every script as media/.
 QList<QPair<QString, QByteArray>> ProseMedia() {
@@ -61,7 +55,7 @@ bool ProseInkNear(const QImage& page, double xcm, double ycm, double dpi) {
 QPoint ProseFirstInk(const QImage& page) {
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x)
-      if ((page.pixel(x, y) & 0xFFFFFF) != kProseWhite) return {x, y};
+      if ((page.pixel(x, y) & 0xFFFFFF) != kClaimWhite) return {x, y};
   return {-1, -1};
 }
 
@@ -119,7 +113,7 @@ const QString kProseDuplexDeck = QStringLiteral(
 QList<TClaimGroup> PageClaims() {
   const QString page = QStringLiteral("PAGE=21,29.7,PORTRAIT\nSAVEPAGES=page.png\n");
   const QString ellipse = QStringLiteral("CARDSIZE=5,5\nCARDS=1\nDPI=20\nBORDER=NONE\n");
-  const QString gradient = kProseCard + QStringLiteral("CARDS=5\n");
+  const QString gradient = kClaimSmallCard + QStringLiteral("CARDS=5\n");
   // The coin as an HTMLIMAGE key (%1) in an HTML text (%2).
   const QString coin = QStringLiteral(
       "CARDSIZE=6,2\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,14,,#202020\n"
@@ -142,26 +136,26 @@ QList<TClaimGroup> PageClaims() {
         QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=1\nDPI=50\nMARGINS=xyz,1,1,1\n")},
        [](const QList<TClaimRun>& r) {
          // The cards lie against the left edge of the paper, 1 cm below its top.
-         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("page_1.png")), 0.005, 0.1), kProseGreen) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("page_1.png")), 0.5, 0.02), kProseWhite) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("page_1.png")), 0.005, 0.1), kClaimGreen) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("page_1.png")), 0.5, 0.02), kClaimWhite) << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("counter A used without initialization: abc"))) << r[0].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("Invalid expression"))) << r[0].Log();
          // The margins are read before any COUNTER line runs.
-         EXPECT_EQ(ClaimPixel(r[1].Picture(QStringLiteral("page_1.png")), 0.005, 0.1), kProseGreen) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(r[1].Picture(QStringLiteral("page_1.png")), 0.005, 0.1), kClaimGreen) << r[1].Log();
          EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid expression <xyz>"))) << r[2].Log();
        }},
       {"RANGE",
        "only a word of the letters A to J is an expression: it shifts by the counters' value, 0 when unset",
-       {kProseCard + QStringLiteral("CARDS=4\nRANGE=xy\n"),
-        kProseCard + QStringLiteral("CARDS=4\nRANGE=ab\nRECTANGLE=1,0,0,100%,100%,#1E8449,#1E8449,0\n"),
-        kProseCard +
+       {kClaimSmallCard + QStringLiteral("CARDS=4\nRANGE=xy\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=4\nRANGE=ab\nRECTANGLE=1,0,0,100%,100%,#1E8449,#1E8449,0\n"),
+        kClaimSmallCard +
             QStringLiteral("CARDS=4\nCOUNTER=1-4,A,2\nRANGE=a\nRECTANGLE=1,0,0,100%,100%,#1E8449,#1E8449,0\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid expression <xy>"))) << r[0].Log();
          EXPECT_FALSE(r[1].Logged(QStringLiteral("Invalid expression"))) << r[1].Log();
          EXPECT_TRUE(r[1].Logged(QStringLiteral("counter A used without initialization: ab"))) << r[1].Log();
-         EXPECT_EQ(ProseMiddles(r[1]), (QList<QRgb>{kProseGreen, kProseWhite, kProseWhite, kProseWhite}));
-         EXPECT_EQ(ProseMiddles(r[2]), (QList<QRgb>{kProseWhite, kProseWhite, kProseGreen, kProseWhite}));
+         EXPECT_EQ(ProseMiddles(r[1]), (QList<QRgb>{kClaimGreen, kClaimWhite, kClaimWhite, kClaimWhite}));
+         EXPECT_EQ(ProseMiddles(r[2]), (QList<QRgb>{kClaimWhite, kClaimWhite, kClaimGreen, kClaimWhite}));
        }},
       {"FRAMEREC",
        "two passes let a line use a frame defined below it; one pass does not; 0 is ignored",
@@ -170,7 +164,7 @@ QList<TClaimGroup> PageClaims() {
         ellipse + QStringLiteral("FRAMEREC=0\nELLIPSE=1,<G>,#1ABC9C\n<G>=0.5,0.5,4,4\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), 0x1ABC9Cu) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.5, 0.5), kProseWhite) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.5, 0.5), kClaimWhite) << r[1].Log();
          EXPECT_TRUE(r[1].Logged(QStringLiteral("Wrong directive <ELLIPSE="))) << r[1].Log();
          EXPECT_EQ(ClaimPixel(r[2].Card(1), 0.5, 0.5), 0x1ABC9Cu) << r[2].Log();
        }},
@@ -180,7 +174,7 @@ QList<TClaimGroup> PageClaims() {
         ellipse + QStringLiteral("FRAMEREC=3\nELLIPSE=1,<B>,#1ABC9C\n<B>=<A>\n<A>=0.5,0.5,4,4\n"),
         ellipse + QStringLiteral("ELLIPSE=1,[d],#1ABC9C\n[d]=[c]\n[c]=[b]\n[b]=0.5,0.5,4,4\n")},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kProseWhite) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kClaimWhite) << r[0].Log();
          EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.5, 0.5), 0x1ABC9Cu) << r[1].Log();
          // The first pass reports the frame it cannot make yet.
          EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid frame definition"))) << r[1].Log();
@@ -224,18 +218,18 @@ QList<TClaimGroup> PageClaims() {
        "without a BORDER line every card has a black frame one pixel wide, on its file and on DISPLAY sheets",
        {QStringLiteral("CARDSIZE=2,2\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n"
                        "DISPLAY=sheet.png,1,2,2x1\n"),
-        kProseCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n"
-                                    "DISPLAY=sheet.png,1,2,2x1\n")},
+        kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\n"
+                                         "DISPLAY=sheet.png,1,2,2x1\n")},
        [](const QList<TClaimRun>& r) {
          const QImage card = r[0].Card(1);
          EXPECT_EQ(ClaimPixel(card, 0, 0.5), kProseBlack) << r[0].Log();
          EXPECT_EQ(ClaimPixel(card, 1, 0.5), kProseBlack);
          EXPECT_EQ(ClaimPixel(card, 0.5, 0), kProseBlack);
-         EXPECT_EQ(ClaimPixel(card, 0.03, 0.5), kProseRed);
+         EXPECT_EQ(ClaimPixel(card, 0.03, 0.5), kClaimRed);
          // Between the two cards of the sheet a black line runs; BORDER=NONE
          // leaves the frame out of the cards and of the sheet.
          EXPECT_EQ(ProseBlackBetween(r[0].Picture(QStringLiteral("sheet.png")), card.width()), 2) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0, 0.5), kProseRed) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0, 0.5), kClaimRed) << r[1].Log();
          EXPECT_EQ(ProseBlackBetween(r[1].Picture(QStringLiteral("sheet.png")), card.width()), 0) << r[1].Log();
        }},
       {"GRADIENTS",
@@ -275,9 +269,9 @@ QList<TClaimGroup> PageClaims() {
          EXPECT_EQ(ProseFirstInk(few), ProseFirstInk(full));
          // Row by row from the top left: the fourth card opens the second
          // row, the fifth place stays empty.
-         EXPECT_EQ(ClaimPixel(few, 0.2, 0.5), kProseRed);
-         EXPECT_EQ(ClaimPixel(few, 0.5, 0.5), kProseWhite);
-         EXPECT_EQ(ClaimPixel(full, 0.5, 0.5), kProseRed);
+         EXPECT_EQ(ClaimPixel(few, 0.2, 0.5), kClaimRed);
+         EXPECT_EQ(ClaimPixel(few, 0.5, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(full, 0.5, 0.5), kClaimRed);
        }},
       {"HTMLIMAGE",
        "a key is found inside a longer word; a key with a mark of its own only where the mark is written",
@@ -321,10 +315,10 @@ QList<TClaimGroup> PageClaims() {
        {kProseDuplexDeck, kProseDuplexDeck + QStringLiteral("PRINT=DUPLEX\n")},
        [](const QList<TClaimRun>& r) {
          QList<QRgb> expected;
-         for (int n = 1; n <= 6; ++n) expected << (n == 4 ? kProseBlue : kProseRed);
-         for (int n = 7; n <= 9; ++n) expected << kProseRed;
-         for (int n = 10; n <= 15; ++n) expected << kProseWhite;
-         for (int n = 16; n <= 18; ++n) expected << kProseBlue;
+         for (int n = 1; n <= 6; ++n) expected << (n == 4 ? kClaimBlue : kClaimRed);
+         for (int n = 7; n <= 9; ++n) expected << kClaimRed;
+         for (int n = 10; n <= 15; ++n) expected << kClaimWhite;
+         for (int n = 16; n <= 18; ++n) expected << kClaimBlue;
          EXPECT_EQ(ProseMiddles(r[0]), expected) << r[0].Log();
          QStringList places;
          for (int n = 7; n <= 18; ++n) places << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -337,8 +331,8 @@ QList<TClaimGroup> PageClaims() {
                        "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=3,0,0,100%,100%,#2E86C1,#2E86C1,0\n"
                        "FOLD=1-2,3,1,VA\n")},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(ProseMiddles(r[0]), (QList<QRgb>{kProseRed, kProseRed, kProseBlue, kProseRed, kProseBlue, kProseRed,
-                                                    kProseBlue, kProseWhite, kProseWhite}))
+         EXPECT_EQ(ProseMiddles(r[0]), (QList<QRgb>{kClaimRed, kClaimRed, kClaimBlue, kClaimRed, kClaimBlue, kClaimRed,
+                                                    kClaimBlue, kClaimWhite, kClaimWhite}))
              << r[0].Log();
        }},
       {"printing",
@@ -364,7 +358,7 @@ QList<TClaimGroup> PageClaims() {
 // The claims a check of forty random pages found wrong, each as its page
 // now states it.
 QList<TClaimGroup> AuditClaims() {
-  const QString card = kProseCard + QStringLiteral("CARDS=1\n");
+  const QString card = kClaimSmallCard + QStringLiteral("CARDS=1\n");
   const QString icons = QStringLiteral(
       "CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\nICON=1,C,media/ICON-coin.png\nICONS=1,C,0,0,100%,50%,%1\n");
   // A picture green all round its red middle, for the chroma key.
@@ -409,13 +403,13 @@ QList<TClaimGroup> AuditClaims() {
        }},
       {"CHROMAKEY",
        "every card starts again from the top-left corner, also after named colours on an earlier card",
-       {kProseCard +
+       {kClaimSmallCard +
         QStringLiteral("CARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#2E86C1,#2E86C1,0\nIF={§}=1\nCHROMAKEY=CENTER\n"
                        "ENDIF\nIF={§}=3\nCHROMAKEY=#FF0000\nENDIF\nIMAGE=1-4,keyed.png,0,0,100%,100%,0,T\n")},
        [](const QList<TClaimRun>& r) {
          // The middle keyed out on cards 1 and 3; the green border on 2 and 4.
-         EXPECT_EQ(ProseMiddles(r[0]), (QList<QRgb>{kProseBlue, 0xFF0000, kProseBlue, 0xFF0000})) << r[0].Log();
-         for (int n : {2, 4}) EXPECT_EQ(ClaimPixel(r[0].Card(n), 0.1, 0.1), kProseBlue) << "card " << n;
+         EXPECT_EQ(ProseMiddles(r[0]), (QList<QRgb>{kClaimBlue, 0xFF0000, kClaimBlue, 0xFF0000})) << r[0].Log();
+         for (int n : {2, 4}) EXPECT_EQ(ClaimPixel(r[0].Card(n), 0.1, 0.1), kClaimBlue) << "card " << n;
        },
        {{QStringLiteral("keyed.png"), ClaimPngBytes(keyed)}}},
       {"COUNTER",
@@ -480,8 +474,8 @@ TEST(ProseClaims, ColourRegistersOutliveTheBuild) {
   const QString work = FreshScratchFolder(QStringLiteral("claims_prose_registers"));
   const TClaimRun cycle = RunClaimScript(
       {QStringLiteral("cycle"),
-       kProseCard + QStringLiteral("CARDS=1\nLOG=1,,register Z reads #ZZZZZZ\nSECTION=one,ON\nCOLORS=1,#C0392B\n"
-                                   "ENDSECTION\nSECTION=two,ON\nCOLORS=1,#2E86C1\nENDSECTION\n"),
+       kClaimSmallCard + QStringLiteral("CARDS=1\nLOG=1,,register Z reads #ZZZZZZ\nSECTION=one,ON\nCOLORS=1,#C0392B\n"
+                                        "ENDSECTION\nSECTION=two,ON\nCOLORS=1,#2E86C1\nENDSECTION\n"),
        {}},
       work, {QStringLiteral("/CYCLEBUILD")});
   QStringList reads;
@@ -492,11 +486,11 @@ TEST(ProseClaims, ColourRegistersOutliveTheBuild) {
 
   // Card 3 reads register Z before its own COLORS line: a full build gives
   // it what card 2 set, a build of card 3 alone black.
-  const QString deck = kProseCard + QStringLiteral(
-                                        "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#ZZZZZZ,#ZZZZZZ,0\n"
-                                        "COLORS=1,#C0392B\nCOLORS=2,#2E86C1\n");
+  const QString deck = kClaimSmallCard + QStringLiteral(
+                                             "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#ZZZZZZ,#ZZZZZZ,0\n"
+                                             "COLORS=1,#C0392B\nCOLORS=2,#2E86C1\n");
   const TClaimRun full = RunClaimScript({QStringLiteral("full"), deck, {}}, work, {QStringLiteral("/CREATEPNG")});
-  EXPECT_EQ(ProseMiddles(full), (QList<QRgb>{kProseBlack, kProseRed, kProseBlue})) << full.Log();
+  EXPECT_EQ(ProseMiddles(full), (QList<QRgb>{kProseBlack, kClaimRed, kClaimBlue})) << full.Log();
   const TClaimRun alone = RunClaimScript({QStringLiteral("alone"), deck, {}}, work,
                                          {QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=3")});
   EXPECT_EQ(ProseMiddles(alone), (QList<QRgb>{kProseBlack})) << alone.Log();

@@ -15,15 +15,9 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadAuCoWhite = 0xFFFFFF;
 constexpr QRgb kReadAuCoBlack = 0x000000;
-constexpr QRgb kReadAuCoRed = 0xC0392B;
-constexpr QRgb kReadAuCoBlue = 0x2E86C1;
-constexpr QRgb kReadAuCoGreen = 0x1E8449;
 constexpr QRgb kReadAuCoGold = 0xF1C40F;
 
-// A small card without a border: 39 pixels a side.
-const QString kReadAuCoCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 // A wide one: 79 by 39 pixels.
 const QString kReadAuCoWide = QStringLiteral("CARDSIZE=4,2\nCARDS=1\n");
 
@@ -65,7 +59,7 @@ int ReadAuCoCount(const TClaimRun& r, const QRect& part, QRgb colour) {
   return ClaimColourCount(r.Card(1).copy(part), colour);
 }
 
-// Each script follows kReadAuCoCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> ReadAuCoClaims() {
   const QString rainbow = QStringLiteral("RECTANGLE=1,0,%1,100%,25%,#FFFFFF,LINEAR(%2),0\n");
   return {
@@ -88,25 +82,25 @@ QList<TClaim> ReadAuCoClaims() {
        {{QStringLiteral("cards.csv"), "Name,Cost\na,1\nb,2\nc,3\n"}}},
       // ---- BACKGROUND ----
       {"BACKGROUND", "S adds the offset only where the close pairs are more than half the colours: with two, never",
-       ReadAuCoBands(QStringLiteral("S")), ClaimCardPixels({{1, 50, 50, kReadAuCoRed}, {1, 30, 50, kReadAuCoRed}})},
+       ReadAuCoBands(QStringLiteral("S")), ClaimCardPixels({{1, 50, 50, kClaimRed}, {1, 30, 50, kClaimRed}})},
       {"BACKGROUND", "I adds the offset only where some pairs are close: none where no pair is",
-       ReadAuCoBands(QStringLiteral("I")), ClaimCardPixels({{1, 50, 50, kReadAuCoRed}, {1, 30, 50, kReadAuCoRed}})},
+       ReadAuCoBands(QStringLiteral("I")), ClaimCardPixels({{1, 50, 50, kClaimRed}, {1, 30, 50, kClaimRed}})},
       {"BACKGROUND", "N adds the offset where the close pairs are even but not 0", ReadAuCoBands(QStringLiteral("N")),
-       ClaimCardPixels({{1, 50, 50, kReadAuCoRed}, {1, 30, 50, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 50, 50, kClaimRed}, {1, 30, 50, kClaimRed}})},
       {"BACKGROUND", "O adds the offset where the close pairs are odd", ReadAuCoBands(QStringLiteral("O")),
-       ClaimCardPixels({{1, 50, 50, 0xC0FF2B}, {1, 30, 50, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 50, 50, 0xC0FF2B}, {1, 30, 50, kClaimRed}})},
       {"BACKGROUND", "the inside of the frames is left as it is; elsewhere the card takes the frame's edge colour",
        ReadAuCoCorner(QString()) + QStringLiteral("RECTANGLE=1,1.4,0.9,0.2,0.2,#C0392B,#C0392B,0\n"),
-       ClaimCardPixels({{1, 37.5, 50, kReadAuCoRed}, {1, 26, 26, kReadAuCoRed}, {1, 5, 50, kReadAuCoBlue}})},
+       ClaimCardPixels({{1, 37.5, 50, kClaimRed}, {1, 26, 26, kClaimRed}, {1, 5, 50, kClaimBlue}})},
       {"BACKGROUND", "@ makes the frame round: the corners of its box are painted",
-       ReadAuCoCorner(QStringLiteral(",@")), ClaimCardPixels({{1, 26, 26, kReadAuCoBlue}})},
+       ReadAuCoCorner(QStringLiteral(",@")), ClaimCardPixels({{1, 26, 26, kClaimBlue}})},
       {"BACKGROUND", "! takes the frame's own edge out: it gives no colour and its inside is painted",
        kReadAuCoWide + QStringLiteral("<FA>=0.5,0.5,1,1,!\n<FB>=3,0,1,2\nRECTANGLE=1,<FA>,#2E86C1,#2E86C1,0\n"
                                       "RECTANGLE=1,<FB>,#C0392B,#C0392B,0\nBACKGROUND=1,0,0,100%,100%,F*\n"),
-       ClaimCardPixels({{1, 25, 50, kReadAuCoRed}, {1, 5, 50, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 25, 50, kClaimRed}, {1, 5, 50, kClaimRed}})},
       {"BACKGROUND", "a colour in the tag gives its colour, also inside a frame whose edge ! took out",
        kReadAuCoWide + QStringLiteral("<S>=1,0.5,1,1,!#C0392B\nBACKGROUND=1,0,0,100%,100%,S\n"),
-       ClaimCardPixels({{1, 37.5, 50, kReadAuCoRed}, {1, 90, 50, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 37.5, 50, kClaimRed}, {1, 90, 50, kClaimRed}})},
       {"BACKGROUND", "an empty distance is refused; a width or a height of 0 is warned of",
        kReadAuCoWide + QStringLiteral("<S>=1,0.5,1,1\nBACKGROUND=1,0,0,100%,100%,S,E,,0,0,0\n"
                                       "BACKGROUND=1,0,0,0,100%,S\nBACKGROUND=1,0,0,100%,0,S\n"),
@@ -115,35 +109,35 @@ QList<TClaim> ReadAuCoClaims() {
       // ---- BEZIER ----
       {"BEZIER", "an empty colour is black; an empty fill leaves the curve open",
        "CARDS=2\nBEZIER=1,0,1,0,1,2,1,2,1,,0.3\nBEZIER=2,0,2,0,0,2,0,2,2,#C0392B,0.3,,,,,\n",
-       ClaimCardPixels({{1, 50, 50, kReadAuCoBlack}, {2, 50, 50, kReadAuCoWhite}, {2, 50, 25, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 50, 50, kReadAuCoBlack}, {2, 50, 50, kClaimWhite}, {2, 50, 25, kClaimRed}})},
       {"BEZIER", "the curve is drawn with the pen of EDGE: NULL draws none",
        "CARDS=1\nEDGE=1,NULL\nBEZIER=1,0,1,0,1,2,1,2,1,#C0392B,0.3\n",
-       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kReadAuCoRed), 0) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log(); }},
       {"BEZIER", "the fill is drawn under the curve, and with flag U over it",
        "CARDS=2\nBEZIER=1,0,2,0,0,2,0,2,2,#C0392B,0.3,,,,,#2E86C1\nBEZIER=2,0,2,0,0,2,0,2,2,#C0392B,0.3,,,,,#2E86C1,"
        "U\n",
-       ClaimCardPixels({{1, 50, 30, kReadAuCoRed}, {2, 50, 30, kReadAuCoBlue}, {1, 50, 60, kReadAuCoBlue}})},
+       ClaimCardPixels({{1, 50, 30, kClaimRed}, {2, 50, 30, kClaimBlue}, {1, 50, 60, kClaimBlue}})},
       // ---- BEZIERS ----
       {"BEZIERS", "a chain lasts until the next card: there the first point starts a new chain",
        "CARDS=2\nBEZIERS=1,0,1,0,0,#C0392B,0.2\nBEZIERS=1-2,2,1,2,0,#C0392B,0.2\n",
-       ClaimCardPixels({{1, 50, 12, kReadAuCoRed}, {2, 50, 12, kReadAuCoWhite}})},
+       ClaimCardPixels({{1, 50, 12, kClaimRed}, {2, 50, 12, kClaimWhite}})},
       // ---- BLEED ----
       {"BLEED", "each edge row and column is repeated outward; the corners take the inner box's corner colours",
        "CARDS=1\nRECTANGLE=1,0.5,0.5,0.5,0.5,#C0392B,#C0392B,0\nRECTANGLE=1,1,0.5,0.5,0.5,#2E86C1,#2E86C1,0\n"
        "RECTANGLE=1,0.5,1,0.5,0.5,#1E8449,#1E8449,0\nRECTANGLE=1,1,1,0.5,0.5,#F1C40F,#F1C40F,0\nBLEED=1,0.5,0.5,1,1\n",
-       ClaimCardPixels({{1, 2, 2, kReadAuCoRed},
-                        {1, 98, 2, kReadAuCoBlue},
-                        {1, 2, 98, kReadAuCoGreen},
+       ClaimCardPixels({{1, 2, 2, kClaimRed},
+                        {1, 98, 2, kClaimBlue},
+                        {1, 2, 98, kClaimGreen},
                         {1, 98, 98, kReadAuCoGold},
-                        {1, 2, 40, kReadAuCoRed},
-                        {1, 2, 60, kReadAuCoGreen},
-                        {1, 60, 2, kReadAuCoBlue}})},
+                        {1, 2, 40, kClaimRed},
+                        {1, 2, 60, kClaimGreen},
+                        {1, 60, 2, kClaimBlue}})},
       {"BLEED", "the outer box ends the bleed; an empty outer value is refused; a width of 0 is warned of",
        "CARDS=1\nRECTANGLE=1,0.5,0.5,1,1,#C0392B,#C0392B,0\nBLEED=1,0.5,0.5,1,1,0.25,0.25,1.5,1.5\n"
        "BLEED=1,0.5,0.5,1,1,,0.25,1.5,1.5\nBLEED=1,0,0,0,1\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.02, 0.02), kReadAuCoWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.15, 0.15), kReadAuCoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.02, 0.02), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.15, 0.15), kClaimRed) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("element's width equal to zero"))) << r.Log();
        }},
@@ -156,35 +150,35 @@ QList<TClaim> ReadAuCoClaims() {
                        QStringLiteral("Invalid integer expression <x>")})},
       {"BORDER", "the MARK corner marks are a tenth of the card's smaller side long when the size is left out",
        "CARDS=1\nBORDER=MARK,#C0392B,0.1\n",
-       ClaimCardPixels({{1, 0, 0, kReadAuCoRed},
-                        {1, 0, 8, kReadAuCoRed},
-                        {1, 0, 15, kReadAuCoWhite},
-                        {1, 8, 0, kReadAuCoRed},
-                        {1, 15, 0, kReadAuCoWhite},
-                        {1, 100, 100, kReadAuCoRed},
-                        {1, 95, 100, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 0, 0, kClaimRed},
+                        {1, 0, 8, kClaimRed},
+                        {1, 0, 15, kClaimWhite},
+                        {1, 8, 0, kClaimRed},
+                        {1, 15, 0, kClaimWhite},
+                        {1, 100, 100, kClaimRed},
+                        {1, 95, 100, kClaimRed}})},
       {"BORDER", "the size parameter sets the length of the MARK corner marks",
        "CARDS=1\nBORDER=MARK,#C0392B,0.1,NONE,#000000,0.8\n",
-       ClaimCardPixels({{1, 0, 35, kReadAuCoRed}, {1, 0, 45, kReadAuCoWhite}})},
+       ClaimCardPixels({{1, 0, 35, kClaimRed}, {1, 0, 45, kClaimWhite}})},
       // ---- BRUSH ----
       {"BRUSH", "with A the tiles start at the card's corner, with R at the shape's; T turns the key colour white",
        "CARDSIZE=4,2\nCARDS=3\nBRUSH=1,CUSTOM,halves.png,1,1\nBRUSH=2,CUSTOM,halves.png,1,1,R\n"
        "BRUSH=3,CUSTOM,halves.png,1,1,T\nRECTANGLE=1-3,0.5,0,3,2,#000000,#FFFFFF,0\n",
        // The tile is red on its left half and blue on its right.
-       ClaimCardPixels({{1, 16.25, 50, kReadAuCoBlue},
-                        {2, 16.25, 50, kReadAuCoRed},
-                        {3, 16.25, 50, kReadAuCoWhite},
-                        {3, 23.75, 50, kReadAuCoWhite}})},
+       ClaimCardPixels({{1, 16.25, 50, kClaimBlue},
+                        {2, 16.25, 50, kClaimRed},
+                        {3, 16.25, 50, kClaimWhite},
+                        {3, 23.75, 50, kClaimWhite}})},
       {"BRUSH", "P and a height left out keep the picture's proportions; without P the height is as written",
        "CARDS=3\nBRUSH=1,CUSTOM,wide.png,2,2,P\nBRUSH=2,CUSTOM,wide.png,2,2\nBRUSH=3,CUSTOM,wide.png,2\n"
        "RECTANGLE=1-3,0,0,100%,100%,#000000,#FFFFFF,0\n",
        // The picture is twice as wide as high, red above and blue below.
-       ClaimCardPixels({{1, 50, 35, kReadAuCoBlue},
-                        {1, 50, 60, kReadAuCoRed},
-                        {2, 50, 35, kReadAuCoRed},
-                        {2, 50, 60, kReadAuCoBlue},
-                        {3, 50, 35, kReadAuCoBlue},
-                        {3, 50, 60, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 50, 35, kClaimBlue},
+                        {1, 50, 60, kClaimRed},
+                        {2, 50, 35, kClaimRed},
+                        {2, 50, 60, kClaimBlue},
+                        {3, 50, 35, kClaimBlue},
+                        {3, 50, 60, kClaimRed}})},
       // ---- CALC ----
       {"CALC",
        "letters act in their fixed order whatever order they are written in; trigonometric results keep ten "
@@ -202,7 +196,7 @@ QList<TClaim> ReadAuCoClaims() {
       // ---- CANVAS ----
       {"CANVAS", "with V the column of whole tiles overhangs the canvas alike above and below",
        "CARDS=2\nCANVASSIZE=2,5\nRECTANGLE=0,0,0,2,0.5,#C0392B,#C0392B,0\nCANVAS=1-2,V\n",
-       ClaimCardPixels({{1, 50, 5, kReadAuCoBlack}, {1, 50, 20, kReadAuCoBlack}, {1, 50, 40, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 50, 5, kReadAuCoBlack}, {1, 50, 20, kReadAuCoBlack}, {1, 50, 40, kClaimRed}})},
       // ---- CARDS ----
       {"CARDS", "a range past the count by one card is warned of in the singular",
        "CARDS=3\nRECTANGLE=1-4,0,0,100%,100%,#C0392B\n",
@@ -242,18 +236,16 @@ QList<TClaim> ReadAuCoClaims() {
        "IMAGE=1-3,quarters.png,0,0,100%,100%,0,T\n",
        // The picture's quarters: red, blue / gold, green.
        ClaimCardPixels({{1, 75, 25, kReadAuCoBlack},
-                        {1, 25, 25, kReadAuCoRed},
+                        {1, 25, 25, kClaimRed},
                         {2, 25, 75, kReadAuCoBlack},
-                        {2, 75, 25, kReadAuCoBlue},
+                        {2, 75, 25, kClaimBlue},
                         {3, 75, 75, kReadAuCoBlack},
                         {3, 25, 75, kReadAuCoGold}})},
       // ---- CIRCLE ----
       {"CIRCLE", "a sequence gives each card the item of its number in the deck; a frame stands for the box",
        "CARDS=4\nCIRCLE=2-4,0,0,100%,100%,#C0392B|#2E86C1|#1E8449|#F1C40F\n<A>=0,0,1,1\nCIRCLE=1,<A>,#2E86C1\n",
-       ClaimCardPixels({{2, 50, 50, kReadAuCoBlue},
-                        {3, 50, 50, kReadAuCoGreen},
-                        {1, 25, 25, kReadAuCoBlue},
-                        {1, 75, 75, kReadAuCoWhite}})},
+       ClaimCardPixels(
+           {{2, 50, 50, kClaimBlue}, {3, 50, 50, kClaimGreen}, {1, 25, 25, kClaimBlue}, {1, 75, 75, kClaimWhite}})},
       // ---- CMYK ----
       {"CMYK", "the settings return to RGB at the start of every card",
        "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B,0\nCMYK=1,ON\nSAVE=1-2,c{§}.jpg\n",
@@ -275,18 +267,16 @@ QList<TClaim> ReadAuCoClaims() {
       {"COLORCHANGE", "with V a matching pixel keeps its offset from the source colour",
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,50%,0,50%,100%,#C8392B,#C8392B,0\n"
        "COLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,10,V\n",
-       ClaimCardPixels({{1, 25, 50, kReadAuCoBlue}, {1, 75, 50, 0x3686C1}})},
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, 0x3686C1}})},
       {"COLORCHANGE", "O sorts each row from dark to light, OD from light to dark",
        "CARDS=2\nRECTANGLE=1-2,50%,0,50%,100%,#C0392B,#C0392B,0\nCOLORCHANGE=1,0,0,100%,100%,#000000,#000000,0,O\n"
        "RECTANGLE=2,0,0,50%,100%,#1E8449,#1E8449,0\nCOLORCHANGE=2,0,0,100%,100%,#000000,#000000,0,OD\n",
-       ClaimCardPixels({{1, 25, 50, kReadAuCoRed},
-                        {1, 75, 50, kReadAuCoWhite},
-                        {2, 10, 50, kReadAuCoRed},
-                        {2, 90, 50, kReadAuCoGreen}})},
+       ClaimCardPixels(
+           {{1, 25, 50, kClaimRed}, {1, 75, 50, kClaimWhite}, {2, 10, 50, kClaimRed}, {2, 90, 50, kClaimGreen}})},
       {"COLORCHANGE", "the mask's opacity says where the box is changed",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCOLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,S,half."
        "png\n",
-       ClaimCardPixels({{1, 25, 50, kReadAuCoBlue}, {1, 75, 50, kReadAuCoRed}})},
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, kClaimRed}})},
       {"COLORCHANGE", "for P the level is the size of the blocks in pixels",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,#000000#FFFFFF@0,0\n"
        "COLORCHANGE=1,0,0,100%,100%,#000000,#000000,8,P\n",
@@ -304,17 +294,15 @@ QList<TClaim> ReadAuCoClaims() {
        "COLORS=1,#0.5ç1,#1.5ç1,#FFFFFF>#1E8449<#F1C40F,#000000>#1E8449<#F1C40F\n"
        "RECTANGLE=1,0,0,25%,25%,#ZZZZZZ,#ZZZZZZ,0\nRECTANGLE=1,75%,0,25%,25%,#YYYYYY,#YYYYYY,0\n"
        "RECTANGLE=1,0,75%,25%,25%,#XXXXXX,#XXXXXX,0\nRECTANGLE=1,75%,75%,25%,25%,#WWWWWW,#WWWWWW,0\n",
-       ClaimCardPixels({{1, 10, 10, kReadAuCoRed},
-                        {1, 90, 10, kReadAuCoBlue},
-                        {1, 10, 90, kReadAuCoGreen},
-                        {1, 90, 90, kReadAuCoGold}})},
+       ClaimCardPixels(
+           {{1, 10, 10, kClaimRed}, {1, 90, 10, kClaimBlue}, {1, 10, 90, kClaimGreen}, {1, 90, 90, kReadAuCoGold}})},
       // ---- colours ----
       {"colours",
        "a label named like a colour is the deck's own colour and wins; rgb() takes commas when the parameter is "
        "quoted",
        "CARDS=1\n[red]=#2E86C1\nRECTANGLE=1,0,0,50%,100%,red,red,0\n"
        "RECTANGLE=1,50%,0,50%,100%,\"rgb(30,132,73)\",\"rgb(30,132,73)\",0\n",
-       ClaimCardPixels({{1, 25, 50, kReadAuCoBlue}, {1, 75, 50, kReadAuCoGreen}})},
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, kClaimGreen}})},
       // ---- colourstops ----
       {"colourstops",
        "the line runs from the left edge to the right one by default; before its first end the first colour, past "
@@ -331,11 +319,11 @@ QList<TClaim> ReadAuCoClaims() {
          EXPECT_GT(qBlue(ClaimPixel(card, 0.05, 0.12)), qRed(ClaimPixel(card, 0.05, 0.12))) << r.Log();
          EXPECT_GT(qRed(ClaimPixel(card, 0.95, 0.12)), qBlue(ClaimPixel(card, 0.95, 0.12))) << r.Log();
          // Row 2: flat before 25% and past 75%.
-         EXPECT_EQ(ClaimPixel(card, 0.1, 0.37), kReadAuCoBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(card, 0.9, 0.37), kReadAuCoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(card, 0.1, 0.37), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(card, 0.9, 0.37), kClaimRed) << r.Log();
          // Row 3: blue up to 60%, then a sharp edge to gold.
-         EXPECT_EQ(ClaimPixel(card, 0.5, 0.62), kReadAuCoBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(card, 0.57, 0.62), kReadAuCoBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(card, 0.5, 0.62), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(card, 0.57, 0.62), kClaimBlue) << r.Log();
          EXPECT_LT(qBlue(ClaimPixel(card, 0.63, 0.62)), 0x40) << r.Log();
          // Row 4: the second of four stops lies at a third, the third at two
          // thirds.
@@ -357,7 +345,7 @@ QList<TClaim> ReadAuCoClaims() {
        "CARDS=1\nCOMMENT=x\nxyz a note\nXYZ another\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n",
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kReadAuCoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       {"COMMENT", "without INLINE the doubled character after a directive is no comment",
        "COMMENT=#\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0 ## a note\n",
@@ -369,9 +357,9 @@ QList<TClaim> ReadAuCoClaims() {
        [](const TClaimRun& r) {
          // The box holds the top of the first square's outline, not its
          // bottom nor anything of the second square's.
-         EXPECT_GT(ReadAuCoCount(r, QRect(0, 0, 39, 20), kReadAuCoRed), 0) << r.Log();
-         EXPECT_EQ(ReadAuCoCount(r, QRect(0, 26, 79, 13), kReadAuCoRed), 0) << r.Log();
-         EXPECT_EQ(ReadAuCoCount(r, QRect(41, 0, 38, 39), kReadAuCoRed), 0) << r.Log();
+         EXPECT_GT(ReadAuCoCount(r, QRect(0, 0, 39, 20), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ReadAuCoCount(r, QRect(0, 26, 79, 13), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ReadAuCoCount(r, QRect(41, 0, 38, 39), kClaimRed), 0) << r.Log();
        }},
       {"CONTOUR", "a line that runs inside the outline of an element drawn later is left out",
        kReadAuCoWide + QStringLiteral("RECTANGLE=1,0.5,0.5,1,1,#2E86C1,#2E86C1,0\nRECTANGLE=1,1,0.5,1,1,#1E8449,"
@@ -379,8 +367,8 @@ QList<TClaim> ReadAuCoClaims() {
        [](const TClaimRun& r) {
          // The later square's left side crosses the first; the first's right
          // side, inside the later one's outline, is gone.
-         EXPECT_GT(ReadAuCoCount(r, QRect(13, 14, 5, 10), kReadAuCoRed), 0) << r.Log();
-         EXPECT_EQ(ReadAuCoCount(r, QRect(31, 14, 5, 10), kReadAuCoRed), 0) << r.Log();
+         EXPECT_GT(ReadAuCoCount(r, QRect(13, 14, 5, 10), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ReadAuCoCount(r, QRect(31, 14, 5, 10), kClaimRed), 0) << r.Log();
        }},
   };
 }
@@ -418,8 +406,7 @@ TClaimFiles ReadAuCoFiles() {
 
 TEST(ReadAuCoClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_au_co_claims"));
-  QList<TClaim> claims = ReadAuCoClaims();
-  for (TClaim& c : claims) c.script = kReadAuCoCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadAuCoClaims());
   // The size of a card without a CARDSIZE line, and one worked out.
   claims.append({"CARDSIZE", "without a CARDSIZE line a card is 6 by 9 cm", "DPI=50\nBORDER=NONE\nCARDS=1\n",
                  [](const TClaimRun& r) { EXPECT_EQ(r.Card(1).size(), QSize(118, 177)) << r.Log(); }});
@@ -441,7 +428,7 @@ TEST(ReadAuCoClaims, TheCanvasHasTheCardsSizeAndNoBorder) {
   const QImage canvas = run.Picture(QStringLiteral("canvas_0.png"));
   ASSERT_FALSE(canvas.isNull()) << run.Log();
   EXPECT_EQ(canvas.size(), QSize(39, 39)) << run.Log();
-  EXPECT_EQ(ClaimColourCount(canvas, kReadAuCoRed), 0) << run.Log();
+  EXPECT_EQ(ClaimColourCount(canvas, kClaimRed), 0) << run.Log();
 }
 
 // The command line: switches ignore letter case and the outputs are written
@@ -450,7 +437,7 @@ TEST(ReadAuCoClaims, TheCanvasHasTheCardsSizeAndNoBorder) {
 // counter read unset is said.
 TEST(ReadAuCoClaims, CommandLineSwitchesAndExitStatus) {
   const QString work = FreshScratchFolder(QStringLiteral("read_au_co_command_line"));
-  const QString warned = kReadAuCoCard + QStringLiteral("CARDS=1\nRECTANGEL=1,0,0,1,1,#000000\n");
+  const QString warned = kClaimSmallCard + QStringLiteral("CARDS=1\nRECTANGEL=1,0,0,1,1,#000000\n");
   const TClaimRun pdfFirst = RunClaimScript({QStringLiteral("first"), warned, {}}, work,
                                             {QStringLiteral("/createpdf"), QStringLiteral("/CreatePng")});
   EXPECT_EQ(pdfFirst.exitStatus, 0) << pdfFirst.Log();
@@ -463,7 +450,7 @@ TEST(ReadAuCoClaims, CommandLineSwitchesAndExitStatus) {
   EXPECT_EQ(strict.exitStatus, 3) << strict.Log();
   EXPECT_FALSE(strict.Picture(QStringLiteral("strict_1.png")).isNull()) << strict.Log();
   const TClaimRun error =
-      RunClaimScript({QStringLiteral("error"), kReadAuCoCard + QStringLiteral("CARDS=1\nTEXT=1,a,0,0,1,1,zz\n"), {}},
+      RunClaimScript({QStringLiteral("error"), kClaimSmallCard + QStringLiteral("CARDS=1\nTEXT=1,a,0,0,1,1,zz\n"), {}},
                      work, {QStringLiteral("/CREATEPNG")});
   EXPECT_EQ(error.exitStatus, 3) << error.Log();
   EXPECT_TRUE(error.Logged(QStringLiteral("error.voz:5: error: Invalid alignment <zz>"))) << error.Log();
@@ -472,7 +459,7 @@ TEST(ReadAuCoClaims, CommandLineSwitchesAndExitStatus) {
   // one read in a label's definition by the script as a whole.
   const TClaimRun counters =
       RunClaimScript({QStringLiteral("counters"),
-                      kReadAuCoCard + QStringLiteral("CARDS=1\nRECTANGLE=1,{B},0,1,1,#000000\n[c]=COLRGB(a,0,0)\n"),
+                      kClaimSmallCard + QStringLiteral("CARDS=1\nRECTANGLE=1,{B},0,1,1,#000000\n[c]=COLRGB(a,0,0)\n"),
                       {}},
                      work, {QStringLiteral("/CREATEPNG")});
   EXPECT_TRUE(counters.Logged(QStringLiteral("counters.voz:5: warning: counter B used without initialization")))
@@ -490,7 +477,7 @@ TEST(ReadAuCoClaims, BatchFilesAndTheirArguments) {
   const QByteArray batch = "echo \"$1 $2 $3\" >> runs.txt\n";
   const auto run = [&](const QString& stem, const QString& line) {
     return RunClaimScript(
-        {stem, kReadAuCoCard + QStringLiteral("CARDS=2\n") + line, {{QStringLiteral("go.bat"), batch}}}, work,
+        {stem, kClaimSmallCard + QStringLiteral("CARDS=2\n") + line, {{QStringLiteral("go.bat"), batch}}}, work,
         {QStringLiteral("/CREATEPNG")});
   };
   {

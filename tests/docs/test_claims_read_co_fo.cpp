@@ -16,14 +16,9 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadCoFoWhite = 0xFFFFFF;
 constexpr QRgb kReadCoFoBlack = 0x000000;
-constexpr QRgb kReadCoFoRed = 0xC0392B;
-constexpr QRgb kReadCoFoBlue = 0x2E86C1;
-constexpr QRgb kReadCoFoGreen = 0x1E8449;
 
 // A small card without a border: 39 pixels a side, 1 cm is 19.7 pixels.
-const QString kReadCoFoCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // The colour of one pixel of card n (0 when there is no such card).
 QRgb ReadCoFoPixel(const TClaimRun& r, int card, int x, int y) {
@@ -48,16 +43,16 @@ std::function<void(const TClaimRun&)> ReadCoFoRefused(const QStringList& parts) 
   };
 }
 
-// Each script follows kReadCoFoCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> ReadCoFoClaims() {
   return {
       // ---- COOFRAME ----
       {"COOFRAME", "a pattern gives the first matching frame",
        "CARDS=1\n<ab>=0,0,1,1\n<ac>=1,1,1,1\nRECTANGLE=1,COOFRAME(a*),#2E86C1,#2E86C1\n",
-       ClaimCardPixels({{1, 25, 25, kReadCoFoBlue}, {1, 75, 75, kReadCoFoWhite}})},
+       ClaimCardPixels({{1, 25, 25, kClaimBlue}, {1, 75, 75, kClaimWhite}})},
       {"COOFRAME", "a point anchor such as PCC fills two parameters, the point",
        "CARDS=1\n<ac>=1,1,1,1\nRECTANGLE=1,COOFRAME(ac,PCC),0.4,0.4,#2E86C1,#2E86C1\n",
-       ClaimCardPixels({{1, 85, 85, kReadCoFoBlue}, {1, 70, 70, kReadCoFoWhite}})},
+       ClaimCardPixels({{1, 85, 85, kClaimBlue}, {1, 70, 70, kClaimWhite}})},
       // ---- COOFRAMES ----
       {"COOFRAMES", "too few frames give six -10 values for a triangle anchor",
        "CARDS=1\n[g]=FRAMEBOX(0,0,2,2,2,2)\n[t]=COOFRAMES(9,g,TTL)\nLOG=1,,\"t [t]\"\n",
@@ -67,22 +62,18 @@ QList<TClaim> ReadCoFoClaims() {
        "CARDSIZE=6,4\nDPI=100\nCARDS=1\nICON=1,A,media/emblem.png\nICONS=1,AA,1,1,4,2,2,2\n"
        "RECTANGLE=1,COOICON(A,CC,50),#2E86C1,#2E86C1\n",
        // The area is 25% to 75% of the card's height: half of it centred.
-       ClaimCardPixels({{1, 50, 45, kReadCoFoBlue}, {1, 50, 55, kReadCoFoBlue}})},
+       ClaimCardPixels({{1, 50, 45, kClaimBlue}, {1, 50, 55, kClaimBlue}})},
       // ---- COPY ----
       {"COPY", "with a second range the box is pasted on those cards when they run the line, not on the first",
        "CARDS=3\nRECTANGLE=1,0,0,50%,50%,#C0392B\nRECTANGLE=2-3,0,0,100%,100%,#2E86C1\n"
        "COPY=1|3,0,0,50%,50%,50%,50%,50%,50%\n",
-       ClaimCardPixels({{1, 75, 75, kReadCoFoWhite},
-                        {2, 75, 75, kReadCoFoBlue},
-                        {3, 75, 75, kReadCoFoRed},
-                        {3, 25, 25, kReadCoFoBlue}})},
+       ClaimCardPixels(
+           {{1, 75, 75, kClaimWhite}, {2, 75, 75, kClaimBlue}, {3, 75, 75, kClaimRed}, {3, 25, 25, kClaimBlue}})},
       {"COPY", "H alone mirrors left to right; the copy is stretched to width2 and height2",
        "CARDS=2\nRECTANGLE=1-2,0,0,50%,100%,#C0392B\nCOPY=1,0,0,100%,100%,0,0,100%,100%,0,H\n"
        "COPY=2,0,0,50%,100%,50%,0,50%,50%\n",
-       ClaimCardPixels({{1, 25, 50, kReadCoFoWhite},
-                        {1, 75, 50, kReadCoFoRed},
-                        {2, 75, 25, kReadCoFoRed},
-                        {2, 75, 75, kReadCoFoWhite}})},
+       ClaimCardPixels(
+           {{1, 25, 50, kClaimWhite}, {1, 75, 50, kClaimRed}, {2, 75, 25, kClaimRed}, {2, 75, 75, kClaimWhite}})},
       {"COPY", "an empty destination is refused",
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B\nCOPY=1,0,0,100%,100%,,,,\n",
        ClaimLogsParts({QStringLiteral("Invalid expression <>")})},
@@ -93,22 +84,22 @@ QList<TClaim> ReadCoFoClaims() {
          ClaimLogsParts({QStringLiteral("element's width equal to zero"),
                          QStringLiteral("element's height equal to zero"),
                          QStringLiteral("Copy area has no size or is too large")})(r);
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), kReadCoFoWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), kClaimWhite) << r.Log();
        }},
       // ---- COPYCARD ----
       {"COPYCARD", "flag F turns the copy by 180 degrees",
        "CARDS=2\nRECTANGLE=1,0,0,100%,50%,#C0392B\nCOPYCARD=2,1,F\n",
-       ClaimCardPixels({{1, 50, 25, kReadCoFoRed}, {2, 50, 25, kReadCoFoWhite}, {2, 50, 75, kReadCoFoRed}})},
+       ClaimCardPixels({{1, 50, 25, kClaimRed}, {2, 50, 25, kClaimWhite}, {2, 50, 75, kClaimRed}})},
       // ---- CORRECTION ----
       {"CORRECTION",
        "on, a box from 0 to 1 cm covers the pixel at 1 cm; off, it is one pixel narrower; on again at the next card",
        "CARDS=2\nCORRECTION=1,OFF\nRECTANGLE=1-2,0,0,1,1,#C0392B\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ReadCoFoPixel(r, 1, 19, 10), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ReadCoFoPixel(r, 1, 20, 10), kReadCoFoWhite) << r.Log();
-         EXPECT_EQ(ReadCoFoPixel(r, 1, 10, 20), kReadCoFoWhite) << r.Log();
-         EXPECT_EQ(ReadCoFoPixel(r, 2, 20, 10), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ReadCoFoPixel(r, 2, 10, 20), kReadCoFoRed) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 1, 19, 10), kClaimRed) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 1, 20, 10), kClaimWhite) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 1, 10, 20), kClaimWhite) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 2, 20, 10), kClaimRed) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 2, 10, 20), kClaimRed) << r.Log();
        }},
       {"CORRECTION", "a value other than ON and OFF is refused", "CARDS=1\nCORRECTION=1,MAYBE\n",
        ClaimLogsParts({QStringLiteral("Invalid correction value <MAYBE>, only ON/OFF are accepted")})},
@@ -164,9 +155,9 @@ QList<TClaim> ReadCoFoClaims() {
              << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("DISPLAY sheet 2 replaces an earlier sheet in <one.png>"))) << r.Log();
          // one.png holds card 3 alone, in the first place of the grid.
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("one.png")), 0.25, 0.5), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("one.png")), 0.75, 0.5), kReadCoFoWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("sheet1_2.png")), 0.75, 0.5), kReadCoFoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("one.png")), 0.25, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("one.png")), 0.75, 0.5), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("sheet1_2.png")), 0.75, 0.5), kClaimRed) << r.Log();
        }},
       {"DISPLAY",
        "pos x, pos y, width and height lay a part of each card; the transparent colour is see-through in the "
@@ -176,7 +167,7 @@ QList<TClaim> ReadCoFoClaims() {
        [](const TClaimRun& r) {
          const QImage part = r.Picture(QStringLiteral("part.png")), clear = r.Picture(QStringLiteral("clear.png"));
          // The red quarter fills the sheet, but for the odd pixel the halves round to.
-         EXPECT_GT(ClaimColourCount(part, kReadCoFoRed), part.width() * part.height() * 9 / 10) << r.Log();
+         EXPECT_GT(ClaimColourCount(part, kClaimRed), part.width() * part.height() * 9 / 10) << r.Log();
          EXPECT_EQ(part.width(), 2 * part.height()) << r.Log();
          ASSERT_FALSE(clear.isNull()) << r.Log();
          EXPECT_EQ(qAlpha(clear.pixel(clear.width() / 8, clear.height() / 4)), 255) << r.Log();
@@ -204,17 +195,16 @@ QList<TClaim> ReadCoFoClaims() {
          QList<QRgb> middles;
          for (const QImage& card : r.Cards()) middles << ClaimPixel(card, 0.5, 0.5);
          ASSERT_GE(middles.size(), 4) << r.Log();
-         EXPECT_EQ(middles.mid(0, 4), QList<QRgb>({kReadCoFoRed, kReadCoFoRed, kReadCoFoBlue, kReadCoFoBlue}))
-             << r.Log();
+         EXPECT_EQ(middles.mid(0, 4), QList<QRgb>({kClaimRed, kClaimRed, kClaimBlue, kClaimBlue})) << r.Log();
          EXPECT_EQ(middles.count(QRgb(0xF1C40F)), 4) << r.Log();
        }},
       // ---- EDGE ----
       {"EDGE", "the style holds on the later cards, outside the line's range: NULL draws no outline",
        "CARDS=2\nEDGE=1,NULL\nRECTANGLE=1-2,10%,10%,80%,80%,#C0392B,#2E86C1,10%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadCoFoRed), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(2), kReadCoFoRed), 0) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kReadCoFoBlue) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimBlue) << r.Log();
        }},
       {"EDGE",
        "a CUSTOM pattern of lengths draws dashes and gaps of those lengths whatever the thickness; a letter D is "
@@ -223,38 +213,36 @@ QList<TClaim> ReadCoFoClaims() {
        "LINE=1-2,0,50%,100%,50%,#C0392B,0.2\n",
        [](const TClaimRun& r) {
          // 0.5 cm is about 10 pixels at 50 DPI, twice 0.2 cm about 8.
-         for (const auto& [card, x, colour] : QList<std::tuple<int, int, QRgb>>{{1, 2, kReadCoFoRed},
-                                                                                {1, 8, kReadCoFoRed},
-                                                                                {1, 12, kReadCoFoWhite},
-                                                                                {1, 18, kReadCoFoWhite},
-                                                                                {1, 22, kReadCoFoRed},
-                                                                                {2, 2, kReadCoFoRed},
-                                                                                {2, 10, kReadCoFoWhite},
-                                                                                {2, 18, kReadCoFoRed}})
+         for (const auto& [card, x, colour] : QList<std::tuple<int, int, QRgb>>{{1, 2, kClaimRed},
+                                                                                {1, 8, kClaimRed},
+                                                                                {1, 12, kClaimWhite},
+                                                                                {1, 18, kClaimWhite},
+                                                                                {1, 22, kClaimRed},
+                                                                                {2, 2, kClaimRed},
+                                                                                {2, 10, kClaimWhite},
+                                                                                {2, 18, kClaimRed}})
            EXPECT_EQ(ReadCoFoPixel(r, card, x, 19), colour) << card << " " << x << "\n" << r.Log();
        }},
       // ---- ELLIPSE ----
       {"ELLIPSE",
        "an empty outline colour is black and an empty fill is EMPTY; a thickness below 1 pixel draws 1 pixel",
        "CARDS=2\nELLIPSE=1,0,0,100%,100%,,\nELLIPSE=2,0,0,100%,100%,#C0392B,#2E86C1,0.01\n",
-       ClaimCardPixels({{1, 50, 50, kReadCoFoWhite},
-                        {1, 50, 1, kReadCoFoBlack},
-                        {2, 50, 1, kReadCoFoRed},
-                        {2, 50, 5, kReadCoFoBlue}})},
+       ClaimCardPixels(
+           {{1, 50, 50, kClaimWhite}, {1, 50, 1, kReadCoFoBlack}, {2, 50, 1, kClaimRed}, {2, 50, 5, kClaimBlue}})},
       {"ELLIPSE", "without a fill parameter the interior takes the outline's colour",
-       "CARDS=1\nELLIPSE=1,0,0,100%,100%,#C0392B\n", ClaimCardPixels({{1, 50, 50, kReadCoFoRed}})},
+       "CARDS=1\nELLIPSE=1,0,0,100%,100%,#C0392B\n", ClaimCardPixels({{1, 50, 50, kClaimRed}})},
       {"ELLIPSE", "U draws the outline under the fill, which covers its inner half",
        "CARDS=2\nELLIPSE=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%\nELLIPSE=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,,U\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ReadCoFoPixel(r, 1, 11, 19), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ReadCoFoPixel(r, 2, 11, 19), kReadCoFoBlue) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 1, 11, 19), kClaimRed) << r.Log();
+         EXPECT_EQ(ReadCoFoPixel(r, 2, 11, 19), kClaimBlue) << r.Log();
        }},
       {"ELLIPSE", "a sequence pairs with the card's number in the deck, whatever card the range starts at",
        "CARDS=3\nELLIPSE=2-3,0,0,100%,100%,#C0392B|#2E86C1|#1E8449\n",
-       ClaimCardPixels({{1, 50, 50, kReadCoFoWhite}, {2, 50, 50, kReadCoFoBlue}, {3, 50, 50, kReadCoFoGreen}})},
+       ClaimCardPixels({{1, 50, 50, kClaimWhite}, {2, 50, 50, kClaimBlue}, {3, 50, 50, kClaimGreen}})},
       {"ELLIPSE", "an angle followed by @ and a point of the box turns the shape about that point",
        "CARDS=1\nELLIPSE=1,0,0,50%,50%,#C0392B,#C0392B,1,90@BR\n",
-       ClaimCardPixels({{1, 75, 25, kReadCoFoRed}, {1, 25, 25, kReadCoFoWhite}, {1, 25, 75, kReadCoFoWhite}})},
+       ClaimCardPixels({{1, 75, 25, kClaimRed}, {1, 25, 25, kClaimWhite}, {1, 25, 75, kClaimWhite}})},
       // ---- ELSEIF ----
       {"ELSEIF",
        "@ finds the left text in the right, texts compare with case, numbers as numbers, # and <> and _AND_ "
@@ -286,7 +274,7 @@ QList<TClaim> ReadCoFoClaims() {
        "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGM4YKkNRwzEcQDkExJBOCzjDwAAAABJRU5ErkJggg==\n"
        "ENDIMAGEENC\nIMAGE=1,pic.png,0,0,100%,100%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kReadCoFoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("pic.png"))) << r.Log();
        }},
       {"ENDLINK", "an inline block without ENDLINK is reported", "LINK=\nName\na\n",
@@ -317,7 +305,7 @@ QList<TClaim> ReadCoFoClaims() {
        "CARDS=1\nRECTANGEL=1,0,0,100%,100%,#C0392B\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Unknown directive <RECTANGEL>, did you mean RECTANGLE?"))) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadCoFoRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        }},
       {"editor", "an unknown label names the closest defined label as its definition spells it",
        "CARDS=1\n[Name]=x\n[Cost]=1\nLOG=1,,[NMAE]\nLOG=1,,[Csot]\n",
@@ -379,12 +367,12 @@ QList<TClaim> ReadCoFoClaims() {
        "B fills up to the boundary colour, A the connected pixels of the given colour; B when the flag is left out",
        "CARDS=3\nRECTANGLE=1-3,20%,20%,60%,60%,#C0392B,#FFFFFF\nFILL=1,50%,50%,#2E86C1,#C0392B\n"
        "FILL=2,50%,50%,#2E86C1,#FFFFFF,A\nFILL=3,5%,5%,#2E86C1,#C0392B,B\n",
-       ClaimCardPixels({{1, 50, 50, kReadCoFoBlue},
-                        {1, 5, 5, kReadCoFoWhite},
-                        {2, 50, 50, kReadCoFoBlue},
-                        {2, 5, 5, kReadCoFoWhite},
-                        {3, 50, 50, kReadCoFoWhite},
-                        {3, 5, 5, kReadCoFoBlue}})},
+       ClaimCardPixels({{1, 50, 50, kClaimBlue},
+                        {1, 5, 5, kClaimWhite},
+                        {2, 50, 50, kClaimBlue},
+                        {2, 5, 5, kClaimWhite},
+                        {3, 50, 50, kClaimWhite},
+                        {3, 5, 5, kClaimBlue}})},
       // ---- FILTER ----
       {"FILTER",
        "the rules > + $ rewrite the item for the masks; § keeps the rewritten items, ¬ the failing ones, _ leaves "
@@ -407,11 +395,11 @@ QList<TClaim> ReadCoFoClaims() {
        "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#2E86C1\nFLAGS=1,FONT,T\nFLAGS=3,FONT,-T\n"
        "FONT=Arial,40,,#000000,#C0392B\nTEXT=1-2,.,0,0,100%,100%\nFONT=Arial,40,T,#000000,#C0392B\n"
        "TEXT=3,.,0,0,100%,100%\n",
-       ClaimCardPixels({{1, 50, 50, kReadCoFoBlue}, {2, 50, 50, kReadCoFoRed}, {3, 50, 50, kReadCoFoRed}})},
+       ClaimCardPixels({{1, 50, 50, kClaimBlue}, {2, 50, 50, kClaimRed}, {3, 50, 50, kClaimRed}})},
       {"FLAGS", "another FLAGS line for the same directive replaces the letters",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1\nFLAGS=1,FONT,T\nFLAGS=1,FONT,B\n"
        "FONT=Arial,40,,#000000,#C0392B\nTEXT=1,.,0,0,100%,100%\n",
-       ClaimCardPixels({{1, 50, 50, kReadCoFoRed}})},
+       ClaimCardPixels({{1, 50, 50, kClaimRed}})},
       // ---- FOLD ----
       {"FOLD", "other flag letters are refused", "CARDS=2\nFOLD=1,2,1,Q\n",
        ClaimLogsParts({QStringLiteral("Invalid FOLD flags <Q>, only H/V/A are accepted")})},
@@ -424,8 +412,8 @@ QList<TClaim> ReadCoFoClaims() {
        [](const TClaimRun& r) {
          QList<QRgb> middles;
          for (const QImage& card : r.Cards()) middles << ClaimPixel(card, 0.5, 0.5);
-         EXPECT_EQ(middles.count(kReadCoFoRed), 3) << r.Log();
-         EXPECT_EQ(middles.count(kReadCoFoBlue), 3) << r.Log();
+         EXPECT_EQ(middles.count(kClaimRed), 3) << r.Log();
+         EXPECT_EQ(middles.count(kClaimBlue), 3) << r.Log();
        }},
       // ---- FOLDER ----
       {"FOLDER",
@@ -435,9 +423,9 @@ QList<TClaim> ReadCoFoClaims() {
        "out.png\nSAVE=1,bare.png\nDISPLAY=sheet.png\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Folder not found: nothere"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("sub/x/out.png")), 0.5, 0.5), kReadCoFoRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("bare.png")), 0.5, 0.5), kReadCoFoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("sub/x/out.png")), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("bare.png")), 0.5, 0.5), kClaimRed) << r.Log();
          EXPECT_TRUE(r.Picture(QStringLiteral("sub/bare.png")).isNull()) << r.Log();
          EXPECT_FALSE(r.Picture(QStringLiteral("sheet.png")).isNull()) << r.Log();
        }},
@@ -457,19 +445,19 @@ QList<TClaim> ReadCoFoClaims() {
        "CARDS=1\nFONT=NoSuchFontReadCoFo,40,,#C0392B\nTEXT=1,W,0,0,100%,100%\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Unknown font <NoSuchFontReadCoFo>, using <"))) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(1), kReadCoFoRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        }},
       {"FONT", "size and text colour sequences are picked by card: 10, 12, 14 points in black, red, black",
        "CARDSIZE=4,2\nCARDS=3\nFONT=Arial,10|20|30,T,#000000|#C0392B\nTEXT=1-3,WWWW,0,0,100%,100%,LEFT,TOP\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadCoFoRed), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2), kReadCoFoRed), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(3), kReadCoFoRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(3), kClaimRed), 0) << r.Log();
          EXPECT_GT(ClaimColourCount(r.Card(3), kReadCoFoBlack), ClaimColourCount(r.Card(1), kReadCoFoBlack)) << r.Log();
        }},
       {"FONT", "a FONT line without a background keeps the one an HTMLTEXT drawn before it left, on that card",
        "CARDS=2\nHTMLTEXT=1,x,0,0,50%,50%,#1E8449\nFONT=Arial,10,,#000000\nTEXT=1-2,.,0,50%,100%,50%\n",
-       ClaimCardPixels({{1, 5, 95, kReadCoFoGreen}, {2, 5, 95, kReadCoFoWhite}})},
+       ClaimCardPixels({{1, 5, 95, kClaimGreen}, {2, 5, 95, kClaimWhite}})},
   };
 }
 
@@ -488,8 +476,7 @@ TClaimFiles ReadCoFoMedia() {
 TEST(ReadCoFoClaims, WhatThePagesFromCooframeToFontSay) {
   qputenv("READCOFO_UPPER", "upper");
   qputenv("readcofo_lower", "lower");
-  QList<TClaim> claims = ReadCoFoClaims();
-  for (TClaim& c : claims) c.script = kReadCoFoCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadCoFoClaims());
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("read_co_fo_claims")), ReadCoFoMedia());
   qunsetenv("READCOFO_UPPER");
   qunsetenv("readcofo_lower");

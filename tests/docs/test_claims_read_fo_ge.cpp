@@ -19,7 +19,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadFoGeWhite = 0xFFFFFF;
 constexpr QRgb kReadFoGeBlue = 0x0000FF;
 
 // A small card without a border.
@@ -111,7 +110,7 @@ QList<TClaim> ReadFoGeClaims() {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("frames of C: 2"))) << r.Log();
          // B, alone on the third row of two columns, lies in its first column.
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.85), kReadFoGeBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.85), kReadFoGeWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.85), kClaimWhite) << r.Log();
        }},
       {"FRAME", "a FRAME block inside another, and an ENDFRAME without a FRAME, are refused",
        "CARDS=1\nFRAME=\nAA\nFRAME=\nBB\nENDFRAME\nENDFRAME\n",
@@ -437,8 +436,7 @@ QList<TClaim> ReadFoGeClaims() {
 
 TEST(ReadFoGeClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_fo_ge_claims"));
-  QList<TClaim> claims = ReadFoGeClaims();
-  for (TClaim& c : claims) c.script = kReadFoGeCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kReadFoGeCard, ReadFoGeClaims());
   CheckClaims(claims, work);
 }
 

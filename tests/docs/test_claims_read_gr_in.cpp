@@ -14,15 +14,8 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadGrInWhite = 0xFFFFFF;
 constexpr QRgb kReadGrInBlack = 0x000000;
-constexpr QRgb kReadGrInRed = 0xC0392B;
-constexpr QRgb kReadGrInBlue = 0x2E86C1;
-constexpr QRgb kReadGrInGreen = 0x1E8449;
 constexpr QRgb kReadGrInGold = 0xF1C40F;
-
-// A small card without a border: 39 pixels a side.
-const QString kReadGrInCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // How many pixels of a part of card n (given in % of its size) have the colour.
 int ReadGrInCount(const TClaimRun& r, int card, double x, double y, double w, double h, QRgb colour) {
@@ -43,7 +36,7 @@ int ReadGrInReddish(const TClaimRun& r, int card, double x, double y, double w, 
   return count;
 }
 
-// Claims each checked on one script; each script follows kReadGrInCard.
+// Claims each checked on one script; each script follows kClaimSmallCard.
 QList<TClaim> ReadGrInClaims() {
   return {
       // ---- GRADIENTS ----
@@ -80,10 +73,10 @@ QList<TClaim> ReadGrInClaims() {
       {"GRID", "a gradient paints the lines only; a thickness of 0 still draws lines one pixel wide",
        "CARDS=2\nGRID=1,0,0,100%,100%,#C0392B#2E86C1@0,10%,2,2\nGRID=2,10%,10%,80%,80%,#C0392B,0,1,1\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.25), kReadGrInWhite) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(1), 0.02, 0.5), kReadGrInWhite) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(2), kReadGrInRed), 0) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kReadGrInWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.25), kClaimWhite) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.02, 0.5), kClaimWhite) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimWhite) << r.Log();
        }},
       // ---- HEADER ----
       {"HEADER", "the messages of a page range and of an alignment that cannot be read",
@@ -100,7 +93,7 @@ QList<TClaim> ReadGrInClaims() {
          // first column: its middle lies at 1.5 cm, 1.3 cm.
          EXPECT_GT(ReadGrInReddish(r, 1, 0, 32.5, 75, 32.5), 0) << r.Log();
          EXPECT_EQ(ReadGrInReddish(r, 1, 0, 0, 75, 32.5), 0) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.375, 0.325), kReadGrInWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.375, 0.325), kClaimWhite) << r.Log();
        }},
       {"HEXGRID", "a side below one pixel is warned of and nothing is drawn",
        "CARDS=1\nHEXGRID=1,0,0,100%,100%,0.01,,#000000\n",
@@ -124,9 +117,9 @@ QList<TClaim> ReadGrInClaims() {
            QRgb colour;
            bool (*where)(int x, int y, const QImage& c);
          } sides[] = {
-             {kReadGrInRed, [](int, int y, const QImage& c) { return y < c.height() / 2; }},
-             {kReadGrInBlue, [](int x, int, const QImage& c) { return x > c.width() / 2; }},
-             {kReadGrInGreen, [](int, int y, const QImage& c) { return y > c.height() / 2; }},
+             {kClaimRed, [](int, int y, const QImage& c) { return y < c.height() / 2; }},
+             {kClaimBlue, [](int x, int, const QImage& c) { return x > c.width() / 2; }},
+             {kClaimGreen, [](int, int y, const QImage& c) { return y > c.height() / 2; }},
              {kReadGrInGold, [](int x, int, const QImage& c) { return x < c.width() / 2; }},
          };
          for (const auto& side : sides) {
@@ -146,10 +139,10 @@ QList<TClaim> ReadGrInClaims() {
        "HTMLFILE=1,plain.html,0,0,100%,100%,#FFFFFF,0,T\nHTMLFILE=2,plain.html,0,0,100%,100%,#F1C40F,0,T\n"
        "HTMLFILE=3,plain.html,0,0,100%,100%,#F1C40F,0,TI\nHTMLFILE=4,white.html,0,0,100%,100%,#FFFFFF,0,T\n",
        [](const TClaimRun& r) {
-         ClaimCardPixels({{1, 50, 90, kReadGrInBlue}, {2, 50, 90, kReadGrInGold}, {3, 50, 90, kReadGrInBlue}})(r);
+         ClaimCardPixels({{1, 50, 90, kClaimBlue}, {2, 50, 90, kReadGrInGold}, {3, 50, 90, kClaimBlue}})(r);
          // White letters on black: the black drawn, the letters left out.
          EXPECT_GT(ClaimColourCount(r.Card(4), kReadGrInBlack), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(4), kReadGrInWhite), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(4), kClaimWhite), 0) << r.Log();
        },
        {{QStringLiteral("plain.html"), QByteArrayLiteral("<p>hi</p>")},
         {QStringLiteral("white.html"),
@@ -160,11 +153,11 @@ QList<TClaim> ReadGrInClaims() {
        "a box of 1 by 0.5 inches is 50 by 25 pixels, 4 pixels inside the box",
        "CARDSIZE=4,4\nCARDS=1\nHTMLFILE=1,inch.html,0,0,100%,100%,#FFFFFF\n",
        [](const TClaimRun& r) {
-         const int red = ClaimColourCount(r.Card(1), kReadGrInRed);
+         const int red = ClaimColourCount(r.Card(1), kClaimRed);
          EXPECT_GT(red, 1200) << r.Log();
          EXPECT_LT(red, 1300) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 4.5 / 79, 4.5 / 79), kReadGrInRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 3.0 / 79, 3.0 / 79), kReadGrInWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 4.5 / 79, 4.5 / 79), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 3.0 / 79, 3.0 / 79), kClaimWhite) << r.Log();
        },
        {{QStringLiteral("inch.html"),
          QByteArrayLiteral("<div style=\"width:1in;height:0.5in;background:#C0392B\"></div>")}}},
@@ -182,9 +175,9 @@ QList<TClaim> ReadGrInClaims() {
                if ((image.pixel(x, y) & 0xFFFFFF) == colour) return y;
            return -1;
          };
-         ASSERT_GE(top(1, kReadGrInRed), 0) << r.Log();
-         EXPECT_EQ(top(1, kReadGrInBlue), top(1, kReadGrInRed)) << r.Log();
-         EXPECT_GT(top(2, kReadGrInBlue), top(2, kReadGrInRed) + 10) << r.Log();
+         ASSERT_GE(top(1, kClaimRed), 0) << r.Log();
+         EXPECT_EQ(top(1, kClaimBlue), top(1, kClaimRed)) << r.Log();
+         EXPECT_GT(top(2, kClaimBlue), top(2, kClaimRed) + 10) << r.Log();
        }},
       {"HTMLFONT", "a highlight colour paints the background of the tag's text",
        "CARDSIZE=4,2\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000,,,,,,,,,#F1C40F\nHTMLTEXT=1,<t>WW</"
@@ -209,12 +202,12 @@ QList<TClaim> ReadGrInClaims() {
        [](const TClaimRun& r) {
          const bool red[] = {true, false, false, false, true, true};
          for (int n = 1; n <= 6; ++n)
-           EXPECT_EQ(ClaimColourCount(r.Card(n), kReadGrInRed) > 0, red[n - 1]) << "card " << n << r.Log();
+           EXPECT_EQ(ClaimColourCount(r.Card(n), kClaimRed) > 0, red[n - 1]) << "card " << n << r.Log();
        }},
       {"HTMLKEY", "with flag R the key is a regular expression, and the mark stands for the matched text",
        "CARDSIZE=4,2\nCARDS=1\nHTMLFONT=body,Arial,30,,#FFFFFF\nHTMLFONT=hot,Arial,30,B,#C0392B\n"
        "HTMLKEY=1,f.re,<hot>~~</hot>,,R,~~\nHTMLTEXT=1,fore,0,0,100%,100%,#FFFFFF,0,,100,body\n",
-       [](const TClaimRun& r) { EXPECT_GT(ClaimColourCount(r.Card(1), kReadGrInRed), 0) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log(); }},
       // ---- HTMLLANG ----
       {"HTMLLANG", "the last HTMLLANG line of the script counts, also for the texts drawn before it",
        "CARDS=1\nHTMLLANG=de\nHTMLTEXT=1,x,0,0,100%,100%,#FFFFFF,0,Y\nHTMLLANG=fr\n",
@@ -234,8 +227,8 @@ QList<TClaim> ReadGrInClaims() {
        [](const TClaimRun& r) {
          for (int n = 1; n <= 3; ++n) {
            const double top = n == 1 ? 0 : n == 2 ? 33.3 : 66.6;
-           EXPECT_GT(ReadGrInCount(r, n, 0, top, 100, 33.3, kReadGrInRed), 0) << "card " << n << r.Log();
-           EXPECT_EQ(ClaimColourCount(r.Card(n), kReadGrInRed), ReadGrInCount(r, n, 0, top, 100, 33.4, kReadGrInRed))
+           EXPECT_GT(ReadGrInCount(r, n, 0, top, 100, 33.3, kClaimRed), 0) << "card " << n << r.Log();
+           EXPECT_EQ(ClaimColourCount(r.Card(n), kClaimRed), ReadGrInCount(r, n, 0, top, 100, 33.4, kClaimRed))
                << "card " << n;
          }
        }},
@@ -309,7 +302,7 @@ QList<TClaim> ReadGrInClaims() {
 }
 
 // Claims that compare the runs of several scripts; each script follows
-// kReadGrInCard.
+// kClaimSmallCard.
 QList<TClaimGroup> ReadGrInGroups() {
   return {
       {"GRADIENTS",
@@ -352,13 +345,12 @@ QList<TClaimGroup> ReadGrInGroups() {
 
 TEST(ReadGrInClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_gr_in_claims"));
-  QList<TClaim> claims = ReadGrInClaims();
-  for (TClaim& c : claims) c.script = kReadGrInCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadGrInClaims());
   CheckClaims(claims, work + QStringLiteral("/one"),
               {{QStringLiteral("media/ICON-coin.png"),
                 ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png")))}});
   QList<TClaimGroup> groups = ReadGrInGroups();
   for (TClaimGroup& g : groups)
-    for (QString& s : g.scripts) s = kReadGrInCard + s;
+    for (QString& s : g.scripts) s = kClaimSmallCard + s;
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }

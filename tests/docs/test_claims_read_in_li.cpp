@@ -18,13 +18,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadInLiWhite = 0xFFFFFF;
-constexpr QRgb kReadInLiRed = 0xC0392B;
-constexpr QRgb kReadInLiBlue = 0x2E86C1;
-
-// A small card without a border: 39 pixels a side.
-const QString kReadInLiCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
-
 // The row of the card that holds the most pixels of the colour, written as "X"
 // for that colour and "." for any other, from the left.
 QString ReadInLiInkRow(const QImage& card, QRgb colour) {
@@ -66,7 +59,7 @@ TClaimFiles ReadInLiAnswers(const char* kind, const QByteArray& answer) {
   return {{QStringLiteral("ReadInLiAnswers%1.ini").arg(QLatin1String(kind)), "[Parameters]\nv=" + answer + "\n"}};
 }
 
-// Each script follows kReadInLiCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> ReadInLiClaims() {
   return {
       // ---- INPUTCHOICE, INPUTLIST, INPUTNUMBER, INPUTTEXT ----
@@ -140,26 +133,24 @@ QList<TClaim> ReadInLiClaims() {
       {"LAYER", "a layer with a name is kept, not drawn at ENDLAYER; LAYERDRAW with an empty range draws on every card",
        "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1\nLAYER=100,0,0,0,stamp\n"
        "RECTANGLE=1-2,40%,40%,20%,20%,#C0392B,#C0392B\nENDLAYER\nLAYERDRAW=,stamp,100,-30%,-30%\n",
-       ClaimCardPixels({{1, 50, 50, kReadInLiBlue},
-                        {1, 20, 20, kReadInLiRed},
-                        {2, 50, 50, kReadInLiBlue},
-                        {2, 20, 20, kReadInLiRed}})},
+       ClaimCardPixels(
+           {{1, 50, 50, kClaimBlue}, {1, 20, 20, kClaimRed}, {2, 50, 50, kClaimBlue}, {2, 20, 20, kClaimRed}})},
       {"LAYER", "width and height scale the layer about the card's centre",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLAYER=100,0,0,0,,50,50\n"
        "RECTANGLE=1,50%,0,50%,100%,#C0392B,#C0392B\nENDLAYER\n",
-       ClaimCardPixels({{1, 60, 50, kReadInLiRed},
-                        {1, 70, 30, kReadInLiRed},
-                        {1, 70, 70, kReadInLiRed},
-                        {1, 60, 20, kReadInLiBlue},
-                        {1, 90, 50, kReadInLiBlue}})},
+       ClaimCardPixels({{1, 60, 50, kClaimRed},
+                        {1, 70, 30, kClaimRed},
+                        {1, 70, 70, kClaimRed},
+                        {1, 60, 20, kClaimBlue},
+                        {1, 90, 50, kClaimBlue}})},
       {"LAYER", "alpha@angle fades the layer across the card",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLAYER=100@0\n"
        "RECTANGLE=1,10%,10%,80%,80%,#C0392B,#C0392B\nENDLAYER\n",
        [](const TClaimRun& r) {
          const QRgb left = ClaimPixel(r.Card(1), 0.15, 0.5), right = ClaimPixel(r.Card(1), 0.85, 0.5);
          EXPECT_GT(qRed(left), qRed(right) + 60) << r.Log();
-         EXPECT_NE(left & 0xFFFFFF, kReadInLiRed) << r.Log();
-         EXPECT_NE(right & 0xFFFFFF, kReadInLiBlue) << r.Log();
+         EXPECT_NE(left & 0xFFFFFF, kClaimRed) << r.Log();
+         EXPECT_NE(right & 0xFFFFFF, kClaimBlue) << r.Log();
        }},
       {"LAYER", "an offset x is given together with an offset y", "CARDS=1\nLAYER=100,10\nENDLAYER\n",
        ClaimLogsParts({QStringLiteral("LAYER: 2 parameters, only 0/1/3/4/5/6/7/8 are accepted")})},
@@ -170,14 +161,14 @@ QList<TClaim> ReadInLiClaims() {
        "CARDS=3\nLAYOUT=fantasy\nRECTANGLE=1,<STATS>,#C0392B,#C0392B\nRECTANGLE=1,<FLAVOR>,#2E86C1,#2E86C1\n"
        "LAYOUT=economy\nRECTANGLE=2,<VALUE>,#C0392B,#C0392B\nRECTANGLE=2,<COST>,#2E86C1,#2E86C1\n"
        "LAYOUT=hand\nRECTANGLE=3,<CORNER>,#C0392B,#C0392B\n",
-       ClaimCardPixels({{1, 84, 96, kReadInLiRed},
-                        {1, 50, 85, kReadInLiBlue},
-                        {1, 50, 50, kReadInLiWhite},
-                        {2, 73, 88, kReadInLiRed},
-                        {2, 27, 88, kReadInLiBlue},
-                        {2, 50, 50, kReadInLiWhite},
-                        {3, 10, 10, kReadInLiRed},
-                        {3, 50, 50, kReadInLiWhite}})},
+       ClaimCardPixels({{1, 84, 96, kClaimRed},
+                        {1, 50, 85, kClaimBlue},
+                        {1, 50, 50, kClaimWhite},
+                        {2, 73, 88, kClaimRed},
+                        {2, 27, 88, kClaimBlue},
+                        {2, 50, 50, kClaimWhite},
+                        {3, 10, 10, kClaimRed},
+                        {3, 50, 50, kClaimWhite}})},
       {"LAYOUT", "a LAYOUT line inside a SELECT or FOR block: the message names that block",
        "CARDS=1\nSELECT=a\nCASE=a\nLAYOUT=poker\nENDSELECT\nFOR=i,1,2\nLAYOUT=hand\nNEXT\n",
        ClaimLogsParts({QStringLiteral("Frame definition not supported between SELECT/ENDSELECT directives"),
@@ -187,58 +178,56 @@ QList<TClaim> ReadInLiClaims() {
        "CARDS=1\nLINE=1,0,50%,100%,50%,#C0392B,0.3,DX\nLINE=1,50%,0,50%,100%,#2E86C1,0.3,ds\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid pattern <DX>, only O/D/S are accepted"))) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadInLiRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
          const QImage column = r.Card(1).copy(19, 0, 1, 39);
-         EXPECT_GT(ClaimColourCount(column, kReadInLiBlue), 10) << r.Log();
-         EXPECT_LT(ClaimColourCount(column, kReadInLiBlue), 39) << r.Log();
+         EXPECT_GT(ClaimColourCount(column, kClaimBlue), 10) << r.Log();
+         EXPECT_LT(ClaimColourCount(column, kClaimBlue), 39) << r.Log();
        }},
       {"LINE", "a gradient paints the line's pixels only",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\nLINE=1,0,50%,100%,50%,#FF0000#0000FF@0,20%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.2) & 0xFFFFFF, kReadInLiBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.8) & 0xFFFFFF, kReadInLiBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.2) & 0xFFFFFF, kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.8) & 0xFFFFFF, kClaimBlue) << r.Log();
          EXPECT_NE(ClaimPixel(r.Card(1), 0.05, 0.5), ClaimPixel(r.Card(1), 0.95, 0.5)) << r.Log();
        }},
       {"LINE", "a thickness below one pixel becomes one pixel", "CARDS=1\nLINE=1,0,50%,100%,50%,#C0392B,0.001\n",
-       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kReadInLiRed), 39) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 39) << r.Log(); }},
       {"LINE", "dashes and spaces are 1.5 times the distance, and 2 pixels when it is 1 pixel",
        "CARDS=2\nLINE=1,0,50%,100%,50%,#C0392B,1px,DS\nLINE=2,0,50%,100%,50%,#C0392B,1px,DS,,,,,2px\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(ReadInLiInkRow(r.Card(1), kReadInLiRed).startsWith(QStringLiteral("XX..XX..XX"))) << r.Log();
-         EXPECT_TRUE(ReadInLiInkRow(r.Card(2), kReadInLiRed).startsWith(QStringLiteral("XXX...XXX..."))) << r.Log();
+         EXPECT_TRUE(ReadInLiInkRow(r.Card(1), kClaimRed).startsWith(QStringLiteral("XX..XX..XX"))) << r.Log();
+         EXPECT_TRUE(ReadInLiInkRow(r.Card(2), kClaimRed).startsWith(QStringLiteral("XXX...XXX..."))) << r.Log();
        }},
       // ---- LINERECT ----
       {"LINERECT", "flags T, R, B, L, H with V, and G draw their lines",
        "CARDS=6\nLINERECT=1,0,0,100%,100%,#C0392B,10%,,,,T\nLINERECT=2,0,0,100%,100%,#C0392B,10%,,,,R\n"
        "LINERECT=3,0,0,100%,100%,#C0392B,10%,,,,B\nLINERECT=4,0,0,100%,100%,#C0392B,10%,,,,L\n"
        "LINERECT=5,0,0,100%,100%,#C0392B,10%,,,,HV\nLINERECT=6,0,0,100%,100%,#C0392B,10%,,,,G\n",
-       ClaimCardPixels({{1, 50, 2, kReadInLiRed},
-                        {1, 50, 98, kReadInLiWhite},
-                        {2, 98, 50, kReadInLiRed},
-                        {2, 2, 50, kReadInLiWhite},
-                        {3, 50, 98, kReadInLiRed},
-                        {3, 50, 2, kReadInLiWhite},
-                        {4, 2, 50, kReadInLiRed},
-                        {4, 98, 50, kReadInLiWhite},
-                        {5, 50, 2, kReadInLiRed},
-                        {5, 98, 50, kReadInLiRed},
-                        {5, 25, 25, kReadInLiWhite},
-                        {6, 25, 75, kReadInLiRed},
-                        {6, 25, 25, kReadInLiWhite},
-                        {6, 50, 50, kReadInLiRed}})},
+       ClaimCardPixels({{1, 50, 2, kClaimRed},
+                        {1, 50, 98, kClaimWhite},
+                        {2, 98, 50, kClaimRed},
+                        {2, 2, 50, kClaimWhite},
+                        {3, 50, 98, kClaimRed},
+                        {3, 50, 2, kClaimWhite},
+                        {4, 2, 50, kClaimRed},
+                        {4, 98, 50, kClaimWhite},
+                        {5, 50, 2, kClaimRed},
+                        {5, 98, 50, kClaimRed},
+                        {5, 25, 25, kClaimWhite},
+                        {6, 25, 75, kClaimRed},
+                        {6, 25, 25, kClaimWhite},
+                        {6, 50, 50, kClaimRed}})},
       {"LINERECT", "the end arrow of the middle vertical line is at the top; that of the bottom side at the left",
        "CARDS=2\nLINERECT=1,0,0,100%,100%,#C0392B,2px,,30%,,V\nLINERECT=2,0,0,100%,100%,#C0392B,2px,,30%,,B\n",
        [](const TClaimRun& r) {
-         EXPECT_GT(ReadInLiCountIn(r.Card(1), QRect(5, 0, 10, 12), kReadInLiRed), 0) << r.Log();
-         EXPECT_EQ(ReadInLiCountIn(r.Card(1), QRect(5, 27, 10, 12), kReadInLiRed), 0) << r.Log();
-         EXPECT_GT(ReadInLiCountIn(r.Card(2), QRect(2, 27, 9, 9), kReadInLiRed), 0) << r.Log();
-         EXPECT_EQ(ReadInLiCountIn(r.Card(2), QRect(28, 27, 9, 9), kReadInLiRed), 0) << r.Log();
+         EXPECT_GT(ReadInLiCountIn(r.Card(1), QRect(5, 0, 10, 12), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ReadInLiCountIn(r.Card(1), QRect(5, 27, 10, 12), kClaimRed), 0) << r.Log();
+         EXPECT_GT(ReadInLiCountIn(r.Card(2), QRect(2, 27, 9, 9), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ReadInLiCountIn(r.Card(2), QRect(28, 27, 9, 9), kClaimRed), 0) << r.Log();
        }},
       {"LINERECT", "a negative width extends to the left", "CARDS=1\nLINERECT=1,100%,0,-50%,100%,#C0392B,10%,,,,TB\n",
-       ClaimCardPixels({{1, 75, 2, kReadInLiRed},
-                        {1, 75, 98, kReadInLiRed},
-                        {1, 25, 2, kReadInLiWhite},
-                        {1, 25, 98, kReadInLiWhite}})},
+       ClaimCardPixels(
+           {{1, 75, 2, kClaimRed}, {1, 75, 98, kClaimRed}, {1, 25, 2, kClaimWhite}, {1, 25, 98, kClaimWhite}})},
       // ---- LINK ----
       {"LINK",
        "a JSON map of field names to lists: one row per value, a shorter list leaves its field empty",
@@ -327,19 +316,19 @@ QList<TClaim> ReadInLiClaims() {
   };
 }
 
-// Claims whose scripts (each after kReadInLiCard) are compared.
+// Claims whose scripts (each after kClaimSmallCard) are compared.
 QList<TClaimGroup> ReadInLiGroups() {
   return {
       {"LAYERDRAW",
        "its angle is added to the layer's own rotation",
-       {kReadInLiCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,30,stamp\n"
-                                       "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n"
-                                       "LAYERDRAW=1,stamp,100,0,0,60\n"),
-        kReadInLiCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,90\n"
-                                       "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n")},
+       {kClaimSmallCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,30,stamp\n"
+                                         "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n"
+                                         "LAYERDRAW=1,stamp,100,0,0,60\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=1\nLAYER=100,0,0,90\n"
+                                         "RECTANGLE=1,10%,10%,80%,20%,#C0392B,#C0392B\nENDLAYER\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
-         EXPECT_GT(ClaimColourCount(r[0].Card(1), kReadInLiRed), 0) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 0) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log() << r[1].Log();
        }},
   };
@@ -398,8 +387,7 @@ TClaimFiles ReadInLiMedia() {
 
 TEST(ReadInLiClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_in_li_claims"));
-  QList<TClaim> claims = ReadInLiClaims();
-  for (TClaim& c : claims) c.script = kReadInLiCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadInLiClaims());
   CheckClaims(claims, work + QStringLiteral("/one"),
               ReadInLiMedia() + TClaimFiles{{QStringLiteral("fonts.xlsx"),
                                              ReadInLiFontsWorkbook(work + QStringLiteral("/workbook"))}});

@@ -17,13 +17,7 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadLiPrWhite = 0xFFFFFF;
-constexpr QRgb kReadLiPrRed = 0xC0392B;
-constexpr QRgb kReadLiPrBlue = 0x2E86C1;
 constexpr QRgb kReadLiPrCoin = 0xF1C40F;
-
-// A small card without a border: 39 pixels a side.
-const QString kReadLiPrCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
 
 // Whether a page drawn at `dpi` holds ink (a pixel darker than light grey)
 // within two pixels of a point given in centimetres.
@@ -47,9 +41,9 @@ QStringList ReadLiPrLines(const TClaimRun& r, const QString& file) {
 // An opaque picture, blue above and red below, as the bytes of a PNG file.
 QByteArray ReadLiPrHalves() {
   QImage halves(20, 20, QImage::Format_RGB32);
-  halves.fill(QColor::fromRgb(kReadLiPrRed));
+  halves.fill(QColor::fromRgb(kClaimRed));
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 20; ++x) halves.setPixel(x, y, 0xFF000000 | kReadLiPrBlue);
+    for (int x = 0; x < 20; ++x) halves.setPixel(x, y, 0xFF000000 | kClaimBlue);
   return ClaimPngBytes(halves);
 }
 
@@ -58,11 +52,11 @@ std::function<void(const TClaimRun&)> ReadLiPrBlankCard() {
   return [](const TClaimRun& r) {
     const QImage card = r.Card(1);
     ASSERT_FALSE(card.isNull()) << r.Log();
-    EXPECT_EQ(ClaimColourCount(card, kReadLiPrWhite), card.width() * card.height()) << r.Log();
+    EXPECT_EQ(ClaimColourCount(card, kClaimWhite), card.width() * card.height()) << r.Log();
   };
 }
 
-// Each script follows kReadLiPrCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> ReadLiPrClaims() {
   const QString workbook = QStringLiteral("LINKNEW=/\nLINK=media/LINKCOLOR-cards.xlsx\n");
   const QString logText = QStringLiteral("LOG=1,,Card {§}: [Text]\n");
@@ -109,23 +103,23 @@ QList<TClaim> ReadLiPrClaims() {
          // 0.1 cm across and 0.5 cm down.
          const QImage odd = r.Picture(QStringLiteral("page_1.png")), even = r.Picture(QStringLiteral("page_2.png"));
          ASSERT_FALSE(even.isNull()) << r.Log();
-         EXPECT_EQ(ClaimPixel(odd, 0.2, 0.35), kReadLiPrWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.2), kReadLiPrWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.35), kReadLiPrBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(odd, 0.9, 0.9), kReadLiPrBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(even, 0.05, 0.2), kReadLiPrBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(even, 0.8, 0.2), kReadLiPrWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(even, 0.2, 0.15), kReadLiPrWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.2, 0.35), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.2), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.35, 0.35), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(odd, 0.9, 0.9), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.05, 0.2), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.8, 0.2), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(even, 0.2, 0.15), kClaimWhite) << r.Log();
        }},
       {"MARGINS", "px counts pixels at the deck's DPI: 50px at 50 DPI is 2.54 cm",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=5,5,PORTRAIT\nMARGINS=50px,0,25px,0\n"
        "SAVEPAGES=page.png\n",
        [](const TClaimRun& r) {
          const QImage page = r.Picture(QStringLiteral("page_1.png"));
-         EXPECT_EQ(ClaimPixel(page, 0.48, 0.35), kReadLiPrWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(page, 0.53, 0.35), kReadLiPrBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(page, 0.6, 0.22), kReadLiPrWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(page, 0.6, 0.28), kReadLiPrBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.48, 0.35), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.53, 0.35), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.6, 0.22), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(page, 0.6, 0.28), kClaimBlue) << r.Log();
        }},
       // ---- MOSAIC ----
       {"MOSAIC",
@@ -147,12 +141,12 @@ QList<TClaim> ReadLiPrClaims() {
        "MOSAIC=3,tiles,0,0,100%,100%,1,S\nMOSAIC=4,tiles/,0,0,100%,100%\n",
        [](const TClaimRun& r) {
          // The gem lies in the folder, the coin in its sub-folder.
-         EXPECT_GT(ClaimColourCount(r.Card(1), kReadLiPrRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
          EXPECT_EQ(ClaimColourCount(r.Card(1), kReadLiPrCoin), 0) << r.Log();
          EXPECT_GT(ClaimColourCount(r.Card(2), kReadLiPrCoin), 0) << r.Log();
          EXPECT_GT(ClaimColourCount(r.Card(3), kReadLiPrCoin), 0) << r.Log();
          EXPECT_EQ(ClaimColourCount(r.Card(4), kReadLiPrCoin), 0) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(4), kReadLiPrRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(4), kClaimRed), 0) << r.Log();
        },
        {{QStringLiteral("tiles/gem.png"),
          ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-gem.png")))},
@@ -161,11 +155,11 @@ QList<TClaim> ReadLiPrClaims() {
       // ---- ORIGIN ----
       {"ORIGIN", "it holds until the end of the card: the next card draws without it",
        "CARDSIZE=4,2\nCARDS=2\nORIGIN=1,1,0.5\nRECTANGLE=1-2,0,0,0.5,0.5,#C0392B,#C0392B,0\n",
-       ClaimCardPixels({{1, 30, 40, kReadLiPrRed}, {1, 5, 10, kReadLiPrWhite}, {2, 5, 10, kReadLiPrRed}})},
+       ClaimCardPixels({{1, 30, 40, kClaimRed}, {1, 5, 10, kClaimWhite}, {2, 5, 10, kClaimRed}})},
       {"ORIGIN", "in an expression that mixes a % term with plain numbers only the % term is scaled",
        "CARDSIZE=4,2\nCARDS=1\nORIGIN=1,0,0,50,100\nRECTANGLE=1,10%+1,1,0.2,0.5,#2E86C1,#2E86C1,0\n",
        // 10% of 4 cm halved, and 1 cm: from 1.2 to 1.4 cm, not from 0.7 cm.
-       ClaimCardPixels({{1, 18, 75, kReadLiPrWhite}, {1, 32, 75, kReadLiPrBlue}, {1, 36, 75, kReadLiPrWhite}})},
+       ClaimCardPixels({{1, 18, 75, kClaimWhite}, {1, 32, 75, kClaimBlue}, {1, 36, 75, kClaimWhite}})},
       {"ORIGIN", "a position, scale or size that is no number or expression: the message",
        "CARDS=1\nORIGIN=1,0,0,50,100,xx\n", ClaimLogsParts({QStringLiteral("Invalid expression <xx>")})},
       // ---- OVERSAMPLE ----
@@ -199,19 +193,17 @@ QList<TClaim> ReadLiPrClaims() {
        ClaimCardPixels({{1, 12.5, 12.5, kReadLiPrCoin},
                         {1, 12.5, 62.5, kReadLiPrCoin},
                         {1, 37.5, 37.5, kReadLiPrCoin},
-                        {1, 37.5, 62.5, kReadLiPrWhite},
-                        {1, 62.5, 12.5, kReadLiPrWhite},
+                        {1, 37.5, 62.5, kClaimWhite},
+                        {1, 62.5, 12.5, kClaimWhite},
                         {2, 12.5, 37.5, kReadLiPrCoin},
-                        {2, 12.5, 62.5, kReadLiPrWhite},
+                        {2, 12.5, 62.5, kClaimWhite},
                         {2, 37.5, 62.5, kReadLiPrCoin},
-                        {2, 62.5, 12.5, kReadLiPrWhite}})},
+                        {2, 62.5, 12.5, kClaimWhite}})},
       {"PATTERN",
        "T leaves out the chroma-key colour, by default the picture's top-left pixel",
        "CARDS=2\nPATTERN=1,halves.png,1,0,0,100%,100%,100%,100%,0,T\nPATTERN=2,halves.png,1,0,0,100%,100%,100%,100%\n",
-       ClaimCardPixels({{1, 50, 25, kReadLiPrWhite},
-                        {1, 50, 75, kReadLiPrRed},
-                        {2, 50, 25, kReadLiPrBlue},
-                        {2, 50, 75, kReadLiPrRed}}),
+       ClaimCardPixels(
+           {{1, 50, 25, kClaimWhite}, {1, 50, 75, kClaimRed}, {2, 50, 25, kClaimBlue}, {2, 50, 75, kClaimRed}}),
        {{QStringLiteral("halves.png"), ReadLiPrHalves()}}},
       // ---- PDFMERGE / PDFMODULE ----
       {"PDFMERGE", "the result is the name of the result file; PDFMODULE's too",
@@ -226,7 +218,7 @@ QList<TClaim> ReadLiPrClaims() {
       {"places", "a frame name that several boxes share draws the directive once per box, with ° the box's number",
        "CARDS=1\n[cell]=FRAMEBOX(0,0,2,2,1,2)\nRECTANGLE=1,<cell>,#000000,#C0392B,{(°-1)*0.4}\n",
        // The first box with a thin outline, the second with one 0.4 cm wide.
-       ClaimCardPixels({{1, 7, 50, kReadLiPrRed}, {1, 57, 50, 0x000000}, {1, 75, 50, kReadLiPrRed}})},
+       ClaimCardPixels({{1, 7, 50, kClaimRed}, {1, 57, 50, 0x000000}, {1, 75, 50, kClaimRed}})},
       // ---- PLYVANE ----
       {"PLYVANE",
        "a script of this script's file name in another folder is not run either, and the line says so",
@@ -247,7 +239,7 @@ QList<TClaim> ReadLiPrClaims() {
        [](const TClaimRun& r) {
          EXPECT_EQ(ReadLiPrLines(r, QStringLiteral("lang.txt")), QStringList({"2 EN XX", "3 EN XX"})) << r.Log();
          EXPECT_EQ(r.File(QStringLiteral("out/other_1.bmp")), QByteArray("(no file)")) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("out/other_3.bmp")), 0.5, 0.5), kReadLiPrRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("out/other_3.bmp")), 0.5, 0.5), kClaimRed) << r.Log();
        },
        {{QStringLiteral("other.voz"),
          QByteArray(
@@ -281,13 +273,11 @@ QList<TClaim> ReadLiPrClaims() {
       {"POLYGON", "with an angle of 0 one corner points straight up; a polygon with a schema is not filled",
        "CARDS=2\nPOLYGON=1,0,0,100%,100%,4,0,#C0392B,#2E86C1\nPOLYGON=2,0,0,100%,100%,4,0,#C0392B,#2E86C1,0.05,,,,,,,,"
        "1\n",
-       ClaimCardPixels({{1, 50, 50, kReadLiPrBlue},
-                        {1, 50, 8, kReadLiPrBlue},
-                        {1, 15, 15, kReadLiPrWhite},
-                        {2, 50, 50, kReadLiPrWhite}})},
+       ClaimCardPixels(
+           {{1, 50, 50, kClaimBlue}, {1, 50, 8, kClaimBlue}, {1, 15, 15, kClaimWhite}, {2, 50, 50, kClaimWhite}})},
       {"POLYGON", "its size is the smaller side of the box, centred in it",
        "CARDS=1\nPOLYGON=1,0,0,100%,50%,4,0,#2E86C1\n",
-       ClaimCardPixels({{1, 50, 10, kReadLiPrBlue}, {1, 50, 40, kReadLiPrBlue}, {1, 20, 25, kReadLiPrWhite}})},
+       ClaimCardPixels({{1, 50, 10, kClaimBlue}, {1, 50, 40, kClaimBlue}, {1, 20, 25, kClaimWhite}})},
       // ---- PRINT ----
       {"PRINT", "with PRINT=2-3 only cards 2 and 3 get a card file", "CARDS=4\nPRINT=2-3\n",
        [](const TClaimRun& r) {
@@ -313,7 +303,7 @@ QString ReadLiPrGapPage(bool after, const QString& gap) {
 // The same picture on two cards, saved with a compression set by the lines
 // (%1) before the SAVE line.
 QString ReadLiPrSaved(const QString& lines) {
-  return kReadLiPrCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#1F618D#F4D03F@90\n") + lines +
+  return kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#1F618D#F4D03F@90\n") + lines +
          QStringLiteral("\nSAVE=1-2,c{§}.png\n");
 }
 
@@ -372,7 +362,7 @@ QList<TClaimGroup> ReadLiPrGroups() {
          const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
          ASSERT_FALSE(page.isNull()) << r[0].Log();
          EXPECT_TRUE(r[0].Picture(QStringLiteral("page_2.png")).isNull()) << r[0].Log();
-         EXPECT_EQ(ClaimColourCount(page, kReadLiPrRed), 0) << r[0].Log();
+         EXPECT_EQ(ClaimColourCount(page, kClaimRed), 0) << r[0].Log();
          // The block of 18.9 x 26.4 cm starts 1.05 cm across and 1.65 cm down:
          // the trim line between the first two columns lies at 7.35 cm.
          EXPECT_TRUE(ReadLiPrInkNear(page, 7.35, 0.8, 30)) << r[0].Log();
@@ -395,8 +385,7 @@ TClaimFiles ReadLiPrMedia() {
 
 TEST(ReadLiPrClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_li_pr_claims"));
-  QList<TClaim> claims = ReadLiPrClaims();
-  for (TClaim& c : claims) c.script = kReadLiPrCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadLiPrClaims());
   CheckClaims(claims, work + QStringLiteral("/one"), ReadLiPrMedia());
   CheckClaimGroups(ReadLiPrGroups(), work + QStringLiteral("/groups"), ReadLiPrMedia());
 }
@@ -404,7 +393,7 @@ TEST(ReadLiPrClaims, WhatThePagesSayBeyondTheirExamples) {
 // OVERSAMPLE: the switch /OVERSAMPLE= draws the cards as the line does.
 TEST(ReadLiPrClaims, OversampleSwitchDrawsAsTheLine) {
   const QString work = FreshScratchFolder(QStringLiteral("read_li_pr_oversample"));
-  const QString card = kReadLiPrCard + QStringLiteral("CARDS=1\nELLIPSE=1,10%,10%,80%,80%,#C0392B\n");
+  const QString card = kClaimSmallCard + QStringLiteral("CARDS=1\nELLIPSE=1,10%,10%,80%,80%,#C0392B\n");
   const TClaimRun line = RunClaimScript({QStringLiteral("line"), card + QStringLiteral("OVERSAMPLE=3\n"), {}}, work,
                                         {QStringLiteral("/CREATEPNG")});
   const TClaimRun plain = RunClaimScript({QStringLiteral("plain"), card, {}}, work, {QStringLiteral("/CREATEPNG")});
@@ -416,6 +405,6 @@ TEST(ReadLiPrClaims, OversampleSwitchDrawsAsTheLine) {
   QSet<QRgb> colours;
   for (int y = 0; y < plain.Card(1).height(); ++y)
     for (int x = 0; x < plain.Card(1).width(); ++x) colours.insert(plain.Card(1).pixel(x, y) & 0xFFFFFF);
-  EXPECT_EQ(colours, QSet<QRgb>({kReadLiPrWhite, kReadLiPrRed})) << plain.Log();
+  EXPECT_EQ(colours, QSet<QRgb>({kClaimWhite, kClaimRed})) << plain.Log();
   EXPECT_NE(plain.Card(1), line.Card(1)) << plain.Log();
 }

@@ -16,10 +16,7 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadPrSpRed = 0xC0392B;
-constexpr QRgb kReadPrSpBlue = 0x2E86C1;
 constexpr QRgb kReadPrSpYellow = 0xF1C40F;
-constexpr QRgb kReadPrSpWhite = 0xFFFFFF;
 
 // A small card without a border: 24 pixels a side.
 const QString kReadPrSpCard = QStringLiteral("CARDSIZE=2,2\nDPI=30\nBORDER=NONE\n");
@@ -210,11 +207,11 @@ QList<TClaim> ReadPrSpClaims() {
        "CARDSIZE=4,4\nDPI=50\nCARDS=2\nRECTANGLE=1,50%,0,40%,10%,#C0392B,#C0392B,0.01,90@TL\n"
        "RECTANGLE=2,10%,10%,80%,80%,#C0392B,EMPTY,0.0001\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.45, 0.2), kReadPrSpRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.7, 0.05), kReadPrSpWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.45, 0.2), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.7, 0.05), kClaimWhite) << r.Log();
          // A one-pixel frame of about 63 pixels a side.
-         EXPECT_GT(ClaimColourCount(r.Card(2), kReadPrSpRed), 200) << r.Log();
-         EXPECT_LT(ClaimColourCount(r.Card(2), kReadPrSpRed), 300) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimRed), 200) << r.Log();
+         EXPECT_LT(ClaimColourCount(r.Card(2), kClaimRed), 300) << r.Log();
        }},
       // ---- SAVELABEL ----
       {"SAVELABEL",
@@ -239,22 +236,22 @@ QList<TClaim> ReadPrSpClaims() {
        "QRCODE=2,hello,0,0,100%,100%,#1B2631#2E86C1@0,#F1C40F\n",
        [](const TClaimRun& r) {
          for (int n = 1; n <= 2; ++n) {
-           EXPECT_EQ(ClaimPixel(r.Card(n), 0.1, 0.5), kReadPrSpRed) << r.Log();
-           EXPECT_EQ(ClaimPixel(r.Card(n), 0.9, 0.5), kReadPrSpRed) << r.Log();
-           EXPECT_NE(ClaimPixel(r.Card(n), 0.5, 0.5), kReadPrSpRed) << r.Log();
+           EXPECT_EQ(ClaimPixel(r.Card(n), 0.1, 0.5), kClaimRed) << r.Log();
+           EXPECT_EQ(ClaimPixel(r.Card(n), 0.9, 0.5), kClaimRed) << r.Log();
+           EXPECT_NE(ClaimPixel(r.Card(n), 0.5, 0.5), kClaimRed) << r.Log();
          }
          EXPECT_GT(ClaimColourCount(r.Card(2), kReadPrSpYellow), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(2), kReadPrSpWhite), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kClaimWhite), 0) << r.Log();
        }},
       // ---- RHOMBUS ----
       {"RHOMBUS", "the corners touch the middles of the box's sides",
        "CARDSIZE=4,4\nDPI=50\nCARDS=1\nRHOMBUS=1,0,0,100%,100%,#C0392B\n",
-       ClaimCardPixels({{1, 50, 5, kReadPrSpRed},
-                        {1, 5, 50, kReadPrSpRed},
-                        {1, 95, 50, kReadPrSpRed},
-                        {1, 50, 95, kReadPrSpRed},
-                        {1, 10, 10, kReadPrSpWhite},
-                        {1, 90, 90, kReadPrSpWhite}})},
+       ClaimCardPixels({{1, 50, 5, kClaimRed},
+                        {1, 5, 50, kClaimRed},
+                        {1, 95, 50, kClaimRed},
+                        {1, 50, 95, kClaimRed},
+                        {1, 10, 10, kClaimWhite},
+                        {1, 90, 90, kClaimWhite}})},
       // ---- RENDER ----
       {"RENDER", "from the command line RENDER=2,3 builds and writes cards 2 and 3; a wrong range is named",
        "CARDS=4\nRENDER=2,3\nRECTANGLE=1-4,0,0,100%,100%,#C0392B\n",
@@ -270,8 +267,8 @@ QList<TClaim> ReadPrSpClaims() {
        "CARDSIZE=4,2\nCARDS=1\nRTFFILE=1,none.rtf,0,0,100%,100%,#2E86C1\nRTFFILE=1,a.rtf,0,50%,100%,50%,#2E86C1\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Missing RTF text file <none.rtf>"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.95, 0.2), kReadPrSpWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.95, 0.9), kReadPrSpBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.95, 0.2), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.95, 0.9), kClaimBlue) << r.Log();
        },
        {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
       {"RTFFILE",
@@ -279,7 +276,7 @@ QList<TClaim> ReadPrSpClaims() {
        "CARDSIZE=4,2\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\nRTFFILE=1,a.rtf,0,0,100%,100%,#2E86C1,0,T\n"
        "RTFFILE=2,a.rtf,0,0,100%,100%,#2E86C1,0,,50\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kReadPrSpRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kClaimRed) << r.Log();
          const QRgb half = ClaimPixel(r.Card(2), 0.9, 0.9);
          EXPECT_NEAR(qRed(half), (0xC0 + 0x2E) / 2, 2) << r.Log();
          EXPECT_NEAR(qBlue(half), (0x2B + 0xC1) / 2, 2) << r.Log();
@@ -290,15 +287,15 @@ QList<TClaim> ReadPrSpClaims() {
        "CARDSIZE=4,2\nCARDS=2\nRTFFILE=1-2,a.rtf|none.rtf,0,0,100%,100%,#2E86C1\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Missing RTF text file <none.rtf>"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kReadPrSpBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.9, 0.9), kReadPrSpWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.9, 0.9), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.9, 0.9), kClaimWhite) << r.Log();
        },
        {{QStringLiteral("a.rtf"), QByteArray("{\\rtf1 Hi}")}}},
       // ---- ROUNDRECT ----
       {"ROUNDRECT", "flag U draws the outline under the fill, which covers the outline's inner half",
        "CARDSIZE=4,4\nDPI=50\nCARDS=2\nROUNDRECT=1,20%,20%,60%,60%,#C0392B,#2E86C1,20%,5,5,F\n"
        "ROUNDRECT=2,20%,20%,60%,60%,#C0392B,#2E86C1,20%,5,5,FU\n",
-       ClaimCardPixels({{1, 25, 50, kReadPrSpRed}, {2, 25, 50, kReadPrSpBlue}, {2, 15, 50, kReadPrSpRed}})},
+       ClaimCardPixels({{1, 25, 50, kClaimRed}, {2, 25, 50, kClaimBlue}, {2, 15, 50, kClaimRed}})},
       // ---- SAVEPDF ----
       {"SAVEPDF",
        "flag A writes a PDF/A file, J compresses the pictures as JPEG, N leaves them uncompressed, M compresses "
@@ -355,7 +352,7 @@ QList<TClaim> ReadPrSpClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("the trim leaves nothing of the cards: they are shown whole"))) << r.Log();
          EXPECT_FALSE(r.Picture(QStringLiteral("g.png")).isNull()) << r.Log();
          const QImage filled = r.Picture(QStringLiteral("h.png"));
-         EXPECT_EQ(filled.pixel(0, 0), 0xFF000000 | kReadPrSpBlue) << r.Log();
+         EXPECT_EQ(filled.pixel(0, 0), 0xFF000000 | kClaimBlue) << r.Log();
          const QImage clear = r.Picture(QStringLiteral("g.png"));
          ASSERT_FALSE(clear.isNull()) << r.Log();
          EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0) << r.Log();
@@ -368,11 +365,11 @@ QList<TClaim> ReadPrSpClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("warning: More than 54 cards, the first 54 are shown"))) << r.Log();
          // Laid on each other, the front card is the 54th.
-         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("all.png")), 0.5, 0.5), kReadPrSpBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("all.png")), 0.5, 0.5), kClaimBlue) << r.Log();
          const QImage two = r.Picture(QStringLiteral("two.png"));
-         EXPECT_EQ(ClaimPixel(two, 0.2, 0.5), kReadPrSpBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(two, 0.8, 0.5), kReadPrSpRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(two, 0.5, 0.5), kReadPrSpRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(two, 0.2, 0.5), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(two, 0.8, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(two, 0.5, 0.5), kClaimRed) << r.Log();
        }},
       // ---- SAVESHOWCASE ----
       {"SAVESHOWCASE", "more than 54 cards are warned of", "CARDS=55\nSAVESHOWCASE=row.png\n",
@@ -456,9 +453,9 @@ QList<TClaimGroup> ReadPrSpGroups() {
         kReadPrSpCard + QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nROUNDRECT=1,0,0,4,4,#C0392B,#C0392B,0.02,0\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
-         EXPECT_EQ(ClaimColourCount(r[0].Card(1), kReadPrSpWhite), ClaimColourCount(r[1].Card(1), kReadPrSpWhite))
+         EXPECT_EQ(ClaimColourCount(r[0].Card(1), kClaimWhite), ClaimColourCount(r[1].Card(1), kClaimWhite))
              << r[0].Log() << r[1].Log();
-         EXPECT_LT(ClaimColourCount(r[0].Card(1), kReadPrSpWhite), ClaimColourCount(r[2].Card(1), kReadPrSpWhite))
+         EXPECT_LT(ClaimColourCount(r[0].Card(1), kClaimWhite), ClaimColourCount(r[2].Card(1), kClaimWhite))
              << r[2].Log();
          // A factor of 0 counts as 5.
          EXPECT_EQ(r[3].Card(1), r[0].Card(1)) << r[3].Log();
@@ -503,7 +500,7 @@ QList<TClaimGroup> ReadPrSpGroups() {
          QString places;
          for (int n = 6; n <= 20; ++n) {
            const QRgb middle = ClaimPixel(r[0].Card(n), 0.5, 0.5);
-           places += middle == 0xF5F0E1u ? u'F' : middle == 0x3E2723u ? u'B' : middle == kReadPrSpWhite ? u'.' : u'?';
+           places += middle == 0xF5F0E1u ? u'F' : middle == 0x3E2723u ? u'B' : middle == kClaimWhite ? u'.' : u'?';
          }
          EXPECT_EQ(places, QStringLiteral("FFFF.....BBB..B")) << r[0].Log();
        }},
@@ -520,8 +517,7 @@ TClaimFiles ReadPrSpMedia() {
 
 TEST(ReadPrSpClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_pr_sp_claims"));
-  QList<TClaim> claims = ReadPrSpClaims();
-  for (TClaim& c : claims) c.script = kReadPrSpCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kReadPrSpCard, ReadPrSpClaims());
   CheckClaims(claims, work + QStringLiteral("/one"));
   CheckClaimGroups(ReadPrSpGroups(), work + QStringLiteral("/groups"), ReadPrSpMedia());
 }

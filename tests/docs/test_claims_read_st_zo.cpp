@@ -16,13 +16,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-constexpr QRgb kReadStZoWhite = 0xFFFFFF;
-constexpr QRgb kReadStZoRed = 0xC0392B;
-constexpr QRgb kReadStZoBlue = 0x2E86C1;
-
-// A small card without a border: 39 pixels a side.
-const QString kReadStZoCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\n");
-
 // A blue square picture of 10 pixels, for the TRANSFORM claims.
 TClaimFiles ReadStZoFiles() {
   QImage square(10, 10, QImage::Format_RGB32);
@@ -37,7 +30,7 @@ void ReadStZoSame(const TClaimRun& r, int n, int m, bool same) {
   EXPECT_EQ(r.Card(n) == r.Card(m), same) << "cards " << n << " and " << m << "\n" << r.Log();
 }
 
-// Each script follows kReadStZoCard.
+// Each script follows kClaimSmallCard.
 QList<TClaim> ReadStZoClaims() {
   return {
       // ---- STAR ----
@@ -45,15 +38,13 @@ QList<TClaim> ReadStZoClaims() {
        "with an angle of 0 one point is straight up; the outer points lie on a circle as large as the smaller side "
        "of the box, centred in it",
        "CARDSIZE=4,2\nCARDS=1\nSTAR=1,0,0,100%,100%,5,0,40,#C0392B\n",
-       ClaimCardPixels({{1, 50, 3, kReadStZoRed},
-                        {1, 50, 50, kReadStZoRed},
-                        {1, 20, 50, kReadStZoWhite},
-                        {1, 80, 50, kReadStZoWhite}})},
+       ClaimCardPixels(
+           {{1, 50, 3, kClaimRed}, {1, 50, 50, kClaimRed}, {1, 20, 50, kClaimWhite}, {1, 80, 50, kClaimWhite}})},
       {"STAR", "a star with a schema is not filled", "CARDS=1\nSTAR=1,0,0,100%,100%,5,0,90,#C0392B,#2E86C1,0.05,0,1\n",
        [](const TClaimRun& r) {
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
-         EXPECT_GT(ClaimColourCount(r.Card(1), kReadStZoRed), 0) << r.Log();
-         EXPECT_EQ(ClaimColourCount(r.Card(1), kReadStZoBlue), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
        }},
       // ---- STORE ----
       {"STORE",
@@ -61,8 +52,8 @@ QList<TClaim> ReadStZoClaims() {
        "as an empty card",
        "CARDS=3\nSTORE=2,OFF\nRECTANGLE=1-3,0,0,100%,100%,#C0392B\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kReadStZoRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kReadStZoWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kClaimWhite) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Card 3 holds no picture: <"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("is an empty card"))) << r.Log();
        }},
@@ -77,7 +68,7 @@ QList<TClaim> ReadStZoClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Unable to load store file <"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("> : not a card store file"))) << r.Log();
          EXPECT_EQ(r.CardFiles().size(), 1) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kReadStZoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
        }},
       // ---- STORESAVE ----
       {"STORESAVE", "the store file is zipped",
@@ -116,7 +107,7 @@ QList<TClaim> ReadStZoClaims() {
        "not on the next card",
        "CARDSIZE=4,2\nCARDS=2\nFONT=Arial,8,,#000000\nHTMLFONT=body,Arial,8,,#000000\n"
        "HTMLTEXT=1,x,0,0,10%,10%,#2E86C1,0,,100,body\nTEXT=1-2,\".\",0,50%,100%,50%\n",
-       ClaimCardPixels({{1, 50, 75, kReadStZoBlue}, {1, 95, 5, kReadStZoWhite}, {2, 50, 75, kReadStZoWhite}})},
+       ClaimCardPixels({{1, 50, 75, kClaimBlue}, {1, 95, 5, kClaimWhite}, {2, 50, 75, kClaimWhite}})},
       {"TEXT", "&#44; is a comma inside the text; &#10; breaks the line, as ¶ does inside a quoted text",
        "CARDSIZE=4,2\nCARDS=5\nFONT=DejaVu Sans,14,T,#000000\nTEXT=1,\"a&#44;b\",0,0,100%,100%\n"
        "TEXT=2,\"a,b\",0,0,100%,100%\nTEXT=3,one&#10;two,0,0,100%,100%\nTEXT=4,\"one¶two\",0,0,100%,100%\n"
@@ -148,7 +139,7 @@ QList<TClaim> ReadStZoClaims() {
        "CARDSIZE=4,2\nCARDS=1\nFONT=Arial,8,,#000000,#FFFFFF\n"
        "TEXTFONT=1,\"█\",0,0,50%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,,#C0392B,#2E86C1\n"
        "TEXT=1,\"█\",50%,0,50%,100%\n",
-       ClaimCardPixels({{1, 75, 50, kReadStZoRed}, {1, 75, 5, kReadStZoBlue}})},
+       ClaimCardPixels({{1, 75, 50, kClaimRed}, {1, 75, 5, kClaimBlue}})},
       {"TEXTFONT",
        "the style letters X and Y do nothing on a TEXTFONT line, written in its style or left by a FONT line",
        "CARDSIZE=4,2\nCARDS=5\nFONT=DejaVu Sans,20,,#000000\n"
@@ -215,15 +206,15 @@ QList<TClaim> ReadStZoClaims() {
        "TRACK=3,3.5,1,0.5,1,1,#C0392B,1,1,S,0.1\n",
        [](const TClaimRun& r) {
          // The start's cross line (flag S) lies at the left on card 1, at the right on card 2.
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.125, 0.5), kReadStZoRed) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.875, 0.5), kReadStZoWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.875, 0.5), kReadStZoRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.125, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.875, 0.5), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.875, 0.5), kClaimRed) << r.Log();
          ReadStZoSame(r, 2, 3, true);
        }},
       // ---- TRANSFORM ----
       {"TRANSFORM", "the range is not tested while the deck is built: a line for card 2 acts on card 1",
        "CARDS=1\nTRANSFORM=2,0,0,100,0,100,100,50,100\nIMAGE=1,sq.png,0,0,100%,100%\n",
-       ClaimCardPixels({{1, 10, 90, kReadStZoWhite}, {1, 50, 50, kReadStZoBlue}})},
+       ClaimCardPixels({{1, 10, 90, kClaimWhite}, {1, 50, 50, kClaimBlue}})},
       {"TRANSFORM",
        "a letter that no expression uses is refused; a word of the letters A to J is read as counters, with a "
        "warning",
@@ -241,10 +232,10 @@ QList<TClaim> ReadStZoClaims() {
        "IMAGE=1,sq.png,0,0,100%,100%\nTRANSFORM=1\nIMAGE=2,sq.png,0,0,100%,100%\n"
        "TRANSFORM=3,0,0,50,0,50,100,0,100\nTRANSFORM=3\nIMAGE=3,sq.png,0,0,100%,100%\n",
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), kReadStZoBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), kReadStZoWhite) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(2), 0.75, 0.5), kReadStZoBlue) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(3), 0.75, 0.5), kReadStZoBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.75, 0.5), kClaimBlue) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.75, 0.5), kClaimBlue) << r.Log();
        }},
       // ---- TRIMSTRING ----
       {"TRIMSTRING",
@@ -280,7 +271,7 @@ QList<TClaim> ReadStZoClaims() {
          // Where the red cell ends along the middle row.
          const auto redEnd = [](const QImage& card) {
            int x = 0;
-           while (x < card.width() && (card.pixel(x, card.height() / 2) & 0xFFFFFF) == kReadStZoRed) ++x;
+           while (x < card.width() && (card.pixel(x, card.height() / 2) & 0xFFFFFF) == kClaimRed) ++x;
            return x;
          };
          EXPECT_LT(redEnd(r.Card(1)), redEnd(r.Card(2))) << r.Log();
@@ -294,8 +285,7 @@ QList<TClaim> ReadStZoClaims() {
 
 TEST(ReadStZoClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("read_st_zo_claims"));
-  QList<TClaim> claims = ReadStZoClaims();
-  for (TClaim& c : claims) c.script = kReadStZoCard + c.script;
+  QList<TClaim> claims = ClaimsAfter(kClaimSmallCard, ReadStZoClaims());
   CheckClaims(claims, work, ReadStZoFiles());
 }
 
