@@ -306,6 +306,26 @@ TEST(E2eReportedMistakes, UnknownFontFamilyKeepsTheLinesOtherValues) {
   }
 }
 
+// A file PDFPAGES cannot read as a PDF counts 0 pages and is warned of at its
+// line, naming the file; the PDF library's own complaints, which name no
+// file, stay off standard error.
+TEST(E2eReportedMistakes, AnUnreadablePdfIsNamedAtItsLine) {
+  const QString script =
+      WriteDeck(QStringLiteral("badpdf"), kHead + "[pages]=PDFPAGES(rules.pdf)\nLOG=1,,pages [pages]\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  WriteFile(folder + QStringLiteral("/rules.pdf"), "%PDF-1.4 no objects, no cross-reference table\n");
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+  EXPECT_EQ(run.exitCode, 0) << Dump(run).toStdString();
+  const QStringList lines = Diagnostics(run);
+  ASSERT_FALSE(lines.isEmpty()) << Dump(run).toStdString();
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.startsWith(QStringLiteral("deck.voz:6: warning: PDF file not readable <")) &&
+                line.endsWith(QStringLiteral("rules.pdf>")))
+        << line.toStdString();
+  EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Error:"))) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("\npages 0\n"))) << run.stdErr.toStdString();
+}
+
 // A string function given a linked field works on each card's own value:
 // every card's value is trimmed whole, and the other string functions keep
 // each card's value apart as well.

@@ -56,7 +56,7 @@ struct TVectorKit {
   // The drawing as premultiplied ARGB32 (the caller divides the alpha out,
   // ToArgb32); the picture's size is checked by the caller.
   bool (*RenderSvg)(const QByteArray& data, const TSvgDrawing& drawing, QImage& out, QString* error);
-  // Pages of a PDF file; 0 when it cannot be read. No time limit.
+  // Pages of a PDF file; -1 when it cannot be read. No time limit.
   int (*PdfFilePageCount)(const QString& file);
   // RenderPdfPage without its time limit.
   QImage (*RenderPdfPage)(const QByteArray& data, int page, int dpi, QString* error);

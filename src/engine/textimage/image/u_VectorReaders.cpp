@@ -189,7 +189,8 @@ int PdfFilePageCount(const QString& file, QString* error) {
   const std::optional<int> pages =
       RunWithTimeLimit(kPdfTimeLimitMs, [kit, file]() { return kit->PdfFilePageCount(file); });
   if (!pages) SetError(error, QStringLiteral("PDF file did not load in time <") + file + u'>');
-  return pages.value_or(0);
+  if (pages && *pages < 0) SetError(error, QStringLiteral("Warning: PDF file not readable <") + file + u'>');
+  return std::max(pages.value_or(0), 0);
 }
 
 QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {

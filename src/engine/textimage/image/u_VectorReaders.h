@@ -59,7 +59,7 @@ bool RenderSvgPart(const QByteArray& data, const TSvgPart& part, int width, int 
 inline constexpr int kPdfTimeLimitMs = 30 * 1000;
 
 // Pages of a PDF file; 0 when it cannot be read, with the reason in `error`
-// where it did not load in time or the reader could not be loaded.
+// (a warning naming the file where it is no readable PDF).
 int PdfFilePageCount(const QString& file, QString* error = nullptr);
 // Page `page` (from 1) at `dpi` dots per inch on white, RGB32; null on
 // failure, also when the page is not drawn within the time limit.

@@ -262,9 +262,10 @@ bool KitSvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& 
   return true;
 }
 
+// -1 for a file the kit cannot read.
 int KitPdfFilePageCount(const QString& file) {
   const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
-  return doc && !doc->isLocked() ? doc->numPages() : 0;
+  return doc && !doc->isLocked() ? doc->numPages() : -1;
 }
 
 QImage KitRenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
@@ -309,5 +310,9 @@ constexpr TVectorKit kKit{KitSvgSize,   KitSvgDeclaredSize,  KitSvgPartBounds,
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const TVectorKit* PlyvaneVectorKit() {
+  // The PDF library would write what it finds wrong in a file to standard
+  // error, without the file's name: the build says it, naming the file.
+  static const bool quiet = (Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()), true);
+  (void)quiet;
   return &kKit;
 }
