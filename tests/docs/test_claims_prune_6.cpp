@@ -24,6 +24,32 @@ bool Prune6Near(QRgb a, QRgb b, int by) {
   return qAbs(qRed(a) - qRed(b)) <= by && qAbs(qGreen(a) - qGreen(b)) <= by && qAbs(qBlue(a) - qBlue(b)) <= by;
 }
 
+// Whether the part of a card given in fractions of its size holds dark ink.
+bool Prune6InkIn(const QImage& card, double x0, double y0, double x1, double y1) {
+  for (int y = int(y0 * card.height()); y < int(y1 * card.height()); ++y)
+    for (int x = int(x0 * card.width()); x < int(x1 * card.width()); ++x)
+      if (qGray(card.pixel(x, y)) < 100) return true;
+  return false;
+}
+
+// A word at the top left of the box: cards 1 to 3 draw it plain, mirrored
+// by H and mirrored by V; the ink then lies in the left or right half, the
+// top or bottom half.
+void Prune6Mirrors(const TClaimRun& r) {
+  struct {
+    int card;
+    bool left, top;
+  } const cases[] = {{1, true, true}, {2, false, true}, {3, true, false}};
+  for (const auto& c : cases) {
+    const QImage card = r.Card(c.card);
+    ASSERT_FALSE(card.isNull()) << r.Log();
+    EXPECT_EQ(Prune6InkIn(card, 0, 0, 0.5, 1), c.left) << c.card << r.Log();
+    EXPECT_EQ(Prune6InkIn(card, 0.5, 0, 1, 1), !c.left) << c.card << r.Log();
+    EXPECT_EQ(Prune6InkIn(card, 0, 0, 1, 0.5), c.top) << c.card << r.Log();
+    EXPECT_EQ(Prune6InkIn(card, 0, 0.5, 1, 1), !c.top) << c.card << r.Log();
+  }
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune6Claims() {
   return {
@@ -60,6 +86,17 @@ QList<TClaim> Prune6Claims() {
          const QRgb middle = ClaimPixel(r.Card(1), 0.9, 0.9);
          EXPECT_TRUE(Prune6Near(middle, kPrune6Between, 4)) << std::hex << middle << r.Log();
        }},
+      {"RTFTEXT", "flag H mirrors the box horizontally, V vertically",
+       "CARDSIZE=4,2\nCARDS=3\nRTFTEXT=1,\"{\\rtf1\\fs40 WW}\",0,0,100%,100%,#FFFFFF\n"
+       "RTFTEXT=2,\"{\\rtf1\\fs40 WW}\",0,0,100%,100%,#FFFFFF,0,H\n"
+       "RTFTEXT=3,\"{\\rtf1\\fs40 WW}\",0,0,100%,100%,#FFFFFF,0,V\n",
+       Prune6Mirrors},
+      {"RTFFILE",
+       "flag H mirrors the box horizontally, V vertically",
+       "CARDSIZE=4,2\nCARDS=3\nRTFFILE=1,w.rtf,0,0,100%,100%,#FFFFFF\nRTFFILE=2,w.rtf,0,0,100%,100%,#FFFFFF,0,H\n"
+       "RTFFILE=3,w.rtf,0,0,100%,100%,#FFFFFF,0,V\n",
+       Prune6Mirrors,
+       {{QStringLiteral("w.rtf"), QByteArray("{\\rtf1\\fs40 WW}")}}},
       // ---- SAVE ----
       // The card's top half is red: turned a quarter clockwise (R) it is on
       // the right, turned three quarters (L) on the left.
