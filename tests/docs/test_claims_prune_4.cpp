@@ -46,6 +46,25 @@ QList<TClaim> Prune4Claims() {
        "[c]=JOINIF(a|b|c,1|2|3,<=,2,T,F)\n[d]=JOINIF(a|b|c,1|2|3,>=,2,T,F)\nLOG=1-3,,Card {§}: [a] [b] [c] [d]\n",
        ClaimLogsLines({QStringLiteral("Card 1: aF aT aT aF"), QStringLiteral("Card 2: bT bF bT bT"),
                        QStringLiteral("Card 3: cF cT cF cT")})},
+      // ---- LABELRANGE ----
+      {"LABELRANGE", "== is equal, <= holds on the equal item too and < does not",
+       "CARDS=3\n[a]=LABELRANGE(1|2|3,==2)\n[b]=LABELRANGE(1|2|3,<=2)\n[c]=LABELRANGE(1|2|3,<2)\n"
+       "LOG=1,,eq [a]\nLOG=1,,le [b]\nLOG=1,,lt [c]\n",
+       ClaimLogsLines({QStringLiteral("eq 2"), QStringLiteral("le 1,2"), QStringLiteral("lt 1")})},
+      // ---- labels ----
+      {"labels", "a label's name may hold -, . and blanks besides letters, digits and _",
+       "CARDS=1\n[a-b]=x\n[c d]=y\n[e.f]=z\n[g_1]=w\nLOG=1,,names [a-b] [c d] [e.f] [g_1]\n",
+       ClaimLogsLines({QStringLiteral("names x y z w")})},
+      {"labels", "a label may hold a position or a part of an expression",
+       "CARDS=1\n[p]=50%\n[e]=1+\nRECTANGLE=1,[p],0,50%,100%,#C0392B,#C0392B\nLOG=1,,sum {[e]2}\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("sum 3")})(r);
+         ClaimCardPixels({{1, 25, 50, kClaimWhite}, {1, 75, 50, kClaimRed}})(r);
+       }},
+      // ---- LABELSTRING ----
+      {"LABELSTRING", "a number that is not whole, such as 1.5, is a wrong function",
+       "CARDS=1\n[s]=LABELSTRING(a|b|c,1.5)\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <LABELSTRING(sequence{, number})> : a|b|c,1.5")})},
   };
 }
 
