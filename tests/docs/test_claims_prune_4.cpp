@@ -42,6 +42,27 @@ QByteArray Prune4Halves(bool across) {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune4Claims() {
   return {
+      // ---- ICON, ICONS ----
+      {"ICON", "a picture missing when the script is checked is made a placeholder, which ICONS draws",
+       "CARDS=1\nICON=1,C,gone.png\nICONS=1,C,0,0,100%,100%,1,1\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Create placeholder image for file <gone.png>"))) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
+       }},
+      {"ICONS",
+       "a cell size below 0 is refused as one of 0 is",
+       "CARDS=1\nICON=1,C,red.png\nICONS=1,C,0,0,100%,100%,-1,1\n",
+       ClaimLogsParts({QStringLiteral("The icon width/height must be greater than zero")}),
+       {{QStringLiteral("red.png"), Prune4Halves(true)}}},
+      {"ICONS",
+       "a key length of 0 or less, and one that is not whole, are refused",
+       "CARDS=1\nICON=1,C,red.png\nICONS=1,CC,0,0,100%,100%,1,1,0,,CENTER,CENTER,100,0\n"
+       "ICONS=1,CC,0,0,100%,100%,1,1,0,,CENTER,CENTER,100,-1\nICONS=1,CC,0,0,100%,100%,1,1,0,,CENTER,CENTER,100,1.5\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid key length <1.5>")})(r);
+         EXPECT_EQ(r.log.filter(QStringLiteral("The icon key length must be at least 1")).size(), 2) << r.Log();
+       },
+       {{QStringLiteral("red.png"), Prune4Halves(true)}}},
       // ---- IMAGE ----
       {"IMAGE",
        "the angle turns the picture clockwise: its left half comes on top",
