@@ -75,6 +75,11 @@ QList<TClaim> Prune4Claims() {
        "CARDS=1\nIMAGE=1,down.png,0,0,100%,100%,0,,100,,,0,0,100%,50%,50,-50\n",
        ClaimCardPixels({{1, 50, 3, kClaimRed}, {1, 50, 97, kClaimBlue}}),
        {{QStringLiteral("down.png"), Prune4Halves(false)}}},
+      // ---- INDEX ----
+      // The second "a" of banana is at 4, the last at 6.
+      {"INDEX", "a number that is not whole counts as 1, a negative one too",
+       "CARDS=1\n[p]=INDEX(a,banana,2.5)\n[q]=INDEX(a,banana,-1.5)\nLOG=1,,index [p] [q]\n",
+       ClaimLogsLines({QStringLiteral("index 2 2")})},
       // ---- INFOSHEETS, INFOFIELDS ----
       {"INFOSHEETS", "an ODS and an XLS workbook are listed as the file, ! and the sheet",
        "CARDS=1\n[o]=INFOSHEETS(deck.ods)\n[x]=INFOSHEETS(deck.xls)\nLOG=1,,sheets <[o]> <[x]>\n",
@@ -105,6 +110,8 @@ QList<TClaim> Prune4Claims() {
              {QStringLiteral("eq 2"), QStringLiteral("le 1"), QStringLiteral("le 2"), QStringLiteral("lt 1")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("le 3"))) << r.Log();
        }},
+      {"LABELRANGE", "an offset that is not whole counts as 0",
+       "CARDS=3\n[r]=LABELRANGE(1|2|3,2,1.5)\nLOG=1,,offset [r]\n", ClaimLogsLines({QStringLiteral("offset 2")})},
       // ---- labels ----
       {"labels", "a label's name may hold -, . and blanks besides letters, digits and _",
        "CARDS=1\n[a-b]=x\n[c d]=y\n[e.f]=z\n[g_1]=w\nLOG=1,,names [a-b] [c d] [e.f] [g_1]\n",
