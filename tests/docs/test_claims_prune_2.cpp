@@ -13,6 +13,11 @@ namespace {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune2Claims() {
   return {
+      // ---- DUPLEX and FOLD ----
+      {"DUPLEX and FOLD", "a range that cannot be read, or an empty one, is reported",
+       "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nDUPLEX=1-x,3\nFOLD=,3,1,VA\nFOLD=1-y,3,1,VA\n",
+       ClaimLogsParts({QStringLiteral("Wrong range <1-x>"), QStringLiteral("Invalid empty range"),
+                       QStringLiteral("Wrong range <1-y>")})},
       // ---- ENDIF ----
       {"ENDIF", "blocks may be nested, and the lines after ENDIF are used on every card again",
        "CARDS=2\n[k]=a|b\nIF=[k]=a\nIF=1=1\nLOG=1-2,,in{§}\nENDIF\nENDIF\nLOG=1-2,,after{§}\n",
