@@ -13,6 +13,32 @@ namespace {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune2Claims() {
   return {
+      // ---- DISPLAY ----
+      {"DISPLAY", "a range lays its cards on the sheet in its order, in place of first to last card",
+       "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#C0392B|#2E86C1|#1E8449,#C0392B|#2E86C1|#1E8449\n"
+       "DISPLAY=s.png,1,3,2x1,\"3,1\"\n",
+       [](const TClaimRun& r) {
+         const QImage sheet = r.Picture(QStringLiteral("s.png"));
+         EXPECT_EQ(ClaimPixel(sheet, 0.25, 0.5), kClaimGreen) << r.Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.75, 0.5), kClaimRed) << r.Log();
+       }},
+      // ---- DOWNLOAD ----
+      {"DOWNLOAD", "a run without a window fetches nothing, and says so",
+       "CARDS=1\nDOWNLOAD=http://127.0.0.1:9/x.png,x.png\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("DOWNLOAD refused: <http://127.0.0.1:9/x.png> was not fetched")})(r);
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("x.png"))) << r.Log();
+       }},
+      // ---- DUPLEX ----
+      {"DUPLEX", "a back range pairs its cards in order with the fronts: each back is added once",
+       "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#C0392B|#2E86C1|#1E8449|#F1C40F,"
+       "#C0392B|#2E86C1|#1E8449|#F1C40F\nDUPLEX=1-2,3-4\n",
+       [](const TClaimRun& r) {
+         QList<QRgb> added;
+         for (const QImage& card : r.Cards().mid(4)) added << ClaimPixel(card, 0.5, 0.5);
+         EXPECT_EQ(added.count(kClaimGreen), 1) << r.Log();
+         EXPECT_EQ(added.count(QRgb(0xF1C40F)), 1) << r.Log();
+       }},
       // ---- DUPLEX and FOLD ----
       {"DUPLEX and FOLD", "a range that cannot be read, or an empty one, is reported",
        "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nDUPLEX=1-x,3\nFOLD=,3,1,VA\nFOLD=1-y,3,1,VA\n",
