@@ -67,6 +67,15 @@ QList<TClaim> Prune2Claims() {
          ClaimLogsLines({QStringLiteral("eqeq"), QStringLiteral("or"), QStringLiteral("seq2"), QStringLiteral("brace")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("seq1"))) << r.Log();
        }},
+      // ---- FRAMEBOX ----
+      {"FRAMEBOX",
+       "L names by letters, E by column letter and row number; . and - separate column and row; C without a "
+       "separator pads both",
+       "CARDS=1\n[l]=FRAMEBOX(0,0,2,1,1,1,L)\n[e]=FRAMEBOX(0,0,2,2,1,1,E)\n[d]=FRAMEBOX(0,0,2,2,1,1,C.)\n"
+       "[h]=FRAMEBOX(0,0,2,2,1,1,C-)\n[c]=FRAMEBOX(0,0,10,10,1,1,C)\n[l2]=COOFRAME(lB)\n[e2]=COOFRAME(eB1)\n"
+       "[d2]=COOFRAME(d1.2)\n[h2]=COOFRAME(h2-1)\n[c2]=COOFRAME(c0102)\n"
+       "LOG=1,,\"[l2] / [e2] / [d2] / [h2] / [c2]\"\n",
+       ClaimLogsLines({QStringLiteral("1,0,1,1 / 1,0,1,1 / 0,1,1,1 / 1,0,1,1 / 0,1,1,1")})},
   };
 }
 
