@@ -40,10 +40,12 @@ QList<TClaim> Prune2Claims() {
          EXPECT_EQ(added.count(QRgb(0xF1C40F)), 1) << r.Log();
        }},
       // ---- DUPLEX and FOLD ----
-      {"DUPLEX and FOLD", "a range that cannot be read, or an empty one, is reported",
-       "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nDUPLEX=1-x,3\nFOLD=,3,1,VA\nFOLD=1-y,3,1,VA\n",
-       ClaimLogsParts({QStringLiteral("Wrong range <1-x>"), QStringLiteral("Invalid empty range"),
-                       QStringLiteral("Wrong range <1-y>")})},
+      {"DUPLEX", "a range that cannot be read is reported", "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nDUPLEX=1-x,3\n",
+       ClaimLogsParts({QStringLiteral("Wrong range <1-x>")})},
+      {"FOLD", "an empty range is reported", "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nFOLD=,3,1,VA\n",
+       ClaimLogsParts({QStringLiteral("Invalid empty range")})},
+      {"FOLD", "a range that cannot be read is reported", "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nFOLD=1-y,3,1,VA\n",
+       ClaimLogsParts({QStringLiteral("Wrong range <1-y>")})},
       // ---- ENDIF ----
       {"ENDIF", "blocks may be nested, and the lines after ENDIF are used on every card again",
        "CARDS=2\n[k]=a|b\nIF=[k]=a\nIF=1=1\nLOG=1-2,,in{§}\nENDIF\nENDIF\nLOG=1-2,,after{§}\n",
@@ -60,11 +62,13 @@ QList<TClaim> Prune2Claims() {
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("in2"))) << r.Log();
        }},
       // ---- ELSEIF ----
-      {"ELSEIF", "== is equal, _OR_ combines comparisons, a sequence gives each card its own item, and braces hold expressions",
+      {"ELSEIF",
+       "== is equal, _OR_ combines comparisons, a sequence gives each card its own item, and braces hold expressions",
        "CARDS=2\nIF=1=2\nELSEIF=3==3\nLOG=1,,eqeq\nENDIF\nIF=1=2\nELSEIF=(1=2)_OR_(2=2)\nLOG=1,,or\nENDIF\n"
        "IF=1=2\nELSEIF=a|b=b\nLOG=1-2,,seq{§}\nENDIF\nIF=1=2\nELSEIF={1+1}=2\nLOG=1,,brace\nENDIF\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("eqeq"), QStringLiteral("or"), QStringLiteral("seq2"), QStringLiteral("brace")})(r);
+         ClaimLogsLines(
+             {QStringLiteral("eqeq"), QStringLiteral("or"), QStringLiteral("seq2"), QStringLiteral("brace")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("seq1"))) << r.Log();
        }},
       // ---- FRAMEBOX ----
