@@ -71,6 +71,21 @@ QList<TClaim> Prune2Claims() {
              {QStringLiteral("eqeq"), QStringLiteral("or"), QStringLiteral("seq2"), QStringLiteral("brace")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("seq1"))) << r.Log();
        }},
+      // ---- FRAMEBEZIER ----
+      {"FRAMEBEZIER",
+       "AUTO spreads the number's frames as the schema of evenly spaced percentages does, the first and last on "
+       "the curve's ends",
+       "CARDS=1\n[x]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,3,100,AUTO)\n"
+       "[y]=FRAMEBEZIER(0,0,0,0,4,0,4,0,1,1,3,100,0-50-100)\n[x1]=COOFRAME(x1)\n[x2]=COOFRAME(x2)\n"
+       "[x3]=COOFRAME(x3)\n[y2]=COOFRAME(y2)\nLOG=1,,\"auto [x1] / [x2] / [x3]\"\nLOG=1,,\"middle [y2]\"\n",
+       [](const TClaimRun& r) {
+         const QStringList frames =
+             r.log.filter(QStringLiteral("auto ")).value(0).section(u' ', 1).split(QStringLiteral(" / "));
+         ASSERT_EQ(frames.size(), 3) << r.Log();
+         EXPECT_EQ(frames[0], QStringLiteral("-0.5,-0.5,1,1")) << r.Log();
+         EXPECT_EQ(frames[2], QStringLiteral("3.5,-0.5,1,1")) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("middle ") + frames[1])) << r.Log();
+       }},
       // ---- FRAMEBOX ----
       {"FRAMEBOX",
        "L names by letters, E by column letter and row number; . and - separate column and row; C without a "
