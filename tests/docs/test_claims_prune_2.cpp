@@ -13,6 +13,10 @@ namespace {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune2Claims() {
   return {
+      // ---- DICE ----
+      {"DICE", "Y in a face stands for default2, X for default1",
+       "CARDS=1\nDICE=1,A,Y,1,+,1,5\nDICE=1,B,X,1,+,4,5\nLOG=1,,v {A} w {B}\n",
+       ClaimLogsLines({QStringLiteral("v 5 w 4")})},
       // ---- DISPLAY ----
       {"DISPLAY", "a range lays its cards on the sheet in its order, in place of first to last card",
        "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#C0392B|#2E86C1|#1E8449,#C0392B|#2E86C1|#1E8449\n"
