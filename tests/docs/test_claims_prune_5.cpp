@@ -4,8 +4,10 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <functional>
 
 #include "ClaimScripts.h"
@@ -31,6 +33,38 @@ const QString kPrune5Page = QStringLiteral("CARDS=1\nPAGE=5,5,PORTRAIT\nPAGEIMAG
 // The colour at a point of the run's first page picture, in fractions.
 QRgb Prune5PageAt(const TClaimRun& r, double fx, double fy) {
   return ClaimPixel(r.Picture(QStringLiteral("page_1.png")), fx, fy);
+}
+
+// A picture of 8 by 8 pixels, its left half red and its right half blue,
+// in the format given ("BMP", or "PNG" with an alpha channel).
+QByteArray Prune5Halves(const char* format) {
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(QColor(0xFF, 0, 0));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) image.setPixel(x, y, qRgb(0, 0, 0xFF));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+// A red square picture 1 cm wide at its own resolution (254 dots per inch).
+QByteArray Prune5RedTile() {
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(QColor(0xC0, 0x39, 0x2B));
+  image.setDotsPerMeterX(10000);
+  image.setDotsPerMeterY(10000);
+  return ClaimPngBytes(image);
+}
+
+// How many colours card n of the run holds.
+int Prune5Colours(const TClaimRun& r, int n) {
+  const QImage card = r.Card(n);
+  QSet<QRgb> colours;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x) colours.insert(card.pixel(x, y) & 0xFFFFFF);
+  return int(colours.size());
 }
 
 QList<TClaim> Prune5Claims() {
@@ -59,6 +93,13 @@ QList<TClaim> Prune5Claims() {
        "LINKSORT=Name\nLINK\nName\nbeta\nalpha\ngamma\nENDLINK\nLOG=1-3,,Then {§}: [Name]\n",
        ClaimLogsLines({QStringLiteral("First 1: beta"), QStringLiteral("Then 1: gamma"), QStringLiteral("Then 2: beta"),
                        QStringLiteral("Then 3: alpha")})},
+      // ---- MOSAIC ----
+      {"MOSAIC",
+       "V mirrors the layout vertically: a picture placed at the area's top ends at its bottom",
+       "CARDS=2\nMOSAIC=1,tiles/,0,0,2,2\nMOSAIC=2,tiles/,0,0,2,2,1,V\n",
+       ClaimCardPixels(
+           {{1, 25, 25, kClaimRed}, {1, 25, 75, kClaimWhite}, {2, 25, 25, kClaimWhite}, {2, 25, 75, kClaimRed}}),
+       {{QStringLiteral("tiles/red.png"), Prune5RedTile()}}},
       // ---- ORIGIN ----
       {"ORIGIN", "it holds until another ORIGIN line, which replaces it: the shifts do not add up",
        "CARDS=1\nORIGIN=1,1,0\nORIGIN=1,0.5,0\nRECTANGLE=1,0,0,0.5,0.5,#C0392B,#C0392B,0\n",
@@ -77,6 +118,26 @@ QList<TClaim> Prune5Claims() {
        kPrune5Page.arg(QStringLiteral("whole.png")),
        [](const TClaimRun& r) { EXPECT_EQ(Prune5PageAt(r, 0.05, 0.95), kClaimWhite) << r.Log(); },
        {{QStringLiteral("whole.png"), Prune5BluePng(false)}}},
+      // ---- PATTERN ----
+      {"PATTERN",
+       "A smooths the picture once; a picture drawn with its PNG transparency is not smoothed",
+       "CARDS=4\nPATTERN=1,halves.bmp,1,0,0,2,2,2,2,0,A\nPATTERN=2,halves.bmp,1,0,0,2,2,2,2\n"
+       "PATTERN=3,halves.png,1,0,0,2,2,2,2,0,NA\nPATTERN=4,halves.png,1,0,0,2,2,2,2,0,N\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_LT(ClaimColourCount(r.Card(1), 0xFF0000), ClaimColourCount(r.Card(2), 0xFF0000)) << r.Log();
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+       },
+       {{QStringLiteral("halves.bmp"), Prune5Halves("BMP")}, {QStringLiteral("halves.png"), Prune5Halves("PNG")}}},
+      // ---- PIE and POLY ----
+      {"PIE, POLY", "a colour name and a gradient are taken as outline and fill colours",
+       "CARDS=3\nPIE=1,0,0,100%,100%,0,0,red\nPIE=2,0,0,100%,100%,0,0,#C0392B,#C0392B#2E86C1@90\n"
+       "POLY=3,0,0\nPOLY=3,2,0\nPOLY=3,2,2\nPOLY=3,0,2,#000000,#C0392B#2E86C1@90\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0xFF0000u) << r.Log();
+         EXPECT_GT(Prune5Colours(r, 2), 10) << r.Log();
+         EXPECT_GT(Prune5Colours(r, 3), 10) << r.Log();
+       }},
       // ---- PDFMERGE ----
       {"PDFMERGE", "the merge is made after the build: it takes the pages of the deck's own PDF",
        "CARDS=2\nPAGE=2.2,2.2,PORTRAIT\nMARGINS=0.1,0.1,0.1,0.1\n"
