@@ -36,12 +36,13 @@ QRgb Prune5PageAt(const TClaimRun& r, double fx, double fy) {
 }
 
 // A picture of 8 by 8 pixels, its left half red and its right half blue,
-// in the format given ("BMP", or "PNG" with an alpha channel).
+// in the format given: "BMP", or "PNG" with its top left pixel transparent.
 QByteArray Prune5Halves(const char* format) {
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(QColor(0xFF, 0, 0));
   for (int y = 0; y < 8; ++y)
     for (int x = 4; x < 8; ++x) image.setPixel(x, y, qRgb(0, 0, 0xFF));
+  if (QByteArray(format) == "PNG") image.setPixel(0, 0, qRgba(0, 0, 0, 0));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
