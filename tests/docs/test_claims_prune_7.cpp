@@ -1,13 +1,15 @@
 // What the pages of TEXT, TEXTFONT, TEXTLIMIT and ZOOM say beyond their
 // examples, checked against the program: the vertical alignments, the
-// outline width and the height factor of a text, the weights and the system
-// families of a TEXTFONT line, the text box a TEXTFONT line leaves to
-// TEXTLIMIT, and the scales ZOOM ignores. Each sentence is a small script,
+// outline width and the height factor of a text, the size in per cent, the
+// weights, the system families and the styles N, O and V of a TEXTFONT line,
+// the text box a TEXTFONT line leaves to TEXTLIMIT, and the scales ZOOM
+// ignores. Each sentence is a small script,
 // all of them built in one run of the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -76,6 +78,16 @@ void Prune7ExpectAligned(const TClaimRun& r) {
   EXPECT_EQ(r.Card(7), r.Card(4)) << "WORDWRAP draws as WWTOP";
 }
 
+// The smallest rectangle that holds every pixel of the card that is not
+// the red of its background.
+QRect Prune7Ink(const QImage& card) {
+  QRect ink;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x)
+      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimRed) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
 // Card n drawn as card m is, or not.
 void Prune7Same(const TClaimRun& r, int n, int m, bool same) {
   ASSERT_FALSE(r.Card(n).isNull() || r.Card(m).isNull()) << r.Log();
@@ -115,9 +127,25 @@ QString Prune7Family(const char* family, const char* style) {
                                .arg(QLatin1String(family), QLatin1String(style));
 }
 
+// A TEXTFONT line of a size on a card one inch high.
+QString Prune7Size(const char* size) {
+  return QStringLiteral(
+             "CARDSIZE=1in,1in\nDPI=50\nBORDER=NONE\nCARDS=1\n"
+             "TEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,%1,T,#000000\n")
+      .arg(QLatin1String(size));
+}
+
 QList<TClaimGroup> Prune7Groups() {
   return {
       Prune7Zooms(),
+      {"TEXTFONT",
+       "a size in % is that share of the card's height at 96 pixels an inch in points: 50% of one inch is 48 points",
+       {Prune7Size("50%"), Prune7Size("48"), Prune7Size("36")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << r[0].Log();
+       }},
       {"TEXTFONT",
        "Sans and Monospace are the system's families; a weight follows the style letters after a colon, and a "
        "family without that weight draws with its nearest one",
@@ -173,6 +201,32 @@ QList<TClaim> Prune7Claims() {
        [](const TClaimRun& r) {
          Prune7Same(r, 1, 2, true);
          Prune7Same(r, 2, 3, false);
+       }},
+      {"TEXTFONT",
+       "N: the text runs over the edges of its box; O: the letters are holes in the background box; V: one letter "
+       "under the other",
+       QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=5\n"
+                      "RECTANGLE=1-5,0,0,100%,100%,#C0392B,#C0392B,0\n"
+                      "TEXTFONT=1,WWWWWWWW,0,0,25%,100%,LEFT,CENTER,0,100,DejaVu Sans,30,T,#000000\n"
+                      "TEXTFONT=2,WWWWWWWW,0,0,25%,100%,LEFT,CENTER,0,100,DejaVu Sans,30,TN,#000000\n"
+                      "TEXTFONT=3,\"█\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,40,O,#000000,#2E86C1\n"
+                      "TEXTFONT=4,ab,0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,TV,#000000\n"
+                      "TEXTFONT=5,ab,0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,20,T,#000000\n"),
+       [](const TClaimRun& r) {
+         // Past the box, a quarter of the card wide: nothing without N.
+         for (int n : {1, 2}) {
+           const QImage card = r.Card(n);
+           ASSERT_FALSE(card.isNull()) << r.Log();
+           int past = 0;
+           for (int y = 0; y < card.height(); ++y)
+             for (int x = card.width() / 4 + 2; x < card.width(); ++x)
+               past += (card.pixel(x, y) & 0xFFFFFF) != kClaimRed;
+           EXPECT_EQ(past > 0, n == 2) << "card " << n << r.Log();
+         }
+         ClaimCardPixels({{3, 50, 50, kClaimRed}, {3, 3, 3, kClaimBlue}})(r);
+         const QRect upright = Prune7Ink(r.Card(5)), stacked = Prune7Ink(r.Card(4));
+         EXPECT_GT(upright.width(), upright.height()) << r.Log();
+         EXPECT_GT(stacked.height(), stacked.width()) << r.Log();
        }},
       // ---- TEXTLIMIT ----
       // The same words in the same font and box: a TEXTFONT line sets the
