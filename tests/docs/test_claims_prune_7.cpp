@@ -1,6 +1,6 @@
 // What the pages of TEXT, TEXTFONT, TEXTLIMIT and ZOOM say beyond their
 // examples, checked against the program: the vertical alignments, the
-// outline width and the height factor of a text, the size in per cent, the
+// outline width and the width and height factors of a text, the size in per cent, the
 // weights, the system families and the styles N, O and V of a TEXTFONT line,
 // the text box a TEXTFONT line leaves to TEXTLIMIT, and the scales ZOOM
 // ignores. Each sentence is a small script,
@@ -183,6 +183,15 @@ QList<TClaim> Prune7Claims() {
        [](const TClaimRun& r) {
          Prune7Same(r, 1, 2, true);
          Prune7Same(r, 2, 3, false);
+       }},
+      {"TEXT", "a width factor below 100 narrows the text, above 100 widens it",
+       wide + QStringLiteral("RECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\nFONT=DejaVu Sans,20,T,#000000\n"
+                             "TEXT=1-3,Wide,0,0,100%,100%,CENTER,CENTER,0,100,,,,50|100|150\n"),
+       [](const TClaimRun& r) {
+         const int narrow = Prune7Ink(r.Card(1)).width(), plain = Prune7Ink(r.Card(2)).width(),
+                   widened = Prune7Ink(r.Card(3)).width();
+         EXPECT_LT(narrow, plain) << r.Log();
+         EXPECT_GT(widened, plain) << r.Log();
        }},
       // ---- TEXTFONT ----
       {"TEXTFONT",
