@@ -1,10 +1,10 @@
 // What the pages of TEXT, TEXTFONT, TEXTLIMIT and ZOOM say beyond their
 // examples, checked against the program: the vertical alignments, the
-// outline width and the width and height factors of a text, the size in per cent, the
-// weights, the system families and the styles N, O and V of a TEXTFONT line,
-// the text box a TEXTFONT line leaves to TEXTLIMIT, and the scales ZOOM
-// ignores. Each sentence is a small script,
-// all of them built in one run of the program.
+// outline width and the width and height factors of a text, the size in per
+// cent, the weights, the system families and the styles N, O and V of a
+// TEXTFONT line, the text box a TEXTFONT line leaves to TEXTLIMIT, and the
+// scales ZOOM ignores. Each sentence is a small script, all of them built in
+// one run of the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
