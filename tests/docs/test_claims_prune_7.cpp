@@ -1,8 +1,8 @@
 // What the pages of TEXT, TEXTFONT, TEXTLIMIT and ZOOM say beyond their
 // examples, checked against the program: the vertical alignments, the
 // outline width and the width and height factors of a text, the size in per
-// cent, the weights, the system families and the styles N, O and V of a
-// TEXTFONT line, the text box a TEXTFONT line leaves to TEXTLIMIT, and the
+// cent, the weights, the system families and the styles N, O, V, D and G of
+// a TEXTFONT line, the text box a TEXTFONT line leaves to TEXTLIMIT, and the
 // scales ZOOM ignores. Each sentence is a small script, all of them built in
 // one run of the program.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -236,6 +237,33 @@ QList<TClaim> Prune7Claims() {
          const QRect upright = Prune7Ink(r.Card(5)), stacked = Prune7Ink(r.Card(4));
          EXPECT_GT(upright.width(), upright.height()) << r.Log();
          EXPECT_GT(stacked.height(), stacked.width()) << r.Log();
+       }},
+      // A bar of blocks in a square box: along the diagonal it reaches the
+      // corners' thirds, across the middle it reaches none of them.
+      {"TEXTFONT",
+       "D and G write along the box's diagonal, downwards and upwards, when the angle is left empty; an angle "
+       "written keeps the text at it",
+       QStringLiteral("CARDSIZE=4,4\nDPI=50\nBORDER=NONE\nCARDS=3\n"
+                      "TEXTFONT=1,\"█████████████\",0,0,100%,100%,CENTER,CENTER,,100,DejaVu Sans,10,TD,#000000\n"
+                      "TEXTFONT=2,\"█████████████\",0,0,100%,100%,CENTER,CENTER,,100,DejaVu Sans,10,TG,#000000\n"
+                      "TEXTFONT=3,\"█████████████\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,10,TD,#000000\n"),
+       [](const TClaimRun& r) {
+         // Which corners' thirds hold ink: top left, top right, bottom left, bottom right.
+         const auto corners = [&r](int n) {
+           const QImage card = r.Card(n);
+           QString inked;
+           for (const auto& [fx, fy] : {std::pair{0, 0}, std::pair{2, 0}, std::pair{0, 2}, std::pair{2, 2}}) {
+             bool ink = false;
+             for (int y = fy * card.height() / 3; y < (fy + 1) * card.height() / 3; ++y)
+               for (int x = fx * card.width() / 3; x < (fx + 1) * card.width() / 3; ++x)
+                 ink = ink || (card.pixel(x, y) & 0xFFFFFF) != kClaimWhite;
+             inked += ink ? u'#' : u'.';
+           }
+           return inked;
+         };
+         EXPECT_EQ(corners(1), QStringLiteral("#..#")) << r.Log();
+         EXPECT_EQ(corners(2), QStringLiteral(".##.")) << r.Log();
+         EXPECT_EQ(corners(3), QStringLiteral("....")) << r.Log();
        }},
       // ---- TEXTLIMIT ----
       // The same words in the same font and box: a TEXTFONT line sets the
