@@ -28,11 +28,76 @@ QList<TClaim> Prune3Claims() {
        "CARDS=1\n<one>=1,1,1,1\n[h]=FRAMETRANS(one,0,0,3,0,H)\n[m]=FRAMETRANS(one,0,0,3,3,M)\n[ph]=COOFRAME(h)\n"
        "[pm]=COOFRAME(m)\nLOG=1,,\"[ph] / [pm]\"\n",
        ClaimLogsLines({QStringLiteral("4,1,1,1 / 4,4,1,1")})},
+      // ---- GAP ----
+      {"GAP", "an empty line, fill, guideline style or guide size is refused",
+       "CARDS=1\nGAP=0.3,0.3,\nGAP=0.3,0.3,OFF,\nGAP=0.3,0.3,OFF,OFF,\nGAP=0.3,0.3,OFF,OFF,CROSS,#000000,\n",
+       ClaimLogsParts({QStringLiteral("Invalid gap mid-line flag <>"), QStringLiteral("Invalid gap fill flag <>"),
+                       QStringLiteral("Invalid middle guideline <>"), QStringLiteral("Invalid expression <>")})},
+      // Two cards of 39 pixels from the margin of 2 pixels: the second
+      // starts where the first ends.
+      {"GAP", "without a GAP line the cards touch",
+       "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=6,3,PORTRAIT\nMARGINS=0.1,0,0,0\n"
+       "SAVEPAGES=sheet.png\n",
+       [](const TClaimRun& r) {
+         const QImage sheet = r.Picture(QStringLiteral("sheet_1.png"));
+         ASSERT_FALSE(sheet.isNull()) << r.Log();
+         for (int x = 2; x < 2 + 2 * 39; ++x) EXPECT_EQ(sheet.pixel(x, 20) & 0xFFFFFF, kClaimBlue) << x;
+       }},
+      // ---- GRADIENTS ----
+      {"GRADIENTS", "an empty rotation, position, factor, twist or scatter is refused",
+       "CARDS=1\nGRADIENTS=1,1,\nGRADIENTS=1,1,0,N,,\nGRADIENTS=1,1,0,N,0,0,,,1\nGRADIENTS=1,1,0,N,0,0,,1,\n"
+       "GRADIENTS=1,1,0,N,0,0,,1,0,\n",
+       [](const TClaimRun& r) {
+         // The positions are one error each.
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 6) << r.Log();
+       }},
+      // ---- GRADIENTSEQ ----
+      {"GRADIENTSEQ", "a number that is a number but not whole is the wrong-function message",
+       "CARDS=1\n[g]=GRADIENTSEQ(#FF0000#0000FF,2.5)\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <GRADIENTSEQ(gradient, number{, element})> : "
+                                      "#FF0000#0000FF,2.5")})},
+      // ---- GROUP ----
+      {"GROUP", "an empty second parameter is refused", "CARDS=1\n[a]=GROUP(a|b,)\n",
+       ClaimLogsParts({QStringLiteral("Invalid parameter <>, only COUNT (or none) are accepted")})},
+      // ---- HEADER ----
+      {"HEADER", "an empty alignment is refused", "CARDS=1\nPAGE=10,10,PORTRAIT\nHEADER=,Hi,\n",
+       ClaimLogsParts({QStringLiteral("Invalid alignment <>, only LEFT/CENTER/RIGHT are accepted")})},
+      // ---- HEXGRID ----
+      {"HEXGRID", "an empty thickness is refused", "CARDS=1\nHEXGRID=1,0,0,100%,100%,0.5,,#000000,EMPTY,\n",
+       ClaimLogsParts({QStringLiteral("Invalid expression <>")})},
+  };
+}
+
+// The GAP lines' sheet of two small cards, 2 pixels from the left edge.
+QString Prune3GapSheet(const QString& gap) {
+  return kClaimSmallCard + QStringLiteral(
+                               "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=6,3,PORTRAIT\n"
+                               "MARGINS=0.1,0,0,0\nGAP=%1,0\nSAVEPAGES=sheet.png\n")
+                               .arg(gap);
+}
+
+// Claims read from the runs of several scripts.
+QList<TClaimGroup> Prune3Groups() {
+  return {
+      {"GAP",
+       "a gap takes its own unit: 5.08mm and 0.2in lay out as 0.508 cm",
+       {Prune3GapSheet(QStringLiteral("0.508")), Prune3GapSheet(QStringLiteral("5.08mm")),
+        Prune3GapSheet(QStringLiteral("0.2in"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage cm = r[0].Picture(QStringLiteral("sheet_1.png"));
+         ASSERT_FALSE(cm.isNull()) << r[0].Log();
+         EXPECT_EQ(r[1].Picture(QStringLiteral("sheet_1.png")), cm) << r[1].Log();
+         EXPECT_EQ(r[2].Picture(QStringLiteral("sheet_1.png")), cm) << r[2].Log();
+         // The second card starts past the gap.
+         EXPECT_EQ(cm.pixel(2 + 39 + 5, 20) & 0xFFFFFF, kClaimWhite) << r[0].Log();
+       }},
   };
 }
 
 }  // namespace
 
 TEST(Prune3Claims, PagesSayWhatTheProgramDoes) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Prune3Claims()), FreshScratchFolder(QStringLiteral("prune3_claims")));
+  const QString work = FreshScratchFolder(QStringLiteral("prune3_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Prune3Claims()), work + QStringLiteral("/one"));
+  CheckClaimGroups(Prune3Groups(), work + QStringLiteral("/groups"));
 }
