@@ -65,6 +65,27 @@ QList<TClaim> Prune3Claims() {
       // ---- HEXGRID ----
       {"HEXGRID", "an empty thickness is refused", "CARDS=1\nHEXGRID=1,0,0,100%,100%,0.5,,#000000,EMPTY,\n",
        ClaimLogsParts({QStringLiteral("Invalid expression <>")})},
+      // ---- HTMLBORDER ----
+      {"HTMLBORDER", "an empty gap or corner rounding is refused",
+       "CARDS=1\nHTMLFONT=t,Arial,10,,#000000\nHTMLBORDER=t,RECTANGLE,#000000,0.1,\n"
+       "HTMLBORDER=t,RECTANGLE,#000000,0.1,0,\nHTMLBORDER=t,RECTANGLE,#000000,0.1,0,0,\n"
+       "HTMLBORDER=t,RECTANGLE,#000000,0.1,0,0,0,\nHTMLBORDER=t,RECTANGLE,#000000,0.1,0,0,0,0,\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid margin <>")).size(), 4) << r.Log();
+         ClaimLogsParts({QStringLiteral("Invalid corner rounding <>")})(r);
+       }},
+      // ---- HTMLFILE ----
+      {"HTMLFILE", "an empty angle and an empty alpha are refused",
+       "CARDS=1\nHTMLFILE=1,x.html,0,0,100%,100%,#FFFFFF,\nHTMLFILE=1,x.html,0,0,100%,100%,#FFFFFF,0,,\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log(); },
+       {{QStringLiteral("x.html"), QByteArrayLiteral("<p>hi</p>")}}},
+      // ---- HTMLFONTSTEP ----
+      {"HTMLFONTSTEP", "the step must be written; an empty width or multiple is refused",
+       "CARDS=1\nHTMLFONTSTEP=1\nHTMLFONTSTEP=1,1,\nHTMLFONTSTEP=1,1,0,\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("HTMLFONTSTEP: missing font size step (parameter 2)")})(r);
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log();
+       }},
   };
 }
 
