@@ -86,6 +86,18 @@ QList<TClaim> Prune3Claims() {
          ClaimLogsParts({QStringLiteral("HTMLFONTSTEP: missing font size step (parameter 2)")})(r);
          EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log();
        }},
+      // ---- HTMLMARGINS ----
+      {"HTMLMARGINS", "an empty margin, line spacing, cell size, stretch or angle is refused",
+       "CARDS=1\nHTMLFONT=t,Arial,10,,#000000\nHTMLMARGINS=t,0,\nHTMLMARGINS=t,0,0,\nHTMLMARGINS=t,0,0,0,\n"
+       "HTMLMARGINS=t,0,0,0,0,TOP,\nHTMLMARGINS=t,0,0,0,0,TOP,100,\nHTMLMARGINS=t,0,0,0,0,TOP,100,0,\n"
+       "HTMLMARGINS=t,0,0,0,0,TOP,100,0,0,\nHTMLMARGINS=t,0,0,0,0,TOP,100,0,0,100,\n"
+       "HTMLMARGINS=t,0,0,0,0,TOP,100,0,0,100,100,\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid margin <>")).size(), 3) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 3) << r.Log();
+         ClaimLogsParts({QStringLiteral("Invalid line spacing <>"), QStringLiteral("Invalid cell width <>"),
+                         QStringLiteral("Invalid cell height <>")})(r);
+       }},
   };
 }
 
