@@ -4,6 +4,8 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
@@ -75,9 +77,12 @@ QList<TClaim> Prune3Claims() {
          ClaimLogsParts({QStringLiteral("Invalid corner rounding <>")})(r);
        }},
       // ---- HTMLFILE ----
-      {"HTMLFILE", "an empty angle and an empty alpha are refused",
+      {"HTMLFILE",
+       "an empty angle and an empty alpha are refused",
        "CARDS=1\nHTMLFILE=1,x.html,0,0,100%,100%,#FFFFFF,\nHTMLFILE=1,x.html,0,0,100%,100%,#FFFFFF,0,,\n",
-       [](const TClaimRun& r) { EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log(); },
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log();
+       },
        {{QStringLiteral("x.html"), QByteArrayLiteral("<p>hi</p>")}}},
       // ---- HTMLFONTSTEP ----
       {"HTMLFONTSTEP", "the step must be written; an empty width or multiple is refused",
@@ -109,9 +114,35 @@ QString Prune3GapSheet(const QString& gap) {
                                .arg(gap);
 }
 
+// How many pixels of the picture are not white.
+int Prune3Ink(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != kClaimWhite ? 1 : 0;
+  return ink;
+}
+
+// An HTML text on a card of its own.
+QString Prune3Html(const QString& text) {
+  return QStringLiteral(
+             "CARDSIZE=4,2\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=b,Arial,30,,#000000\n"
+             "HTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,,100,b\n")
+      .arg(text);
+}
+
 // Claims read from the runs of several scripts.
 QList<TClaimGroup> Prune3Groups() {
   return {
+      {"HTMLTEXT",
+       "<u> underlines; a character code such as &#x2665; writes its character",
+       {Prune3Html(QStringLiteral("old")), Prune3Html(QStringLiteral("<u>old</u>")),
+        Prune3Html(QStringLiteral("&#x2665;")), Prune3Html(QStringLiteral("\u2665"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_GT(Prune3Ink(r[1].Card(1)), Prune3Ink(r[0].Card(1))) << r[1].Log();
+         EXPECT_GT(Prune3Ink(r[3].Card(1)), 0) << r[3].Log();
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1)) << r[2].Log();
+       }},
       {"GAP",
        "a gap takes its own unit: 5.08mm and 0.2in lay out as 0.508 cm",
        {Prune3GapSheet(QStringLiteral("0.508")), Prune3GapSheet(QStringLiteral("5.08mm")),
