@@ -13,6 +13,14 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
+// The HTML files a run kept for the renderer (HTMLTEXT flag Y), joined.
+QByteArray Prune3KeptHtml(const TClaimRun& r) {
+  QByteArray page;
+  for (const QString& name : r.OtherFiles())
+    if (name.endsWith(QStringLiteral(".html"))) page += r.File(name);
+  return page;
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Prune3Claims() {
   return {
@@ -90,6 +98,21 @@ QList<TClaim> Prune3Claims() {
        [](const TClaimRun& r) {
          ClaimLogsParts({QStringLiteral("HTMLFONTSTEP: missing font size step (parameter 2)")})(r);
          EXPECT_EQ(r.log.filter(QStringLiteral("Invalid expression <>")).size(), 2) << r.Log();
+       }},
+      // ---- HTMLKEY ----
+      {"HTMLKEY",
+       "the htmlfont is put around the replacement, with F around the matched text only; from and to replace "
+       "texts inside the match; Z keeps the replacement on one line",
+       "CARDS=1\nHTMLFONT=hot,Arial,30,B,#C0392B\nHTMLKEY=1,f.re,(~~),hot,RF,~~\nHTMLKEY=1,i.e,(~~),hot,R,~~\n"
+       "HTMLKEY=1,b.g,<b>~~</b>,,R,~~,u|g,0|3\nHTMLKEY=1,zap,a b,,Z\nHTMLTEXT=1,fore ice bug "
+       "zap,0,0,100%,100%,#FFFFFF,0,Y\n",
+       [](const TClaimRun& r) {
+         const QByteArray page = Prune3KeptHtml(r);
+         const QByteArray hot = "color: #C0392B; font-weight:bold; font-style:normal; text-decoration:none; \">";
+         EXPECT_TRUE(page.contains("(<span style=") && page.contains(hot + "fore</span>)")) << page.toStdString();
+         EXPECT_TRUE(page.contains(hot + "(ice)</span>")) << page.toStdString();
+         EXPECT_TRUE(page.contains("<b>b03</b>")) << page.toStdString();
+         EXPECT_TRUE(page.contains("<nobr>a b</nobr>")) << page.toStdString();
        }},
       // ---- HTMLMARGINS ----
       {"HTMLMARGINS", "an empty margin, line spacing, cell size, stretch or angle is refused",
