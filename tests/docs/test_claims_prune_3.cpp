@@ -84,6 +84,12 @@ QList<TClaim> Prune3Claims() {
          EXPECT_EQ(r.log.filter(QStringLiteral("Invalid margin <>")).size(), 4) << r.Log();
          ClaimLogsParts({QStringLiteral("Invalid corner rounding <>")})(r);
        }},
+      {"HTMLBORDER", "a tag that HTMLFONT defines only after the line is warned of, on HTMLMARGINS too",
+       "CARDS=1\nHTMLBORDER=t,RECTANGLE,#000000,0.1\nHTMLMARGINS=t,0\nHTMLFONT=t,Arial,30,B,#C0392B\n"
+       "HTMLTEXT=1,<t>x</t>,0,0,100%,100%,#FFFFFF\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("HTMLFONT tag not found <t>")).size(), 2) << r.Log();
+       }},
       // ---- HTMLFILE ----
       {"HTMLFILE",
        "an empty angle and an empty alpha are refused",
