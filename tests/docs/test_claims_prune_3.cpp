@@ -31,6 +31,13 @@ QList<TClaim> Prune3Claims() {
          ClaimLogsParts({QStringLiteral("Invalid FRAMECLOCK number parameter: 2.5")})(r);
          ClaimLogsLines({QStringLiteral("made 0")})(r);
        }},
+      // ---- FRAMEHEX ----
+      {"FRAMEHEX", "a negative hex size is refused and makes no frame",
+       "CARDS=1\n[h]=FRAMEHEX(0,0,6,6,-1,N)\n[n]=FRAMECOUNT(h*)\nLOG=1,,made [n]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("The hex size must be greater than zero")})(r);
+         ClaimLogsLines({QStringLiteral("made 0")})(r);
+       }},
       // ---- FRAMETRANS ----
       // A frame from 1 to 2 mirrored about the line x = 3, then through
       // the point 3,3.
@@ -159,9 +166,28 @@ QString Prune3Html(const QString& text) {
       .arg(text);
 }
 
+// A conic gradient drawn under a seed after the GRADIENTS lines.
+QString Prune3Gradient(const QString& lines) {
+  return kClaimSmallCard + QStringLiteral("CARDS=1\nSEED=5\n") + lines +
+         QStringLiteral("RECTANGLE=1,0,0,100%,100%,#FFFFFF,#FF0000#0000FF#00FF00@364,0\n");
+}
+
 // Claims read from the runs of several scripts.
 QList<TClaimGroup> Prune3Groups() {
   return {
+      {"GRADIENTS",
+       "a later line of the card that leaves the scatter and the map out keeps what the earlier line set",
+       {Prune3Gradient(QStringLiteral("GRADIENTS=1,1,0,N,0,0,,1,0,40,9A\nGRADIENTS=1,1\n")),
+        Prune3Gradient(QStringLiteral("GRADIENTS=1,1,0,N,0,0,,1,0,40,9A\n")),
+        Prune3Gradient(QStringLiteral("GRADIENTS=1,1,0,N,0,0,,1,0,0,9A\n")),
+        Prune3Gradient(QStringLiteral("GRADIENTS=1,1,0,N,0,0,,1,0,40\n"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+         // Both matter.
+         EXPECT_NE(r[1].Card(1), r[2].Card(1)) << r[2].Log();
+         EXPECT_NE(r[1].Card(1), r[3].Card(1)) << r[3].Log();
+       }},
       {"HTMLTEXT",
        "<u> underlines; a character code such as &#x2665; writes its character",
        {Prune3Html(QStringLiteral("old")), Prune3Html(QStringLiteral("<u>old</u>")),
