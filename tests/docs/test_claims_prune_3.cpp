@@ -127,6 +127,15 @@ QList<TClaim> Prune3Claims() {
          EXPECT_TRUE(page.contains("<b>b03</b>")) << page.toStdString();
          EXPECT_TRUE(page.contains("<nobr>a b</nobr>")) << page.toStdString();
        }},
+      // ---- HTMLTEXT ----
+      {"HTMLTEXT", "the program's own renderer does not fit by J or G, and says so",
+       "CARDS=1\nHTMLFONT=body,Arial,30,,#202020\nHTMLTEXT=1,Draw two cards.,0,0,100%,100%,#FFFFFF,0,J,100,body\n"
+       "HTMLTEXT=1,Draw two cards.,0,0,100%,100%,#FFFFFF,0,G,100,body\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(
+             r.log.filter(QStringLiteral("The J flag cannot be used with the internal engine in HTMLTEXT")).size(), 2)
+             << r.Log();
+       }},
       // ---- HTMLMARGINS ----
       {"HTMLMARGINS", "an empty margin, line spacing, cell size, stretch or angle is refused",
        "CARDS=1\nHTMLFONT=t,Arial,10,,#000000\nHTMLMARGINS=t,0,\nHTMLMARGINS=t,0,0,\nHTMLMARGINS=t,0,0,0,\n"
