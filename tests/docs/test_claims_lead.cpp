@@ -1,0 +1,54 @@
+// What a last reading of the pages found they said beyond the program: each
+// sentence is a small script, all of them built in one run of the program.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QList>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// How many rows of a picture hold ink (anything but white).
+int LeadInkRows(const QImage& card) {
+  int rows = 0;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x)
+      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+// Card 1 draws a word with the FONT style given and the TEXT line's angle
+// left empty, card 2 with an angle of 0.
+QString LeadStyledWord(const char* style) {
+  return QStringLiteral(
+             "CARDSIZE=4,2\nDPI=60\nBORDER=NONE\nCARDS=2\nFONT=DejaVu Sans,14,%1,#000000\n"
+             "TEXT=1,HELLOWORLD,0,0,100%,100%,CENTER,CENTER,\n"
+             "TEXT=2,HELLOWORLD,0,0,100%,100%,CENTER,CENTER,0\n")
+      .arg(QLatin1String(style));
+}
+
+// A word along the diagonal of its box takes far more rows than a level one.
+void LeadAlongTheDiagonalOnlyWithoutAnAngle(const TClaimRun& r) {
+  ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+  ASSERT_FALSE(r.Card(2).isNull()) << r.Log();
+  EXPECT_GT(LeadInkRows(r.Card(1)), 2 * LeadInkRows(r.Card(2))) << r.Log();
+}
+
+}  // namespace
+
+TEST(LeadClaims, WhatTheLastReadingFound) {
+  const QList<TClaim> claims = {
+      {"FONT", "D draws along the diagonal of the box when the TEXT line's angle is left empty, level at an angle of 0",
+       LeadStyledWord("D"), LeadAlongTheDiagonalOnlyWithoutAnAngle},
+      {"FONT", "G draws along the diagonal of the box when the TEXT line's angle is left empty, level at an angle of 0",
+       LeadStyledWord("G"), LeadAlongTheDiagonalOnlyWithoutAnAngle},
+  };
+  CheckClaims(claims, FreshScratchFolder(QStringLiteral("lead_claims")));
+}
