@@ -1,0 +1,189 @@
+// What the pages from AUTOLABEL to DECK say at the edges their examples do
+// not reach, checked against the program: each sentence is a small script,
+// all built in one run of the program, whose log and cards are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <iterator>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// A curve across the middle of card 1 drawn with a gradient: its two ends
+// are coloured, and differently.
+void Prune1GradientEnds(const TClaimRun& r) {
+  const QRgb left = ClaimPixel(r.Card(1), 0.08, 0.5), right = ClaimPixel(r.Card(1), 0.92, 0.5);
+  EXPECT_NE(left, kClaimWhite) << r.Log();
+  EXPECT_NE(right, kClaimWhite) << r.Log();
+  EXPECT_NE(left, right) << r.Log();
+}
+
+// How many colour components the first frame of a JPEG file holds (1 for
+// grey, 3 for RGB, 4 for CMYK), 0 when it has none.
+int Prune1JpegComponents(const QByteArray& jpeg) {
+  for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+    if (uchar(jpeg[i]) != 0xFF) continue;
+    const uchar marker = uchar(jpeg[i + 1]);
+    if (marker >= 0xC0 && marker <= 0xC2) return uchar(jpeg[i + 9]);
+  }
+  return 0;
+}
+
+// Whether some pixel of the picture is red at half opacity over blue: a
+// see-through fill blended over the card.
+bool Prune1Blended(const QImage& card) {
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x) {
+      const QRgb p = card.pixel(x, y);
+      if (qAbs(qRed(p) - 150) <= 4 && qAbs(qGreen(p) - 67) <= 4 && qAbs(qBlue(p) - 97) <= 4) return true;
+    }
+  return false;
+}
+
+// The closed shapes whose fill blends, each drawn on its own card (the
+// card's number is %1) over blue with red at half opacity.
+const char* const kPrune1BlendingShapes[] = {
+    "RECTANGLE=%1,0,0,2,2,#000000,%2,0",    "ROUNDRECT=%1,0,0,2,2,#000000,%2,0",
+    "ELLIPSE=%1,0,0,2,2,#000000,%2,0",      "CIRCLE=%1,0,0,2,2,#000000,%2,0",
+    "TRIANGLE=%1,0,0,4,0,0,4,#000000,%2,0", "RHOMBUS=%1,0,0,2,2,#000000,%2,0",
+    "STAR=%1,0,0,2,2,5,0,40,#000000,%2,0",  "PIE=%1,0,0,2,2,0,120,#000000,%2,0",
+    "POLYGON=%1,0,0,2,2,6,30,#000000,%2,0", "POLY=%1,0,0\nPOLY=%1,2,0\nPOLY=%1,1,2,#000000,%2,0",
+    "HEXGRID=%1,0,0,2,2,1,C.,#000000,%2,0", "SYMBOL=%1,INFMTN,0,0,2,2,#000000,%2,0",
+};
+
+// The lines that draw every blending shape on a card of its own.
+QString Prune1BlendingScript() {
+  const int count = int(std::size(kPrune1BlendingShapes));
+  QString script = QStringLiteral("CARDS=%1\nRECTANGLE=,0,0,100%,100%,#2E86C1,#2E86C1,0\n").arg(count);
+  for (int i = 0; i < count; ++i)
+    script +=
+        QString::fromLatin1(kPrune1BlendingShapes[i]).arg(i + 1).arg(QStringLiteral("rgba(255 0 0 / 0.5)")) + u'\n';
+  return script;
+}
+
+// Shapes drawn with colour stops from red to blue, each on its own card
+// (its number is %1), and two points of it, in fractions of the card: at
+// the first the stops give more red than blue, at the second more blue.
+struct TPrune1Stops {
+  const char* line;
+  double lx, ly, rx, ry;
+};
+const TPrune1Stops kPrune1Stops[] = {
+    {"RECTANGLE=%1,0,0,2,2,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    {"ELLIPSE=%1,0,0,2,2,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    {"ROUNDRECT=%1,0,0,2,2,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    {"CIRCLE=%1,0,0,2,2,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    {"PIE=%1,0,0,2,2,0,360,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    {"POLYGON=%1,0,0,2,2,8,0,#000000,%2,0", 0.15, 0.5, 0.85, 0.5},
+    // An outline: the top edge of a frame, and a thick curve.
+    {"RECTANGLE=%1,0,0,2,2,%2,EMPTY,0.4", 0.05, 0.05, 0.95, 0.05},
+    {"BEZIER=%1,0,1,0,1,2,1,2,1,%2,0.5", 0.15, 0.5, 0.85, 0.5},
+};
+
+QString Prune1StopsScript() {
+  const int count = int(std::size(kPrune1Stops));
+  QString script = QStringLiteral("CARDS=%1\n").arg(count);
+  for (int i = 0; i < count; ++i)
+    script +=
+        QString::fromLatin1(kPrune1Stops[i].line).arg(i + 1).arg(QStringLiteral("LINEAR(#FF0000 #0000FF)")) + u'\n';
+  return script;
+}
+
+// Each script follows kClaimSmallCard (39 pixels a side).
+QList<TClaim> Prune1Claims() {
+  return {
+      // ---- BEZIER ----
+      {"BEZIER", "the colour may be a gradient: the two ends of the curve take different colours",
+       "CARDS=1\nBEZIER=1,0,1,0,1,2,1,2,1,#FF0000#0000FF@0,0.4\n", Prune1GradientEnds},
+      // ---- BEZIERS ----
+      {"BEZIERS", "the colour may be a gradient: the two ends of the curve take different colours",
+       "CARDS=1\nBEZIERS=1\nBEZIERS=1,0,1,0,1,#FF0000#0000FF@0,0.4\nBEZIERS=1,2,1,2,1,#FF0000#0000FF@0,0.4\n",
+       Prune1GradientEnds},
+      {"BEZIERS", "a line with the range alone starts a new chain: no curve joins the points on either side of it",
+       "CARDS=2\nBEZIERS=1-2\nBEZIERS=1-2,0,1,0,0,#C0392B,0.2\nBEZIERS=1\nBEZIERS=1-2,2,1,2,0,#C0392B,0.2\n",
+       // Card 2 keeps one chain: its curve passes over the middle.
+       ClaimCardPixels({{1, 50, 10, kClaimWhite}, {2, 50, 10, kClaimRed}})},
+      // ---- BLEED ----
+      {"BLEED", "a height of 0 is warned of", "CARDS=1\nBLEED=1,0,0,1,0\n",
+       ClaimLogsParts({QStringLiteral("element's height equal to zero")})},
+      // ---- BUTTON ----
+      {"BUTTON",
+       "a raised button lightens its left band by half and its top band by 30%, and darkens the right band by half "
+       "and the bottom band by 30%",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1,0\nBUTTON=1,0,0,100%,100%,0.4,O\n",
+       ClaimCardPixels({{1, 5, 50, 0x97C3E0},
+                        {1, 95, 50, 0x174360},
+                        {1, 50, 5, 0x6DAAD4},
+                        {1, 50, 95, 0x205E87},
+                        {1, 50, 50, kClaimBlue}})},
+      // ---- CASE ----
+      {"CASE", "the operators =, == and <= compare as their names say",
+       "CARDS=1\nSELECT=5\nCASE==5\nLOG=1,,m =5\nCASE===5\nLOG=1,,m ==5\nCASE=<=5\nLOG=1,,m <=5\nCASE=<=4\n"
+       "LOG=1,,m <=4\nCASE==4\nLOG=1,,m =4\nENDSELECT\nLOG=1,,end\n",
+       [](const TClaimRun& r) {
+         for (const char* taken : {"m =5", "m ==5", "m <=5"})
+           EXPECT_TRUE(r.LoggedLine(QLatin1String(taken))) << taken << "\n" << r.Log();
+         for (const char* skipped : {"m <=4", "m =4"})
+           EXPECT_FALSE(r.LoggedLine(QLatin1String(skipped))) << skipped << "\n" << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("end"))) << r.Log();
+       }},
+      // ---- colours ----
+      {"colours", "the fill colour of each closed shape the page names blends a see-through colour over the card",
+       Prune1BlendingScript(),
+       [](const TClaimRun& r) {
+         for (int i = 0; i < int(std::size(kPrune1BlendingShapes)); ++i)
+           EXPECT_TRUE(Prune1Blended(r.Card(i + 1))) << kPrune1BlendingShapes[i] << "\n" << r.Log();
+       }},
+      // ---- colourstops ----
+      {"colourstops", "colour stops stand in the fill and the outline colours of the shapes and in a curve's colour",
+       Prune1StopsScript(),
+       [](const TClaimRun& r) {
+         for (int i = 0; i < int(std::size(kPrune1Stops)); ++i) {
+           const TPrune1Stops& s = kPrune1Stops[i];
+           const QRgb left = ClaimPixel(r.Card(i + 1), s.lx, s.ly), right = ClaimPixel(r.Card(i + 1), s.rx, s.ry);
+           EXPECT_GT(qRed(left), qBlue(left)) << s.line << "\n" << r.Log();
+           EXPECT_GT(qBlue(right), qRed(right)) << s.line << "\n" << r.Log();
+         }
+       }},
+      // ---- COLRGB ----
+      {"COLRGB", "a word of letters is an expression of counters: a counter no line sets is 0 and is warned of",
+       "CARDS=1\n[c]=COLRGB(abc,0,0)\nLOG=1,,c [c]\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("c #000000"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("counter A used without initialization: abc"))) << r.Log();
+       }},
+      // ---- COMMENT ----
+      {"COMMENT", "without a COMMENT line ;; starts a comment after a directive", "CARDS=1\nLOG=1,,hello ;; note\n",
+       ClaimLogsLines({QStringLiteral("hello")})},
+      // ---- CMYK ----
+      {"CMYK", "the colour space is stored when the switch is OFF; with ON the file is CMYK whatever it says",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCMYK=1,OFF,,GRAY\nSAVE=1,grey.jpg\n"
+       "CMYK=1,ON,,GRAY\nSAVE=1,cmyk.jpg\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(Prune1JpegComponents(r.File(QStringLiteral("grey.jpg"))), 1) << r.Log();
+         EXPECT_EQ(Prune1JpegComponents(r.File(QStringLiteral("cmyk.jpg"))), 4) << r.Log();
+       }},
+      // ---- COLORCHANGE ----
+      {"COLORCHANGE",
+       "for pixel sort the level is the lowest brightness sorted and level 2 the highest: a pixel outside them never "
+       "moves",
+       // Red (brightness 75) on the left, white (100) on the right; sorted
+       // from light to dark the white goes left unless one of them is out.
+       "CARDS=3\nRECTANGLE=1-3,0,0,50%,100%,#C0392B,#C0392B,0\n"
+       "COLORCHANGE=1,0,0,100%,100%,#000000,#000000,0,OD,,,,90\nCOLORCHANGE=2,0,0,100%,100%,#000000,#000000,80,OD\n"
+       "COLORCHANGE=3,0,0,100%,100%,#000000,#000000,0,OD\n",
+       ClaimCardPixels({{1, 25, 50, kClaimRed}, {2, 25, 50, kClaimRed}, {3, 25, 50, kClaimWhite}})},
+  };
+}
+
+}  // namespace
+
+TEST(Prune1Claims, WhatThePagesSayAtTheirEdges) {
+  const QString work = FreshScratchFolder(QStringLiteral("prune1_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Prune1Claims()), work);
+}
