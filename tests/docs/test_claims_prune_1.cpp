@@ -94,6 +94,16 @@ QString Prune1StopsScript() {
   return script;
 }
 
+// The last column of card n that holds the red of the claims (-1 when
+// none does).
+int Prune1LastRedColumn(const TClaimRun& r, int n) {
+  const QImage card = r.Card(n);
+  for (int x = card.width() - 1; x >= 0; --x)
+    for (int y = 0; y < card.height(); ++y)
+      if ((card.pixel(x, y) & 0xFFFFFF) == kClaimRed) return x;
+  return -1;
+}
+
 // Each script follows kClaimSmallCard (39 pixels a side).
 QList<TClaim> Prune1Claims() {
   return {
@@ -160,6 +170,22 @@ QList<TClaim> Prune1Claims() {
       // ---- COMMENT ----
       {"COMMENT", "without a COMMENT line ;; starts a comment after a directive", "CARDS=1\nLOG=1,,hello ;; note\n",
        ClaimLogsLines({QStringLiteral("hello")})},
+      // ---- CORRECTION ----
+      {"CORRECTION",
+       "ellipses, circles, rounded rectangles and rhombi include their right edge with ON and are one pixel "
+       "narrower with OFF",
+       // A box of 1 cm, 20 pixels: with ON the shape reaches the pixel at 1
+       // cm (column 20), with OFF it ends at column 19.
+       "CARDS=8\nCORRECTION=5-8,OFF\nELLIPSE=1,0,0,1,1,#C0392B,#C0392B,0\nCIRCLE=2,0,0,1,1,#C0392B,#C0392B,0\n"
+       "ROUNDRECT=3,0,0,1,1,#C0392B,#C0392B,0\nRHOMBUS=4,0,0,1,1,#C0392B,#C0392B,0\n"
+       "ELLIPSE=5,0,0,1,1,#C0392B,#C0392B,0\nCIRCLE=6,0,0,1,1,#C0392B,#C0392B,0\n"
+       "ROUNDRECT=7,0,0,1,1,#C0392B,#C0392B,0\nRHOMBUS=8,0,0,1,1,#C0392B,#C0392B,0\n",
+       [](const TClaimRun& r) {
+         for (int n = 1; n <= 4; ++n) {
+           EXPECT_EQ(Prune1LastRedColumn(r, n), 20) << "card " << n << "\n" << r.Log();
+           EXPECT_EQ(Prune1LastRedColumn(r, n + 4), 19) << "card " << n + 4 << "\n" << r.Log();
+         }
+       }},
       // ---- CMYK ----
       {"CMYK", "the colour space is stored when the switch is OFF; with ON the file is CMYK whatever it says",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCMYK=1,OFF,,GRAY\nSAVE=1,grey.jpg\n"
