@@ -107,6 +107,16 @@ int Prune1LastRedColumn(const TClaimRun& r, int n) {
 // Each script follows kClaimSmallCard (39 pixels a side).
 QList<TClaim> Prune1Claims() {
   return {
+      // ---- AUTOLABEL ----
+      {"AUTOLABEL", "a start below the end with a negative step gives an empty result",
+       "CARDS=1\n[d]=AUTOLABEL(1,3,-1)\nLOG=1,,d<[d]>\n", ClaimLogsLines({QStringLiteral("d<>")})},
+      // ---- BACKGROUND ----
+      {"BACKGROUND", "the distance may be a percentage of the card's width: 7.5% of 4 cm is 0.3 cm",
+       // Two red frames at the ends of a wide card: in the middle the two
+       // distances are equal, at 30% they differ by more than 0.3 cm.
+       "CARDSIZE=4,2\nCARDS=1\n<F1>=0,0,1,2\n<F2>=3,0,1,2\nRECTANGLE=1,<F1>,#C0392B,#C0392B,0\n"
+       "RECTANGLE=1,<F2>,#C0392B,#C0392B,0\nBACKGROUND=1,0,0,100%,100%,F*,O,7.5%,0,255,0\n",
+       ClaimCardPixels({{1, 50, 50, 0xC0FF2B}, {1, 30, 50, kClaimRed}})},
       // ---- BEZIER ----
       {"BEZIER", "the colour may be a gradient: the two ends of the curve take different colours",
        "CARDS=1\nBEZIER=1,0,1,0,1,2,1,2,1,#FF0000#0000FF@0,0.4\n", Prune1GradientEnds},
@@ -131,6 +141,20 @@ QList<TClaim> Prune1Claims() {
                         {1, 50, 5, 0x6DAAD4},
                         {1, 50, 95, 0x205E87},
                         {1, 50, 50, kClaimBlue}})},
+      // ---- CARDFILESTYLE ----
+      {"CARDFILESTYLE",
+       "a style name with another character is an invalid name; a line with too many parameters, or whose style "
+       "name begins with a digit, is a wrong directive",
+       "CARDS=1\nCARDFILESTYLE=0.1,0,0,0,#000000,50,a.b\nCARDFILESTYLE=0.1,0,0,0,#000000,50,1abc\n"
+       "CARDFILESTYLE=0.1,0,0,0,#000000,50,ab,0,9\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid style name <a.b>"))) << r.Log();
+         for (const char* line : {"1abc", "ab,0,9"})
+           EXPECT_TRUE(r.Logged(QStringLiteral("CARDFILESTYLE=0.1,0,0,0,#000000,50,") + QLatin1String(line)) &&
+                       r.Logged(QStringLiteral("Wrong directive <CARDFILESTYLE=corner radius")))
+               << line << "\n"
+               << r.Log();
+       }},
       // ---- CASE ----
       {"CASE", "the operators =, == and <= compare as their names say",
        "CARDS=1\nSELECT=5\nCASE==5\nLOG=1,,m =5\nCASE===5\nLOG=1,,m ==5\nCASE=<=5\nLOG=1,,m <=5\nCASE=<=4\n"
@@ -185,6 +209,16 @@ QList<TClaim> Prune1Claims() {
            EXPECT_EQ(Prune1LastRedColumn(r, n), 20) << "card " << n << "\n" << r.Log();
            EXPECT_EQ(Prune1LastRedColumn(r, n + 4), 19) << "card " << n + 4 << "\n" << r.Log();
          }
+       }},
+      // ---- COUNTER ----
+      {"COUNTER",
+       "a step that brings the counter past its limit sends it back too: value 1, step 2, limit 4 read 1, 3, 1",
+       "CARDS=3\nCOUNTER=1,B,1,2,4\nLOG=1-3,,b{B}\n",
+       [](const TClaimRun& r) {
+         QStringList reads;
+         for (const QString& line : r.log)
+           if (line.size() == 2 && line.startsWith(u'b')) reads << line;
+         EXPECT_EQ(reads, QStringList({"b1", "b3", "b1"})) << r.Log();
        }},
       // ---- CMYK ----
       {"CMYK", "the colour space is stored when the switch is OFF; with ON the file is CMYK whatever it says",
