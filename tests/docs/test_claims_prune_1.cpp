@@ -117,6 +117,9 @@ QList<TClaim> Prune1Claims() {
        "CARDSIZE=4,2\nCARDS=1\n<F1>=0,0,1,2\n<F2>=3,0,1,2\nRECTANGLE=1,<F1>,#C0392B,#C0392B,0\n"
        "RECTANGLE=1,<F2>,#C0392B,#C0392B,0\nBACKGROUND=1,0,0,100%,100%,F*,O,7.5%,0,255,0\n",
        ClaimCardPixels({{1, 50, 50, 0xC0FF2B}, {1, 30, 50, kClaimRed}})},
+      // ---- BATCH ----
+      {"BATCH", "a missing file is reported as not found whatever its name ends in", "CARDS=1\nBATCH=none.cmd\n",
+       ClaimLogsParts({QStringLiteral("Batch file not found <none.cmd>")})},
       // ---- BEZIER ----
       {"BEZIER", "the colour may be a gradient: the two ends of the curve take different colours",
        "CARDS=1\nBEZIER=1,0,1,0,1,2,1,2,1,#FF0000#0000FF@0,0.4\n", Prune1GradientEnds},
@@ -238,6 +241,16 @@ QList<TClaim> Prune1Claims() {
        "COLORCHANGE=1,0,0,100%,100%,#000000,#000000,0,OD,,,,90\nCOLORCHANGE=2,0,0,100%,100%,#000000,#000000,80,OD\n"
        "COLORCHANGE=3,0,0,100%,100%,#000000,#000000,0,OD\n",
        ClaimCardPixels({{1, 25, 50, kClaimRed}, {2, 25, 50, kClaimRed}, {3, 25, 50, kClaimWhite}})},
+      // ---- DECK ----
+      {"DECK", "a line of fewer than 4 or more than 12 parameters is a wrong directive; 4 and 12 pass",
+       "CARDS=2\nDECK=1-2,a,#000000\nDECK=1-2,b,#000000,90,R,,50%,50%,,,,NULL,x\n"
+       "DECK=1-2,c,#000000,90,R,,50%,50%,,,,NULL\nDECK=1-2,d,#000000,90\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("DECK: missing height (parameter 4)"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("DECK: 13 parameters, at most 12"))) << r.Log();
+         for (const char* line : {"DECK=1-2,c,", "DECK=1-2,d,"})
+           EXPECT_FALSE(r.Logged(QLatin1String(line))) << line << "\n" << r.Log();
+       }},
   };
 }
 
