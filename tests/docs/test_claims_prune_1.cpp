@@ -121,6 +121,9 @@ QList<TClaim> Prune1Claims() {
       {"BATCH", "a missing file is reported as not found whatever its name ends in", "CARDS=1\nBATCH=none.cmd\n",
        ClaimLogsParts({QStringLiteral("Batch file not found <none.cmd>")})},
       // ---- BEZIER ----
+      {"BEZIER", "a fill of EMPTY leaves the curve unfilled where a colour fills it",
+       "CARDS=2\nBEZIER=1,0,2,0,0,2,0,2,2,#C0392B,0.3,,,,,EMPTY\nBEZIER=2,0,2,0,0,2,0,2,2,#C0392B,0.3,,,,,#2E86C1\n",
+       ClaimCardPixels({{1, 50, 60, kClaimWhite}, {2, 50, 60, kClaimBlue}})},
       {"BEZIER", "the colour may be a gradient: the two ends of the curve take different colours",
        "CARDS=1\nBEZIER=1,0,1,0,1,2,1,2,1,#FF0000#0000FF@0,0.4\n", Prune1GradientEnds},
       // ---- BEZIERS ----
