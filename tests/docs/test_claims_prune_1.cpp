@@ -147,6 +147,19 @@ QList<TClaim> Prune1Claims() {
                         {1, 50, 5, 0x6DAAD4},
                         {1, 50, 95, 0x205E87},
                         {1, 50, 50, kClaimBlue}})},
+      {"BUTTON", "G fades the shading from the edge to nothing at the depth",
+       // A depth of 0.4 cm is 8 pixels: the left band, pressed, is half
+       // darkened at the edge, less inside, and not at all past the depth.
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1,0\nBUTTON=1,0,0,100%,100%,0.4,IG\n",
+       [](const TClaimRun& r) {
+         const QImage card = r.Card(1);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         EXPECT_EQ(card.pixel(0, 19) & 0xFFFFFF, 0x174360u) << r.Log();
+         const QRgb inside = card.pixel(4, 19) & 0xFFFFFF;
+         EXPECT_GT(qBlue(inside), 0x60) << r.Log();
+         EXPECT_LT(qBlue(inside), 0xC1) << r.Log();
+         EXPECT_EQ(card.pixel(10, 19) & 0xFFFFFF, kClaimBlue) << r.Log();
+       }},
       // ---- CARDFILESTYLE ----
       {"CARDFILESTYLE",
        "a style name with another character is an invalid name; a line with too many parameters, or whose style "
