@@ -239,6 +239,11 @@ QList<TClaim> Prune1Claims() {
            if (line.size() == 2 && line.startsWith(u'b')) reads << line;
          EXPECT_EQ(reads, QStringList({"b1", "b3", "b1"})) << r.Log();
        }},
+      // ---- CIRCLE ----
+      {"CIRCLE", "the positions, sizes and fill take sequences too: each card its own item",
+       "CARDS=2\nCIRCLE=1-2,0|1,0|1,1|1,1|1,#C0392B,#C0392B|#2E86C1,0\n",
+       ClaimCardPixels(
+           {{1, 25, 25, kClaimRed}, {1, 75, 75, kClaimWhite}, {2, 25, 25, kClaimWhite}, {2, 75, 75, kClaimBlue}})},
       // ---- CMYK ----
       {"CMYK", "the colour space is stored when the switch is OFF; with ON the file is CMYK whatever it says",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nCMYK=1,OFF,,GRAY\nSAVE=1,grey.jpg\n"
