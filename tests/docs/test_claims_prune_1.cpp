@@ -85,6 +85,7 @@ const TPrune1Stops kPrune1Stops[] = {
     {"BEZIER=%1,0,1,0,1,2,1,2,1,%2,0.5", 0.15, 0.5, 0.85, 0.5},
 };
 
+// The lines that draw every shape of kPrune1Stops on a card of its own.
 QString Prune1StopsScript() {
   const int count = int(std::size(kPrune1Stops));
   QString script = QStringLiteral("CARDS=%1\n").arg(count);
