@@ -99,6 +99,43 @@ TEST_F(BuildCardTest, InfoReadsTheWindowsBuildCountersWithTheBuildRunning) {
   EXPECT_EQ(w->IntOption(QStringLiteral("run_global")), 9);
 }
 
+// The colour registers keep what a build left for the next one: a register
+// read before the COLORS line that sets it is black on the script's first
+// build and the last build's colour after F5, and a card built alone reads
+// what was left before it, not what the cards before it set in a full build.
+TEST_F(BuildCardTest, ColourRegistersCarryFromOneBuildToTheNext) {
+  w->OpenDeck(Write(QStringLiteral("registers.voz"),
+                    "CARDS=2\r\nCARDSIZE=2,2\r\nDPI=40\r\n"
+                    "RECTANGLE=1-2,0,0,2,2,#ZZZZZZ\r\n"
+                    "COLORS=1,#00FF00\r\nCOLORS=2,#0000FF\r\n"));
+  w->ValidateAndBuild();
+  EXPECT_EQ(CentreOf(1), QColor(Qt::black));
+  EXPECT_EQ(CentreOf(2), QColor(Qt::green));
+  w->ValidateAndBuild();
+  EXPECT_EQ(CentreOf(1), QColor(Qt::blue));
+  EXPECT_EQ(CentreOf(2), QColor(Qt::green));
+  w->Action(QStringLiteral("actMoveNext"))->trigger();
+  ASSERT_EQ(w->CurrentCard(), 2);
+  w->Action(QStringLiteral("actBuildCard"))->trigger();
+  EXPECT_EQ(CentreOf(2), QColor(Qt::blue));
+}
+
+// #LLLLLL as a card's first colour reads the last colour read before it: the
+// card before it in a full build, what the last build left in Build card.
+TEST_F(BuildCardTest, TheLastColourCarriesIntoACardBuiltAlone) {
+  w->OpenDeck(Write(QStringLiteral("last.voz"),
+                    "CARDS=2\r\nCARDSIZE=2,2\r\nDPI=40\r\n"
+                    "RECTANGLE=1,0,0,2,2,#FF0000\r\n"
+                    "RECTANGLE=2,0,0,2,2,#LLLLLL\r\n"
+                    "RECTANGLE=2,0,0,0.2,0.2,#0000FF\r\n"));
+  w->ValidateAndBuild();
+  EXPECT_EQ(CentreOf(2), QColor(Qt::red));
+  w->Action(QStringLiteral("actMoveNext"))->trigger();
+  ASSERT_EQ(w->CurrentCard(), 2);
+  w->Action(QStringLiteral("actBuildCard"))->trigger();
+  EXPECT_EQ(CentreOf(2), QColor(Qt::blue));
+}
+
 TEST_F(BuildCardTest, BuildCardBuildsTheCurrentCardUpToTheCaretWhenPartial) {
   w->OpenDeck(Write(QStringLiteral("layers.voz"), kTwoLayers));
   w->ValidateAndBuild();
