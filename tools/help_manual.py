@@ -491,7 +491,11 @@ def page_plain_text(text):
 # of another page's name and a word (LINKFILTER: filter); headings; the first
 # sentence; the first two cells of a table row (a parameter's name and
 # meaning); then everything else, passing mentions, other cells and code.
+# An example's caption names what it shows in the words before its colon
+# ("Full and empty pips: each card shows..."); a name of SEARCH_CAPTION_WORDS
+# words or fewer counts as a heading.
 SEARCH_WEIGHTS = {"title": 16, "part": 8, "heading": 6, "summary": 5, "row": 5, "text": 1}
+SEARCH_CAPTION_WORDS = 6
 
 
 def name_parts(names):
@@ -510,16 +514,19 @@ def search_fields(name, text, parts=()):
     title = parse_page(text)["title"] or name
     fields = [[SEARCH_WEIGHTS["title"], name + " " + title], [SEARCH_WEIGHTS["part"], " ".join(parts)],
               [SEARCH_WEIGHTS["summary"], page_summary(text)]]
-    fence = False
+    fence, examples = False, False
     for line in text.split("\n"):
         if line.startswith("```"):
             fence = not fence
             continue
         line = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", line)
         bold = re.match(r"\*\*([^*]+)\*\*", line)
+        caption = re.match(r"([^:`]+): ", line) if examples else None
         if fence or not line.strip():
             fields.append([SEARCH_WEIGHTS["text"], line])
         elif line.startswith("#"):
+            if line.startswith("## "):
+                examples = line.strip() == "## Examples"
             fields.append([SEARCH_WEIGHTS["heading"], line.lstrip("#")])
         elif line.startswith("|"):
             if not line.startswith("|---"):
@@ -529,6 +536,9 @@ def search_fields(name, text, parts=()):
         elif bold:
             fields.append([SEARCH_WEIGHTS["heading"], bold.group(1)])
             fields.append([SEARCH_WEIGHTS["text"], line[bold.end():]])
+        elif caption and len(caption.group(1).split()) <= SEARCH_CAPTION_WORDS:
+            fields.append([SEARCH_WEIGHTS["heading"], caption.group(1)])
+            fields.append([SEARCH_WEIGHTS["text"], line[caption.end():]])
         else:
             fields.append([SEARCH_WEIGHTS["text"], line])
     # Lines of one weight in a row make one text, so that a phrase may run on.
@@ -691,10 +701,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 //   the designers' table gives other words for ("letters": "characters")
 //   also matches those, at 0.75 of that;
 // - a hit counts the weight of the text it stands in (name and title 16,
-//   the rest of a name made of another page's name 8, a heading 6, the first
-//   sentence and a table row's name and meaning 5, anything else 1) or the
-//   weight of a designers' phrase whose words the query all holds (14 for its
-//   first page, 2 less for each next one);
+//   the rest of a name made of another page's name 8, a heading or an
+//   example's caption's name (its words before the colon, six or fewer) 6,
+//   the first sentence and a table row's name and meaning 5, anything else
+//   1) or the weight of a designers' phrase whose words the query all holds
+//   (14 for its first page, 2 less for each next one);
 // - a word's score is its best hit plus half the log of 1 + the others,
 //   times its rarity, ln((pages + 1) / (pages holding it + 0.5)), so that a
 //   word on every page ("card") counts for nearly nothing;
@@ -720,7 +731,7 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     if (w.length > 4 && /ies$/.test(w)) w = w.slice(0, -3) + "y";
     else if (/s$/.test(w) && !/(ss|us|is)$/.test(w)) w = w.slice(0, -1);
     if (/ing$/.test(w) && w.length - 3 >= 3) w = undouble(w.slice(0, -3));
-    else if (/ed$/.test(w) && w.length - 2 >= 3) w = undouble(w.slice(0, -2));
+    else if (/ed$/.test(w) && !/eed$/.test(w) && w.length - 2 >= 3) w = undouble(w.slice(0, -2));
     if (/e$/.test(w) && w.length > 3) w = w.slice(0, -1);
     return w;
   }

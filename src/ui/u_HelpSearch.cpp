@@ -9,6 +9,10 @@ namespace {
 // The weights of the texts of a page (tools/help_manual.py, SEARCH_WEIGHTS).
 constexpr double kSearchTitle = 16, kSearchNamePart = 8, kSearchHeading = 6, kSearchSummary = 5, kSearchRow = 5,
                  kSearchText = 1;
+// An example's caption names what it shows in the words before its colon
+// ("Full and empty pips: each card shows..."); a name of this many words or
+// fewer counts as a heading (tools/help_manual.py, SEARCH_CAPTION_WORDS).
+constexpr qsizetype kSearchCaptionWords = 6;
 // A page's word that only starts with the query's word counts this much.
 constexpr double kSearchPrefix = 0.6;
 // A page's word the designers' table gives for the query's word counts this
@@ -145,7 +149,7 @@ QString HelpSearchStem(const QString& word) {
   if (w.endsWith(QLatin1String("ing")) && w.size() - 3 >= 3) {
     w.chop(3);
     undouble(w);
-  } else if (w.endsWith(QLatin1String("ed")) && w.size() - 2 >= 3) {
+  } else if (w.endsWith(QLatin1String("ed")) && !w.endsWith(QLatin1String("eed")) && w.size() - 2 >= 3) {
     w.chop(2);
     undouble(w);
   }
@@ -185,8 +189,9 @@ QList<QPair<double, QString>> HelpSearchFields(const QString& name, const QStrin
   QList<QPair<double, QString>> fields = {{kSearchTitle, name + u' ' + title},
                                           {kSearchNamePart, nameParts.join(u' ')},
                                           {kSearchSummary, SearchSummary(lines)}};
-  static const QRegularExpression bold(QStringLiteral("^\\*\\*([^*]+)\\*\\*")), bar(QStringLiteral("(?<!\\\\)\\|"));
-  bool fence = false;
+  static const QRegularExpression bold(QStringLiteral("^\\*\\*([^*]+)\\*\\*")), bar(QStringLiteral("(?<!\\\\)\\|")),
+      caption(QStringLiteral("^([^:`]+): ")), blank(QStringLiteral("\\s+"));
+  bool fence = false, examples = false;
   for (const QString& raw : lines) {
     if (raw.startsWith(QLatin1String("```"))) {
       fence = !fence;
@@ -195,9 +200,11 @@ QList<QPair<double, QString>> HelpSearchFields(const QString& name, const QStrin
     QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
     line.replace(SearchLinkPattern(), QStringLiteral("\\1"));
     const QRegularExpressionMatch head = bold.match(line);
+    const QRegularExpressionMatch named = examples ? caption.match(line) : QRegularExpressionMatch();
     if (fence || line.trimmed().isEmpty()) {
       fields.append({kSearchText, line});
     } else if (line.startsWith(u'#')) {
+      if (line.startsWith(QLatin1String("## "))) examples = line.trimmed() == QLatin1String("## Examples");
       qsizetype hashes = 0;
       while (hashes < line.size() && line[hashes] == u'#') ++hashes;
       fields.append({kSearchHeading, line.mid(hashes)});
@@ -210,6 +217,9 @@ QList<QPair<double, QString>> HelpSearchFields(const QString& name, const QStrin
     } else if (head.hasMatch()) {
       fields.append({kSearchHeading, head.captured(1)});
       fields.append({kSearchText, line.mid(head.capturedEnd())});
+    } else if (named.hasMatch() && named.captured(1).split(blank, Qt::SkipEmptyParts).size() <= kSearchCaptionWords) {
+      fields.append({kSearchHeading, named.captured(1)});
+      fields.append({kSearchText, line.mid(named.capturedEnd())});
     } else {
       fields.append({kSearchText, line});
     }

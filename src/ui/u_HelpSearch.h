@@ -16,10 +16,11 @@
 //   the designers' table gives other words for ("letters": "characters")
 //   also matches those, at 0.75 of that;
 // - a hit counts the weight of the text it stands in (name and title 16,
-//   the rest of a name made of another page's name 8, a heading 6, the first
-//   sentence and a table row's name and meaning 5, anything else 1), or the
-//   weight of a designers' phrase whose words the query all holds (14 for its
-//   first page, 2 less for each next one);
+//   the rest of a name made of another page's name 8, a heading or an
+//   example's caption's name (its words before the colon, six or fewer) 6,
+//   the first sentence and a table row's name and meaning 5, anything else
+//   1), or the weight of a designers' phrase whose words the query all holds
+//   (14 for its first page, 2 less for each next one);
 // - a word's score is its best hit plus half the log of 1 + the others,
 //   times its rarity, ln((pages + 1) / (pages holding it + 0.5)), so that a
 //   word on every page ("card") counts for nearly nothing;
@@ -41,10 +42,11 @@ struct THelpSearchPage {
 };
 
 // The stem of a lower-case word as both searches compare it: a plural and
-// then a past or "-ing" form taken off, a doubled consonant they leave made
-// single and a final "e" dropped, so that "stripes", "striped" and "stripe"
-// all give "strip". A word of three letters or fewer, or one with a character
-// other than a to z, is its own stem.
+// then a past or "-ing" form taken off (not the "ed" of "-eed": "bleed"), a
+// doubled consonant they leave made single and a final "e" dropped, so that
+// "stripes", "striped" and "stripe" all give "strip". A word of three
+// letters or fewer, or one with a character other than a to z, is its own
+// stem.
 QString HelpSearchStem(const QString& word);
 
 // The words of a text as the search compares them: lower case, letters and

@@ -104,6 +104,13 @@ TEST(HelpSearch, WordsAreComparedByTheirStems) {
   // A small word of the table is left out in any of its forms ("does", "do").
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("does stripes"), {QStringLiteral("does")}).first(),
             QStringLiteral("STRIPED"));
+  // A word ending in "eed" is no past form: "bleed" is not "ble", which
+  // "blends" starts with.
+  const QList<THelpSearchPage> edges = {
+      SearchPage("BLEEDING", "# BLEEDING\n\nFamily: deck\n\nRepeats the edge as a bleed.\n"),
+      SearchPage("BLENDS", "# BLENDS\n\nFamily: images\n\nBlends two pictures.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(edges, QStringLiteral("bleed"), {}), QStringList{QStringLiteral("BLEEDING")});
 }
 
 // How a page's texts are weighed: a word in a heading or in a table row's
@@ -149,6 +156,33 @@ TEST(HelpSearch, WhereAWordStandsAndHowRareItIs) {
   named << SearchPage("DOTOF", "# DOTOF\n\nFamily: deck\n\nDraws a box.\n");
   EXPECT_EQ(RankHelpPages(named, QStringLiteral("dot of"), {QStringLiteral("of")}).mid(0, 2),
             (QStringList{"DOTOF", "DOT"}));
+}
+
+// An example's caption names what it shows before its colon: that name, of
+// six words or fewer, counts as a heading, above the same words in passing;
+// a longer lead, or one outside the examples, is read as any text.
+TEST(HelpSearch, AnExamplesCaptionNamesWhatItShows) {
+  const QList<THelpSearchPage> pages = {
+      SearchPage("NOTED",
+                 "# NOTED\n\nFamily: labels\n\nWrites a text.\n\n## Notes\n\nEmpty pips: a note that "
+                 "leaves empty pips as they are.\n"),
+      SearchPage("CAPTIONED",
+                 "# CAPTIONED\n\nFamily: labels\n\nWrites a text.\n\n## Examples\n\nFull and empty "
+                 "pips: each card shows its cost.\n"),
+      SearchPage("LONG",
+                 "# LONG\n\nFamily: labels\n\nWrites a text.\n\n## Examples\n\nA row of many small and "
+                 "pretty empty pips: its cost.\n"),
+  };
+  const struct {
+    const char* Query;
+    QStringList Ranked;
+  } cases[] = {
+      {"empty pips", {"CAPTIONED", "NOTED", "LONG"}},
+      {"full", {"CAPTIONED"}},
+      // The words after the colon are the caption's text.
+      {"card cost", {"CAPTIONED", "LONG"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RankHelpPages(pages, QString::fromUtf8(c.Query), {}), c.Ranked) << c.Query;
 }
 
 // The designers' words for the words of the pages ("=" lines of the table):
