@@ -326,6 +326,22 @@ TEST(E2eReportedMistakes, AnUnreadablePdfIsNamedAtItsLine) {
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("\npages 0\n"))) << run.stdErr.toStdString();
 }
 
+// A FOLD range that is no range is reported once, on the last FOLD line,
+// where FOLD lines are checked together; the build then folds nothing, and
+// says nothing more of it. A card the FOLD lines name beyond CARDS is warned
+// of on that line too.
+TEST(E2eReportedMistakes, AFoldRangeThatIsNoRangeIsReportedOnce) {
+  const QString script = WriteDeck(QStringLiteral("badfold"), kHead + "FOLD=,3,1,VA\nFOLD=1-y,3,1,VA\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+  EXPECT_EQ(Diagnostics(run), QStringList({QStringLiteral("deck.voz:7: error: Wrong range <1-y>"),
+                                           QStringLiteral("deck.voz:7: warning: card 3 is named but not built: "
+                                                          "CARDS gives 2 cards")}))
+      << Dump(run).toStdString();
+  EXPECT_FALSE(run.stdErr.contains(QStringLiteral("integer value"))) << Dump(run).toStdString();
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("deck_*.png")}).size(), 2) << Dump(run).toStdString();
+}
+
 // A string function given a linked field works on each card's own value:
 // every card's value is trimmed whole, and the other string functions keep
 // each card's value apart as well.

@@ -187,26 +187,30 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     deck.SetFoldFront(front);
     deck.SetFoldBack(back);
   }
+  const int highestBefore = c.HighestCard;
   if (!front.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
   if (!back.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
+  if (c.HighestCard > highestBefore) c.HighestCardLine = line;
   bool ok = true;
   for (const QString& range : {front, back}) {
     if (range.trimmed().isEmpty()) {
       c.Run.ValidationError(QStringLiteral("Invalid empty range"), line);
       ok = false;
     } else if (!IsValidRange(range)) {
-      c.Run.ValidationError(QStringLiteral("Wrong range <") + range + QLatin1Char('>'), line);
-      ok = false;
+      ok = false;  // reported above, where its highest card was sought
     }
   }
-  if (ok) {
-    const int k = std::max(CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(back))),
-                           CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(front))));
-    c.FoldFronts += k;
-    if (back != QLatin1String("0")) c.FoldBacks += k;
+  // Refused ranges fold nothing (the build plans from what validation kept),
+  // and their flags change nothing.
+  if (!ok) {
+    deck.SetFoldFront(QString());
+    deck.SetFoldBack(QString());
+    return;
   }
-  // An empty range folds nothing, as it never did: its flags change nothing.
-  if (front.trimmed().isEmpty() || back.trimmed().isEmpty()) return;
+  const int k = std::max(CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(back))),
+                         CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(front))));
+  c.FoldFronts += k;
+  if (back != QLatin1String("0")) c.FoldBacks += k;
   const QString flags = UpperCase(deck.Page.FoldFlags);
   if (flags.isEmpty()) return;
   deck.SetFoldFlags(flags);
