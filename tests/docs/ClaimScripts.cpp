@@ -188,6 +188,17 @@ int ClaimColourCount(const QImage& image, QRgb colour) {
   return count;
 }
 
+std::function<void(const QList<TClaimRun>&)> ClaimSystemFamilies() {
+  return [](const QList<TClaimRun>& r) {
+    for (int n : {0, 2, 4}) {
+      ASSERT_FALSE(r[n].Card(1).isNull()) << r[n].Log();
+      EXPECT_EQ(r[n].Card(1), r[n + 1].Card(1)) << r[n].Log();
+    }
+    EXPECT_NE(r[0].Card(1), r[2].Card(1));
+    EXPECT_NE(r[1].Card(1), r[5].Card(1));
+  };
+}
+
 int ClaimLeftInk(const QImage& image) {
   for (int x = 0; x < image.width(); ++x)
     for (int y = 0; y < image.height(); ++y)

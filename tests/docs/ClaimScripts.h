@@ -145,6 +145,12 @@ std::function<void(const TClaimRun&)> ClaimCardPixels(const QList<TClaimCardPixe
 // that holds dark ink (-1 on a blank picture).
 int ClaimColourCount(const QImage& image, QRgb colour);
 int ClaimLeftInk(const QImage& image);
+// The check of six runs that each draw a text in a family and a style:
+// "Sans" and "DejaVu Sans" in T, "Monospace" and "DejaVu Sans Mono" in T,
+// "DejaVu Sans" in "B:black" and in "BT". Each system family draws as the
+// family it stands for, the two families differ, and a weight the family
+// lacks draws as its nearest one.
+std::function<void(const QList<TClaimRun>&)> ClaimSystemFamilies();
 
 // What each page of a PDF the run wrote shows in its middle: "blue", "red"
 // or "?" (the help pages' sample PDF holds a blue square and a red disk),

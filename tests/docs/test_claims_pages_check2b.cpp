@@ -268,14 +268,7 @@ QList<TClaimGroup> Check2bGroups() {
         font.arg(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("T")),
         font.arg(QStringLiteral("DejaVu Sans"), QStringLiteral("B:black")),
         font.arg(QStringLiteral("DejaVu Sans"), QStringLiteral("BT"))},
-       [](const QList<TClaimRun>& r) {
-         for (int n : {0, 2, 4}) {
-           ASSERT_FALSE(r[n].Card(1).isNull()) << r[n].Log();
-           EXPECT_EQ(r[n].Card(1), r[n + 1].Card(1)) << r[n].Log();
-         }
-         EXPECT_NE(r[0].Card(1), r[2].Card(1));
-         EXPECT_NE(r[1].Card(1), r[5].Card(1));
-       }},
+       ClaimSystemFamilies()},
       {"printing",
        "without PAGE, MARGINS and GAP the page is A4 with 1 cm margins and touching cards",
        {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=50\nBORDER=NONE\n"

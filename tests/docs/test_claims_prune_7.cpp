@@ -153,14 +153,7 @@ QList<TClaimGroup> Prune7Groups() {
        {Prune7Family("Sans", "T"), Prune7Family("DejaVu Sans", "T"), Prune7Family("Monospace", "T"),
         Prune7Family("DejaVu Sans Mono", "T"), Prune7Family("DejaVu Sans", "B:black"),
         Prune7Family("DejaVu Sans", "BT")},
-       [](const QList<TClaimRun>& r) {
-         for (int n : {0, 2, 4}) {
-           ASSERT_FALSE(r[n].Card(1).isNull()) << r[n].Log();
-           EXPECT_EQ(r[n].Card(1), r[n + 1].Card(1)) << r[n].Log();
-         }
-         EXPECT_NE(r[0].Card(1), r[2].Card(1));
-         EXPECT_NE(r[1].Card(1), r[5].Card(1));
-       }},
+       ClaimSystemFamilies()},
   };
 }
 

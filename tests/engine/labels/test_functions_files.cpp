@@ -241,8 +241,12 @@ TEST_F(FileFunctions, PdfPagesCountsThePages) {
       {"PDFPAGES(three.pdf)", "3"},
       {"PDFPAGES(THREE.PDF)", "3"},
       {"PDFPAGES(missing.pdf)", "0"},
-      {"PDFPAGES(broken.pdf)", "0"},
   });
+  // A file that is no readable PDF counts 0 pages too, and is warned of by
+  // name; the deck stays valid.
+  EXPECT_EQ(Call("PDFPAGES(broken.pdf)"), QStringLiteral("0"));
+  EXPECT_TRUE(engine.Valid());
+  EXPECT_EQ(Log(), QStringList{QStringLiteral("Warning: PDF file not readable <") + Path("broken.pdf") + u'>'});
 }
 
 }  // namespace
