@@ -13,6 +13,7 @@
 
 #include "HelpPageCheck.h"
 #include "TestSupport.h"
+#include "linkdata/u_ZipPackage.h"
 
 namespace {
 
@@ -235,6 +236,41 @@ THelpPage ClaimHelpPage(const QString& name) {
 QString ClaimPageExample(const QString& page, int number) {
   const QList<THelpExample> examples = ClaimHelpPage(page).Examples;
   return number >= 1 && number <= examples.size() ? examples[number - 1].Code + u'\n' : QString();
+}
+
+QByteArray ClaimWorkbook(const QString& file, const QList<QPair<QString, QByteArray>>& sheets,
+                         const QByteArray& sharedStrings) {
+  const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+  const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  TZipWriter zip;
+  zip.AddEntry(
+      QStringLiteral("[Content_Types].xml"),
+      head + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+  zip.AddEntry(QStringLiteral("_rels/.rels"), head + rels + R"(<Relationship Id="rId1" Type=")" + rel +
+                                                  R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+  QByteArray names, links = head + rels;
+  for (qsizetype i = 0; i < sheets.size(); ++i) {
+    const QByteArray n = QByteArray::number(i + 1);
+    names += R"(<sheet name=")" + sheets[i].first.toUtf8() + R"(" sheetId=")" + n + R"(" r:id="rId)" + n + R"("/>)";
+    links += R"(<Relationship Id="rId)" + n + R"(" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet)" + n +
+             R"(.xml"/>)";
+    zip.AddEntry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                 head + "<worksheet " + main + "><sheetData>" + sheets[i].second + "</sheetData></worksheet>");
+  }
+  if (!sharedStrings.isEmpty()) {
+    links += R"(<Relationship Id="rIdS" Type=")" + rel + R"(/sharedStrings" Target="sharedStrings.xml"/>)";
+    zip.AddEntry(QStringLiteral("xl/sharedStrings.xml"), head + "<sst " + main + ">" + sharedStrings + "</sst>");
+  }
+  zip.AddEntry(QStringLiteral("xl/workbook.xml"),
+               head + "<workbook " + main + R"( xmlns:r=")" + rel + R"("><sheets>)" + names + "</sheets></workbook>");
+  zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), links + "</Relationships>");
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  EXPECT_TRUE(zip.Save(file));
+  return ClaimFileBytes(file);
 }
 
 QByteArray ClaimPngBytes(const QImage& image) {

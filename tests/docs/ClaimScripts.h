@@ -168,6 +168,11 @@ QString ClaimPageExample(const QString& page, int number);
 QByteArray ClaimFileBytes(const QString& path);
 bool WriteClaimFile(const QString& path, const QByteArray& bytes);
 
+// An XLSX workbook of the sheets named, in that order, each given the
+// content of its <sheetData>, with the shared strings' <si> items when there
+// are any: saved as `file` (its folder made) and its bytes read back.
+QByteArray ClaimWorkbook(const QString& file, const QList<QPair<QString, QByteArray>>& sheets,
+                         const QByteArray& sharedStrings = {});
 // A picture as the bytes of a PNG file, its resolution kept.
 QByteArray ClaimPngBytes(const QImage& image);
 

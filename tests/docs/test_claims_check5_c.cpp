@@ -15,7 +15,6 @@
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "linkdata/u_ZipPackage.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -40,36 +39,9 @@ QList<QRectF> Check5cFieldRects(const TClaimRun& run, const QString& file) {
 // A workbook whose two sheets, Zeta and Alpha, stand in that order, saved in
 // `folder` and read back.
 QByteArray Check5cOrderWorkbook(const QString& folder) {
-  const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-  const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
-  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
-  TZipWriter zip;
-  zip.AddEntry(
-      QStringLiteral("[Content_Types].xml"),
-      head + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-             R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
-  zip.AddEntry(QStringLiteral("_rels/.rels"), head + rels + R"(<Relationship Id="rId1" Type=")" + rel +
-                                                  R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
-  zip.AddEntry(QStringLiteral("xl/workbook.xml"),
-               head + "<workbook " + main + R"( xmlns:r=")" + rel +
-                   R"("><sheets><sheet name="Zeta" sheetId="1" r:id="rId1"/>)"
-                   R"(<sheet name="Alpha" sheetId="2" r:id="rId2"/></sheets></workbook>)");
-  QByteArray sheets = head + rels;
-  for (const char* n : {"1", "2"}) {
-    sheets += R"(<Relationship Id="rId)" + QByteArray(n) + R"(" Type=")" + rel +
-              R"(/worksheet" Target="worksheets/sheet)" + QByteArray(n) + R"(.xml"/>)";
-    zip.AddEntry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(QLatin1String(n)),
-                 head + "<worksheet " + main +
-                     R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>N</t></is></c></row>)"
-                     "</sheetData></worksheet>");
-  }
-  zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), sheets + "</Relationships>");
-  QDir().mkpath(folder);
-  const QString file = folder + QStringLiteral("/order.xlsx");
-  EXPECT_TRUE(zip.Save(file));
-  return ClaimFileBytes(file);
+  const QByteArray cells = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>N</t></is></c></row>)";
+  return ClaimWorkbook(folder + QStringLiteral("/order.xlsx"),
+                       {{QStringLiteral("Zeta"), cells}, {QStringLiteral("Alpha"), cells}});
 }
 
 // Each script follows kClaimSmallCard.

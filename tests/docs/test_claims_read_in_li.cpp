@@ -11,7 +11,6 @@
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "linkdata/u_ZipPackage.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
@@ -337,40 +336,13 @@ QList<TClaimGroup> ReadInLiGroups() {
 // A workbook of one column, Text, whose one cell holds "a red b big": "red"
 // bold and red, "big" in Georgia at 14 points, the rest in the cell's font.
 QByteArray ReadInLiFontsWorkbook(const QString& folder) {
-  const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-  const QByteArray main = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
-  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  TZipWriter zip;
-  zip.AddEntry(
-      QStringLiteral("[Content_Types].xml"),
-      head + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-             R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
-  zip.AddEntry(QStringLiteral("_rels/.rels"),
-               head + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-                   R"(<Relationship Id="rId1" Type=")" + rel + R"(/officeDocument" Target="xl/workbook.xml"/>)" +
-                   "</Relationships>");
-  zip.AddEntry(QStringLiteral("xl/workbook.xml"), head + "<workbook " + main + R"( xmlns:r=")" + rel +
-                                                      R"("><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
-                                                      "</sheets></workbook>");
-  zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"),
-               head + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-                   R"(<Relationship Id="rId1" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)" +
-                   R"(<Relationship Id="rId2" Type=")" + rel + R"(/sharedStrings" Target="sharedStrings.xml"/>)" +
-                   "</Relationships>");
-  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
-               head + "<worksheet " + main +
-                   R"(><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
-                   R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row></sheetData></worksheet>)");
-  zip.AddEntry(QStringLiteral("xl/sharedStrings.xml"),
-               head + "<sst " + main +
-                   R"(><si><t>Text</t></si><si><r><t xml:space="preserve">a </t></r>)"
-                   R"(<r><rPr><b/><color rgb="FFC0392B"/></rPr><t>red</t></r><r><t xml:space="preserve"> b </t></r>)"
-                   R"(<r><rPr><sz val="14"/><rFont val="Georgia"/></rPr><t>big</t></r></si></sst>)");
-  QDir().mkpath(folder);
-  const QString file = folder + QStringLiteral("/fonts.xlsx");
-  EXPECT_TRUE(zip.Save(file));
-  return ClaimFileBytes(file);
+  return ClaimWorkbook(
+      folder + QStringLiteral("/fonts.xlsx"),
+      {{QStringLiteral("S"), R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                             R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row>)"}},
+      R"(<si><t>Text</t></si><si><r><t xml:space="preserve">a </t></r>)"
+      R"(<r><rPr><b/><color rgb="FFC0392B"/></rPr><t>red</t></r><r><t xml:space="preserve"> b </t></r>)"
+      R"(<r><rPr><sz val="14"/><rFont val="Georgia"/></rPr><t>big</t></r></si>)");
 }
 
 // The help pages' workbook of two sheets and their CSV file beside every
