@@ -147,6 +147,14 @@ QList<TClaim> Check5bClaims() {
          EXPECT_EQ(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid pattern <dx>, only O/D/S are accepted"))) << r.Log();
        }},
+      {"LINERECT", "the pattern's length unit left out is the thickness",
+       "CARDS=3\nLINERECT=1,0,0,100%,100%,#C0392B,10%,DS,,,H\nLINERECT=2,0,0,100%,100%,#C0392B,10%,DS,,,H,45,45,10%\n"
+       "LINERECT=3,0,0,100%,100%,#C0392B,10%,DS,,,H,45,45,25%\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
+       }},
       // ---- LINKSORT ----
       {"LINKSORT", "the field may be quoted and in any case, the flags in either case and with blanks",
        "LINKSORT=\"cost\",d n\nLINK=media/cards.csv\nLOG=1-{(Name)},,Card {§}: [Name]\n",
