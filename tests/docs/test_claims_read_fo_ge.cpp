@@ -322,8 +322,8 @@ QList<TClaim> ReadFoGeClaims() {
       // ---- FRAMEHEX ----
       // A hex size of 1: the first hexagon's centre is at 1, 0.866.
       {"FRAMEHEX",
-       "each frame is the square of twice the hex size around the centre; I the square inside the hexagon; M takes "
-       "the size between opposite sides; a size of 0 is refused",
+       "each frame is the square of twice the hex size around the centre; I the square as wide as the distance "
+       "between two opposite sides; M takes the size between opposite sides; a size of 0 is refused",
        "CARDS=1\n[h]=FRAMEHEX(0,0,6,6,1,N)\n[i]=FRAMEHEX(0,0,6,6,1,NI)\n[m]=FRAMEHEX(0,0,6,6,1,NM)\n"
        "[z]=FRAMEHEX(0,0,6,6,0,N)\n[ph]=COOFRAME(h1)\n[pi]=COOFRAME(i1)\n[pm]=COOFRAME(m1)\n[zc]=FRAMECOUNT(z*)\n"
        "LOG=1,,\"[ph] / [pi] / [pm] / [zc]\"\n",
