@@ -735,8 +735,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     if (/e$/.test(w) && w.length > 3) w = w.slice(0, -1);
     return w;
   }
+  // A contraction's or a possessive's ending is left out ("doesn't":
+  // "doesn", "card's": "card").
   function tokens(text) {
-    return text.toLowerCase().split(/[^a-z0-9\u00c0-\uffff]+/).filter(function (w) { return w; })
+    return text.toLowerCase().replace(/([a-z0-9\u00c0-\u2018\u201a-\uffff])['\u2019][a-z]+/g, "$1 ")
+      .split(/[^a-z0-9\u00c0-\u2018\u201a-\uffff]+/).filter(function (w) { return w; })
       .map(function (w) { var s = stem(w); return SPELLING[s] || s; });
   }
   var STOP = {};

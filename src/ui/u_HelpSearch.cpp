@@ -163,7 +163,14 @@ QStringList HelpSearchWords(const QString& text) {
   const QString lower = text.toLower();
   for (qsizetype i = 0; i <= lower.size(); ++i) {
     const QChar c = i < lower.size() ? lower[i] : QChar();
-    if (i < lower.size() && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c.unicode() >= 0xC0)) {
+    const auto letter = [&](qsizetype at) { return at < lower.size() && lower[at] >= u'a' && lower[at] <= u'z'; };
+    const bool apostrophe = c == u'\'' || c == QChar(0x2019);
+    // A contraction's or a possessive's ending is left out ("doesn't":
+    // "doesn", "card's": "card").
+    if (apostrophe && !word.isEmpty() && letter(i + 1)) {
+      while (letter(i + 1)) ++i;
+    } else if (i < lower.size() && !apostrophe &&
+               ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c.unicode() >= 0xC0)) {
       word += c;
       continue;
     }

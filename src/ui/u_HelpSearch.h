@@ -51,7 +51,8 @@ QString HelpSearchStem(const QString& word);
 
 // The words of a text as the search compares them: lower case, letters and
 // digits, each by its stem, "colour" spelt "color" ("grey" "gray", "centre"
-// "center").
+// "center"), a contraction's or a possessive's ending left out ("doesn't":
+// "doesn", "card's": "card").
 QStringList HelpSearchWords(const QString& text);
 
 // The texts of a written page with their weights (name and title, the parts

@@ -215,3 +215,29 @@ TEST(HelpSearch, DesignersWordsStandForThePagesWords) {
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("number of rows"), small, table.Alike).first(),
             QStringLiteral("COUNTED"));
 }
+
+// A contraction's or a possessive's ending is no word of its own: "doesn't"
+// is "doesn" (a small word of the table), not also a "t" that nearly every
+// page holds (every word starting with "t" starts with it), so a page that
+// says the query's words comes above one that only holds more of its bits.
+TEST(HelpSearch, AContractionsEndingIsNoWord) {
+  const struct {
+    const char* Text;
+    QStringList Words;
+  } words[] = {
+      {"doesn't", {"doesn"}},
+      {"the card's back", {"the", "card", "back"}},
+      {"don\u2019t fit", {"don", "fit"}},
+      {"'quoted' text", {"quot", "text"}},
+      {"5'6 rock\u2019n\u2019roll", {"5", "6", "rock", "roll"}},
+  };
+  for (const auto& w : words) EXPECT_EQ(HelpSearchWords(QString::fromUtf8(w.Text)), w.Words) << w.Text;
+  const QList<THelpSearchPage> pages = {
+      SearchPage("ALIGNED", "# ALIGNED\n\nFamily: deck\n\nShifts backs so each lines up with its front.\n"),
+      SearchPage("CHATTY",
+                 "# CHATTY\n\nFamily: deck\n\nDraws a box.\n\nThe line doesn't draw a card's back; it isn't "
+                 "up to it.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("back doesn't line up"), {QStringLiteral("doesn")}).first(),
+            QStringLiteral("ALIGNED"));
+}
