@@ -7,6 +7,7 @@
 // and the seed page read its deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ClaimScripts.h"
@@ -323,4 +324,30 @@ TEST_F(PlaytestClaims, WhereAndHowDeckLaysItsDeck) {
   EXPECT_NEAR(plain->Location.center().y(), 300, 1);
   EXPECT_NEAR(high->Location.center().y(), 60, 1);
   EXPECT_LT(high->Location.top(), 0);
+}
+
+// DRAW: with the new deck's name left empty no deck is made and the drawn
+// cards lie on the table one by one; with a name they make one deck, and
+// with K each drawn card makes a deck of its own of that name.
+TEST_F(PlaytestClaims, DrawMakesADeckOrLaysTheCardsOneByOne) {
+  const QString cards = QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nDECK=1-6,pile,#C0392B,90\n");
+  struct TCase {
+    const char* draw;
+    qsizetype decks;  // decks named "hand"
+    qsizetype cards;  // single cards of the pile
+  };
+  for (const TCase& c : {TCase{"DRAW=pile,,2", 0, 2}, TCase{"DRAW=pile,hand,2", 1, 0},
+                         TCase{"DRAW=pile,hand,2,K", 2, 0}, TCase{"DRAW=pile,,2,U,50%,50%", 0, 2}}) {
+    SCOPED_TRACE(c.draw);
+    ASSERT_TRUE(Run(cards + QLatin1String(c.draw) + u'\n')) << Log();
+    TTableModel& table = ProgramTable();
+    table.SetViewSize(800, 600);
+    table.PrepareTable();
+    const auto count = [&](TTableKind kind, const char* name) {
+      return std::count_if(table.Objects().begin(), table.Objects().end(),
+                           [&](const auto& o) { return o->Kind == kind && o->Name == QLatin1String(name); });
+    };
+    EXPECT_EQ(count(TTableKind::Deck, "hand"), c.decks) << Log();
+    EXPECT_EQ(count(TTableKind::Card, "pile"), c.cards) << Log();
+  }
 }

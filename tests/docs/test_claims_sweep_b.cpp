@@ -7,19 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <algorithm>
-#include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "deck/u_DMData.h"
-#include "deck/u_TDeck.h"
-#include "engine/cardloop/u_BuildEvents.h"
-#include "engine/cardloop/u_TEngine.h"
-#include "foundation/IUiHost.h"
-#include "foundation/u_TLog.h"
-#include "platform/u_HeadlessUiHost.h"
-#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -106,79 +96,11 @@ QList<TClaim> SweepBClaims() {
   };
 }
 
-// A script validated, and built when it validates, in this process; the
-// virtual table holds its records afterwards.
-class SweepBTable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
-  // Whether the script validated; the table is then laid out.
-  bool Run(const QString& script) {
-    shown.ClearLines();
-    const QString folder = FreshScratchFolder(QStringLiteral("claims_sweep_b"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (!deck->Validated) return false;
-    engine.BuildDeck(*deck);
-    ProgramTable().SetViewSize(800, 600);
-    ProgramTable().PrepareTable();
-    return true;
-  }
-  // How many objects of the kind and name lie on the table.
-  qsizetype CountOf(TTableKind kind, const QString& name) const {
-    const auto& objects = ProgramTable().Objects();
-    return std::count_if(objects.begin(), objects.end(),
-                         [&](const auto& o) { return o->Kind == kind && o->Name == name; });
-  }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
-};
-
 }  // namespace
 
 TEST(SweepBClaims, WhatThePagesSayBeyondTheirExamples) {
   const QString work = FreshScratchFolder(QStringLiteral("sweep_b_claims"));
   CheckClaims(ClaimsAfter(kClaimSmallCard, SweepBClaims()), work);
-}
-
-// DRAW: with the new deck's name left empty no deck is made and the drawn
-// cards lie on the table one by one; with a name they make one deck, and
-// with K each drawn card makes a deck of its own of that name.
-TEST_F(SweepBTable, DrawMakesADeckOrLaysTheCardsOneByOne) {
-  const QString cards = QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nDECK=1-6,pile,#C0392B,90\n");
-  struct TCase {
-    const char* draw;
-    qsizetype decks;  // decks named "hand"
-    qsizetype cards;  // single cards of the pile
-  };
-  for (const TCase& c : {TCase{"DRAW=pile,,2", 0, 2}, TCase{"DRAW=pile,hand,2", 1, 0},
-                         TCase{"DRAW=pile,hand,2,K", 2, 0}, TCase{"DRAW=pile,,2,U,50%,50%", 0, 2}}) {
-    SCOPED_TRACE(c.draw);
-    ASSERT_TRUE(Run(cards + QLatin1String(c.draw) + u'\n')) << Log();
-    EXPECT_EQ(CountOf(TTableKind::Deck, QStringLiteral("hand")), c.decks) << Log();
-    EXPECT_EQ(CountOf(TTableKind::Card, QStringLiteral("pile")), c.cards) << Log();
-  }
 }
 
 // ICON: with the setting "Use placeholders for missing image files" off, a
