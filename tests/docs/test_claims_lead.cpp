@@ -41,6 +41,16 @@ void LeadAlongTheDiagonalOnlyWithoutAnAngle(const TClaimRun& r) {
   EXPECT_GT(LeadInkRows(r.Card(1)), 2 * LeadInkRows(r.Card(2))) << r.Log();
 }
 
+// Each pair of cards drawn alike, and the last card unlike card 2.
+void LeadPairsAlikeAndTheLastUnlikeTwo(const TClaimRun& r) {
+  const QList<QImage> cards = r.Cards();
+  ASSERT_EQ(cards.size(), 5) << r.Log();
+  EXPECT_EQ(cards[0], cards[1]) << r.Log();
+  EXPECT_EQ(cards[2], cards[3]) << r.Log();
+  EXPECT_NE(cards[4], cards[1]) << r.Log();
+  EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+}
+
 }  // namespace
 
 TEST(LeadClaims, WhatTheLastReadingFound) {
@@ -49,6 +59,16 @@ TEST(LeadClaims, WhatTheLastReadingFound) {
        LeadStyledWord("D"), LeadAlongTheDiagonalOnlyWithoutAnAngle},
       {"FONT", "G draws along the diagonal of the box when the TEXT line's angle is left empty, level at an angle of 0",
        LeadStyledWord("G"), LeadAlongTheDiagonalOnlyWithoutAnAngle},
+      {"FONTRANGE", "a step below 2 draws 2 copies (3 draws more), and char space leaves a straight text as it is",
+       kClaimSmallCard +
+           QStringLiteral("CARDS=5\nFONTRANGE=1,Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,1,0\n"
+                          "FONTRANGE=2,Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,2,2\n"
+                          "FONTRANGE=3,Arial,20,BT,#C0392B\n"
+                          "FONTRANGE=4,Arial,20,BT,#C0392B,#FFFFFF,0,0,3,3,0.4\n"
+                          "FONTRANGE=5,Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,3,3\n"
+                          "TEXT=1-2,I,0.5,0,1.5,100%,LEFT,CENTER\nTEXT=3-4,II,0.2,0,1.8,100%,LEFT,CENTER\n"
+                          "TEXT=5,I,0.5,0,1.5,100%,LEFT,CENTER\n"),
+       LeadPairsAlikeAndTheLastUnlikeTwo},
   };
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("lead_claims")));
 }

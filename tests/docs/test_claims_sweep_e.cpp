@@ -39,9 +39,10 @@ bool SweepEInkBelowMiddle(const TClaimRun& r, int n) {
 }
 
 // The check that the cards of each pair of `alike` are drawn and alike, and
-// those of each pair of `unlike` differ.
+// those of each pair of `unlike` differ, with no line refused.
 std::function<void(const TClaimRun&)> SweepECardsAlike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike) {
   return [alike, unlike](const TClaimRun& r) {
+    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
     for (const auto& [n, m] : alike) {
       ASSERT_FALSE(r.Card(n).isNull()) << r.Log();
       EXPECT_EQ(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
@@ -81,7 +82,7 @@ QList<TClaim> SweepEClaims() {
        }},
       {"FONT", "char space leaves straight text as it is; along an ellipse it replaces the even spread of the letters",
        "CARDS=4\nFONT=Arial,20,BT,#C0392B\nTEXT=1,II,0.2,0,1.8,100%,LEFT,CENTER\n"
-       "FONT=Arial,20,BT,#C0392B,#FFFFFF,0,0,3,3,20%\nTEXT=2,II,0.2,0,1.8,100%,LEFT,CENTER\n"
+       "FONT=Arial,20,BT,#C0392B,#FFFFFF,0,0,3,3,0.4\nTEXT=2,II,0.2,0,1.8,100%,LEFT,CENTER\n"
        "FONT=Arial,12,BTC,#C0392B\nTEXT=3,III,0,0,100%,100%,CENTER,CENTER\n"
        "FONT=Arial,12,BTC,#C0392B,#FFFFFF,0,0,3,3,0.1\nTEXT=4,III,0,0,100%,100%,CENTER,CENTER\n",
        SweepECardsAlike({{1, 2}}, {{3, 4}})},
