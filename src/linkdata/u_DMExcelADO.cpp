@@ -39,7 +39,7 @@ QString FieldText(const TCell& cell) {
 
 bool TDMExcelADO::ReadSheet(const QString& fileName, const QString& sheetName, QChar rowSeparator,
                             const QString& lineBreak, const QString& encodeChars, bool decodeLt, bool decodeGt,
-                            QStringList& rows, QString* error) {
+                            QStringList& rows, QString* error, const QString& tabText) {
   rows.clear();
   QString source = fileName;
   if (LowerCase(ExtractFileExt(fileName)) == QLatin1String(".conn")) {
@@ -87,7 +87,10 @@ bool TDMExcelADO::ReadSheet(const QString& fileName, const QString& sheetName, Q
     QString text;
     for (int c = 0; c < width; ++c) {
       if (c > 0) text += sep;
-      if (c < row.size()) text += EscapeCellText(FieldText(row[c]), lineBreak, encodeChars, decodeLt, decodeGt);
+      if (c >= row.size()) continue;
+      QString cell = FieldText(row[c]);
+      if (cell.contains(QLatin1Char('\t'))) cell.replace(QLatin1Char('\t'), tabText);
+      text += EscapeCellText(cell, lineBreak, encodeChars, decodeLt, decodeGt);
     }
     rows.append(text);
   }

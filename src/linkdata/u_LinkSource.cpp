@@ -131,7 +131,7 @@ bool ReadLinkSource(const QString& fileName, const QString& sheetName, const TLi
       return TDMExcelOEX::ReadSheet(fileName, sheetName, sheet, rows, error);
     case TLinkReader::Database:
       return TDMExcelADO::ReadSheet(fileName, sheetName, QLatin1Char('\t'), sheet.LineBreak, sheet.EncodeChars,
-                                    sheet.DecodeLt, sheet.DecodeGt, rows.Rows, error);
+                                    sheet.DecodeLt, sheet.DecodeGt, rows.Rows, error, sheet.TabText);
     case TLinkReader::EncodedText:
       sheet.TextMode = true;
       sheet.Encoding = o.Csv;
