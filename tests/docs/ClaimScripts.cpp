@@ -273,12 +273,16 @@ QByteArray ClaimWorkbook(const QString& file, const QList<QPair<QString, QByteAr
   return ClaimFileBytes(file);
 }
 
-QByteArray ClaimPngBytes(const QImage& image) {
+QByteArray ClaimPictureBytes(const QImage& image, const char* format, int quality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  image.save(&buffer, format, quality);
   return bytes;
+}
+
+QByteArray ClaimPngBytes(const QImage& image) {
+  return ClaimPictureBytes(image, "PNG");
 }
 
 QByteArray ClaimFileBytes(const QString& path) {

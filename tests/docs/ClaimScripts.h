@@ -175,6 +175,9 @@ QByteArray ClaimWorkbook(const QString& file, const QList<QPair<QString, QByteAr
                          const QByteArray& sharedStrings = {});
 // A picture as the bytes of a PNG file, its resolution kept.
 QByteArray ClaimPngBytes(const QImage& image);
+// A picture as the bytes of a file of that format ("BMP", "JPG"), at the
+// quality given (-1: the format's own).
+QByteArray ClaimPictureBytes(const QImage& image, const char* format, int quality = -1);
 
 // The program's settings folder for the runs that follow: `files` (names
 // such as "Plyvane.ini" or "layouts.txt") written into its Plyvane folder;

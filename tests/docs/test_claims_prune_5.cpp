@@ -4,7 +4,6 @@
 // read back.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QSet>
@@ -43,11 +42,7 @@ QByteArray Prune5Halves(const char* format) {
   for (int y = 0; y < 8; ++y)
     for (int x = 4; x < 8; ++x) image.setPixel(x, y, qRgb(0, 0, 0xFF));
   if (QByteArray(format) == "PNG") image.setPixel(0, 0, qRgba(0, 0, 0, 0));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
+  return ClaimPictureBytes(image, format);
 }
 
 // A red square picture 1 cm wide at its own resolution (254 dots per inch).

@@ -6,7 +6,6 @@
 // places ("x,y,width,height") of their labels.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <functional>
@@ -37,15 +36,6 @@ QImage ReadFoGeHalves(QRgb top, QRgb bottom, int topRows) {
   return image;
 }
 
-// A picture as the bytes of a file of that format ("BMP", "JPG").
-QByteArray ReadFoGeBytes(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format, 100);
-  return bytes;
-}
-
 // The lines of the log that are a place alone ("x,y,width,height").
 QStringList ReadFoGePlaces(const TClaimRun& r) {
   return r.log.filter(QRegularExpression(QStringLiteral("^[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+$")));
@@ -58,7 +48,7 @@ QByteArray ReadFoGeInch() {
   image.fill(Qt::red);
   image.setDotsPerMeterX(10000);
   image.setDotsPerMeterY(10000);
-  return ReadFoGeBytes(image, "PNG");
+  return ClaimPictureBytes(image, "PNG", 100);
 }
 
 // Each script follows kReadFoGeCard.
@@ -356,8 +346,8 @@ QList<TClaim> ReadFoGeClaims() {
        },
        // near.png: the left half 60% nearly black (#0A0A0A), 40% black.
        {{QStringLiteral("half.png"), ClaimPngBytes(ReadFoGeHalves(0x000000, 0x000000, 10))},
-        {QStringLiteral("half.bmp"), ReadFoGeBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "BMP")},
-        {QStringLiteral("half.jpg"), ReadFoGeBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "JPG")},
+        {QStringLiteral("half.bmp"), ClaimPictureBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "BMP", 100)},
+        {QStringLiteral("half.jpg"), ClaimPictureBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "JPG", 100)},
         {QStringLiteral("near.png"), ClaimPngBytes(ReadFoGeHalves(0x0A0A0A, 0x000000, 6))}}},
       // ---- FRAMEMAZE ----
       // A maze of 3 cells in a row from the first: the end is the third, the

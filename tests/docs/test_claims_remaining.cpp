@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QDate>
 #include <QFileInfo>
@@ -318,15 +317,6 @@ QList<TClaimGroup> RemPageShapeClaims() {
   };
 }
 
-// A picture file of the given format.
-QByteArray RemPictureBytes(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format, 100);
-  return bytes;
-}
-
 // A 20 x 10 JPEG, red on the left and blue on the right; with an
 // orientation, its EXIF data says so (6: turn it 90 degrees clockwise).
 QByteArray RemHalvesJpeg(int orientation = 0) {
@@ -334,7 +324,7 @@ QByteArray RemHalvesJpeg(int orientation = 0) {
   image.fill(0xFFFF0000u);
   for (int y = 0; y < 10; ++y)
     for (int x = 10; x < 20; ++x) image.setPixel(x, y, 0xFF0000FFu);
-  QByteArray jpeg = RemPictureBytes(image, "JPEG");
+  QByteArray jpeg = ClaimPictureBytes(image, "JPEG", 100);
   if (orientation == 0) return jpeg;
   const QByteArray exif = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 25) +
                           char(orientation) + QByteArray("\0\0\0\0\0\0", 6);
@@ -352,9 +342,9 @@ QList<TClaimGroup> RemImageClaims() {
   QImage black(10, 10, QImage::Format_RGB32);
   black.fill(0xFF000000u);
   const QList<QPair<QString, QByteArray>> files = {
-      {QStringLiteral("dot.bmp"), RemPictureBytes(dot, "BMP")},
+      {QStringLiteral("dot.bmp"), ClaimPictureBytes(dot, "BMP", 100)},
       {QStringLiteral("dot.png"), ClaimPngBytes(dot.convertToFormat(QImage::Format_ARGB32))},
-      {QStringLiteral("black.bmp"), RemPictureBytes(black, "BMP")},
+      {QStringLiteral("black.bmp"), ClaimPictureBytes(black, "BMP", 100)},
       {QStringLiteral("turned.jpg"), RemHalvesJpeg(6)},
       {QStringLiteral("halves.jpg"), RemHalvesJpeg()}};
   const auto grey = [](QRgb colour) { return qGray(colour); };
