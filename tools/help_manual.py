@@ -699,7 +699,8 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - a query's words, without the small words ("of", "the"...), each match a
 //   word of a page that equals it (fully) or starts with it (0.6); a word
 //   the designers' table gives other words for ("letters": "characters")
-//   also matches those, at 0.75 of that;
+//   also matches those, at 0.75 of that, and a size typed as width x height
+//   ("4x6") the word "size";
 // - a hit counts the weight of the text it stands in (name and title 16,
 //   the rest of a name made of another page's name 8, a heading or an
 //   example's caption's name (its words before the colon, six or fewer) 6,
@@ -759,9 +760,13 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       said.forEach(function (s) { if (s !== t[0] && list.indexOf(s) < 0) list.push(s); });
     });
   });
+  // A size typed as width x height ("4x6", "63x88") also stands for the word
+  // "size", as a designers' word stands for the pages' words.
+  var DIMENSIONS = /^[0-9]+x[0-9]+$/, SIZE = tokens("size")[0];
   // A query's word and the pages' words for it, each with what a hit on it is worth.
   function forms(term) {
     var out = [[term, 1]];
+    if (DIMENSIONS.test(term)) out.push([SIZE, ALIKE]);
     (ALIKE_WORDS.hasOwnProperty(term) ? ALIKE_WORDS[term] : []).forEach(function (s) {
       if (!STOP[s]) out.push([s, ALIKE]);
     });
