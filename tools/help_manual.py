@@ -717,11 +717,14 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 //   stems compared) puts it first, the query with its small words ahead of
 //   the query without them ("colour change": COLORCHANGE, then colours), and
 //   ahead of those the page whose name or title it is exactly as typed;
-//   pages holding more of the query's words come first.
+//   pages holding more of the query's words come first, a guide page (the
+//   manual's alone) holding a word only where it stands above a passing
+//   mention, as a long page touches on nearly every word.
 (function () {
   // One spelling for the words written both ways ("centre", "centred": "center").
   var SPELLING = { colour: "color", grey: "gray", centr: "center" };
-  var PREFIX = 0.6, ALIKE = 0.75, WINDOW = 3, FREQUENCY = 0.5;
+  // PASSING: the weight of a passing mention (SEARCH_WEIGHTS["text"]).
+  var PREFIX = 0.6, ALIKE = 0.75, WINDOW = 3, FREQUENCY = 0.5, PASSING = 1;
   // A doubled consonant left by "-ed" or "-ing" is one ("dotted": "dot").
   function undouble(w) {
     var n = w.length;
@@ -845,8 +848,14 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     found.forEach(function (f) {
       f.matched = 0;
       f.score = 0;
+      f.found = 0;
       f.terms.forEach(function (hits, i) {
-        if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
+        if (!hits.length) return;
+        f.found++;
+        // A guide page, long and touching on everything, holds a word only
+        // where it stands above a passing mention.
+        if (f.page.family !== "guide" || Math.max.apply(null, hits) > PASSING) f.matched++;
+        f.score += summed(hits) * rarity(termPages[i]);
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
       var byWhole = wholeNamed(f.page.name) || wholeNamed(f.page.title);
@@ -857,7 +866,7 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
       if ([f.page.name, f.page.title].some(function (n) { return n.toLowerCase() === typed; })) f.score += 1000;
     });
-    found = found.filter(function (f) { return f.matched; });
+    found = found.filter(function (f) { return f.found; });
     found.sort(function (a, b) {
       return b.matched - a.matched || b.score - a.score || a.page.title.localeCompare(b.page.title);
     });

@@ -32,7 +32,9 @@
 //   stems compared) puts it first, the query with its small words ahead of
 //   the query without them ("colour change": COLORCHANGE, then colours), and
 //   ahead of those the page whose name or title it is exactly as typed;
-//   pages holding more of the query's words come first.
+//   pages holding more of the query's words come first (in the manual, a
+//   guide page, which the window has not, holds a word only where it
+//   stands above a passing mention).
 
 // One page as the search sees it.
 struct THelpSearchPage {
