@@ -699,7 +699,8 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 // - a query's words, without the small words ("of", "the"...), each match a
 //   word of a page that equals it (fully) or starts with it (0.6); a word
 //   the designers' table gives other words for ("letters": "characters")
-//   also matches those, at 0.75 of that;
+//   also matches those, at 0.75 of that, and a size typed as width x height
+//   ("4x6") the word "size";
 // - a hit counts the weight of the text it stands in (name and title 16,
 //   the rest of a name made of another page's name 8, a heading or an
 //   example's caption's name (its words before the colon, six or fewer) 6,
@@ -716,11 +717,14 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 //   stems compared) puts it first, the query with its small words ahead of
 //   the query without them ("colour change": COLORCHANGE, then colours), and
 //   ahead of those the page whose name or title it is exactly as typed;
-//   pages holding more of the query's words come first.
+//   pages holding more of the query's words come first, a guide page (the
+//   manual's alone) holding a word only where it stands above a passing
+//   mention, as a long page touches on nearly every word.
 (function () {
   // One spelling for the words written both ways ("centre", "centred": "center").
   var SPELLING = { colour: "color", grey: "gray", centr: "center" };
-  var PREFIX = 0.6, ALIKE = 0.75, WINDOW = 3, FREQUENCY = 0.5;
+  // PASSING: the weight of a passing mention (SEARCH_WEIGHTS["text"]).
+  var PREFIX = 0.6, ALIKE = 0.75, WINDOW = 3, FREQUENCY = 0.5, PASSING = 1;
   // A doubled consonant left by "-ed" or "-ing" is one ("dotted": "dot").
   function undouble(w) {
     var n = w.length;
@@ -759,9 +763,13 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       said.forEach(function (s) { if (s !== t[0] && list.indexOf(s) < 0) list.push(s); });
     });
   });
+  // A size typed as width x height ("4x6", "63x88") also stands for the word
+  // "size", as a designers' word stands for the pages' words.
+  var DIMENSIONS = /^[0-9]+x[0-9]+$/, SIZE = tokens("size")[0];
   // A query's word and the pages' words for it, each with what a hit on it is worth.
   function forms(term) {
     var out = [[term, 1]];
+    if (DIMENSIONS.test(term)) out.push([SIZE, ALIKE]);
     (ALIKE_WORDS.hasOwnProperty(term) ? ALIKE_WORDS[term] : []).forEach(function (s) {
       if (!STOP[s]) out.push([s, ALIKE]);
     });
@@ -840,8 +848,14 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     found.forEach(function (f) {
       f.matched = 0;
       f.score = 0;
+      f.found = 0;
       f.terms.forEach(function (hits, i) {
-        if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
+        if (!hits.length) return;
+        f.found++;
+        // A guide page, long and touching on everything, holds a word only
+        // where it stands above a passing mention.
+        if (f.page.family !== "guide" || Math.max.apply(null, hits) > PASSING) f.matched++;
+        f.score += summed(hits) * rarity(termPages[i]);
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
       var byWhole = wholeNamed(f.page.name) || wholeNamed(f.page.title);
@@ -852,7 +866,7 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
       if ([f.page.name, f.page.title].some(function (n) { return n.toLowerCase() === typed; })) f.score += 1000;
     });
-    found = found.filter(function (f) { return f.matched; });
+    found = found.filter(function (f) { return f.found; });
     found.sort(function (a, b) {
       return b.matched - a.matched || b.score - a.score || a.page.title.localeCompare(b.page.title);
     });

@@ -298,9 +298,14 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
     if (!small.contains(w)) terms << w;
   if (terms.isEmpty()) terms = all;
   if (terms.isEmpty()) return {};
+  // A size typed as width x height ("4x6", "63x88") also stands for the word
+  // "size", as a designers' word stands for the pages' words.
+  static const QRegularExpression dimensions(QStringLiteral("^[0-9]+x[0-9]+$"));
+  const QString size = HelpSearchWords(QStringLiteral("size")).first();
   QList<TSearchForms> forms;
   for (const QString& term : terms) {
     forms.append({{term, 1.0}});
+    if (dimensions.match(term).hasMatch()) forms.last().append({size, kSearchAlike});
     for (const QString& other : alike.value(term))
       if (!small.contains(other)) forms.last().append({other, kSearchAlike});
   }

@@ -14,7 +14,8 @@
 // - a query's words, without the small words ("of", "the"...), each match a
 //   word of a page that equals it (fully) or starts with it (0.6); a word
 //   the designers' table gives other words for ("letters": "characters")
-//   also matches those, at 0.75 of that;
+//   also matches those, at 0.75 of that, and a size typed as width x height
+//   ("4x6") the word "size";
 // - a hit counts the weight of the text it stands in (name and title 16,
 //   the rest of a name made of another page's name 8, a heading or an
 //   example's caption's name (its words before the colon, six or fewer) 6,
@@ -31,7 +32,9 @@
 //   stems compared) puts it first, the query with its small words ahead of
 //   the query without them ("colour change": COLORCHANGE, then colours), and
 //   ahead of those the page whose name or title it is exactly as typed;
-//   pages holding more of the query's words come first.
+//   pages holding more of the query's words come first (in the manual, a
+//   guide page, which the window has not, holds a word only where it
+//   stands above a passing mention).
 
 // One page as the search sees it.
 struct THelpSearchPage {

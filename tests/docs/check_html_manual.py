@@ -13,7 +13,9 @@ are not needed and not drawn), then:
   type (tests/data/help_search/queries.txt, which the help window's search
   is checked with too), each with the page that must come first or among the
   first three or five (help pages, guide pages and the gallery), and a word
-  no page holds, which finds nothing;
+  no page holds, which finds nothing; and runs it on made-up pages, where a
+  guide page that mentions a query's words only in passing comes below the
+  help pages that hold fewer of them where they weigh;
 - checks that every page the designers' words table names is written;
 - checks the index (the language basics first, a summary per keyword), the
   navigation of every page, the link from every parameter table to the
@@ -142,6 +144,45 @@ def check_search(chromium, manual, work):
     return faults
 
 
+# Made-up pages for the manual's search: a guide page that mentions a
+# query's words in passing, and a help page with fewer of them where they
+# weigh.
+RULE_PAGES = [
+    {"name": "walk", "title": "Walk", "family": "guide", "summary": "", "url": "walk.html",
+     "fields": [[16, "walk Walk"], [6, "Knots"], [1, "A long text on the fringe, the tassel and the ribbon."]]},
+    {"name": "RIBBON", "title": "RIBBON", "family": "shapes", "summary": "", "url": "RIBBON.html",
+     "fields": [[16, "RIBBON RIBBON"], [5, "Draws a ribbon with a tassel."]]},
+    {"name": "KNOT", "title": "KNOT", "family": "shapes", "summary": "", "url": "KNOT.html",
+     "fields": [[16, "KNOT KNOT"], [5, "Ties a fringe."]]},
+]
+# (query, the pages it finds in order): a guide page holds a word only where
+# it stands above a passing mention, but still finds it.
+RULE_CASES = [("ribbon tassel fringe", ["RIBBON", "KNOT", "walk"]), ("fringe", ["KNOT", "walk"])]
+RULE_PROBE = """<!DOCTYPE html><html><head><meta charset="utf-8"><script>
+var PLYVANE_PAGES = %s, PLYVANE_STOP_WORDS = [], PLYVANE_ALIKE = [];
+</script><script src="search.js"></script></head>
+<body><pre id="out"></pre><script>
+var queries = %s, out = "";
+queries.forEach(function (q) { out += q + "\\t" + plyvaneSearch(q).map(function (p) { return p.name; }).join(",") + "\\n"; });
+document.getElementById("out").textContent = out;
+</script></body></html>
+"""
+
+
+def check_search_rule(chromium, manual, work):
+    """The manual's search script on made-up pages, where its rule for guide
+    pages decides the order."""
+    import json
+    probe = os.path.join(manual, "search-rule-probe.html")
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(RULE_PROBE % (json.dumps(RULE_PAGES), json.dumps([q for q, _ in RULE_CASES])))
+    dom = chromium_dom(chromium, "file://" + probe, work)
+    os.remove(probe)
+    found = dict(line.split("\t", 1) for line in re.sub(r"<[^>]+>", "", dom).split("\n") if "\t" in line)
+    return ["search of made-up pages %r: %s, where %s" % (q, found.get(q), ",".join(want))
+            for q, want in RULE_CASES if found.get(q) != ",".join(want)]
+
+
 def check_pages(manual, words, pages):
     faults = []
     for page in sorted(help_manual.search_words(words)):
@@ -254,6 +295,7 @@ def main():
                          args.pages)
     if shutil.which(args.chromium):
         faults += check_search(args.chromium, manual, work)
+        faults += check_search_rule(args.chromium, manual, work)
     else:
         faults.append("no %s to load the manual with" % args.chromium)
     switches, more = check_switches(args.plyvane, manual, work)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "TestSupport.h"
 #include "ui/u_HelpPages.h"
@@ -33,6 +34,16 @@ THelpSearchPage SearchPage(const char* name, const char* markdown) {
   for (const auto& [weight, text] : HelpSearchFields(p.Name, p.Title, QString::fromUtf8(markdown), {}))
     p.Fields.append({weight, HelpSearchWords(text)});
   return p;
+}
+
+// A query and the pages it must find, in their order.
+struct TRankedQuery {
+  const char* Query;
+  QStringList Ranked;
+};
+
+void ExpectRanked(const QList<THelpSearchPage>& pages, const std::vector<TRankedQuery>& queries) {
+  for (const auto& q : queries) EXPECT_EQ(RankHelpPages(pages, QString::fromUtf8(q.Query), {}), q.Ranked) << q.Query;
 }
 
 }  // namespace
@@ -173,16 +184,12 @@ TEST(HelpSearch, AnExamplesCaptionNamesWhatItShows) {
                  "# LONG\n\nFamily: labels\n\nWrites a text.\n\n## Examples\n\nA row of many small and "
                  "pretty empty pips: its cost.\n"),
   };
-  const struct {
-    const char* Query;
-    QStringList Ranked;
-  } cases[] = {
-      {"empty pips", {"CAPTIONED", "NOTED", "LONG"}},
-      {"full", {"CAPTIONED"}},
-      // The words after the colon are the caption's text.
-      {"card cost", {"CAPTIONED", "LONG"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RankHelpPages(pages, QString::fromUtf8(c.Query), {}), c.Ranked) << c.Query;
+  ExpectRanked(pages, {
+                          {"empty pips", {"CAPTIONED", "NOTED", "LONG"}},
+                          {"full", {"CAPTIONED"}},
+                          // The words after the colon are the caption's text.
+                          {"card cost", {"CAPTIONED", "LONG"}},
+                      });
 }
 
 // The designers' words for the words of the pages ("=" lines of the table):
@@ -240,4 +247,22 @@ TEST(HelpSearch, AContractionsEndingIsNoWord) {
   };
   EXPECT_EQ(RankHelpPages(pages, QStringLiteral("back doesn't line up"), {QStringLiteral("doesn")}).first(),
             QStringLiteral("ALIGNED"));
+}
+
+// A size typed as width x height ("4x6", "63x88") finds the pages about a
+// size, below a page that says the same numbers; a word of more or other
+// parts is no size.
+TEST(HelpSearch, ASizeTypedAsWidthByHeightIsASize) {
+  const QList<THelpSearchPage> pages = {
+      SearchPage("OTHER", "# OTHER\n\nFamily: deck\n\nDraws a box on every card.\n"),
+      SearchPage("SETUP", "# SETUP\n\nFamily: deck\n\nSets the size of every card.\n"),
+      SearchPage("PHOTO", "# PHOTO\n\nFamily: output\n\nPrints 4x6 photos.\n"),
+  };
+  ExpectRanked(pages, {
+                          {"4x6 inch cards", {"SETUP", "OTHER", "PHOTO"}},
+                          {"63x88", {"SETUP"}},
+                          {"4x6", {"PHOTO", "SETUP"}},
+                          {"4x6x2", {}},
+                          {"x6", {}},
+                      });
 }
