@@ -1,0 +1,181 @@
+// What the rows of the tables of the editor, The Game Crafter and the
+// directive pages that follow say, each row checked against the program:
+// the lines of a script, the keys of the two schemes, the parameters and
+// flags of the directives.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMap>
+#include <QRegularExpression>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+#include "export/u_TgcSession.h"
+#include "mainwindow/u_CommandTable.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// The cells of the rows of a Markdown table in `text` whose first row is
+// `header`, the separator row left out.
+QList<QStringList> TableRows(const QString& text, const QString& header) {
+  QList<QStringList> rows;
+  bool in = false;
+  for (const QString& line : text.split(u'\n')) {
+    if (line.startsWith(header)) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    if (!line.startsWith(u'|')) break;
+    if (line.startsWith(QLatin1String("|---"))) continue;
+    QStringList cells = line.split(QRegularExpression(QStringLiteral(R"((?<!\\)\|)")));
+    cells.removeFirst();
+    cells.removeLast();
+    for (QString& cell : cells) cell = cell.trimmed();
+    rows << cells;
+  }
+  return rows;
+}
+
+// The keys a cell of the keys table names, "Ctrl+F, F3" or "F8 / Shift+F8".
+QStringList CellKeys(const QString& cell) {
+  QStringList keys;
+  for (const QString& part : QString(cell).replace(QStringLiteral(" / "), QStringLiteral(", ")).split(
+           QStringLiteral(", "), Qt::SkipEmptyParts))
+    keys << part.trimmed();
+  return keys;
+}
+
+// The keys the commands have in a scheme, in order.
+QStringList CommandsKeys(const QStringList& ids, TKeyScheme scheme) {
+  QStringList keys;
+  for (const QString& id : ids) {
+    const TCommandDef* row = FindCommand(id);
+    if (!row) {
+      keys << QStringLiteral("(no command %1)").arg(id);
+      continue;
+    }
+    keys << QString::fromLatin1(scheme == TKeyScheme::Desktop ? row->Desktop : row->Classic)
+                .split(QStringLiteral("; "), Qt::SkipEmptyParts);
+  }
+  return keys;
+}
+
+// ---- editor ----
+
+// The script lines the table "What a line is" describes, each after kClaimSmallCard.
+QList<TClaim> EditorClaims() {
+  return {
+      {"editor", "a keyword is read in any case",
+       "CARDS=1\nrectangle=1,0,0,100%,100%,#C0392B,#C0392B\n", ClaimCardPixels({{1, 50, 50, kClaimRed}})},
+      {"editor", "a parameter holding commas is written in double quotes", "CARDS=1\nLOG=1,,\"a,b\"\n",
+       ClaimLogsLines({QStringLiteral("a,b")})},
+      {"editor", "a | sequence gives one item per card; a label function computes the values",
+       "CARDS=3\n[f]=Fox|Wisp|Stag\n[n]=AUTOLABEL(1,3)\nLOG=1-3,,[f] [n]\n",
+       ClaimLogsLines({QStringLiteral("Fox 1"), QStringLiteral("Wisp 2"), QStringLiteral("Stag 3")})},
+      {"editor", "a frame stands for its four numbers",
+       "CARDS=1\n<b>=0,0,1,1\nRECTANGLE=1,<b>,#C0392B,#C0392B\n",
+       ClaimCardPixels({{1, 25, 25, kClaimRed}, {1, 75, 75, kClaimWhite}, {1, 75, 25, kClaimWhite}})},
+      {"editor", "a COMMENT line chooses another comment mark",
+       "COMMENT='\nCARDS=1\n' RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\nLOG=1,,done\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("done")})(r);
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite);
+       }},
+  };
+}
+
+// The commands each row of the editor's keys table names, by the start of
+// its Action cell.
+const QList<QPair<QString, QStringList>>& EditorKeyRows() {
+  static const QList<QPair<QString, QStringList>> rows = {
+      {"Help page of", {"actHelp"}},
+      {"Edit the caret line in the directive wizard", {"actModify"}},
+      {"Open the HTML manual", {"actReference"}},
+      {"Edit the caret line in the visual editor", {"actVisualKey", "actVisual"}},
+      {"Go to card", {"actGotoCard"}},
+      {"Go to the next / previous line", {"actErrorNext", "actErrorPrev"}},
+      {"Pick a label / a frame", {"actPickLabel", "actPickFrame"}},
+      {"Pick a colour / a gradient", {"actPickColor", "actPickGradient"}},
+      {"Replace the font name", {"actFontNext", "actFontPrevious"}},
+      {"Complete the label", {"actAutocomplete"}},
+      {"Complete the next missing parameter", {"actAutoPara", "actAutoParaFull"}},
+      {"Go to line", {"actGotoLine"}},
+      {"Find, find next", {"actSearch", "actSearch_Next", "actSearch_Prev", "actReplace"}},
+      {"Comment out, uncomment", {"actCommentAdd", "actCommentRem", "actCommentToggle"}},
+      {"Duplicate / delete", {"actDuplicateLine", "actDeleteLine"}},
+      {"Insert the card number mark", {"actInsertNumCard", "actInsertNumFrame"}},
+      {"Change the case", {"actCaseChange"}},
+      {"Insert a to-do comment", {"actTodoLine"}},
+      {"Validate the script", {"actValidate", "actBuild", "actValBuild", "actBuildCard"}},
+      {"Open a script", {"actOpen", "actSave", "actSaveAs"}},
+      {"New tab, close", {"actTabAdd", "actTabDel"}},
+      {"Print the deck, create a PDF", {"actPrint", "actCreatePDF"}},
+      {"Configuration", {"actSetup"}},
+      {"Quit", {"actExit"}},
+  };
+  return rows;
+}
+
+}  // namespace
+
+TEST(Table5Claims, EditorLines) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, EditorClaims()), FreshScratchFolder(QStringLiteral("table5_editor")));
+}
+
+// Each row of the editor's keys table that names commands gives the keys
+// the commands have in each scheme; a command without a Desktop key is
+// reached from the menu the row names; undo and redo have Ctrl+M as well.
+TEST(Table5Claims, EditorKeysAreTheCommandsKeys) {
+  const QList<QStringList> rows =
+      TableRows(ClaimHelpPage(QStringLiteral("editor")).Description, QStringLiteral("| Desktop | Classic | Action |"));
+  ASSERT_FALSE(rows.isEmpty());
+  QStringList matched;
+  for (const QStringList& cells : rows) {
+    ASSERT_EQ(cells.size(), 3) << cells.join(u'|').toStdString();
+    const QString& action = cells[2];
+    if (action.startsWith(QLatin1String("Undo / redo"))) {
+      const QStringList ids = {"actEditorUndo", "actEditorRedo"};
+      EXPECT_TRUE(action.contains(CommandsKeys(ids, TKeyScheme::Desktop).join(QStringLiteral(" / "))))
+          << action.toStdString();
+      EXPECT_TRUE(action.contains(CommandsKeys(ids, TKeyScheme::Classic).join(QStringLiteral(" / "))));
+      matched << action;
+      continue;
+    }
+    for (const auto& [start, ids] : EditorKeyRows()) {
+      if (!action.startsWith(start)) continue;
+      matched << action;
+      if (cells[0] == QLatin1String("(Insert menu)")) {
+        EXPECT_TRUE(CommandsKeys(ids, TKeyScheme::Desktop).isEmpty()) << action.toStdString();
+        EXPECT_EQ(QString::fromLatin1(FindCommand(ids.first())->Menu), QStringLiteral("Insert"));
+      } else {
+        EXPECT_EQ(CellKeys(cells[0]), CommandsKeys(ids, TKeyScheme::Desktop)) << action.toStdString();
+      }
+      EXPECT_EQ(CellKeys(cells[1]), CommandsKeys(ids, TKeyScheme::Classic)) << action.toStdString();
+    }
+  }
+  EXPECT_EQ(matched.size(), EditorKeyRows().size() + 1) << matched.join(u'\n').toStdString();
+}
+
+// ---- The Game Crafter ----
+
+// With "Use border color from DECK directives" a card takes the colour of
+// the last DECK line whose cards, backs or back card hold it.
+TEST(Table5Claims, GameCrafterBorderColourOfTheLastDeckHoldingTheCard) {
+  TTgcExportOptions options;
+  options.BorderColor = QStringLiteral("#000000");
+  const QList<TDeckTGC> decks = {
+      {QStringLiteral("A"), QStringLiteral("1-4"), QStringLiteral("5-6"), 7, QStringLiteral("#112233")},
+      {QStringLiteral("B"), QStringLiteral("4"), QString(), 6, QStringLiteral("#445566")}};
+  EXPECT_EQ(TgcBorderColor(options, decks, 2), QStringLiteral("#000000")) << "not ticked";
+  options.BorderColorFromDecks = true;
+  EXPECT_EQ(TgcBorderColor(options, decks, 2), QStringLiteral("#112233")) << "in the cards";
+  EXPECT_EQ(TgcBorderColor(options, decks, 5), QStringLiteral("#112233")) << "in the backs";
+  EXPECT_EQ(TgcBorderColor(options, decks, 7), QStringLiteral("#112233")) << "the back card";
+  EXPECT_EQ(TgcBorderColor(options, decks, 4), QStringLiteral("#445566")) << "the last deck";
+  EXPECT_EQ(TgcBorderColor(options, decks, 6), QStringLiteral("#445566")) << "the last deck's back card";
+  EXPECT_EQ(TgcBorderColor(options, decks, 8), QStringLiteral("#000000")) << "in no deck";
+}
