@@ -120,6 +120,99 @@ const QList<QPair<QString, QStringList>>& EditorKeyRows() {
   return rows;
 }
 
+// ---- BACKGROUND, COPY, PIE, VORONOI ----
+
+// A card of 4 by 2 cm with a red frame on the left and a blue one on the
+// right (for BACKGROUND, S1 and S2; for VORONOI, C1 and C2 with a green C3
+// at the top middle), then `lines`.
+QString WideFrames(const QString& lines) {
+  return QStringLiteral(
+             "CARDSIZE=4,2\nDPI=30\nBORDER=NONE\n<S1>=0.2,0.2,0.6,0.6\n<S2>=3,1,0.6,0.6\n"
+             "<C1>=1,1,0.2,0.2,#C0392B\n<C2>=3,1,0.2,0.2,#2E86C1\n<C3>=2,0.2,0.2,0.2,#1E8449\n") +
+         lines;
+}
+
+// The colour at a pixel of card n of a run.
+QRgb CardAt(const TClaimRun& r, int card, int x, int y) {
+  const QImage image = r.Card(card);
+  return image.isNull() ? 0 : image.pixel(x, y) & 0xFFFFFF;
+}
+
+QList<TClaimGroup> ShapeGroups() {
+  const QString bgFrames =
+      QStringLiteral("RECTANGLE=1-2,<S1>,#C0392B,#C0392B,0\nRECTANGLE=1-2,<S2>,#2E86C1,#2E86C1,0\n");
+  return {
+      {"BACKGROUND", "an empty range is every card; only the box is painted",
+       {WideFrames(QStringLiteral("CARDS=2\n") + bgFrames + QStringLiteral("BACKGROUND=,0,0,50%,100%,S*\n"))},
+       [](const QList<TClaimRun>& r) {
+         for (int card : {1, 2}) {
+           EXPECT_NE(CardAt(r[0], card, 15, 5), kClaimWhite) << card << r[0].Log();
+           EXPECT_EQ(CardAt(r[0], card, 28, 5), kClaimWhite) << card << "right of the box";
+         }
+       }},
+      {"BACKGROUND", "E is the default; M measures otherwise",
+       {WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*\n")),
+        WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*,E\n")),
+        WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*,M\n"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_FALSE(r[2].Logged(QStringLiteral("rror"))) << r[2].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         EXPECT_NE(r[0].Card(1), r[2].Card(1));
+       }},
+      {"COPY", "V alone mirrors top to bottom; an angle of 180 turns the copy",
+       {kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,50%,50%,#C0392B,#C0392B,0\n"
+                                         "COPY=1,0,0,100%,100%,0,0,100%,100%,0,V\n"
+                                         "COPY=2,0,0,100%,100%,0,0,100%,100%,180\n")},
+       [](const QList<TClaimRun>& r) {
+         ClaimCardPixels({{1, 25, 25, kClaimWhite},
+                          {1, 25, 75, kClaimRed},
+                          {1, 75, 25, kClaimWhite},
+                          {2, 25, 25, kClaimWhite},
+                          {2, 75, 75, kClaimRed},
+                          {2, 25, 75, kClaimWhite}})(r[0]);
+       }},
+      {"PIE", "an outline thinner than a pixel is drawn one pixel wide; a colour name and a gradient are taken",
+       {kClaimSmallCard + QStringLiteral("CARDS=3\nPIE=1,0,0,100%,100%,0,90,#C0392B,EMPTY\n"
+                                         "PIE=2,0,0,100%,100%,0,90,#C0392B,EMPTY,0.001\n"
+                                         "PIE=3,0,0,100%,100%,0,90,red\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=1\nPIE=1,0,0,100%,100%,0,360,#C0392B#2E86C1@90\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 0);
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2)) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(3), 0.6, 0.25), 0xFF0000u);
+         // The gradient runs from one colour to the other down the card.
+         const QRgb top = ClaimPixel(r[1].Card(1), 0.5, 0.1), bottom = ClaimPixel(r[1].Card(1), 0.5, 0.9);
+         EXPECT_GT(qBlue(top), qRed(top)) << r[1].Log();
+         EXPECT_GT(qRed(bottom), qBlue(bottom));
+       }},
+      {"VORONOI",
+       "each pixel takes the nearest centre's colour; M measures otherwise; R blends the colours; only the box is "
+       "filled",
+       {WideFrames(QStringLiteral("CARDS=4\nVORONOI=1,0,0,100%,100%,C*,E\nVORONOI=2,0,0,100%,100%,C*,M\n"
+                                  "VORONOI=3,0,0,100%,100%,C*,R\nVORONOI=4,0,0,50%,100%,C*\n"))},
+       [](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         // (23,12) lies 0.57 cm right of the middle, 0.61 cm below C3's centre.
+         EXPECT_EQ(CardAt(run, 1, 10, 12), kClaimRed) << run.Log();
+         EXPECT_EQ(CardAt(run, 1, 36, 12), kClaimBlue);
+         EXPECT_EQ(CardAt(run, 1, 23, 12), kClaimGreen);
+         EXPECT_EQ(CardAt(run, 2, 23, 12), kClaimRed) << "nearer C1 along x plus along y";
+         for (const QRgb c : {CardAt(run, 3, 10, 12), CardAt(run, 3, 23, 12)})
+           EXPECT_TRUE(c != kClaimRed && c != kClaimBlue && c != kClaimGreen) << std::hex << c;
+         EXPECT_EQ(CardAt(run, 4, 10, 12), kClaimRed);
+         EXPECT_EQ(CardAt(run, 4, 36, 12), kClaimWhite) << "right of the box";
+       }},
+      {"VORONOI", "the frames are a name or a pattern, not a list: C1,C2 seeds C1 alone",
+       {WideFrames(QStringLiteral("CARDS=1\nVORONOI=1,0,0,100%,100%,\"C1,C2\"\n"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(CardAt(r[0], 1, 10, 12), kClaimRed) << r[0].Log();
+         EXPECT_EQ(CardAt(r[0], 1, 36, 12), kClaimRed);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -178,4 +271,8 @@ TEST(Table5Claims, GameCrafterBorderColourOfTheLastDeckHoldingTheCard) {
   EXPECT_EQ(TgcBorderColor(options, decks, 4), QStringLiteral("#445566")) << "the last deck";
   EXPECT_EQ(TgcBorderColor(options, decks, 6), QStringLiteral("#445566")) << "the last deck's back card";
   EXPECT_EQ(TgcBorderColor(options, decks, 8), QStringLiteral("#000000")) << "in no deck";
+}
+
+TEST(Table5Claims, ShapeRows) {
+  CheckClaimGroups(ShapeGroups(), FreshScratchFolder(QStringLiteral("table5_shapes")));
 }
