@@ -213,6 +213,61 @@ QList<TClaimGroup> ShapeGroups() {
   };
 }
 
+// ---- FRAMENET ----
+
+// Three frames: A at (0,0), B at (2,0), C at (2,2), each 1 wide; each
+// script follows kClaimSmallCard.
+QList<TClaim> FrameNetClaims() {
+  const QString frames = QStringLiteral("CARDS=1\n<t>=0,0,1,1\n<t>=2,0,1,1\n<t>=2,2,1,1\n");
+  return {
+      {"FRAMENET", "min dist is the smallest distance linked: above 2 only A and C, both ways",
+       frames + QStringLiteral("[m]=FRAMENET(t,t,2.5)\n[mc]=FRAMECOUNT(m)\nLOG=1,,min [mc]\n"),
+       ClaimLogsLines({QStringLiteral("min 2")})},
+      {"FRAMENET", "L makes a frame from the start's centre to the end's; F a copy of the end frame",
+       // Two cards: the | list of the frames gives card 1 the first, card 2 the second.
+       QString(frames).replace(QStringLiteral("CARDS=1"), QStringLiteral("CARDS=2")) +
+           QStringLiteral("[l]=FRAMENET(t,t,0,2,L1)\n[f]=FRAMENET(t,t,0,2,F1)\n[ll]=FRAMELIST(l)\n"
+                          "[fl]=FRAMELIST(f)\n[fc]=FRAMECOUNT(f)\nLOG=1-2,,\"[ll]\"\nLOG=1,,F[fc]\nLOG=1,,\"[fl]\"\n"),
+       // Up or right within 2: A to B and C to B.
+       ClaimLogsLines(
+           {QStringLiteral("0.5,0.5,2,0"), QStringLiteral("2.5,2.5,0,-2"), QStringLiteral("F1"), QStringLiteral("2,0,1,1")})},
+  };
+}
+
+// ---- CARDFILESTYLE ----
+
+// The card file of a red card of 39 pixels a side with the style.
+QString StyledRed(const QString& style) {
+  return kClaimSmallCard + QStringLiteral("CARDS=1\nCARDFILESTYLE=%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n")
+                               .arg(style);
+}
+
+QList<TClaimGroup> CardFileStyleGroups() {
+  return {
+      {"CARDFILESTYLE",
+       "the opacity is how dark the shadow is: 100 wholly, 50 (the default) half; a negative shift moves it left and up",
+       {StyledRed(QStringLiteral("0,0.2,0.2,0,#000000,100")), StyledRed(QStringLiteral("0,0.2,0.2,0,#000000,50")),
+        StyledRed(QStringLiteral("0,0.2,0.2,0,#000000")), StyledRed(QStringLiteral("0,-0.2,-0.2,0,#000000,100"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Card(1).size(), QSize(43, 43)) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1).pixel(41, 41), 0xFF000000u);
+         EXPECT_NEAR(qAlpha(r[1].Card(1).pixel(41, 41)), 128, 3) << r[1].Log();
+         EXPECT_EQ(r[2].Card(1), r[1].Card(1));
+         const QImage up = r[3].Card(1);
+         ASSERT_EQ(up.size(), QSize(43, 43)) << r[3].Log();
+         EXPECT_EQ(up.pixel(1, 1), 0xFF000000u) << "the shadow at the top left";
+         EXPECT_EQ(up.pixel(42, 42) & 0xFFFFFF, kClaimRed) << "the card at the bottom right";
+       }},
+      {"CARDFILESTYLE", "a length may carry its unit: 3mm is 0.3 cm",
+       {StyledRed(QStringLiteral("3mm")), StyledRed(QStringLiteral("0.3"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(qAlpha(r[0].Card(1).pixel(0, 0)), 0);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -275,4 +330,12 @@ TEST(Table5Claims, GameCrafterBorderColourOfTheLastDeckHoldingTheCard) {
 
 TEST(Table5Claims, ShapeRows) {
   CheckClaimGroups(ShapeGroups(), FreshScratchFolder(QStringLiteral("table5_shapes")));
+}
+
+TEST(Table5Claims, FrameNetRows) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, FrameNetClaims()), FreshScratchFolder(QStringLiteral("table5_framenet")));
+}
+
+TEST(Table5Claims, CardFileStyleRows) {
+  CheckClaimGroups(CardFileStyleGroups(), FreshScratchFolder(QStringLiteral("table5_card_file_style")));
 }
