@@ -268,6 +268,33 @@ QList<TClaimGroup> CardFileStyleGroups() {
   };
 }
 
+// ---- IMAGELIMIT, COLORS, TRIMSTRING ----
+
+// Each script follows kClaimSmallCard.
+QList<TClaim> ColourAndTextClaims() {
+  return {
+      {"IMAGELIMIT", "the background may be a colour name",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#FAFAFA,#FAFAFA,0\nRECTANGLE=1,0.5,0.5,1,1,#000000,#000000,0\n"
+       "IMAGELIMIT=1,0,0,100%,100%,white,10\nRECTANGLE=1,{PL},{PT},{PR-PL},{PB-PT},#C0392B,#C0392B,0\n",
+       ClaimCardPixels({{1, 5, 5, 0xFAFAFA}, {1, 30, 30, kClaimRed}, {1, 70, 70, kClaimRed}})},
+      {"COLORS", "the fifth colour is register V",
+       "CARDS=1\nCOLORS=1,#000000,#000000,#000000,#000000,#2E86C1\nRECTANGLE=1,0,0,100%,100%,#VVVVVV,#VVVVVV,0\n",
+       ClaimCardPixels({{1, 50, 50, kClaimBlue}})},
+      {"COLORS",
+       "+ and - amounts change saturation, brightness and hue, in that order, by percentages of their current values",
+       "CARDS=1\nCOLORS=1,#C0392B+0+0+50,#C0392B+50,#808080+0-50\n"
+       "RECTANGLE=1,0,0,100%,33%,#ZZZZZZ,#ZZZZZZ,0\nRECTANGLE=1,0,33%,100%,34%,#YYYYYY,#YYYYYY,0\n"
+       "RECTANGLE=1,0,67%,100%,33%,#XXXXXX,#XXXXXX,0\n",
+       // The hue of 5.6 degrees grows by half to 8.4; a saturation of 78
+       // grows to 100; a brightness of 50 halves to 25.
+       ClaimCardPixels({{1, 50, 15, 0xC0402B}, {1, 50, 50, 0xC01200}, {1, 50, 85, 0x404040}})},
+      {"TRIMSTRING", "given a linked field it trims each card's own value",
+       "LINK=n.csv\n[t]=TRIMSTRING([Name])\nLOG=1-2,,c{§} <[t]>\n",
+       ClaimLogsLines({QStringLiteral("c1 <Orc>"), QStringLiteral("c2 <Elf>")}),
+       {{QStringLiteral("n.csv"), "Name\n  Orc  \n Elf\n"}}},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -338,4 +365,8 @@ TEST(Table5Claims, FrameNetRows) {
 
 TEST(Table5Claims, CardFileStyleRows) {
   CheckClaimGroups(CardFileStyleGroups(), FreshScratchFolder(QStringLiteral("table5_card_file_style")));
+}
+
+TEST(Table5Claims, ColourAndTextRows) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, ColourAndTextClaims()), FreshScratchFolder(QStringLiteral("table5_colours")));
 }
