@@ -295,6 +295,35 @@ QList<TClaim> ColourAndTextClaims() {
   };
 }
 
+// ---- PNGCOMP ----
+
+// A card with a gradient saved with each of the five filters, and once more
+// after a line that leaves the filter out.
+QList<TClaimGroup> PngCompGroups() {
+  QString script = QStringLiteral(
+      "CARDSIZE=3,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#000000,#C0392B#2E86C1@45\n");
+  for (const char* filter : {"NONE", "SUB", "UP", "AVERAGE", "PAETH", ""})
+    script += QStringLiteral("PNGCOMP=1,6%1%2\nSAVE=1,\"f%2.png\"\n")
+                  .arg(*filter ? QStringLiteral(",") : QString(), QLatin1String(filter));
+  return {
+      {"PNGCOMP", "each of the five filters is taken and writes its own rows; a line that leaves the filter out keeps the one in "
+       "force",
+       {script},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("Invalid"))) << r[0].Log();
+         QList<QByteArray> files;
+         for (const char* filter : {"NONE", "SUB", "UP", "AVERAGE", "PAETH"}) {
+           files << r[0].File(QStringLiteral("f%1.png").arg(QLatin1String(filter)));
+           ASSERT_TRUE(files.last().startsWith("\x89PNG")) << filter << r[0].Log();
+           EXPECT_FALSE(QImage::fromData(files.last()).isNull());
+         }
+         for (int i = 0; i < files.size(); ++i)
+           for (int j = i + 1; j < files.size(); ++j) EXPECT_NE(files[i], files[j]) << i << " " << j;
+         EXPECT_EQ(r[0].File(QStringLiteral("f.png")), files[4]) << "PAETH, set by the line before";
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -369,4 +398,8 @@ TEST(Table5Claims, CardFileStyleRows) {
 
 TEST(Table5Claims, ColourAndTextRows) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, ColourAndTextClaims()), FreshScratchFolder(QStringLiteral("table5_colours")));
+}
+
+TEST(Table5Claims, PngCompRows) {
+  CheckClaimGroups(PngCompGroups(), FreshScratchFolder(QStringLiteral("table5_pngcomp")));
 }
