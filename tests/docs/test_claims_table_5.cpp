@@ -324,6 +324,23 @@ QList<TClaimGroup> PngCompGroups() {
   };
 }
 
+// ---- ELSEIF ----
+
+// Each script follows kClaimSmallCard.
+QList<TClaim> ElseIfClaims() {
+  return {
+      {"ELSEIF", "<, >= and <= compare as their names say; texts compare letter by letter, numbers as numbers",
+       "CARDS=1\nIF=1=2\nELSEIF=2<3\nLOG=1,,lt\nENDIF\nIF=1=2\nELSEIF=3>=3\nLOG=1,,ge\nENDIF\n"
+       "IF=1=2\nELSEIF=3<=2\nLOG=1,,le-wrong\nELSEIF=2<=2\nLOG=1,,le\nENDIF\nIF=1=2\nELSEIF=b>abc\nLOG=1,,text\n"
+       "ENDIF\nIF=1=2\nELSEIF=10>9\nLOG=1,,num\nENDIF\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("lt"), QStringLiteral("ge"), QStringLiteral("le"), QStringLiteral("text"),
+                         QStringLiteral("num")})(r);
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("le-wrong"))) << r.Log();
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -402,4 +419,23 @@ TEST(Table5Claims, ColourAndTextRows) {
 
 TEST(Table5Claims, PngCompRows) {
   CheckClaimGroups(PngCompGroups(), FreshScratchFolder(QStringLiteral("table5_pngcomp")));
+}
+
+TEST(Table5Claims, ElseIfRows) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, ElseIfClaims()), FreshScratchFolder(QStringLiteral("table5_elseif")));
+}
+
+// SEED=0 draws a new seed from the clock: two builds of the same script roll
+// other numbers (of a million).
+TEST(Table5Claims, SeedZeroDrawsANewSeedEachBuild) {
+  const QString work = FreshScratchFolder(QStringLiteral("table5_seed"));
+  const QString script = kClaimSmallCard + QStringLiteral("CARDS=1\nSEED=0\nDICE=1,A,1-1000000\nLOG=1,,roll {A}\n");
+  QStringList rolls;
+  for (const QString& stem : {QStringLiteral("first"), QStringLiteral("second")}) {
+    const TClaimRun run = RunClaimScript({stem, script, {}}, work, {QStringLiteral("/CREATEPNG")});
+    for (const QString& line : run.log)
+      if (line.startsWith(QLatin1String("roll "))) rolls << line;
+    ASSERT_EQ(rolls.size(), stem == QLatin1String("first") ? 1 : 2) << run.Log();
+  }
+  EXPECT_NE(rolls[0], rolls[1]);
 }
