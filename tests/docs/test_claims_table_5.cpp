@@ -324,10 +324,10 @@ QList<TClaimGroup> PngCompGroups() {
   };
 }
 
-// ---- ELSEIF ----
+// ---- ELSEIF, INFO ----
 
 // Each script follows kClaimSmallCard.
-QList<TClaim> ElseIfClaims() {
+QList<TClaim> ElseIfInfoClaims() {
   return {
       {"ELSEIF", "<, >= and <= compare as their names say; texts compare letter by letter, numbers as numbers",
        "CARDS=1\nIF=1=2\nELSEIF=2<3\nLOG=1,,lt\nENDIF\nIF=1=2\nELSEIF=3>=3\nLOG=1,,ge\nENDIF\n"
@@ -338,6 +338,8 @@ QList<TClaim> ElseIfClaims() {
                          QStringLiteral("num")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("le-wrong"))) << r.Log();
        }},
+      {"INFO", "U names the unit cm without a UNIT line", "CARDS=1\nLOG=1,,unit INFO(U)\n",
+       ClaimLogsLines({QStringLiteral("unit cm")})},
   };
 }
 
@@ -421,8 +423,8 @@ TEST(Table5Claims, PngCompRows) {
   CheckClaimGroups(PngCompGroups(), FreshScratchFolder(QStringLiteral("table5_pngcomp")));
 }
 
-TEST(Table5Claims, ElseIfRows) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, ElseIfClaims()), FreshScratchFolder(QStringLiteral("table5_elseif")));
+TEST(Table5Claims, ElseIfAndInfoRows) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, ElseIfInfoClaims()), FreshScratchFolder(QStringLiteral("table5_elseif")));
 }
 
 // SEED=0 draws a new seed from the clock: two builds of the same script roll
