@@ -343,6 +343,34 @@ QList<TClaim> ElseIfInfoClaims() {
   };
 }
 
+// ---- TYPOGRAPHY ----
+
+// A card of 4 by 2 cm with a TEXTFONT line of quotes and dashes after the
+// TYPOGRAPHY lines, and a TEXT line of them below it.
+QString TypographyCard(const QString& lines) {
+  return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\n") + lines +
+         QStringLiteral("\nTEXTFONT=1,\"a--b 'c'\",0,0,100%,50%,CENTER,CENTER,0,100,DejaVu Sans,20,T,#000000\n"
+                        "FONT=DejaVu Sans,20,T,#000000\nTEXT=1,\"a--b 'c'\",0,50%,100%,50%,CENTER,CENTER\n");
+}
+
+QList<TClaimGroup> TypographyGroups() {
+  return {
+      {"TYPOGRAPHY", "ON acts on TEXTFONT lines too; OFF switches it off again for the lines that follow",
+       {TypographyCard(QString()), TypographyCard(QStringLiteral("TYPOGRAPHY=1,ON")),
+        TypographyCard(QStringLiteral("TYPOGRAPHY=1,ON\nTYPOGRAPHY=1,OFF"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage plain = r[0].Card(1), on = r[1].Card(1), off = r[2].Card(1);
+         ASSERT_FALSE(plain.isNull() || on.isNull() || off.isNull()) << r[1].Log();
+         EXPECT_FALSE(r[1].Logged(QStringLiteral("rror")) || r[2].Logged(QStringLiteral("rror"))) << r[2].Log();
+         const QRect top(0, 0, plain.width(), plain.height() / 2);
+         const QRect bottom(0, plain.height() / 2, plain.width(), plain.height() - plain.height() / 2);
+         EXPECT_NE(on.copy(top), plain.copy(top)) << "the TEXTFONT line";
+         EXPECT_NE(on.copy(bottom), plain.copy(bottom)) << "the TEXT line";
+         EXPECT_EQ(off, plain);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table5Claims, EditorLines) {
@@ -440,4 +468,8 @@ TEST(Table5Claims, SeedZeroDrawsANewSeedEachBuild) {
     ASSERT_EQ(rolls.size(), stem == QLatin1String("first") ? 1 : 2) << run.Log();
   }
   EXPECT_NE(rolls[0], rolls[1]);
+}
+
+TEST(Table5Claims, TypographyRows) {
+  CheckClaimGroups(TypographyGroups(), FreshScratchFolder(QStringLiteral("table5_typography")));
 }
