@@ -43,8 +43,9 @@ QList<QStringList> TableRows(const QString& text, const QString& header) {
 // The keys a cell of the keys table names, "Ctrl+F, F3" or "F8 / Shift+F8".
 QStringList CellKeys(const QString& cell) {
   QStringList keys;
-  for (const QString& part : QString(cell).replace(QStringLiteral(" / "), QStringLiteral(", ")).split(
-           QStringLiteral(", "), Qt::SkipEmptyParts))
+  for (const QString& part : QString(cell)
+                                 .replace(QStringLiteral(" / "), QStringLiteral(", "))
+                                 .split(QStringLiteral(", "), Qt::SkipEmptyParts))
     keys << part.trimmed();
   return keys;
 }
@@ -69,15 +70,14 @@ QStringList CommandsKeys(const QStringList& ids, TKeyScheme scheme) {
 // The script lines the table "What a line is" describes, each after kClaimSmallCard.
 QList<TClaim> EditorClaims() {
   return {
-      {"editor", "a keyword is read in any case",
-       "CARDS=1\nrectangle=1,0,0,100%,100%,#C0392B,#C0392B\n", ClaimCardPixels({{1, 50, 50, kClaimRed}})},
+      {"editor", "a keyword is read in any case", "CARDS=1\nrectangle=1,0,0,100%,100%,#C0392B,#C0392B\n",
+       ClaimCardPixels({{1, 50, 50, kClaimRed}})},
       {"editor", "a parameter holding commas is written in double quotes", "CARDS=1\nLOG=1,,\"a,b\"\n",
        ClaimLogsLines({QStringLiteral("a,b")})},
       {"editor", "a | sequence gives one item per card; a label function computes the values",
        "CARDS=3\n[f]=Fox|Wisp|Stag\n[n]=AUTOLABEL(1,3)\nLOG=1-3,,[f] [n]\n",
        ClaimLogsLines({QStringLiteral("Fox 1"), QStringLiteral("Wisp 2"), QStringLiteral("Stag 3")})},
-      {"editor", "a frame stands for its four numbers",
-       "CARDS=1\n<b>=0,0,1,1\nRECTANGLE=1,<b>,#C0392B,#C0392B\n",
+      {"editor", "a frame stands for its four numbers", "CARDS=1\n<b>=0,0,1,1\nRECTANGLE=1,<b>,#C0392B,#C0392B\n",
        ClaimCardPixels({{1, 25, 25, kClaimRed}, {1, 75, 75, kClaimWhite}, {1, 75, 25, kClaimWhite}})},
       {"editor", "a COMMENT line chooses another comment mark",
        "COMMENT='\nCARDS=1\n' RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\nLOG=1,,done\n",
@@ -142,7 +142,8 @@ QList<TClaimGroup> ShapeGroups() {
   const QString bgFrames =
       QStringLiteral("RECTANGLE=1-2,<S1>,#C0392B,#C0392B,0\nRECTANGLE=1-2,<S2>,#2E86C1,#2E86C1,0\n");
   return {
-      {"BACKGROUND", "an empty range is every card; only the box is painted",
+      {"BACKGROUND",
+       "an empty range is every card; only the box is painted",
        {WideFrames(QStringLiteral("CARDS=2\n") + bgFrames + QStringLiteral("BACKGROUND=,0,0,50%,100%,S*\n"))},
        [](const QList<TClaimRun>& r) {
          for (int card : {1, 2}) {
@@ -150,7 +151,8 @@ QList<TClaimGroup> ShapeGroups() {
            EXPECT_EQ(CardAt(r[0], card, 28, 5), kClaimWhite) << card << "right of the box";
          }
        }},
-      {"BACKGROUND", "E is the default; M measures otherwise",
+      {"BACKGROUND",
+       "E is the default; M measures otherwise",
        {WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*\n")),
         WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*,E\n")),
         WideFrames(QStringLiteral("CARDS=1\n") + bgFrames + QStringLiteral("BACKGROUND=1,0,0,100%,100%,S*,M\n"))},
@@ -160,7 +162,8 @@ QList<TClaimGroup> ShapeGroups() {
          EXPECT_EQ(r[0].Card(1), r[1].Card(1));
          EXPECT_NE(r[0].Card(1), r[2].Card(1));
        }},
-      {"COPY", "V alone mirrors top to bottom; an angle of 180 turns the copy",
+      {"COPY",
+       "V alone mirrors top to bottom; an angle of 180 turns the copy",
        {kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,50%,50%,#C0392B,#C0392B,0\n"
                                          "COPY=1,0,0,100%,100%,0,0,100%,100%,0,V\n"
                                          "COPY=2,0,0,100%,100%,0,0,100%,100%,180\n")},
@@ -172,7 +175,8 @@ QList<TClaimGroup> ShapeGroups() {
                           {2, 75, 75, kClaimRed},
                           {2, 25, 75, kClaimWhite}})(r[0]);
        }},
-      {"PIE", "an outline thinner than a pixel is drawn one pixel wide; a colour name and a gradient are taken",
+      {"PIE",
+       "an outline thinner than a pixel is drawn one pixel wide; a colour name and a gradient are taken",
        {kClaimSmallCard + QStringLiteral("CARDS=3\nPIE=1,0,0,100%,100%,0,90,#C0392B,EMPTY\n"
                                          "PIE=2,0,0,100%,100%,0,90,#C0392B,EMPTY,0.001\n"
                                          "PIE=3,0,0,100%,100%,0,90,red\n"),
@@ -204,7 +208,8 @@ QList<TClaimGroup> ShapeGroups() {
          EXPECT_EQ(CardAt(run, 4, 10, 12), kClaimRed);
          EXPECT_EQ(CardAt(run, 4, 36, 12), kClaimWhite) << "right of the box";
        }},
-      {"VORONOI", "the frames are a name or a pattern, not a list: C1,C2 seeds C1 alone",
+      {"VORONOI",
+       "the frames are a name or a pattern, not a list: C1,C2 seeds C1 alone",
        {WideFrames(QStringLiteral("CARDS=1\nVORONOI=1,0,0,100%,100%,\"C1,C2\"\n"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(CardAt(r[0], 1, 10, 12), kClaimRed) << r[0].Log();
@@ -229,8 +234,8 @@ QList<TClaim> FrameNetClaims() {
            QStringLiteral("[l]=FRAMENET(t,t,0,2,L1)\n[f]=FRAMENET(t,t,0,2,F1)\n[ll]=FRAMELIST(l)\n"
                           "[fl]=FRAMELIST(f)\n[fc]=FRAMECOUNT(f)\nLOG=1-2,,\"[ll]\"\nLOG=1,,F[fc]\nLOG=1,,\"[fl]\"\n"),
        // Up or right within 2: A to B and C to B.
-       ClaimLogsLines(
-           {QStringLiteral("0.5,0.5,2,0"), QStringLiteral("2.5,2.5,0,-2"), QStringLiteral("F1"), QStringLiteral("2,0,1,1")})},
+       ClaimLogsLines({QStringLiteral("0.5,0.5,2,0"), QStringLiteral("2.5,2.5,0,-2"), QStringLiteral("F1"),
+                       QStringLiteral("2,0,1,1")})},
   };
 }
 
@@ -238,14 +243,15 @@ QList<TClaim> FrameNetClaims() {
 
 // The card file of a red card of 39 pixels a side with the style.
 QString StyledRed(const QString& style) {
-  return kClaimSmallCard + QStringLiteral("CARDS=1\nCARDFILESTYLE=%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n")
-                               .arg(style);
+  return kClaimSmallCard +
+         QStringLiteral("CARDS=1\nCARDFILESTYLE=%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n").arg(style);
 }
 
 QList<TClaimGroup> CardFileStyleGroups() {
   return {
       {"CARDFILESTYLE",
-       "the opacity is how dark the shadow is: 100 wholly, 50 (the default) half; a negative shift moves it left and up",
+       "the opacity is how dark the shadow is: 100 wholly, 50 (the default) half; a negative shift moves it left and "
+       "up",
        {StyledRed(QStringLiteral("0,0.2,0.2,0,#000000,100")), StyledRed(QStringLiteral("0,0.2,0.2,0,#000000,50")),
         StyledRed(QStringLiteral("0,0.2,0.2,0,#000000")), StyledRed(QStringLiteral("0,-0.2,-0.2,0,#000000,100"))},
        [](const QList<TClaimRun>& r) {
@@ -258,7 +264,8 @@ QList<TClaimGroup> CardFileStyleGroups() {
          EXPECT_EQ(up.pixel(1, 1), 0xFF000000u) << "the shadow at the top left";
          EXPECT_EQ(up.pixel(42, 42) & 0xFFFFFF, kClaimRed) << "the card at the bottom right";
        }},
-      {"CARDFILESTYLE", "a length may carry its unit: 3mm is 0.3 cm",
+      {"CARDFILESTYLE",
+       "a length may carry its unit: 3mm is 0.3 cm",
        {StyledRed(QStringLiteral("3mm")), StyledRed(QStringLiteral("0.3"))},
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
@@ -288,7 +295,8 @@ QList<TClaim> ColourAndTextClaims() {
        // The hue of 5.6 degrees grows by half to 8.4; a saturation of 78
        // grows to 100; a brightness of 50 halves to 25.
        ClaimCardPixels({{1, 50, 15, 0xC0402B}, {1, 50, 50, 0xC01200}, {1, 50, 85, 0x404040}})},
-      {"TRIMSTRING", "given a linked field it trims each card's own value",
+      {"TRIMSTRING",
+       "given a linked field it trims each card's own value",
        "LINK=n.csv\n[t]=TRIMSTRING([Name])\nLOG=1-2,,c{§} <[t]>\n",
        ClaimLogsLines({QStringLiteral("c1 <Orc>"), QStringLiteral("c2 <Elf>")}),
        {{QStringLiteral("n.csv"), "Name\n  Orc  \n Elf\n"}}},
@@ -300,13 +308,14 @@ QList<TClaim> ColourAndTextClaims() {
 // A card with a gradient saved with each of the five filters, and once more
 // after a line that leaves the filter out.
 QList<TClaimGroup> PngCompGroups() {
-  QString script = QStringLiteral(
-      "CARDSIZE=3,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#000000,#C0392B#2E86C1@45\n");
+  QString script =
+      QStringLiteral("CARDSIZE=3,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#000000,#C0392B#2E86C1@45\n");
   for (const char* filter : {"NONE", "SUB", "UP", "AVERAGE", "PAETH", ""})
     script += QStringLiteral("PNGCOMP=1,6%1%2\nSAVE=1,\"f%2.png\"\n")
                   .arg(*filter ? QStringLiteral(",") : QString(), QLatin1String(filter));
   return {
-      {"PNGCOMP", "each of the five filters is taken and writes its own rows; a line that leaves the filter out keeps the one in "
+      {"PNGCOMP",
+       "each of the five filters is taken and writes its own rows; a line that leaves the filter out keeps the one in "
        "force",
        {script},
        [](const QList<TClaimRun>& r) {
@@ -349,13 +358,15 @@ QList<TClaim> ElseIfInfoClaims() {
 // TYPOGRAPHY lines, and a TEXT line of them below it.
 QString TypographyCard(const QString& lines) {
   return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\n") + lines +
-         QStringLiteral("\nTEXTFONT=1,\"a--b 'c'\",0,0,100%,50%,CENTER,CENTER,0,100,DejaVu Sans,20,T,#000000\n"
-                        "FONT=DejaVu Sans,20,T,#000000\nTEXT=1,\"a--b 'c'\",0,50%,100%,50%,CENTER,CENTER\n");
+         QStringLiteral(
+             "\nTEXTFONT=1,\"a--b 'c'\",0,0,100%,50%,CENTER,CENTER,0,100,DejaVu Sans,20,T,#000000\n"
+             "FONT=DejaVu Sans,20,T,#000000\nTEXT=1,\"a--b 'c'\",0,50%,100%,50%,CENTER,CENTER\n");
 }
 
 QList<TClaimGroup> TypographyGroups() {
   return {
-      {"TYPOGRAPHY", "ON acts on TEXTFONT lines too; OFF switches it off again for the lines that follow",
+      {"TYPOGRAPHY",
+       "ON acts on TEXTFONT lines too; OFF switches it off again for the lines that follow",
        {TypographyCard(QString()), TypographyCard(QStringLiteral("TYPOGRAPHY=1,ON")),
         TypographyCard(QStringLiteral("TYPOGRAPHY=1,ON\nTYPOGRAPHY=1,OFF"))},
        [](const QList<TClaimRun>& r) {
@@ -444,7 +455,8 @@ TEST(Table5Claims, CardFileStyleRows) {
 }
 
 TEST(Table5Claims, ColourAndTextRows) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, ColourAndTextClaims()), FreshScratchFolder(QStringLiteral("table5_colours")));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, ColourAndTextClaims()),
+              FreshScratchFolder(QStringLiteral("table5_colours")));
 }
 
 TEST(Table5Claims, PngCompRows) {
