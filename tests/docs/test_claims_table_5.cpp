@@ -272,6 +272,16 @@ QList<TClaimGroup> CardFileStyleGroups() {
          EXPECT_EQ(qAlpha(r[0].Card(1).pixel(0, 0)), 0);
          EXPECT_EQ(r[0].Card(1), r[1].Card(1));
        }},
+      {"CARDFILESTYLE",
+       "a style name may hold digits, _ and - after its first letter; a SAVE line names it in any case",
+       {StyledRed(QStringLiteral("0.5,0,0,0,#000000,50,a-b_1")) + QStringLiteral("SAVE=1,named.png,A-B_1\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("rror"))) << r[0].Log();
+         const QImage named = r[0].Picture(QStringLiteral("named.png"));
+         ASSERT_FALSE(named.isNull()) << r[0].Log();
+         EXPECT_EQ(qAlpha(named.pixel(0, 0)), 0) << "rounded by the named style";
+         EXPECT_EQ(qAlpha(r[0].Card(1).pixel(0, 0)), 255) << "the deck's own style is left as it was";
+       }},
   };
 }
 
