@@ -285,6 +285,42 @@ QList<TClaim> Table3TextClaims() {
                          QStringLiteral("12: error: Invalid alignment <>, only LEFT/CENTER/RIGHT"),
                          QStringLiteral("13: error: Invalid alignment <>, only TOP/CENTER/BOTTOM")})(r);
        }},
+      {"TEXTFONT",
+       "with an outline width the circle offset shrinks the ellipse, 0 running the letters along the box's edge; "
+       "left out it is 25, empty 0; without an outline width the ellipse is that of 25",
+       QStringLiteral("CARDSIZE=4,4\nDPI=50\nBORDER=NONE\nCARDS=7\n") +
+           Table3TextFont(1, kTable3Round, "TC", 10, ",,0.01") +
+           Table3TextFont(2, kTable3Round, "TC", 10, ",,0.01,25") +
+           Table3TextFont(3, kTable3Round, "TC", 10, ",,0.01,") +
+           Table3TextFont(4, kTable3Round, "TC", 10, ",,0.01,0") +
+           Table3TextFont(5, kTable3Round, "TC", 10, ",,0.01,50") + Table3TextFont(6, kTable3Round, "TC", 10, ",,,0") +
+           Table3TextFont(7, kTable3Round, "TC", 10, ",,,50"),
+       [](const TClaimRun& r) {
+         Table3NoneRefused(r);
+         Table3Same(r, 1, 2, true);
+         Table3Same(r, 3, 4, true);
+         const QRect edge = Table3InkBox(r.Card(4)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(5));
+         EXPECT_EQ(edge.top(), 0);
+         EXPECT_GT(quarter.top(), edge.top());
+         EXPECT_GT(half.top(), quarter.top());
+         EXPECT_EQ(Table3InkBox(r.Card(6)), quarter);
+         EXPECT_EQ(Table3InkBox(r.Card(7)), quarter);
+       }},
+      {"TEXTFONT", "F shrinks the font until the text fits its box",
+       kTable3Wide +
+           QStringLiteral(
+               "CARDS=2\n"
+               "TEXTFONT=1,\"A very long name that would not fit\",0.5,0.5,3,1,CENTER,CENTER,0,100,DejaVu Sans,"
+               "30,T,#000000\n"
+               "TEXTFONT=2,\"A very long name that would not fit\",0.5,0.5,3,1,CENTER,CENTER,0,100,DejaVu Sans,"
+               "30,TF,#000000\n"),
+       [](const TClaimRun& r) {
+         Table3NoneRefused(r);
+         // The box reaches from 10 to 69 pixels across and from 10 to 29 down.
+         const QRect cut = Table3InkBox(r.Card(1)), fitted = Table3InkBox(r.Card(2));
+         EXPECT_TRUE(QRect(10, 10, 60, 20).contains(fitted)) << r.Log();
+         EXPECT_LT(fitted.height() * 3, cut.height());
+       }},
       // ---- TEXT ----
       {"TEXT",
        "a | list gives each card its own text; labels and braces are replaced; LEFT and RIGHT put the text at the "
@@ -304,6 +340,32 @@ QList<TClaim> Table3TextClaims() {
          EXPECT_EQ(Table3Ink(r.Card(6), 0, 0, 50, 100), 0);
          EXPECT_GT(Table3Ink(r.Card(7), 0, 50, 50, 100), 0);
          EXPECT_EQ(Table3Ink(r.Card(7), 50, 0, 100, 100) + Table3Ink(r.Card(7), 0, 0, 100, 50), 0);
+       }},
+      {"TEXT",
+       "with an outline width the circle offset shrinks the ellipse, 0 running the letters along the box's edge; "
+       "without an outline width the ellipse is that of 25; an angle turns the text about the middle of its box",
+       QStringLiteral("CARDSIZE=4,4\nDPI=50\nBORDER=NONE\nCARDS=7\nFONT=DejaVu Sans,10,TC,#000000\n") +
+           QStringLiteral("TEXT=1,%1,0,0,100%,100%,CENTER,CENTER,0,100,0.01,0\n"
+                          "TEXT=2,%1,0,0,100%,100%,CENTER,CENTER,0,100,0.01\n"
+                          "TEXT=3,%1,0,0,100%,100%,CENTER,CENTER,0,100,0.01,50\n"
+                          "TEXT=4,%1,0,0,100%,100%,CENTER,CENTER,0,100,,0\n"
+                          "TEXT=5,%1,0,0,100%,100%,CENTER,CENTER,0,100,,50\n"
+                          "FONT=DejaVu Sans,20,TN,#000000\nTEXT=6,\"███\",25%,25%,50%,50%,CENTER,CENTER,90\n"
+                          "TEXT=7,\"███\",25%,25%,50%,50%\n")
+               .arg(kTable3Round),
+       [](const TClaimRun& r) {
+         Table3NoneRefused(r);
+         const QRect edge = Table3InkBox(r.Card(1)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(3));
+         EXPECT_EQ(edge.top(), 0);
+         EXPECT_GT(quarter.top(), edge.top());
+         EXPECT_GT(half.top(), quarter.top());
+         EXPECT_EQ(Table3InkBox(r.Card(4)), quarter);
+         EXPECT_EQ(Table3InkBox(r.Card(5)), quarter);
+         const QRect turned = Table3InkBox(r.Card(6)), upright = Table3InkBox(r.Card(7));
+         EXPECT_GT(turned.height(), turned.width());
+         EXPECT_GT(upright.width(), upright.height());
+         EXPECT_NEAR(turned.center().x(), upright.center().x(), 2);
+         EXPECT_NEAR(turned.center().y(), upright.center().y(), 2);
        }},
       {"TEXT",
        "the circle angle turns the letters of a circular text when an outline width is given; without one it does "
@@ -571,6 +633,10 @@ QList<TClaim> Table3DrawClaims() {
 
 // ---- MARGINS, PLYVANE, LINKSTYLES ----
 
+// The script PLYVANE runs: a red disk on a card of 2 by 2 cm at 30 DPI.
+const QByteArray kTable3Other =
+    "CARDSIZE=2,2\nDPI=30\nBORDER=NONE\nCARDS=1\nCIRCLE=1,0.2,0.2,1.6,1.6,#C0392B,#C0392B,0.01\n";
+
 QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
   const QString page = QStringLiteral(
       "CARDSIZE=2,2\nCARDS=8\nDPI=20\nBORDER=NONE\n"
@@ -594,8 +660,10 @@ QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
          EXPECT_GT(Table3Ink(p, 60, 0, 100, 50), 0);
        }},
       {"PLYVANE",
-       "the dpi number sets the other script's resolution; an oversample changes its cards",
-       "CARDS=1\nPLYVANE=other.voz,PNG,a/\nPLYVANE=other.voz,PNG,b/,60\nPLYVANE=other.voz,PNG,c/,,2\n",
+       "the dpi number sets the other script's resolution; an oversample changes its cards; a relative folder counts "
+       "from the other script's folder",
+       "CARDS=1\nPLYVANE=other.voz,PNG,a/\nPLYVANE=other.voz,PNG,b/,60\nPLYVANE=other.voz,PNG,c/,,2\n"
+       "PLYVANE=sub/other.voz,png,out/\n",
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
          const QImage own = r.Picture(QStringLiteral("a/other_1.png"));
@@ -605,10 +673,10 @@ QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
          const QImage smooth = r.Picture(QStringLiteral("c/other_1.png"));
          EXPECT_EQ(smooth.size(), own.size());
          EXPECT_NE(smooth, own);
+         EXPECT_EQ(r.Picture(QStringLiteral("sub/out/other_1.png")).size(), own.size())
+             << "a relative path counts from the other script's folder";
        },
-       {{QStringLiteral("other.voz"),
-         "CARDSIZE=2,2\nDPI=30\nBORDER=NONE\nCARDS=1\n"
-         "CIRCLE=1,0.2,0.2,1.6,1.6,#C0392B,#C0392B,0.01\n"}}},
+       {{QStringLiteral("other.voz"), kTable3Other}, {QStringLiteral("sub/other.voz"), kTable3Other}}},
       {"LINKSTYLES",
        "each tag is written before or after the part of its style",
        "CARDS=1\nLINKSTYLES=1,2,3,4,5,6,7,8,9,10,11,12\nLINK=st.xlsx\nLOG=1,,\"styles [T]\"\n",
