@@ -67,6 +67,29 @@ bool Table3Near(QRgb a, QRgb b, int by) {
          std::abs(qBlue(a) - qBlue(b)) <= by;
 }
 
+// A green square of 20 pixels as the bytes of a PNG file.
+QByteArray Table3GreenPicture() {
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(kClaimGreen);
+  return ClaimPngBytes(picture);
+}
+
+// A PNG file of 30 by 30 green pixels that gives no resolution: its pHYs
+// chunk is left out.
+QByteArray Table3TileWithoutResolution() {
+  QImage tile(30, 30, QImage::Format_RGB32);
+  tile.fill(kClaimGreen);
+  const QByteArray png = ClaimPngBytes(tile);
+  QByteArray out = png.left(8);
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const qsizetype length = (qsizetype(quint8(png[at])) << 24) | (quint8(png[at + 1]) << 16) |
+                             (quint8(png[at + 2]) << 8) | quint8(png[at + 3]);
+    if (png.mid(at + 4, 4) != "pHYs") out += png.mid(at, length + 12);
+    at += length + 12;
+  }
+  return out;
+}
+
 // A TEXTFONT line in a box as large as card `card`, in DejaVu Sans of that
 // size with that style, in black, followed by `more` parameters.
 QString Table3TextFont(int card, const QString& text, const QString& style, int size = 20,
@@ -620,14 +643,45 @@ QList<TClaim> Table3DrawClaims() {
          Table3NoneRefused(r);
          for (int n : {1, 2}) EXPECT_EQ(ClaimColourCount(r.Card(n), kClaimBlue), 39 * 39) << "card " << n;
        }},
+      {"colours", "#RRGGBBFF is the plain colour, for a fill and for a line",
+       kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1,0,0,100%,100%,#C0392BFF,#2E86C1FF,0.1\n"
+                                        "RECTANGLE=2,0,0,100%,100%,#C0392B,#2E86C1,0.1\n"
+                                        "LINE=1,0,50%,100%,50%,#1E8449FF,0.1\nLINE=2,0,50%,100%,50%,#1E8449,0.1\n"),
+       [](const TClaimRun& r) {
+         Table3NoneRefused(r);
+         Table3Same(r, 1, 2, true);
+       }},
+      {"COOICON",
+       "an anchor that is not accepted is reported, and the whole area is used",
+       QStringLiteral("CARDSIZE=6,4\nDPI=20\nBORDER=NONE\nCARDS=2\nICON=1-2,A,e.png\nICONS=1-2,AA,1,1,4,2,2,2\n"
+                      "RECTANGLE=1,COOICON(A,XX),#2E86C1,#2E86C1\nRECTANGLE=2,COOICON(A),#2E86C1,#2E86C1\n"),
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("7: error: Wrong function <COOICON(key{, type, width, height, index})> : A,XX")})(r);
+         Table3Same(r, 1, 2, true);
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
+       },
+       {{QStringLiteral("e.png"), Table3GreenPicture()}}},
+      {"COOFRAME", "a frame with an anchor and sizes gives a rectangle that wide and high, placed by the anchor",
+       QStringLiteral("CARDSIZE=6,4\nDPI=20\nBORDER=NONE\nCARDS=1\n<box>=1,1,4,2\n"
+                      "RECTANGLE=1,COOFRAME(box,CC,2,1),#C0392B,#C0392B,0\n"),
+       // From 2 to 4 cm across and from 1.5 to 2.5 cm down.
+       ClaimCardPixels({{1, 50, 50, kClaimRed},
+                        {1, 36, 50, kClaimRed},
+                        {1, 30, 50, kClaimWhite},
+                        {1, 70, 50, kClaimWhite},
+                        {1, 50, 33, kClaimWhite},
+                        {1, 50, 67, kClaimWhite}})},
       {"IMAGECREATE",
-       "param3 and param5 are the labels [PARAM3] and [PARAM5] of the other script",
-       kClaimSmallCard + QStringLiteral("CARDS=1\nIMAGE=1,IMAGECREATE(p5.voz,x,y,#C0392B,z,#2E86C1),0,0,100%,100%\n"),
-       ClaimCardPixels({{1, 25, 50, kClaimRed}, {1, 75, 50, kClaimBlue}}),
+       "param3, param4 and param5 are the labels [PARAM3], [PARAM4] and [PARAM5] of the other script",
+       kClaimSmallCard +
+           QStringLiteral("CARDS=1\nIMAGE=1,IMAGECREATE(p5.voz,x,y,#C0392B,#1E8449,#2E86C1),0,0,100%,100%\n"),
+       ClaimCardPixels({{1, 25, 50, kClaimRed}, {1, 75, 50, kClaimBlue}, {1, 50, 10, kClaimGreen}}),
        {{QStringLiteral("p5.voz"),
          "CARDSIZE=1,1\nCARDS=1\nDPI=50\nBORDER=NONE\n"
          "RECTANGLE=1,0,0,100%,100%,[PARAM5],[PARAM5],0\n"
-         "RECTANGLE=1,0,0,50%,100%,[PARAM3],[PARAM3],0\n"}}},
+         "RECTANGLE=1,0,0,50%,100%,[PARAM3],[PARAM3],0\n"
+         "RECTANGLE=1,0,0,100%,25%,[PARAM4],[PARAM4],0\n"}}},
   };
 }
 
@@ -661,9 +715,9 @@ QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
        }},
       {"PLYVANE",
        "the dpi number sets the other script's resolution; an oversample changes its cards; a relative folder counts "
-       "from the other script's folder",
+       "from the other script's folder, and with no path the files are written there",
        "CARDS=1\nPLYVANE=other.voz,PNG,a/\nPLYVANE=other.voz,PNG,b/,60\nPLYVANE=other.voz,PNG,c/,,2\n"
-       "PLYVANE=sub/other.voz,png,out/\n",
+       "PLYVANE=sub/other.voz,png,out/\nPLYVANE=sub/other.voz,PNG\n",
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
          const QImage own = r.Picture(QStringLiteral("a/other_1.png"));
@@ -675,8 +729,15 @@ QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
          EXPECT_NE(smooth, own);
          EXPECT_EQ(r.Picture(QStringLiteral("sub/out/other_1.png")).size(), own.size())
              << "a relative path counts from the other script's folder";
+         EXPECT_EQ(r.Picture(QStringLiteral("sub/other_1.png")).size(), own.size())
+             << "left out, the files go to the other script's folder";
        },
        {{QStringLiteral("other.voz"), kTable3Other}, {QStringLiteral("sub/other.voz"), kTable3Other}}},
+      {"LINKENCCSV",
+       "empty, it codes no characters",
+       "CARDS=1\nLINKENCCSV=[]\nLINKENCCSV=\nLINK=c.csv\nLOG=1,,a=[Name]\n",
+       ClaimLogsLines({QStringLiteral("a=\"Fire 2 Ice\"")}),
+       {{QStringLiteral("c.csv"), QByteArray("Name,Cost\nFire [Cost] Ice,2\n")}}},
       {"LINKSTYLES",
        "each tag is written before or after the part of its style",
        "CARDS=1\nLINKSTYLES=1,2,3,4,5,6,7,8,9,10,11,12\nLINK=st.xlsx\nLOG=1,,\"styles [T]\"\n",
@@ -698,22 +759,6 @@ QByteArray Table3StylesWorkbook(const QString& folder) {
                        {{QStringLiteral("S"), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>T</t></is></c></row>)"
                                               R"(<row r="2"><c r="A2" t="s"><v>0</v></c></row>)"}},
                        shared);
-}
-
-// A PNG file of 30 by 30 green pixels that gives no resolution: its pHYs
-// chunk is left out.
-QByteArray Table3TileWithoutResolution() {
-  QImage tile(30, 30, QImage::Format_RGB32);
-  tile.fill(kClaimGreen);
-  const QByteArray png = ClaimPngBytes(tile);
-  QByteArray out = png.left(8);
-  for (qsizetype at = 8; at + 12 <= png.size();) {
-    const qsizetype length = (qsizetype(quint8(png[at])) << 24) | (quint8(png[at + 1]) << 16) |
-                             (quint8(png[at + 2]) << 8) | quint8(png[at + 3]);
-    if (png.mid(at + 4, 4) != "pHYs") out += png.mid(at, length + 12);
-    at += length + 12;
-  }
-  return out;
 }
 
 }  // namespace
