@@ -418,6 +418,21 @@ QList<TClaim> Table3LabelClaims() {
        "[h]=CALC(H,\"65.7|66\")\n[o]=CALC(NM,3,5)\n[p]=CALC(AS,-30)\n"
        "LOG=1,,\"e<[e]> f<[f]> g<[g]> h<[h]> o<[o]> p<[p]>\"\n",
        ClaimLogsLines({QStringLiteral("e<c:\\art\\> f<fox.png> g<fox.png> h<B> o<53> p<-0.530>")})},
+      {"SEQUENCE", "without a name, a line MULTI=n adds each value of the lines after it n times",
+       "CARDS=4\nSEQUENCE\nMULTI=2\nk|a\nk|b\nENDSEQUENCE\nLOG=1-4,,k{§}=[k]\n",
+       ClaimLogsLines(
+           {QStringLiteral("k1=a"), QStringLiteral("k2=a"), QStringLiteral("k3=b"), QStringLiteral("k4=b")})},
+      {"TEXTLIMIT", "a switch left out stays as it was; an empty one is refused",
+       "CARDSIZE=4,4\nCARDS=1\nFONT=Arial,12,T,#000000\nTEXTLIMIT=1,ON\nTEXTLIMIT=1\nTEXT=1,Hi,1,1,2,1\n"
+       "LOG=1,,\"a {TL} {TT} {TR} {TB}\"\nTEXTLIMIT=1,,ON\nTEXTLIMIT=1,\n",
+       [](const TClaimRun& r) {
+         bool set = false;
+         for (const QString& line : r.log)
+           set = set || (line.startsWith(QStringLiteral("a ")) && line != QStringLiteral("a 0 0 0 0"));
+         EXPECT_TRUE(set) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid flag for text <>, only ON/OFF are accepted")).size(), 2)
+             << r.Log();
+       }},
       {"TOKENIZE", "an empty number gives all the tokens as a sequence",
        "CARDS=3\n[t]=TOKENIZE(\"x;y;z\",,\";\")\nLOG=1-3,,t{§} [t]\n",
        ClaimLogsLines({QStringLiteral("t1 x"), QStringLiteral("t2 y"), QStringLiteral("t3 z")})},
