@@ -325,7 +325,8 @@ QList<TClaim> Table3TextClaims() {
          const QRect edge = Table3InkBox(r.Card(4)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(5));
          EXPECT_EQ(edge.top(), 0);
          EXPECT_GT(quarter.top(), edge.top());
-         EXPECT_GT(half.top(), quarter.top());
+         // 25 more per cent of the box, 79 pixels, moves each side in by an eighth of it.
+         EXPECT_NEAR(half.top() - quarter.top(), 10, 2);
          EXPECT_EQ(Table3InkBox(r.Card(6)), quarter);
          EXPECT_EQ(Table3InkBox(r.Card(7)), quarter);
        }},
@@ -381,7 +382,8 @@ QList<TClaim> Table3TextClaims() {
          const QRect edge = Table3InkBox(r.Card(1)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(3));
          EXPECT_EQ(edge.top(), 0);
          EXPECT_GT(quarter.top(), edge.top());
-         EXPECT_GT(half.top(), quarter.top());
+         // 25 more per cent of the box, 79 pixels, moves each side in by an eighth of it.
+         EXPECT_NEAR(half.top() - quarter.top(), 10, 2);
          EXPECT_EQ(Table3InkBox(r.Card(4)), quarter);
          EXPECT_EQ(Table3InkBox(r.Card(5)), quarter);
          const QRect turned = Table3InkBox(r.Card(6)), upright = Table3InkBox(r.Card(7));
