@@ -669,14 +669,18 @@ QList<TClaim> Table3DrawClaims() {
          Table3Same(r, 1, 2, true);
        }},
       {"COOICON",
-       "an anchor that is not accepted is reported, and the whole area is used",
-       QStringLiteral("CARDSIZE=6,4\nDPI=20\nBORDER=NONE\nCARDS=2\nICON=1-2,A,e.png\nICONS=1-2,AA,1,1,4,2,2,2\n"
-                      "RECTANGLE=1,COOICON(A,XX),#2E86C1,#2E86C1\nRECTANGLE=2,COOICON(A),#2E86C1,#2E86C1\n"),
+       "an anchor that is not accepted is reported, and the whole area is used; an empty width counts as 100",
+       QStringLiteral(
+           "CARDSIZE=6,4\nDPI=20\nBORDER=NONE\nCARDS=4\nICON=1-4,A,e.png\nICONS=1-4,AA,1,1,4,2,2,2\n"
+           "RECTANGLE=1,COOICON(A,XX),#2E86C1,#2E86C1\nRECTANGLE=2,COOICON(A),#2E86C1,#2E86C1\n"
+           "RECTANGLE=3,COOICON(A,CC,,50),#2E86C1,#2E86C1\nRECTANGLE=4,COOICON(A,CC,100,50),#2E86C1,#2E86C1\n"),
        [](const TClaimRun& r) {
          ClaimLogsParts(
              {QStringLiteral("7: error: Wrong function <COOICON(key{, type, width, height, index})> : A,XX")})(r);
          Table3Same(r, 1, 2, true);
          EXPECT_GT(ClaimColourCount(r.Card(1), kClaimBlue), 0) << r.Log();
+         Table3Same(r, 3, 4, true);
+         Table3Same(r, 2, 3, false);
        },
        {{QStringLiteral("e.png"), Table3GreenPicture()}}},
       {"COOFRAME", "a frame with an anchor and sizes gives a rectangle that wide and high, placed by the anchor",
@@ -756,9 +760,11 @@ QList<TClaim> Table3OutputClaims(const QByteArray& styles) {
        ClaimLogsLines({QStringLiteral("a=\"Fire 2 Ice\"")}),
        {{QStringLiteral("c.csv"), QByteArray("Name,Cost\nFire [Cost] Ice,2\n")}}},
       {"LINKSTYLES",
-       "each tag is written before or after the part of its style",
-       "CARDS=1\nLINKSTYLES=1,2,3,4,5,6,7,8,9,10,11,12\nLINK=st.xlsx\nLOG=1,,\"styles [T]\"\n",
-       ClaimLogsLines({QStringLiteral("styles 1B23I45U67S89P1011D12")}),
+       "each tag is written before or after the part of its style; left out, the tags are HTML's; empty, nothing",
+       "CARDS=1\nLINK=st.xlsx\nLOG=1,,\"html [T]\"\nLINKSTYLES=1,2,3,4,5,6,7,8,9,10,11,12\nLINK=st.xlsx\n"
+       "LOG=1,,\"styles [T]\"\nLINKSTYLES=1,,,,,,,,,,,\nLINK=st.xlsx\nLOG=1,,\"empty [T]\"\n",
+       ClaimLogsLines({QStringLiteral("html <b>B</b><i>I</i><u>U</u><s>S</s><sup>P</sup><sub>D</sub>"),
+                       QStringLiteral("styles 1B23I45U67S89P1011D12"), QStringLiteral("empty 1BIUSPD")}),
        {{QStringLiteral("st.xlsx"), styles}}},
   };
 }
