@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -111,9 +112,9 @@ QList<TClaim> Table3TextClaims() {
   for (const auto& [card, style] :
        QList<std::pair<int, const char*>>{{1, "T"}, {2, "TB"}, {3, "TI"}, {4, "TU"}, {5, "TS"}})
     styles += Table3TextFont(card, QStringLiteral("Abg"), QString::fromLatin1(style));
-  QString arcs = kTable3Wide + QStringLiteral("CARDS=7\n");
+  QString arcs = kTable3Wide + QStringLiteral("CARDS=8\n");
   for (const auto& [card, style] : QList<std::pair<int, const char*>>{
-           {1, "TC"}, {2, "TR"}, {3, "TCH"}, {4, "TCQ"}, {5, "TCE"}, {6, "T"}, {7, "TH"}})
+           {1, "TC"}, {2, "TR"}, {3, "TCH"}, {4, "TCQ"}, {5, "TCE"}, {6, "T"}, {7, "TH"}, {8, "TRH"}})
     arcs += Table3TextFont(card, kTable3Round, QString::fromLatin1(style), 12);
   return {
       {"TEXTFONT", "B makes the letters bold, I italic; U draws a line below the letters, S one through their middle",
@@ -139,6 +140,8 @@ QList<TClaim> Table3TextClaims() {
          EXPECT_GT(Table3Ink(r.Card(1), 0, 0, 40, 100), 0) << "the whole ellipse";
          EXPECT_EQ(Table3Ink(r.Card(3), 0, 0, 45, 100), 0) << "half: the right half only";
          EXPECT_GT(Table3Ink(r.Card(3), 50, 60, 100, 100), 0) << "half: down to the bottom";
+         EXPECT_EQ(Table3Ink(r.Card(8), 55, 0, 100, 100), 0) << "R runs the other way: the left half";
+         EXPECT_GT(Table3Ink(r.Card(8), 0, 60, 50, 100), 0) << "R runs the other way: down to the bottom";
          EXPECT_EQ(Table3Ink(r.Card(4), 0, 0, 45, 100) + Table3Ink(r.Card(4), 0, 60, 100, 100), 0)
              << "a quarter: the top right only";
          EXPECT_EQ(Table3Ink(r.Card(5), 0, 0, 45, 45), 0) << "three quarters: the top left quarter stays empty";
@@ -497,6 +500,16 @@ int Table3Runs(const QImage& card, int at, bool row) {
   return runs;
 }
 
+// The longest run of ink along row y of a picture.
+int Table3LongestRun(const QImage& card, int y) {
+  int longest = 0, run = 0;
+  for (int x = 0; x < card.width(); ++x) {
+    run = (card.pixel(x, y) & 0xFFFFFF) != kClaimWhite ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
 QList<TClaim> Table3TrackClaims() {
   const QString card = QStringLiteral("CARDSIZE=4,4\nDPI=50\nBORDER=NONE\n");
   const QString straight = QStringLiteral("TRACKRECT=%1,0.5,2,3,0,2,#000000,2,4,%2,0.05%3\n");
@@ -504,9 +517,10 @@ QList<TClaim> Table3TrackClaims() {
       {"TRACKRECT",
        "the track width lies between the outer lines; a track of 2 lanes has 3 lines along it and 4 spaces 3 cross "
        "lines; S closes the start, E the end; H "
-       "staggers the lanes by half a space; a pattern dashes the lines",
-       card + QStringLiteral("CARDS=5\n") + straight.arg(1).arg(QString(), QString()) + straight.arg(2).arg("S", "") +
-           straight.arg(3).arg("E", "") + straight.arg(4).arg("H", "") + straight.arg(5).arg("", ",1,1,DS"),
+       "staggers the lanes by half a space; a pattern of O, D and S draws the lines in dots, dashes and spaces",
+       card + QStringLiteral("CARDS=6\n") + straight.arg(1).arg(QString(), QString()) + straight.arg(2).arg("S", "") +
+           straight.arg(3).arg("E", "") + straight.arg(4).arg("H", "") + straight.arg(5).arg("", ",1,1,DS") +
+           straight.arg(6).arg("", ",1,1,OS"),
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
          // The track runs across from 10 to 69 pixels, from 20 to 59 down.
@@ -529,6 +543,9 @@ QList<TClaim> Table3TrackClaims() {
          EXPECT_EQ(r.Card(4).copy(0, 41, 79, 18), plain.copy(0, 41, 79, 18));
          EXPECT_NE(r.Card(4).copy(0, 21, 79, 18), plain.copy(0, 21, 79, 18));
          EXPECT_GT(Table3Runs(r.Card(5), 40, true), 10) << "dashes along the middle line";
+         // A dot is one pixel long, a dash longer.
+         EXPECT_EQ(Table3LongestRun(r.Card(6), 40), 1);
+         EXPECT_GE(Table3LongestRun(r.Card(5), 40), 2);
        }},
       {"TRACKRECT",
        "L links the section to the previous one with straight lines, C with curves; R leaves out the link of the "
