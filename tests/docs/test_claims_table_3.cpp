@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <ios>
 #include <utility>
 
 #include "ClaimScripts.h"
@@ -186,8 +187,8 @@ QList<TClaim> Table3TextClaims() {
            return std::pair{card.pixel(ink.left() + 2, y), card.pixel(ink.right() - 2, y)};
          };
          const auto [left, right] = ends(r.Card(2));
-         EXPECT_TRUE(Table3Near(left, kClaimBlue, 40)) << Qt::hex << left;
-         EXPECT_TRUE(Table3Near(right, kClaimRed, 40)) << Qt::hex << right;
+         EXPECT_TRUE(Table3Near(left, kClaimBlue, 40)) << std::hex << left;
+         EXPECT_TRUE(Table3Near(right, kClaimRed, 40)) << std::hex << right;
          EXPECT_FALSE(Table3Near(ends(r.Card(1)).second, kClaimRed, 40)) << "over the whole box";
        }},
       {"TEXTFONT", "M ends a text too long for its box with an ellipsis: only the end of the line changes",
@@ -289,7 +290,7 @@ QList<TClaim> Table3TextClaims() {
          Table3NoneRefused(r);
          // Half the blue background over the red card.
          EXPECT_TRUE(Table3Near(ClaimPixel(r.Card(1), 0.05, 0.05), qRgb(0x77, 0x60, 0x76), 3))
-             << Qt::hex << ClaimPixel(r.Card(1), 0.05, 0.05);
+             << std::hex << ClaimPixel(r.Card(1), 0.05, 0.05);
        }},
       {"TEXTFONT",
        "the font name and size left out are those in force, the alignments CENTER and the alpha 100; an empty name "
