@@ -273,14 +273,17 @@ QList<TClaim> Table3TextClaims() {
          Table3Same(r, 1, 2, false);
          Table3Same(r, 3, 4, true);
        }},
-      {"TEXTFONT", "a width factor below 100 narrows the text, above 100 widens it",
-       kTable3Wide + QStringLiteral("CARDS=3\n") + Table3TextFont(1, "Abg", "T") +
-           Table3TextFont(2, "Abg", "T", 20, ",,,,,,50") + Table3TextFont(3, "Abg", "T", 20, ",,,,,,150"),
+      {"TEXTFONT", "a width factor below 100 narrows the text, above 100 widens it; below 10 it counts as 10",
+       kTable3Wide + QStringLiteral("CARDS=5\n") + Table3TextFont(1, "Abg", "T") +
+           Table3TextFont(2, "Abg", "T", 20, ",,,,,,50") + Table3TextFont(3, "Abg", "T", 20, ",,,,,,150") +
+           Table3TextFont(4, "Abg", "T", 20, ",,,,,,5") + Table3TextFont(5, "Abg", "T", 20, ",,,,,,10"),
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
          const int plain = Table3InkBox(r.Card(1)).width();
          EXPECT_LT(Table3InkBox(r.Card(2)).width(), plain);
          EXPECT_GT(Table3InkBox(r.Card(3)).width(), plain);
+         Table3Same(r, 4, 5, true);
+         EXPECT_LT(Table3InkBox(r.Card(5)).width(), Table3InkBox(r.Card(2)).width());
        }},
       {"TEXTFONT", "the alpha is the opacity of the text and of its background",
        kClaimSmallCard + QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n"
@@ -594,7 +597,9 @@ QList<TClaim> Table3GradientClaims() {
   const QString three = QStringLiteral("RECTANGLE=%1,0,0,100%,100%,#000000,#FF0000#FFFF00#0000FF@0@90@45,0\n");
   const QString kind = QStringLiteral("RECTANGLE=%1,0,0,100%,100%,#000000,#FF0000#0000FF@%2,0\n");
   return {
-      {"GRADIENTS", "N, F, M, A and P mix the axes each their own way; P centres a round gradient on its point",
+      {"GRADIENTS",
+       "N takes the nearest axis, F the second nearest; M, A and P mix the axes each their own way; P centres a "
+       "round gradient on its point",
        kClaimSmallCard + QStringLiteral("CARDS=8\n") + two.arg(1) + QStringLiteral("GRADIENTS=2,1,0,F\n") + two.arg(2) +
            QStringLiteral("GRADIENTS=3,1,0,M\n") + three.arg(3) + QStringLiteral("GRADIENTS=4,1,0,A\n") + three.arg(4) +
            QStringLiteral("GRADIENTS=5,1,0,P,0,0\n") + two.arg(5) + QStringLiteral("GRADIENTS=6,1,0,M\n") + two.arg(6) +
@@ -604,6 +609,12 @@ QList<TClaim> Table3GradientClaims() {
          for (int n : {2, 5, 6}) Table3Same(r, 1, n, false);
          Table3Same(r, 2, 6, false);
          Table3Same(r, 3, 4, false);
+         // On the right, on the horizontal axis: its own end (red) for N, the middle of the vertical axis
+         // (yellow) for F.
+         EXPECT_TRUE(Table3Near(ClaimPixel(r.Card(1), 0.95, 0.5), 0xFF0000, 60))
+             << std::hex << ClaimPixel(r.Card(1), 0.95, 0.5);
+         EXPECT_TRUE(Table3Near(ClaimPixel(r.Card(2), 0.95, 0.5), 0xFFFF00, 60))
+             << std::hex << ClaimPixel(r.Card(2), 0.95, 0.5);
          EXPECT_TRUE(Table3Near(ClaimPixel(r.Card(7), 0.5, 0.5), 0xFF0000, 40));
          EXPECT_TRUE(Table3Near(ClaimPixel(r.Card(8), 0.03, 0.03), 0xFF0000, 40));
          EXPECT_FALSE(Table3Near(ClaimPixel(r.Card(8), 0.5, 0.5), 0xFF0000, 40));
