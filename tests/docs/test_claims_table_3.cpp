@@ -1,9 +1,14 @@
 // What the parameter and flag tables of TEXTFONT, TEXT, CALC, TRACKRECT,
 // GRADIENTS, RTFTEXT, MOSAIC, LINKSTYLES, BUTTON, IMAGECREATE, MARGINS,
-// PLYVANE, FRAMEPATTERN, TOKENIZE and FRAMEHEX say beyond their examples,
-// checked against the program: each row's plain effect, shown by a card
-// with the parameter or flag against one without, and the edges its words
-// name. All the scripts are built in one run of the program.
+// PLYVANE, colours, COOICON, COOFRAME, FRAMEPATTERN, TOKENIZE, SEQUENCE,
+// TEXTLIMIT, LINKENCCSV and FRAMEHEX say beyond their examples, checked
+// against the program: each row's plain effect, shown by a card with the
+// parameter or flag against one without, and the edges its words name.
+// Where a row misled (TEXTFONT's H, Q and E alone, its char space left out,
+// the circle offset and angle without an outline width, RTFTEXT's angle, a
+// round gradient's rotation and scatter, FRAMEHEX's interlaced rows) the
+// page now says what the program does. All the scripts are built in one run
+// of the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
