@@ -118,9 +118,17 @@ QList<TClaim> Table3TextClaims() {
   for (const auto& [card, style] :
        QList<std::pair<int, const char*>>{{1, "T"}, {2, "TB"}, {3, "TI"}, {4, "TU"}, {5, "TS"}})
     styles += Table3TextFont(card, QStringLiteral("Abg"), QString::fromLatin1(style));
-  QString arcs = kTable3Wide + QStringLiteral("CARDS=8\n");
-  for (const auto& [card, style] : QList<std::pair<int, const char*>>{
-           {1, "TC"}, {2, "TR"}, {3, "TCH"}, {4, "TCQ"}, {5, "TCE"}, {6, "T"}, {7, "TH"}, {8, "TRH"}})
+  QString arcs = kTable3Wide + QStringLiteral("CARDS=10\n");
+  for (const auto& [card, style] : QList<std::pair<int, const char*>>{{1, "TC"},
+                                                                      {2, "TR"},
+                                                                      {3, "TCH"},
+                                                                      {4, "TCQ"},
+                                                                      {5, "TCE"},
+                                                                      {6, "T"},
+                                                                      {7, "TH"},
+                                                                      {8, "TRH"},
+                                                                      {9, "TRQ"},
+                                                                      {10, "TRE"}})
     arcs += Table3TextFont(card, kTable3Round, QString::fromLatin1(style), 12);
   return {
       {"TEXTFONT", "B makes the letters bold, I italic; U draws a line below the letters, S one through their middle",
@@ -148,6 +156,10 @@ QList<TClaim> Table3TextClaims() {
          EXPECT_GT(Table3Ink(r.Card(3), 50, 60, 100, 100), 0) << "half: down to the bottom";
          EXPECT_EQ(Table3Ink(r.Card(8), 55, 0, 100, 100), 0) << "R runs the other way: the left half";
          EXPECT_GT(Table3Ink(r.Card(8), 0, 60, 50, 100), 0) << "R runs the other way: down to the bottom";
+         EXPECT_EQ(Table3Ink(r.Card(9), 55, 0, 100, 100) + Table3Ink(r.Card(9), 0, 60, 100, 100), 0)
+             << "R, a quarter: the top left only";
+         EXPECT_EQ(Table3Ink(r.Card(10), 55, 0, 100, 45), 0) << "R, three quarters: the top right quarter stays empty";
+         EXPECT_GT(Table3Ink(r.Card(10), 55, 55, 100, 100), 0) << "R, three quarters: the bottom right quarter";
          EXPECT_EQ(Table3Ink(r.Card(4), 0, 0, 45, 100) + Table3Ink(r.Card(4), 0, 60, 100, 100), 0)
              << "a quarter: the top right only";
          EXPECT_EQ(Table3Ink(r.Card(5), 0, 0, 45, 45), 0) << "three quarters: the top left quarter stays empty";
