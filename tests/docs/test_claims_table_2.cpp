@@ -1,0 +1,377 @@
+// What the parameter and flag tables of HTMLTEXT, COLORCHANGE, TRACK, POLYGON
+// and the pages after them say, checked against the program: each row's
+// claim is a small script (or scripts compared), all built in one run of the
+// program, whose log and cards are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <QSet>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// The smallest rectangle that holds the dark pixels of a picture (empty on a
+// blank one).
+QRect Table2Ink(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// Whether a picture holds a pixel of exactly that colour.
+bool Table2Holds(const QImage& image, QRgb colour) {
+  return ClaimColourCount(image, colour) > 0;
+}
+
+// Checks that no line of the runs was refused or named as wrong.
+void Table2NothingRefused(const QList<TClaimRun>& runs) {
+  for (const TClaimRun& r : runs) {
+    EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+    EXPECT_FALSE(r.Logged(QStringLiteral("rong"))) << r.Log();
+    EXPECT_FALSE(r.Logged(QStringLiteral("not found"))) << r.Log();
+  }
+}
+
+// ---- HTMLTEXT ----
+
+// A card of `size` cm at 100 DPI with the tags b (black), r (red) and g
+// (blue) in DejaVu Sans of `points`, and the lines after it.
+QString Table2Html(const QString& lines, const QString& size = QStringLiteral("3,2"), int points = 24) {
+  return QStringLiteral(
+             "CARDSIZE=%1\nDPI=100\nBORDER=NONE\nCARDS=2\nHTMLFONT=b,DejaVu Sans,%2,,#000000\n"
+             "HTMLFONT=r,DejaVu Sans,%2,,#FF0000\nHTMLFONT=g,DejaVu Sans,%2,,#0000FF\n")
+             .arg(size)
+             .arg(points) +
+         lines + QLatin1Char('\n');
+}
+
+// HTMLTEXT of `text` over the whole 3 by 2 card with the flags, in tag b.
+QString Table2HtmlFlags(const QString& flags, const QString& text = QStringLiteral("Ab"),
+                        const QString& before = QString()) {
+  return Table2Html(before + QStringLiteral("HTMLTEXT=1,%1,0,0,3,2,#FFFFFF,0,%2,100,b").arg(text, flags));
+}
+
+QList<TClaimGroup> Table2HtmlText() {
+  const QString red = QStringLiteral("RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n");
+  const QString fitText = QStringLiteral("Draw two cards now and again and again|Go");
+  return {
+      {"HTMLTEXT",
+       "flag H mirrors the text from left to right, flag V from top to bottom",
+       {Table2HtmlFlags(QString()), Table2HtmlFlags(QStringLiteral("H")), Table2HtmlFlags(QStringLiteral("V"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage plain = r[0].Card(1);
+         ASSERT_FALSE(plain.isNull()) << r[0].Log();
+         EXPECT_NE(plain, r[1].Card(1));
+         EXPECT_EQ(plain.mirrored(true, false), r[1].Card(1));
+         EXPECT_EQ(plain.mirrored(false, true), r[2].Card(1));
+       }},
+      {"HTMLTEXT",
+       "flag R writes one character a line: the text stands taller than wide",
+       {Table2HtmlFlags(QStringLiteral("R"), QStringLiteral("ABC")), Table2HtmlFlags(QString(), QStringLiteral("ABC"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect down = Table2Ink(r[0].Card(1)), across = Table2Ink(r[1].Card(1));
+         EXPECT_GT(down.height(), 2 * down.width()) << r[0].Log();
+         EXPECT_GT(across.width(), 2 * across.height()) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "flag B lets the card under the box show through",
+       {Table2HtmlFlags(QStringLiteral("B"), QStringLiteral("Ab"), red),
+        Table2HtmlFlags(QString(), QStringLiteral("Ab"), red)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.8, 0.8), kClaimRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.8, 0.8), kClaimWhite) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "flags 2, 4 and 8 draw the text otherwise than without them",
+       {Table2HtmlFlags(QString()), Table2HtmlFlags(QStringLiteral("2")), Table2HtmlFlags(QStringLiteral("4")),
+        Table2HtmlFlags(QStringLiteral("8"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         for (int i = 1; i < 4; ++i) {
+           EXPECT_NE(r[i].Card(1), r[0].Card(1)) << r[i].Log();
+           EXPECT_FALSE(Table2Ink(r[i].Card(1)).isEmpty()) << r[i].Log();
+         }
+       }},
+      {"HTMLTEXT",
+       "flag F shrinks a text too large for its box until it fits; flag S starts the next card from that reduction, "
+       "so a short text there is drawn small, where F draws it at its size",
+       {Table2HtmlFlags(QStringLiteral("F"), fitText)
+            .replace(QStringLiteral("HTMLTEXT=1,"), QStringLiteral("HTMLTEXT=1-2,")),
+        Table2HtmlFlags(QStringLiteral("S"), fitText)
+            .replace(QStringLiteral("HTMLTEXT=1,"), QStringLiteral("HTMLTEXT=1-2,")),
+        Table2HtmlFlags(QString(), fitText)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect fitted = Table2Ink(r[0].Card(1)), unfitted = Table2Ink(r[2].Card(1));
+         ASSERT_FALSE(fitted.isEmpty()) << r[0].Log();
+         EXPECT_LT(fitted.bottom(), r[0].Card(1).height() - 4) << "the text ends inside the box";
+         EXPECT_GE(unfitted.bottom(), r[2].Card(1).height() - 2) << "without F it runs past the box";
+         const QRect goF = Table2Ink(r[0].Card(2)), goS = Table2Ink(r[1].Card(2));
+         EXPECT_LT(goS.width() * 2, goF.width()) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "flag P cuts the text into a near-square block of lines of equal length, even inside a word",
+       {Table2HtmlFlags(QStringLiteral("P"), QStringLiteral("abcdefghi")),
+        Table2HtmlFlags(QString(), QStringLiteral("abcdefghi"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect block = Table2Ink(r[0].Card(1)), line = Table2Ink(r[1].Card(1));
+         EXPECT_GT(block.height(), line.height() * 3 / 2) << r[0].Log();
+         EXPECT_LT(block.width(), line.width() * 3 / 4) << r[0].Log();
+       }},
+      {"HTMLTEXT",
+       "flag D makes each span a block of its own with the rich-text renderer: the spanned word goes below",
+       {Table2HtmlFlags(QStringLiteral("ID"), QStringLiteral("a<span>b</span>")),
+        Table2HtmlFlags(QStringLiteral("I"), QStringLiteral("a<span>b</span>"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect divs = Table2Ink(r[0].Card(1)), spans = Table2Ink(r[1].Card(1));
+         EXPECT_GT(divs.height(), spans.height() * 3 / 2) << r[0].Log();
+         EXPECT_LT(divs.width(), spans.width()) << r[0].Log();
+       }},
+      {"HTMLTEXT",
+       "the paragraph tag goes on each paragraph the separator marks; with flag U a | list of tags is used in turn",
+       {Table2Html(QStringLiteral("HTMLTEXT=1,aaa/bbb/ccc,0,0,3,2,#FFFFFF,0,U,100,,r|g,/")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,aaa/bbb/ccc,0,0,3,2,#FFFFFF,0,,100,,r,/"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage turn = r[0].Card(1), one = r[1].Card(1);
+         ASSERT_FALSE(turn.isNull()) << r[0].Log();
+         EXPECT_TRUE(Table2Holds(turn, 0xFF0000)) << r[0].Log();
+         EXPECT_TRUE(Table2Holds(turn, 0x0000FF)) << r[0].Log();
+         // The third paragraph, at the right of the second line, is red again.
+         const QRect ink = Table2Ink(turn);
+         bool redRight = false;
+         for (int y = ink.top(); y <= ink.bottom(); ++y)
+           redRight = redRight || (turn.pixel(ink.right() - 2, y) & 0xFFFFFF) == 0xFF0000;
+         EXPECT_TRUE(redRight);
+         EXPECT_TRUE(Table2Holds(one, 0xFF0000)) << r[1].Log();
+         EXPECT_FALSE(Table2Holds(one, 0x0000FF)) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "flags C, N, W, Z, X and Q leave the card as without them with the program's own renderer and the rich-text one",
+       {Table2HtmlFlags(QString()), Table2HtmlFlags(QStringLiteral("CNWZ")), Table2HtmlFlags(QStringLiteral("XQ")),
+        Table2HtmlFlags(QStringLiteral("I")), Table2HtmlFlags(QStringLiteral("ICNWZ")),
+        Table2HtmlFlags(QStringLiteral("IXQ"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(Table2Ink(r[0].Card(1)).isEmpty()) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1), r[0].Card(1)) << r[1].Log();
+         EXPECT_EQ(r[2].Card(1), r[0].Card(1)) << r[2].Log();
+         EXPECT_EQ(r[4].Card(1), r[3].Card(1)) << r[4].Log();
+         EXPECT_EQ(r[5].Card(1), r[3].Card(1)) << r[5].Log();
+       }},
+      {"HTMLTEXT",
+       "flag Y keeps the HTML file the program's own renderer was given, beside the script, and draws as without it",
+       {Table2HtmlFlags(QStringLiteral("Y")), Table2HtmlFlags(QString())},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         bool html = false;
+         for (const QString& file : r[0].OtherFiles()) html = html || file.endsWith(QStringLiteral(".html"));
+         EXPECT_TRUE(html) << r[0].OtherFiles().join(u' ').toStdString();
+         EXPECT_TRUE(r[1].OtherFiles().filter(QStringLiteral(".html")).isEmpty());
+       }},
+      {"HTMLTEXT",
+       "the angle turns the text clockwise: at 90 it reads downwards at the right of the box",
+       {Table2Html(QStringLiteral("HTMLTEXT=1,Abcd,0,0,3,3,#FFFFFF,90,I,100,b"), QStringLiteral("3,3")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,Abcd,0,0,3,3,#FFFFFF,0,I,100,b"), QStringLiteral("3,3"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect turned = Table2Ink(r[0].Card(1)), plain = Table2Ink(r[1].Card(1));
+         ASSERT_FALSE(plain.isEmpty()) << r[1].Log();
+         EXPECT_GT(turned.height(), turned.width()) << r[0].Log();
+         EXPECT_GT(turned.left(), r[0].Card(1).width() / 2) << "at the right";
+         // The capital A, first, is at the top: the top rows hold more ink than
+         // a lower-case letter's rows at the bottom reach to the left.
+         EXPECT_LT(turned.top(), 5);
+       }},
+      {"HTMLTEXT",
+       "flag L measures the text: a later TEXTLIMIT line reads the bottom of the text, without it that of the box",
+       {Table2HtmlFlags(QStringLiteral("L"), QStringLiteral("Ab")) +
+            QStringLiteral("TEXTLIMIT=1\nLOG=1,,bottom {TB}\n"),
+        Table2HtmlFlags(QString(), QStringLiteral("Ab")) + QStringLiteral("TEXTLIMIT=1\nLOG=1,,bottom {TB}\n")},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_FALSE(r[0].LoggedLine(QStringLiteral("bottom 2"))) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("bottom 1."))) << r[0].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("bottom 2"))) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "the rich-text renderer does not fit by J or G: the card is drawn as without them",
+       {Table2HtmlFlags(QStringLiteral("IJ")), Table2HtmlFlags(QStringLiteral("IG")),
+        Table2HtmlFlags(QStringLiteral("I"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(Table2Ink(r[2].Card(1)).isEmpty()) << r[2].Log();
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1), r[2].Card(1)) << r[1].Log();
+       }},
+      {"HTMLTEXT",
+       "alpha 50 lets the card under the box show through half",
+       {Table2Html(red + QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,,50,b"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRgb mixed = ClaimPixel(r[0].Card(1), 0.95, 0.95);
+         EXPECT_NEAR(qRed(mixed), (0xC0 + 0xFF) / 2, 3) << r[0].Log();
+         EXPECT_NEAR(qGreen(mixed), (0x39 + 0xFF) / 2, 3);
+         EXPECT_NEAR(qBlue(mixed), (0x2B + 0xFF) / 2, 3);
+       }},
+      {"HTMLTEXT",
+       "the width factor stretches the text across and the height factor up and down with the program's own renderer "
+       "(50: to half); the rich-text renderer draws the text unstretched",
+       {Table2Html(QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,,100,b")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,,100,b,,,50")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,,100,b,,,100,50")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,I,100,b")),
+        Table2Html(QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,I,100,b,,,200,200"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect plain = Table2Ink(r[0].Card(1)), wide = Table2Ink(r[1].Card(1)), tall = Table2Ink(r[2].Card(1));
+         ASSERT_FALSE(plain.isEmpty()) << r[0].Log();
+         EXPECT_NEAR(wide.width(), plain.width() / 2, 3) << r[1].Log();
+         EXPECT_NEAR(wide.height(), plain.height(), 2);
+         EXPECT_NEAR(tall.height(), plain.height() / 2, 3) << r[2].Log();
+         EXPECT_NEAR(tall.width(), plain.width(), 2);
+         EXPECT_EQ(r[4].Card(1), r[3].Card(1)) << r[4].Log();
+       }},
+  };
+}
+
+// ---- COLORCHANGE ----
+
+// A small card of `cards` cards, its left half `left` and right half `right`,
+// and the lines after it.
+QString Table2Halves(const QString& left, const QString& right, const QString& lines, int cards = 1) {
+  return kClaimSmallCard +
+         QStringLiteral("CARDS=%1\nRECTANGLE=,0,0,50%,100%,%2,%2,0\nRECTANGLE=,50%,0,50%,100%,%3,%3,0\n")
+             .arg(cards)
+             .arg(left, right) +
+         lines + QLatin1Char('\n');
+}
+
+// How many colours a picture holds.
+int Table2Colours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) & 0xFFFFFF);
+  return int(colours.size());
+}
+
+QList<TClaimGroup> Table2ColorChange() {
+  const QString white = QStringLiteral("#FFFFFF"), red = QStringLiteral("#C0392B");
+  const QString only = QStringLiteral("0000000000001000000000000");
+  return {
+      {"COLORCHANGE",
+       "the level is how far each of red, green and blue may differ from the source colour",
+       {Table2Halves(QStringLiteral("#C8392B"), QStringLiteral("#C5342E"),
+                     QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,8\n"
+                                    "COLORCHANGE=2,0,0,100%,100%,#C0392B,#2E86C1,7\n"
+                                    "COLORCHANGE=3,0,0,100%,100%,#C0392B,#2E86C1,4"),
+                     3)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         // Left: red 8 more; right: red 5 more, green 5 less, blue 3 more.
+         ClaimCardPixels({{1, 25, 50, kClaimBlue},
+                          {1, 75, 50, kClaimBlue},
+                          {2, 25, 50, 0xC8392B},
+                          {2, 75, 50, kClaimBlue},
+                          {3, 75, 50, 0xC5342E}})(r[0]);
+       }},
+      {"COLORCHANGE",
+       "with H a matching pixel keeps its hue, saturation and lightness offset: a lighter red becomes a lighter blue",
+       {Table2Halves(red, QStringLiteral("#D04A3C"),
+                     QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,20,H"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kClaimBlue) << r[0].Log();
+         const QRgb lighter = ClaimPixel(r[0].Card(1), 0.75, 0.5);
+         EXPECT_NE(lighter, kClaimBlue);
+         EXPECT_GT(qBlue(lighter), qRed(lighter)) << "blue";
+         EXPECT_GT(qGray(lighter), qGray(kClaimBlue)) << "lighter";
+       }},
+      {"COLORCHANGE",
+       "with L the level is measured otherwise than in red, green and blue: a red 8 brighter changes at level 0",
+       {Table2Halves(QStringLiteral("#C8392B"), white,
+                     QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#C0392B,#2E86C1,0,L\n"
+                                    "COLORCHANGE=2,0,0,100%,100%,#C0392B,#2E86C1,0,R"),
+                     2)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, kClaimWhite}, {2, 25, 50, 0xC8392B}})(r[0]);
+       }},
+      {"COLORCHANGE",
+       "B blurs the box: colours between the two halves appear at their edge, whatever the source colour",
+       {Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,B")),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#123456,#000000,1,B")),
+        Table2Halves(red, white, QString())},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(Table2Colours(r[2].Card(1)), 2);
+         EXPECT_GT(Table2Colours(r[0].Card(1)), 2) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.1, 0.5), kClaimRed) << "far from the edge it stays";
+         EXPECT_EQ(r[1].Card(1), r[0].Card(1));
+       }},
+      {"COLORCHANGE",
+       "N moves pixels about without new colours; with C they are jittered by the level, and level 2 jitters them "
+       "without C",
+       {Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,N")),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,NC")),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,30,NC")),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,N,,,,40"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage noise = r[0].Card(1);
+         ASSERT_FALSE(noise.isNull()) << r[0].Log();
+         EXPECT_EQ(Table2Colours(noise), 2);
+         EXPECT_GT(ClaimColourCount(noise, kClaimWhite), 0);
+         int moved = 0;  // red pixels in the white half
+         for (int y = 0; y < noise.height(); ++y) moved += (noise.pixel(20, y) & 0xFFFFFF) == kClaimRed ? 1 : 0;
+         EXPECT_GT(moved, 0);
+         EXPECT_GT(Table2Colours(r[2].Card(1)), 10) << r[2].Log();
+         EXPECT_GT(Table2Colours(r[3].Card(1)), 10) << r[3].Log();
+       }},
+      {"COLORCHANGE",
+       "an effect does not use the source colour, which may be left empty",
+       {Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,,#000000,0,I")),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#2E86C1,#000000,0,I"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), 0x000000u) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+       }},
+      {"COLORCHANGE",
+       "the schema's digits weigh the 5 by 5 neighbours: a schema of the middle pixel alone leaves blur and noise "
+       "nothing to move",
+       {Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,B,,%1").arg(only)),
+        Table2Halves(red, white, QStringLiteral("COLORCHANGE=1,0,0,100%,100%,#000000,#000000,1,N,,%1").arg(only)),
+        Table2Halves(red, white, QString())},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(r[2].Card(1).isNull()) << r[2].Log();
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1), r[2].Card(1)) << r[1].Log();
+       }},
+  };
+}
+}  // namespace
+
+TEST(Table2Claims, WhatTheTablesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("table_2_claims"));
+  QList<TClaimGroup> groups = Table2HtmlText();
+  groups += Table2ColorChange();
+  CheckClaimGroups(groups, work + QStringLiteral("/groups"));
+}
