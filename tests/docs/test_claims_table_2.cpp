@@ -367,11 +367,138 @@ QList<TClaimGroup> Table2ColorChange() {
        }},
   };
 }
+
+// ---- TRACK ----
+
+// The columns (or rows) where a row y (or a column x) of a picture holds
+// dark ink, each run of dark pixels counted once at its first pixel.
+QList<int> Table2DarkRuns(const QImage& image, int at, bool alongRow) {
+  QList<int> runs;
+  bool inside = false;
+  const int n = alongRow ? image.width() : image.height();
+  for (int i = 0; i < n; ++i) {
+    const bool dark = qGray(alongRow ? image.pixel(i, at) : image.pixel(at, i)) < 128;
+    if (dark && !inside) runs.append(i);
+    inside = dark;
+  }
+  return runs;
+}
+
+// Whether the part of a picture in the rectangle holds dark ink.
+bool Table2InkIn(const QImage& image, const QRect& part) { return Table2Ink(image.copy(part)).isValid(); }
+
+QList<TClaimGroup> Table2Track() {
+  // A 4 cm card of 79 pixels; a section from left to right along its middle.
+  const QString card = QStringLiteral("CARDSIZE=4,4\nDPI=50\nBORDER=NONE\nCARDS=1\n");
+  const auto across = [card](const QString& rest) {
+    return card + QStringLiteral("TRACK=1,0.2,2,3.8,2,1,#000000,") + rest + QLatin1Char('\n');
+  };
+  // A section up the left side, then one to the right joined to it.
+  const auto joined = [card](const QString& flags, const QString& rest = QString()) {
+    return card + QStringLiteral("TRACK=1,0.4,3,0.4,1,1,#000000,2,2,SE,0.04\nTRACK=1,1,0.4,3.5,0.4,1,#000000,2,2,") +
+           flags + QStringLiteral(",0.04") + rest + QLatin1Char('\n');
+  };
+  return {
+      {"TRACK",
+       "the lanes lie side by side across the track width: 2 lanes have 3 lines 1 cm apart in all, 3 lanes 4 lines",
+       {across(QStringLiteral("2,4,,0.04")), across(QStringLiteral("3,4,,0.04"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QList<int> two = Table2DarkRuns(r[0].Card(1), 8, false), three = Table2DarkRuns(r[1].Card(1), 8, false);
+         ASSERT_EQ(two.size(), 3) << r[0].Log();
+         EXPECT_NEAR(two.last() - two.first(), 20, 1) << "1 cm at 50 DPI";
+         ASSERT_EQ(three.size(), 4) << r[1].Log();
+         EXPECT_NEAR(three.last() - three.first(), 20, 1);
+       }},
+      {"TRACK",
+       "4 spaces along a lane are cut by 3 cross lines; S adds one at the start, E one at the end",
+       {across(QStringLiteral("2,4,,0.04")), across(QStringLiteral("2,4,S,0.04")), across(QStringLiteral("2,4,SE,0.04"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QList<int> none = Table2DarkRuns(r[0].Card(1), 34, true), start = Table2DarkRuns(r[1].Card(1), 34, true),
+                          both = Table2DarkRuns(r[2].Card(1), 34, true);
+         ASSERT_EQ(none.size(), 3) << r[0].Log();
+         ASSERT_EQ(start.size(), 4) << r[1].Log();
+         EXPECT_LT(start.first(), none.first()) << "at the start, on the left";
+         EXPECT_EQ(start.last(), none.last());
+         ASSERT_EQ(both.size(), 5) << r[2].Log();
+         EXPECT_GT(both.last(), none.last());
+       }},
+      {"TRACK",
+       "H staggers the lanes' cross lines by half a space",
+       {across(QStringLiteral("2,4,H,0.04"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QList<int> one = Table2DarkRuns(r[0].Card(1), 34, true), two = Table2DarkRuns(r[0].Card(1), 44, true);
+         ASSERT_FALSE(one.isEmpty()) << r[0].Log();
+         ASSERT_FALSE(two.isEmpty());
+         for (int x : one)
+           for (int y : two) EXPECT_GT(std::abs(x - y), 5) << "no cross line runs through both lanes";
+       }},
+      {"TRACK",
+       "the pattern DS dashes the lines",
+       {across(QStringLiteral("1,1,,0.04,1,1,DS")), across(QStringLiteral("1,1,,0.04"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_GT(Table2DarkRuns(r[0].Card(1), 30, true).size(), 3) << r[0].Log();
+         EXPECT_EQ(Table2DarkRuns(r[1].Card(1), 30, true).size(), 1) << r[1].Log();
+       }},
+      {"TRACK",
+       "L and C link each line to the previous section's, straight or curved; without them nothing joins them",
+       {joined(QStringLiteral("L")), joined(QStringLiteral("C")), joined(QString())},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect corner(1, 1, 18, 18);
+         EXPECT_TRUE(Table2InkIn(r[0].Card(1), corner)) << r[0].Log();
+         EXPECT_TRUE(Table2InkIn(r[1].Card(1), corner)) << r[1].Log();
+         EXPECT_NE(r[0].Card(1), r[1].Card(1));
+         EXPECT_FALSE(Table2InkIn(r[2].Card(1), QRect(1, 1, 14, 14))) << r[2].Log();
+       }},
+      {"TRACK",
+       "R leaves out the link of the outermost right line (the inner corner of a left turn), F that of the outermost "
+       "left one (the outer corner)",
+       {joined(QStringLiteral("C")), joined(QStringLiteral("CR")), joined(QStringLiteral("CF"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage both = r[0].Card(1), noRight = r[1].Card(1), noLeft = r[2].Card(1);
+         ASSERT_FALSE(both.isNull()) << r[0].Log();
+         // What each leaves out, as the rectangle of pixels that changed.
+         auto changed = [&](const QImage& other) {
+           QRect d;
+           for (int y = 0; y < both.height(); ++y)
+             for (int x = 0; x < both.width(); ++x)
+               if (both.pixel(x, y) != other.pixel(x, y)) d |= QRect(x, y, 1, 1);
+           return d;
+         };
+         const QRect right = changed(noRight), left = changed(noLeft);
+         ASSERT_TRUE(right.isValid()) << r[1].Log();
+         ASSERT_TRUE(left.isValid()) << r[2].Log();
+         EXPECT_GT(right.left(), 12) << "near the inner corner";
+         EXPECT_LT(left.top(), 3) << "along the outer corner";
+       }},
+      {"TRACK",
+       "the left factor bends the curved links on the left side more: the outer link changes, the inner does not; "
+       "link spaces adds cross lines on the links",
+       {joined(QStringLiteral("C")), joined(QStringLiteral("C"), QStringLiteral(",3,1")),
+        joined(QStringLiteral("C"), QStringLiteral(",1,3")), joined(QStringLiteral("C"), QStringLiteral(",1,1,,3-3"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage plain = r[0].Card(1);
+         ASSERT_FALSE(plain.isNull()) << r[0].Log();
+         const QRect inner(16, 16, 8, 8);
+         EXPECT_NE(r[1].Card(1), plain) << r[1].Log();
+         EXPECT_EQ(r[1].Card(1).copy(inner), plain.copy(inner));
+         EXPECT_NE(r[2].Card(1).copy(inner), plain.copy(inner)) << "the right factor bends the inner one";
+         EXPECT_NE(r[3].Card(1), plain) << r[3].Log();
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table_2_claims"));
   QList<TClaimGroup> groups = Table2HtmlText();
   groups += Table2ColorChange();
+  groups += Table2Track();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }
