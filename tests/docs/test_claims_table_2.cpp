@@ -493,6 +493,37 @@ QList<TClaimGroup> Table2Track() {
        }},
   };
 }
+
+// ---- POLYGON ----
+
+QList<TClaimGroup> Table2Polygon() {
+  const auto hexagon = [](const QString& rest) {
+    return kClaimSmallCard + QStringLiteral("CARDS=1\nPOLYGON=1,0,0,100%,100%,6,0,#C0392B,EMPTY,0.04") + rest +
+           QLatin1Char('\n');
+  };
+  return {
+      {"POLYGON",
+       "the start side is the first side drawn: from side 3 to side 6 draws part of the outline",
+       {hexagon(QStringLiteral(",3,6")), hexagon(QStringLiteral(",1,6"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const int part = ClaimColourCount(r[0].Card(1), kClaimRed), whole = ClaimColourCount(r[1].Card(1), kClaimRed);
+         EXPECT_GT(part, whole / 4) << r[0].Log();
+         EXPECT_LT(part, whole * 4 / 5) << r[0].Log();
+       }},
+      {"POLYGON",
+       "the factor end shapes the curves, and the radii change them too",
+       {hexagon(QStringLiteral(",,,,0,0")), hexagon(QStringLiteral(",,,,0,1")),
+        hexagon(QStringLiteral(",,,,0,0,0.5,0.5"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 0) << r[0].Log();
+         EXPECT_NE(r[1].Card(1), r[0].Card(1)) << r[1].Log();
+         EXPECT_NE(r[2].Card(1), r[0].Card(1)) << r[2].Log();
+         EXPECT_GT(ClaimColourCount(r[2].Card(1), kClaimRed), 0) << r[2].Log();
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -500,5 +531,6 @@ TEST(Table2Claims, WhatTheTablesSay) {
   QList<TClaimGroup> groups = Table2HtmlText();
   groups += Table2ColorChange();
   groups += Table2Track();
+  groups += Table2Polygon();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }
