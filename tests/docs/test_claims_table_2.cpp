@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <functional>
 
@@ -524,6 +525,44 @@ QList<TClaimGroup> Table2Polygon() {
        }},
   };
 }
+
+// ---- FRAMEBEZIER ----
+
+QList<TClaimGroup> Table2FrameBezier() {
+  // An arch from 0,0 down to its middle near 2,3 and up to 4,0: it leaves its
+  // start straight down, towards the first handle 0,4.
+  const QString arch = QStringLiteral("FRAMEBEZIER(0,0,0,4,4,4,4,0,1,1,3");
+  return {
+      {"FRAMEBEZIER",
+       "the curve leaves its start towards the first handle and bends by both; without a schema the first and last "
+       "frames lie on its ends; the label's value lists the frames' positions joined by |, a card taking each in turn",
+       {kClaimSmallCard + QStringLiteral("CARDS=3\n[a]=") + arch + QStringLiteral(")\n[b]=") + arch +
+        QStringLiteral(",100,0-25-50-100)\nLOG=1-3,,[a]\nLOG=1,,\"ang [b_ANG]\"\n[b2]=COOFRAME(b2)\n"
+                       "[b3]=COOFRAME(b3)\nLOG=1,,\"at [b2] / [b3]\"\n")},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QStringList all = r[0].log.filter(QRegularExpression(QStringLiteral("^-?[0-9.]+,-?[0-9.]+,1,1$")));
+         ASSERT_EQ(all.size(), 3) << r[0].Log();
+         EXPECT_EQ(all[0], QStringLiteral("-0.5,-0.5,1,1"));
+         EXPECT_EQ(all[2], QStringLiteral("3.5,-0.5,1,1"));
+         const QStringList middle = all[1].split(u',');
+         ASSERT_EQ(middle.size(), 4);
+         EXPECT_NEAR(middle[0].toDouble() + 0.5, 2, 0.1) << "the middle of the arch";
+         EXPECT_NEAR(middle[1].toDouble() + 0.5, 3, 0.1);
+         // The direction at the start is downwards (90).
+         const QString angle = r[0].log.filter(QStringLiteral("ang ")).value(0).mid(4);
+         EXPECT_NEAR(angle.toDouble(), 90, 2) << r[0].Log();
+         // Position 25 lies on the way down, before the middle at 50.
+         const QStringList at = r[0].log.filter(QStringLiteral("at ")).value(0).mid(3).split(QStringLiteral(" / "));
+         ASSERT_EQ(at.size(), 2) << r[0].Log();
+         const double x25 = at[0].section(u',', 0, 0).toDouble(), y25 = at[0].section(u',', 1, 1).toDouble();
+         const double x50 = at[1].section(u',', 0, 0).toDouble();
+         EXPECT_GT(x25, -0.5);
+         EXPECT_LT(x25, x50);
+         EXPECT_GT(y25, 0);
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -532,5 +571,6 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2ColorChange();
   groups += Table2Track();
   groups += Table2Polygon();
+  groups += Table2FrameBezier();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }
