@@ -13,6 +13,7 @@
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
@@ -563,6 +564,86 @@ QList<TClaimGroup> Table2FrameBezier() {
        }},
   };
 }
+
+// ---- PDFMODULE ----
+
+QList<TClaimGroup> Table2PdfModule() {
+  return {
+      {"PDFMODULE",
+       "the result is the name of the result file, which is written",
+       {kClaimSmallCard + QStringLiteral("CARDS=1\n[f]=PDFMODULE(out.pdf,pages.pdf,1,0.2,0.2,1,0.5)\nLOG=1,,res [f]\n")},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("res out.pdf"))) << r[0].Log();
+         EXPECT_TRUE(r[0].File(QStringLiteral("out.pdf")).startsWith("%PDF")) << r[0].Log();
+       },
+       {{QStringLiteral("pages.pdf"), ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}}},
+  };
+}
+
+// ---- BRUSH ----
+
+// What a hatch draws on a small card filled in red: whether a whole row, a
+// whole column is red, and how many red pixels have a red neighbour up and to
+// the right, and down and to the right.
+struct TTable2Hatch {
+  bool fullRow = false, fullColumn = false;
+  int rising = 0, falling = 0;
+};
+
+TTable2Hatch Table2HatchOf(const QImage& card) {
+  // Two pixels along the edges are left out: the rectangle's outline runs there.
+  TTable2Hatch h;
+  const int first = 2, lastX = card.width() - 3, lastY = card.height() - 3;
+  auto red = [&](int x, int y) { return (card.pixel(x, y) & 0xFFFFFF) == kClaimRed; };
+  for (int y = first; y <= lastY; ++y) {
+    bool all = true;
+    for (int x = first; x <= lastX; ++x) all = all && red(x, y);
+    h.fullRow = h.fullRow || all;
+  }
+  for (int x = first; x <= lastX; ++x) {
+    bool all = true;
+    for (int y = first; y <= lastY; ++y) all = all && red(x, y);
+    h.fullColumn = h.fullColumn || all;
+  }
+  for (int y = first + 1; y < lastY; ++y)
+    for (int x = first; x < lastX; ++x) {
+      if (!red(x, y)) continue;
+      h.rising += red(x + 1, y - 1) ? 1 : 0;
+      h.falling += red(x + 1, y + 1) ? 1 : 0;
+    }
+  return h;
+}
+
+QList<TClaimGroup> Table2Brush() {
+  QStringList scripts;
+  for (const char* type : {"HORIZONTAL", "VERTICAL", "SQUARE", "DIAGLEFT", "DIAGRIGHT", "CROSS", "SOLID"})
+    scripts.append(kClaimSmallCard + QStringLiteral("CARDS=1\nBRUSH=1,%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n")
+                                         .arg(QLatin1String(type)));
+  return {
+      {"BRUSH",
+       "HORIZONTAL draws stripes across, VERTICAL down, SQUARE both; DIAGLEFT lines rising to the right, DIAGRIGHT "
+       "falling, CROSS both; SOLID fills",
+       scripts,
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         QList<TTable2Hatch> h;
+         for (const TClaimRun& run : r) {
+           ASSERT_FALSE(run.Card(1).isNull()) << run.Log();
+           h.append(Table2HatchOf(run.Card(1)));
+         }
+         EXPECT_TRUE(h[0].fullRow && !h[0].fullColumn) << "HORIZONTAL";
+         EXPECT_TRUE(!h[1].fullRow && h[1].fullColumn) << "VERTICAL";
+         EXPECT_TRUE(h[2].fullRow && h[2].fullColumn) << "SQUARE";
+         EXPECT_TRUE(!h[3].fullRow && !h[3].fullColumn && h[3].rising > 100 && h[3].falling < h[3].rising / 5)
+             << "DIAGLEFT " << h[3].rising << " " << h[3].falling;
+         EXPECT_TRUE(!h[4].fullRow && !h[4].fullColumn && h[4].falling > 100 && h[4].rising < h[4].falling / 5)
+             << "DIAGRIGHT " << h[4].rising << " " << h[4].falling;
+         EXPECT_TRUE(!h[5].fullRow && h[5].rising > 100 && h[5].falling > 100) << "CROSS";
+         EXPECT_EQ(ClaimColourCount(r[6].Card(1), kClaimRed), 39 * 39) << "SOLID";
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -572,5 +653,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2Track();
   groups += Table2Polygon();
   groups += Table2FrameBezier();
+  groups += Table2PdfModule();
+  groups += Table2Brush();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }
