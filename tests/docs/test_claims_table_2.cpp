@@ -644,6 +644,54 @@ QList<TClaimGroup> Table2Brush() {
        }},
   };
 }
+
+// ---- PAGEFONT ----
+
+QList<TClaimGroup> Table2PageFont() {
+  QStringList scripts;
+  for (const char* style : {"", "B", "I", "U", "S"})
+    scripts.append(QStringLiteral("CARDS=1\nDPI=50\nPAGE=5,5,PORTRAIT\nPAGEFONT=DejaVu Sans,40,%1,#000000\n"
+                                  "PAGETEXT=0,0,100%,50%,,Hx\nSAVEPAGES=page.png\n")
+                       .arg(QLatin1String(style)));
+  return {
+      {"PAGEFONT",
+       "B thickens the letters, I slants them (the same ink, placed otherwise), U draws a line under them, S a line "
+       "through them",
+       scripts,
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         QList<QImage> pages;
+         QList<int> ink;
+         for (const TClaimRun& run : r) {
+           pages.append(run.Picture(QStringLiteral("page_1.png")));
+           ASSERT_FALSE(pages.last().isNull()) << run.Log();
+           int dark = 0;
+           for (int y = 0; y < pages.last().height(); ++y)
+             for (int x = 0; x < pages.last().width(); ++x) dark += qGray(pages.last().pixel(x, y)) < 128 ? 1 : 0;
+           ink.append(dark);
+         }
+         // Where each style's page has ink that the plain one lacks.
+         auto added = [&](const QImage& page) {
+           QRect d;
+           for (int y = 0; y < page.height(); ++y)
+             for (int x = 0; x < page.width(); ++x)
+               if (qGray(page.pixel(x, y)) < 128 && qGray(pages[0].pixel(x, y)) >= 128) d |= QRect(x, y, 1, 1);
+           return d;
+         };
+         const QRect bold = added(pages[1]), under = added(pages[3]), through = added(pages[4]);
+         EXPECT_GT(ink[1], ink[0] * 6 / 5) << "B";
+         EXPECT_NE(pages[2], pages[0]) << "I";
+         EXPECT_NEAR(ink[2], ink[0], ink[0] / 5) << "I";
+         ASSERT_TRUE(bold.isValid());
+         ASSERT_TRUE(under.isValid()) << "U";
+         EXPECT_GT(under.top(), (bold.top() + bold.bottom()) / 2) << "U";
+         EXPECT_GT(under.bottom(), bold.bottom()) << "U";
+         ASSERT_TRUE(through.isValid()) << "S";
+         EXPECT_GT(through.top(), bold.top()) << "S";
+         EXPECT_LT(through.bottom(), bold.bottom()) << "S";
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -655,5 +703,6 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2FrameBezier();
   groups += Table2PdfModule();
   groups += Table2Brush();
+  groups += Table2PageFont();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
 }
