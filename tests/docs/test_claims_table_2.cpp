@@ -692,6 +692,27 @@ QList<TClaimGroup> Table2PageFont() {
        }},
   };
 }
+
+// ---- BATCH ----
+
+// Run with batch files allowed.
+QList<TClaimGroup> Table2Batch() {
+  const QString deck = QStringLiteral("CARDSIZE=2,2\nDPI=20\nCARDS=2\nBATCH=note.bat,%1\n");
+  const TClaimFiles note = {{QStringLiteral("note.bat"), "echo \"$1\" >> out.txt\n"}};
+  return {
+      {"BATCH",
+       "V runs while the script is validated and S before the first card, both with card number 0; C after each "
+       "card with its number; E after the last card, with its number",
+       {deck.arg(QStringLiteral("VSCE")), deck.arg(QStringLiteral("C")), deck.arg(QStringLiteral("E"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(r[0].File(QStringLiteral("out.txt")), "0\n0\n1\n2\n2\n") << r[0].Log();
+         EXPECT_EQ(r[1].File(QStringLiteral("out.txt")), "1\n2\n") << r[1].Log();
+         EXPECT_EQ(r[2].File(QStringLiteral("out.txt")), "2\n") << r[2].Log();
+       },
+       note},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -705,4 +726,8 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2Brush();
   groups += Table2PageFont();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
+  // Batch files run only where the settings allow them.
+  const TClaimConfigFolder config(work + QStringLiteral("/config"),
+                                  {{QStringLiteral("Plyvane.ini"), QByteArray("[main]\nenable_batch=2\n")}});
+  CheckClaimGroups(Table2Batch(), work + QStringLiteral("/batch"));
 }
