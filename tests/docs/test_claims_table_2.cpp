@@ -713,6 +713,62 @@ QList<TClaimGroup> Table2Batch() {
        note},
   };
 }
+
+// ---- SAVESHOWCASE ----
+
+QList<TClaimGroup> Table2Showcase() {
+  const QString cards =
+      QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=3\nDPI=30\nRECTANGLE=1-3,0,0,100%,100%,#1B2631,#C0392B\n");
+  return {
+      {"SAVESHOWCASE",
+       "a turn angle of 0 shows every card flat, facing the viewer; the reflection lies just below the cards, and 0 "
+       "leaves it out",
+       {cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,30\n"), cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,0\n"),
+        cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,40,0\n")},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         QList<QImage> rows;
+         for (const TClaimRun& run : r) {
+           rows.append(run.Picture(QStringLiteral("row.png")));
+           ASSERT_FALSE(rows.last().isNull()) << run.Log();
+         }
+         // The opaque height of each column that holds a card, and the lowest opaque row.
+         auto heights = [](const QImage& row, int* bottom) {
+           QSet<int> h;
+           *bottom = -1;
+           for (int x = 0; x < row.width(); ++x) {
+             int n = 0;
+             for (int y = 0; y < row.height(); ++y)
+               if (qAlpha(row.pixel(x, y)) == 255) {
+                 ++n;
+                 *bottom = std::max(*bottom, y);
+               }
+             if (n > 0) h.insert(n);
+           }
+           return h;
+         };
+         int bottomFlat = 0, bottomBare = 0, bottomTurned = 0;
+         const QSet<int> flat = heights(rows[1], &bottomBare);
+         heights(rows[0], &bottomFlat);
+         EXPECT_LE(flat.size(), 2) << "every card column as high";
+         EXPECT_GT(heights(rows[2], &bottomTurned).size(), 5) << "turned cards narrow towards their inner edge";
+         // Below the cards: faint pixels with a reflection, none without.
+         auto faintBelow = [](const QImage& row, int bottom) {
+           int faint = 0;
+           for (int y = bottom + 1; y < row.height(); ++y)
+             for (int x = 0; x < row.width(); ++x) faint += qAlpha(row.pixel(x, y)) > 0 ? 1 : 0;
+           return faint;
+         };
+         EXPECT_GT(faintBelow(rows[0], bottomFlat), 100);
+         EXPECT_EQ(faintBelow(rows[1], bottomBare), 0);
+         // Just below: the row under the cards holds reflection.
+         int under = 0;
+         for (int x = 0; x < rows[0].width() && bottomFlat + 2 < rows[0].height(); ++x)
+           under += qAlpha(rows[0].pixel(x, bottomFlat + 2)) > 0 ? 1 : 0;
+         EXPECT_GT(under, 10);
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -725,6 +781,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2PdfModule();
   groups += Table2Brush();
   groups += Table2PageFont();
+  groups += Table2Showcase();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
   // Batch files run only where the settings allow them.
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
