@@ -769,6 +769,24 @@ QList<TClaimGroup> Table2Showcase() {
        }},
   };
 }
+
+// ---- HTMLFONTSTEP ----
+
+QList<TClaimGroup> Table2HtmlFontStep() {
+  const QString fitted = QStringLiteral(
+      "CARDSIZE=6,3\nCARDS=1\nDPI=100\nHTMLFONT=body,Arial,30,,#202020\nHTMLFONTSTEP=1,%1,0,%2\n"
+      "HTMLTEXT=1,Draw two cards and keep the best one of them.,0.2,0.2,5.6,2.6,#FFFFFF,0,F,100,body\n");
+  return {
+      {"HTMLFONTSTEP",
+       "the first tries jump by the multiple, and the search still ends where steps of 1 end",
+       {fitted.arg(1).arg(1), fitted.arg(1).arg(8)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(Table2Ink(r[0].Card(1)).isEmpty()) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1), r[0].Card(1)) << r[1].Log();
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -782,6 +800,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2Brush();
   groups += Table2PageFont();
   groups += Table2Showcase();
+  groups += Table2HtmlFontStep();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
   // Batch files run only where the settings allow them.
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
