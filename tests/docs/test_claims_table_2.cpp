@@ -787,6 +787,28 @@ QList<TClaimGroup> Table2HtmlFontStep() {
        }},
   };
 }
+
+// ---- OVERSAMPLE ----
+
+QList<TClaimGroup> Table2Oversample() {
+  const QString disk = QStringLiteral("CIRCLE=1,0.2,0.2,1.6,1.6,#C0392B,#C0392B,0\n");
+  return {
+      {"OVERSAMPLE",
+       "the card keeps its size, and its edges come out smooth: more shades than without; a factor such as 2.5 is taken",
+       {kClaimSmallCard + QStringLiteral("CARDS=1\n") + disk,
+        kClaimSmallCard + QStringLiteral("CARDS=1\nOVERSAMPLE=3\n") + disk,
+        kClaimSmallCard + QStringLiteral("CARDS=1\nOVERSAMPLE=2.5\n") + disk},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage plain = r[0].Card(1);
+         ASSERT_FALSE(plain.isNull()) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1).size(), plain.size()) << r[1].Log();
+         EXPECT_EQ(r[2].Card(1).size(), plain.size()) << r[2].Log();
+         EXPECT_GT(Table2Colours(r[1].Card(1)), Table2Colours(plain) + 3);
+         EXPECT_GT(Table2Colours(r[2].Card(1)), Table2Colours(plain) + 3);
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -801,6 +823,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2PageFont();
   groups += Table2Showcase();
   groups += Table2HtmlFontStep();
+  groups += Table2Oversample();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
   // Batch files run only where the settings allow them.
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
