@@ -809,6 +809,216 @@ QList<TClaimGroup> Table2Oversample() {
        }},
   };
 }
+
+// ---- FONT ----
+
+// A 4 by 2 cm card in pale blue at 50 DPI (79 by 39 pixels); the text box
+// runs from 0.5, 0.5 (pixel 10) 3 cm wide (59 pixels) and 1 cm high.
+constexpr QRgb kTable2Card = 0xAED6F1;
+
+QString Table2Font(const QString& style, const QString& text, int size = 20, const QString& angle = QString(),
+                   const QString& box = QStringLiteral("0.5,0.5,3,1"), const QString& before = QString()) {
+  return QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1,0\n") +
+         before + QStringLiteral("FONT=DejaVu Sans,%1,%2,#000000\nTEXT=1,%3,%4,CENTER,CENTER").arg(size).arg(style, text, box) +
+         (angle.isEmpty() ? QString() : QLatin1Char(',') + angle) + QLatin1Char('\n');
+}
+
+// The pixels of a picture darker than middle grey.
+int Table2DarkCount(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  return dark;
+}
+
+// Where a picture has dark ink that another lacks.
+QRect Table2AddedInk(const QImage& image, const QImage& other) {
+  QRect d;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128 && qGray(other.pixel(x, y)) >= 128) d |= QRect(x, y, 1, 1);
+  return d;
+}
+
+QList<TClaimGroup> Table2FontFlags() {
+  const QString word = QStringLiteral("Hxg"), phrase = QStringLiteral("Hello world"),
+                wide = QStringLiteral("Hello world wide");
+  const QString gradient = QStringLiteral(
+      "CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=1\nFONT=DejaVu Sans,20,T%1,#FF0000#0000FF@0\n"
+      "TEXT=1,Hxg,0,0,100%,100%,CENTER,CENTER\n");
+  return {
+      {"FONT",
+       "B thickens the letters, I slants them, U adds a line under them, S a line through them",
+       {Table2Font(QStringLiteral("T"), word), Table2Font(QStringLiteral("TB"), word),
+        Table2Font(QStringLiteral("TI"), word), Table2Font(QStringLiteral("TU"), word),
+        Table2Font(QStringLiteral("TS"), word)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QImage plain = r[0].Card(1);
+         ASSERT_FALSE(plain.isNull()) << r[0].Log();
+         const int ink = Table2DarkCount(plain);
+         EXPECT_GT(Table2DarkCount(r[1].Card(1)), ink * 6 / 5) << "B";
+         EXPECT_NE(r[2].Card(1), plain) << "I";
+         EXPECT_NEAR(Table2DarkCount(r[2].Card(1)), ink, ink / 5) << "I";
+         const QRect letters = Table2Ink(plain), under = Table2AddedInk(r[3].Card(1), plain),
+                     through = Table2AddedInk(r[4].Card(1), plain);
+         ASSERT_TRUE(under.isValid()) << "U";
+         EXPECT_GT(under.top(), letters.center().y()) << "U";
+         ASSERT_TRUE(through.isValid()) << "S";
+         EXPECT_GT(through.top(), letters.top()) << "S";
+         EXPECT_LT(through.bottom(), letters.bottom()) << "S";
+       }},
+      {"FONT",
+       "without T a box in the background colour stands behind the text; with T the card shows",
+       {Table2Font(QString(), word), Table2Font(QStringLiteral("T"), word)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(r[0].Card(1).pixel(12, 12) & 0xFFFFFF, kClaimWhite) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1).pixel(12, 12) & 0xFFFFFF, kTable2Card) << r[1].Log();
+       }},
+      {"FONT",
+       "N lets a text too long for its box run outside it; without N it is cut at the box",
+       {Table2Font(QStringLiteral("TN"), QStringLiteral("Hxgggggggggg")),
+        Table2Font(QStringLiteral("T"), QStringLiteral("Hxgggggggggg"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_LT(Table2Ink(r[0].Card(1)).left(), 9) << r[0].Log();
+         EXPECT_GE(Table2Ink(r[1].Card(1)).left(), 9) << r[1].Log();
+       }},
+      {"FONT",
+       "C runs the text along the ellipse of its box and R the other way; H, Q and E with C bend it along half, a "
+       "quarter and three quarters of it; H alone leaves the text straight",
+       {Table2Font(QStringLiteral("T"), phrase), Table2Font(QStringLiteral("TC"), phrase),
+        Table2Font(QStringLiteral("TR"), phrase), Table2Font(QStringLiteral("TCH"), phrase),
+        Table2Font(QStringLiteral("TCQ"), phrase), Table2Font(QStringLiteral("TCE"), phrase),
+        Table2Font(QStringLiteral("TH"), phrase)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect straight = Table2Ink(r[0].Card(1)), circle = Table2Ink(r[1].Card(1));
+         ASSERT_TRUE(straight.isValid()) << r[0].Log();
+         EXPECT_GT(circle.height(), straight.height() * 3 / 2) << r[1].Log();
+         EXPECT_NE(r[2].Card(1), r[1].Card(1)) << r[2].Log();
+         auto area = [](const QRect& q) { return q.width() * q.height(); };
+         const int half = area(Table2Ink(r[3].Card(1))), quarter = area(Table2Ink(r[4].Card(1))),
+                   threeQuarters = area(Table2Ink(r[5].Card(1)));
+         EXPECT_LT(quarter, half);
+         EXPECT_LT(half, threeQuarters);
+         EXPECT_EQ(r[6].Card(1), r[0].Card(1)) << r[6].Log();
+       }},
+      {"FONT",
+       "Z runs the text along the last BEZIER curve",
+       {Table2Font(QStringLiteral("TZ"), phrase, 20, QString(), QStringLiteral("0.5,0.5,3,1"),
+                   QStringLiteral("BEZIER=1,0,2,1,0,3,0,4,2,#FFE0E0\n")),
+        Table2Font(QStringLiteral("T"), phrase, 20, QString(), QStringLiteral("0.5,0.5,3,1"),
+                   QStringLiteral("BEZIER=1,0,2,1,0,3,0,4,2,#FFE0E0\n"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect along = Table2Ink(r[0].Card(1)), straight = Table2Ink(r[1].Card(1));
+         ASSERT_TRUE(straight.isValid()) << r[1].Log();
+         EXPECT_GT(along.height(), straight.height() * 3 / 2) << r[0].Log();
+       }},
+      {"FONT",
+       "F shrinks a text too large for its box until it fits; X narrows it to the box's width; M cuts it and ends it "
+       "with an ellipsis; without them it is cut at the box's edges",
+       {Table2Font(QStringLiteral("T"), wide, 40), Table2Font(QStringLiteral("TF"), wide, 40),
+        Table2Font(QStringLiteral("TX"), wide), Table2Font(QStringLiteral("TM"), wide),
+        Table2Font(QStringLiteral("T"), wide)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect cut = Table2Ink(r[0].Card(1)), fitted = Table2Ink(r[1].Card(1)),
+                     narrowed = Table2Ink(r[2].Card(1)), ellipsis = Table2Ink(r[3].Card(1)),
+                     plain = Table2Ink(r[4].Card(1));
+         ASSERT_TRUE(cut.isValid()) << r[0].Log();
+         EXPECT_GE(cut.width(), 57) << "cut at both edges";
+         EXPECT_GT(fitted.left(), 10) << r[1].Log();
+         EXPECT_LT(fitted.right(), 68);
+         EXPECT_GT(narrowed.left(), 10) << r[2].Log();
+         EXPECT_LT(narrowed.right(), 68);
+         EXPECT_GE(narrowed.height(), plain.height() * 2 / 3) << "only the width shrinks";
+         EXPECT_GT(ellipsis.left(), 10) << r[3].Log();
+         EXPECT_LT(ellipsis.right(), 68);
+         EXPECT_NE(r[3].Card(1), r[2].Card(1));
+       }},
+      {"FONT",
+       "Y stretches the text to the width of its box; V writes one character a line",
+       {Table2Font(QStringLiteral("TY"), QStringLiteral("Hx")), Table2Font(QStringLiteral("T"), QStringLiteral("Hx")),
+        Table2Font(QStringLiteral("TV"), word, 20, QString(), QStringLiteral("0,0,4,2"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_GE(Table2Ink(r[0].Card(1)).width(), 50) << r[0].Log();
+         EXPECT_LT(Table2Ink(r[1].Card(1)).width(), 30) << r[1].Log();
+         const QRect down = Table2Ink(r[2].Card(1));
+         EXPECT_GT(down.height(), down.width() * 2) << r[2].Log();
+       }},
+      {"FONT",
+       "P lets a turned text run past its box where without P it is cut to the box",
+       {Table2Font(QStringLiteral("TP"), phrase, 20, QStringLiteral("45")),
+        Table2Font(QStringLiteral("T"), phrase, 20, QStringLiteral("45"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_GT(Table2DarkCount(r[0].Card(1)), Table2DarkCount(r[1].Card(1)) * 5 / 4) << r[0].Log();
+       }},
+      {"FONT",
+       "O cuts the letters out of the background box: the card shows through them, the box stays white around "
+       "them, with or without T",
+       {Table2Font(QStringLiteral("O"), QStringLiteral("H"), 40), Table2Font(QStringLiteral("TO"), QStringLiteral("H"), 40),
+        Table2Font(QStringLiteral("T"), QStringLiteral("H"), 40)},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect letter = Table2Ink(r[2].Card(1));
+         ASSERT_TRUE(letter.isValid()) << r[2].Log();
+         // The H's left stroke, half way down; a point of the box left of the letter.
+         const QPoint stroke(letter.left() + 2, letter.center().y()), beside(letter.left() - 4, letter.center().y());
+         for (int i = 0; i < 2; ++i) {
+           EXPECT_EQ(r[i].Card(1).pixel(stroke) & 0xFFFFFF, kTable2Card) << r[i].Log();
+           EXPECT_EQ(r[i].Card(1).pixel(beside) & 0xFFFFFF, kClaimWhite) << r[i].Log();
+         }
+       }},
+      {"FONT",
+       "A spans a gradient over the text alone: its first and last letters differ more in colour than without A, "
+       "where the gradient spans the box",
+       {gradient.arg(QStringLiteral("A")), gradient.arg(QString())},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         // How much redder than blue the strongly coloured ink is, on average, on the left
+         // third of the text and on its right third.
+         auto ends = [](const QImage& card, int* left, int* right) {
+           QRect ink;
+           auto strong = [&](int x, int y) {
+             const QRgb c = card.pixel(x, y);
+             return std::min({qRed(c), qGreen(c), qBlue(c)}) < 120;
+           };
+           for (int y = 0; y < card.height(); ++y)
+             for (int x = 0; x < card.width(); ++x)
+               if (strong(x, y)) ink |= QRect(x, y, 1, 1);
+           int sumLeft = 0, sumRight = 0, nLeft = 0, nRight = 0;
+           for (int y = ink.top(); y <= ink.bottom(); ++y)
+             for (int x = ink.left(); x <= ink.right(); ++x) {
+               if (!strong(x, y)) continue;
+               const int redder = qRed(card.pixel(x, y)) - qBlue(card.pixel(x, y));
+               if (x < ink.left() + ink.width() / 3) sumLeft += redder, ++nLeft;
+               if (x > ink.right() - ink.width() / 3) sumRight += redder, ++nRight;
+             }
+           *left = nLeft ? sumLeft / nLeft : 0;
+           *right = nRight ? sumRight / nRight : 0;
+         };
+         int left = 0, right = 0;
+         ends(r[0].Card(1), &left, &right);
+         int boxLeft = 0, boxRight = 0;
+         ends(r[1].Card(1), &boxLeft, &boxRight);
+         EXPECT_GT(std::abs(right - left), std::abs(boxRight - boxLeft) * 5 / 4) << r[0].Log() << r[1].Log();
+       }},
+      {"FONT",
+       "L with T changes the letter edges of a turned text",
+       {Table2Font(QStringLiteral("TL"), word, 20, QStringLiteral("10")),
+        Table2Font(QStringLiteral("T"), word, 20, QStringLiteral("10"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(r[1].Card(1).isNull()) << r[1].Log();
+         EXPECT_NE(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+       }},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -824,6 +1034,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2Showcase();
   groups += Table2HtmlFontStep();
   groups += Table2Oversample();
+  groups += Table2FontFlags();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
   // Batch files run only where the settings allow them.
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
