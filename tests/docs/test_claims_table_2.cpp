@@ -1019,6 +1019,45 @@ QList<TClaimGroup> Table2FontFlags() {
        }},
   };
 }
+
+// ---- HTMLMARGINS and VECTOR ----
+
+QList<TClaimGroup> Table2MarginsVector() {
+  const auto html = [](const QString& margins) {
+    return QStringLiteral("CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000\n%1\n"
+                          "HTMLTEXT=1,<t>Hx</t>,0,0,100%,100%,#FFFFFF,0\n")
+        .arg(margins);
+  };
+  const QByteArray halves = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\" viewBox=\"0 0 20 20\">"
+                            "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#C0392B\"/>"
+                            "<rect x=\"0\" y=\"10\" width=\"20\" height=\"10\" fill=\"#2E86C1\"/></svg>";
+  return {
+      {"HTMLMARGINS",
+       "with TOP the top margin moves the text down by its size; with BOTTOM the bottom margin moves it up",
+       {html(QStringLiteral("HTMLMARGINS=t,0,0,0,0,TOP")), html(QStringLiteral("HTMLMARGINS=t,0.5,0,0,0,TOP")),
+        html(QStringLiteral("HTMLMARGINS=t,0,0,0,0,BOTTOM")), html(QStringLiteral("HTMLMARGINS=t,0,0,0,0.5,BOTTOM"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const QRect top = Table2Ink(r[0].Card(1)), lower = Table2Ink(r[1].Card(1)),
+                     bottom = Table2Ink(r[2].Card(1)), higher = Table2Ink(r[3].Card(1));
+         ASSERT_TRUE(top.isValid()) << r[0].Log();
+         // 0.5 cm is 20 pixels at 100 DPI.
+         EXPECT_NEAR(lower.top() - top.top(), 20, 2) << r[1].Log();
+         EXPECT_NEAR(bottom.top() - higher.top(), 20, 2) << r[3].Log();
+       }},
+      {"VECTOR",
+       "the flag V mirrors the picture from top to bottom",
+       {kClaimSmallCard + QStringLiteral("CARDS=1\nVECTOR=1,halves.svg,0,0,100%,100%,0,100,V\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=1\nVECTOR=1,halves.svg,0,0,100%,100%\n")},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.2), kClaimBlue) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.8), kClaimRed);
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.5, 0.2), kClaimRed) << r[1].Log();
+       },
+       {{QStringLiteral("halves.svg"), halves}}},
+  };
+}
 }  // namespace
 
 TEST(Table2Claims, WhatTheTablesSay) {
@@ -1035,6 +1074,7 @@ TEST(Table2Claims, WhatTheTablesSay) {
   groups += Table2HtmlFontStep();
   groups += Table2Oversample();
   groups += Table2FontFlags();
+  groups += Table2MarginsVector();
   CheckClaimGroups(groups, work + QStringLiteral("/groups"));
   // Batch files run only where the settings allow them.
   const TClaimConfigFolder config(work + QStringLiteral("/config"),
