@@ -61,6 +61,13 @@ QString Table2HtmlFlags(const QString& flags, const QString& text = QStringLiter
   return Table2Html(before + QStringLiteral("HTMLTEXT=1,%1,0,0,3,2,#FFFFFF,0,%2,100,b").arg(text, flags));
 }
 
+// A small red picture as the bytes of a PNG file.
+QByteArray Table2RedPng() {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(kClaimRed);
+  return ClaimPngBytes(red);
+}
+
 QList<TClaimGroup> Table2HtmlText() {
   const QString red = QStringLiteral("RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n");
   const QString fitText = QStringLiteral("Draw two cards now and again and again|Go");
@@ -221,6 +228,34 @@ QList<TClaimGroup> Table2HtmlText() {
          EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[0].Log();
          EXPECT_EQ(r[1].Card(1), r[2].Card(1)) << r[1].Log();
        }},
+      {"HTMLTEXT",
+       "without O a key inside a tag is left alone; with O it is replaced there too, and the card changes",
+       {Table2HtmlFlags(QString(), QStringLiteral("<span title=zz>Ab</span>"),
+                        QStringLiteral("HTMLIMAGE=1,zz,dot.png,0.5,0.5\n")),
+        Table2HtmlFlags(QStringLiteral("O"), QStringLiteral("<span title=zz>Ab</span>"),
+                        QStringLiteral("HTMLIMAGE=1,zz,dot.png,0.5,0.5\n")),
+        Table2HtmlFlags(QString(), QStringLiteral("<span title=zz>Ab</span>"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         ASSERT_FALSE(Table2Ink(r[2].Card(1)).isEmpty()) << r[2].Log();
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[0].Log();
+         EXPECT_NE(r[1].Card(1), r[2].Card(1)) << r[1].Log();
+       },
+       {{QStringLiteral("dot.png"), Table2RedPng()}}},
+      {"HTMLTEXT",
+       "with M a picture in the text shrinks with the fonts when F fits the text; without M it keeps its size",
+       {Table2HtmlFlags(QStringLiteral("FM"), QStringLiteral("zz Draw two cards now and again and again"),
+                        QStringLiteral("HTMLIMAGE=1,zz,dot.png,0.6,0.6\n")),
+        Table2HtmlFlags(QStringLiteral("F"), QStringLiteral("zz Draw two cards now and again and again"),
+                        QStringLiteral("HTMLIMAGE=1,zz,dot.png,0.6,0.6\n"))},
+       [](const QList<TClaimRun>& r) {
+         Table2NothingRefused(r);
+         const int shrunk = ClaimColourCount(r[0].Card(1), kClaimRed), kept = ClaimColourCount(r[1].Card(1), kClaimRed);
+         EXPECT_GT(kept, 400) << "0.6 cm at 100 DPI is 24 pixels a side" << r[1].Log();
+         EXPECT_GT(shrunk, 0) << r[0].Log();
+         EXPECT_LT(shrunk, kept * 3 / 4) << r[0].Log();
+       },
+       {{QStringLiteral("dot.png"), Table2RedPng()}}},
       {"HTMLTEXT",
        "alpha 50 lets the card under the box show through half",
        {Table2Html(red + QStringLiteral("HTMLTEXT=1,Ab,0,0,3,2,#FFFFFF,0,,50,b"))},
@@ -387,7 +422,9 @@ QList<int> Table2DarkRuns(const QImage& image, int at, bool alongRow) {
 }
 
 // Whether the part of a picture in the rectangle holds dark ink.
-bool Table2InkIn(const QImage& image, const QRect& part) { return Table2Ink(image.copy(part)).isValid(); }
+bool Table2InkIn(const QImage& image, const QRect& part) {
+  return Table2Ink(image.copy(part)).isValid();
+}
 
 QList<TClaimGroup> Table2Track() {
   // A 4 cm card of 79 pixels; a section from left to right along its middle.
@@ -414,7 +451,8 @@ QList<TClaimGroup> Table2Track() {
        }},
       {"TRACK",
        "4 spaces along a lane are cut by 3 cross lines; S adds one at the start, E one at the end",
-       {across(QStringLiteral("2,4,,0.04")), across(QStringLiteral("2,4,S,0.04")), across(QStringLiteral("2,4,SE,0.04"))},
+       {across(QStringLiteral("2,4,,0.04")), across(QStringLiteral("2,4,S,0.04")),
+        across(QStringLiteral("2,4,SE,0.04"))},
        [](const QList<TClaimRun>& r) {
          Table2NothingRefused(r);
          const QList<int> none = Table2DarkRuns(r[0].Card(1), 34, true), start = Table2DarkRuns(r[1].Card(1), 34, true),
@@ -571,13 +609,15 @@ QList<TClaimGroup> Table2PdfModule() {
   return {
       {"PDFMODULE",
        "the result is the name of the result file, which is written",
-       {kClaimSmallCard + QStringLiteral("CARDS=1\n[f]=PDFMODULE(out.pdf,pages.pdf,1,0.2,0.2,1,0.5)\nLOG=1,,res [f]\n")},
+       {kClaimSmallCard +
+        QStringLiteral("CARDS=1\n[f]=PDFMODULE(out.pdf,pages.pdf,1,0.2,0.2,1,0.5)\nLOG=1,,res [f]\n")},
        [](const QList<TClaimRun>& r) {
          Table2NothingRefused(r);
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("res out.pdf"))) << r[0].Log();
          EXPECT_TRUE(r[0].File(QStringLiteral("out.pdf")).startsWith("%PDF")) << r[0].Log();
        },
-       {{QStringLiteral("pages.pdf"), ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}}},
+       {{QStringLiteral("pages.pdf"),
+         ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}}},
   };
 }
 
@@ -618,8 +658,9 @@ TTable2Hatch Table2HatchOf(const QImage& card) {
 QList<TClaimGroup> Table2Brush() {
   QStringList scripts;
   for (const char* type : {"HORIZONTAL", "VERTICAL", "SQUARE", "DIAGLEFT", "DIAGRIGHT", "CROSS", "SOLID"})
-    scripts.append(kClaimSmallCard + QStringLiteral("CARDS=1\nBRUSH=1,%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n")
-                                         .arg(QLatin1String(type)));
+    scripts.append(
+        kClaimSmallCard +
+        QStringLiteral("CARDS=1\nBRUSH=1,%1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n").arg(QLatin1String(type)));
   return {
       {"BRUSH",
        "HORIZONTAL draws stripes across, VERTICAL down, SQUARE both; DIAGLEFT lines rising to the right, DIAGRIGHT "
@@ -723,7 +764,8 @@ QList<TClaimGroup> Table2Showcase() {
       {"SAVESHOWCASE",
        "a turn angle of 0 shows every card flat, facing the viewer; the reflection lies just below the cards, and 0 "
        "leaves it out",
-       {cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,30\n"), cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,0\n"),
+       {cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,30\n"),
+        cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,0,0\n"),
         cards + QStringLiteral("SAVESHOWCASE=row.png,1-3,40,0\n")},
        [](const QList<TClaimRun>& r) {
          Table2NothingRefused(r);
@@ -794,7 +836,8 @@ QList<TClaimGroup> Table2Oversample() {
   const QString disk = QStringLiteral("CIRCLE=1,0.2,0.2,1.6,1.6,#C0392B,#C0392B,0\n");
   return {
       {"OVERSAMPLE",
-       "the card keeps its size, and its edges come out smooth: more shades than without; a factor such as 2.5 is taken",
+       "the card keeps its size, and its edges come out smooth: more shades than without; a factor such as 2.5 is "
+       "taken",
        {kClaimSmallCard + QStringLiteral("CARDS=1\n") + disk,
         kClaimSmallCard + QStringLiteral("CARDS=1\nOVERSAMPLE=3\n") + disk,
         kClaimSmallCard + QStringLiteral("CARDS=1\nOVERSAMPLE=2.5\n") + disk},
@@ -819,7 +862,8 @@ constexpr QRgb kTable2Card = 0xAED6F1;
 QString Table2Font(const QString& style, const QString& text, int size = 20, const QString& angle = QString(),
                    const QString& box = QStringLiteral("0.5,0.5,3,1"), const QString& before = QString()) {
   return QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1,0\n") +
-         before + QStringLiteral("FONT=DejaVu Sans,%1,%2,#000000\nTEXT=1,%3,%4,CENTER,CENTER").arg(size).arg(style, text, box) +
+         before +
+         QStringLiteral("FONT=DejaVu Sans,%1,%2,#000000\nTEXT=1,%3,%4,CENTER,CENTER").arg(size).arg(style, text, box) +
          (angle.isEmpty() ? QString() : QLatin1Char(',') + angle) + QLatin1Char('\n');
 }
 
@@ -961,7 +1005,8 @@ QList<TClaimGroup> Table2FontFlags() {
       {"FONT",
        "O cuts the letters out of the background box: the card shows through them, the box stays white around "
        "them, with or without T",
-       {Table2Font(QStringLiteral("O"), QStringLiteral("H"), 40), Table2Font(QStringLiteral("TO"), QStringLiteral("H"), 40),
+       {Table2Font(QStringLiteral("O"), QStringLiteral("H"), 40),
+        Table2Font(QStringLiteral("TO"), QStringLiteral("H"), 40),
         Table2Font(QStringLiteral("T"), QStringLiteral("H"), 40)},
        [](const QList<TClaimRun>& r) {
          Table2NothingRefused(r);
@@ -1024,13 +1069,15 @@ QList<TClaimGroup> Table2FontFlags() {
 
 QList<TClaimGroup> Table2MarginsVector() {
   const auto html = [](const QString& margins) {
-    return QStringLiteral("CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000\n%1\n"
-                          "HTMLTEXT=1,<t>Hx</t>,0,0,100%,100%,#FFFFFF,0\n")
+    return QStringLiteral(
+               "CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,Arial,20,,#000000\n%1\n"
+               "HTMLTEXT=1,<t>Hx</t>,0,0,100%,100%,#FFFFFF,0\n")
         .arg(margins);
   };
-  const QByteArray halves = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\" viewBox=\"0 0 20 20\">"
-                            "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#C0392B\"/>"
-                            "<rect x=\"0\" y=\"10\" width=\"20\" height=\"10\" fill=\"#2E86C1\"/></svg>";
+  const QByteArray halves =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\" viewBox=\"0 0 20 20\">"
+      "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#C0392B\"/>"
+      "<rect x=\"0\" y=\"10\" width=\"20\" height=\"10\" fill=\"#2E86C1\"/></svg>";
   return {
       {"HTMLMARGINS",
        "with TOP the top margin moves the text down by its size; with BOTTOM the bottom margin moves it up",
@@ -1038,8 +1085,8 @@ QList<TClaimGroup> Table2MarginsVector() {
         html(QStringLiteral("HTMLMARGINS=t,0,0,0,0,BOTTOM")), html(QStringLiteral("HTMLMARGINS=t,0,0,0,0.5,BOTTOM"))},
        [](const QList<TClaimRun>& r) {
          Table2NothingRefused(r);
-         const QRect top = Table2Ink(r[0].Card(1)), lower = Table2Ink(r[1].Card(1)),
-                     bottom = Table2Ink(r[2].Card(1)), higher = Table2Ink(r[3].Card(1));
+         const QRect top = Table2Ink(r[0].Card(1)), lower = Table2Ink(r[1].Card(1)), bottom = Table2Ink(r[2].Card(1)),
+                     higher = Table2Ink(r[3].Card(1));
          ASSERT_TRUE(top.isValid()) << r[0].Log();
          // 0.5 cm is 20 pixels at 100 DPI.
          EXPECT_NEAR(lower.top() - top.top(), 20, 2) << r[1].Log();
