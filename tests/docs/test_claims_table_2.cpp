@@ -1,13 +1,17 @@
-// What the parameter and flag tables of HTMLTEXT, COLORCHANGE, TRACK, POLYGON
-// and the pages after them say, checked against the program: each row's
-// claim is a small script (or scripts compared), all built in one run of the
-// program, whose log and cards are read back.
+// What the parameter and flag tables of HTMLTEXT, COLORCHANGE, TRACK, POLYGON,
+// FRAMEBEZIER, PDFMODULE, BRUSH, PAGEFONT, SAVESHOWCASE, HTMLFONTSTEP,
+// OVERSAMPLE, FONT, HTMLMARGINS, VECTOR and BATCH say, checked against the
+// program: each row's claim is a small script (or scripts compared), all built
+// in one run of the program (the batch files in a second, with batch files
+// allowed), whose log and cards are read back.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "ClaimScripts.h"
