@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <functional>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -51,6 +52,25 @@ void LeadPairsAlikeAndTheLastUnlikeTwo(const TClaimRun& r) {
   EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
 }
 
+// Card 1 writes an HTML text with no renderer letter, card 2 with the
+// program's own renderer (A), card 3 with the rich-text renderer (I).
+const QString kLeadThreeRenderers = QStringLiteral(
+    "CARDSIZE=4,2\nDPI=60\nBORDER=NONE\nCARDS=3\n"
+    "HTMLTEXT=1,<b>Fire</b> burns,0,0,100%,100%,#FFFFFF,0,,100\n"
+    "HTMLTEXT=2,<b>Fire</b> burns,0,0,100%,100%,#FFFFFF,0,A,100\n"
+    "HTMLTEXT=3,<b>Fire</b> burns,0,0,100%,100%,#FFFFFF,0,I,100\n");
+
+// The card without a renderer letter is drawn as card `same` and unlike
+// card `other`, and no line was refused.
+std::function<void(const TClaimRun&)> LeadDrawnAsCard(int same, int other) {
+  return [same, other](const TClaimRun& r) {
+    ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+    EXPECT_EQ(r.Card(1), r.Card(same)) << r.Log();
+    EXPECT_NE(r.Card(1), r.Card(other)) << r.Log();
+  };
+}
+
 }  // namespace
 
 TEST(LeadClaims, WhatTheLastReadingFound) {
@@ -71,4 +91,20 @@ TEST(LeadClaims, WhatTheLastReadingFound) {
        LeadPairsAlikeAndTheLastUnlikeTwo},
   };
   CheckClaims(claims, FreshScratchFolder(QStringLiteral("lead_claims")));
+}
+
+TEST(LeadClaims, AnHtmlTextWithoutARendererLetterUsesTheSettingsDefault) {
+  const QString work = FreshScratchFolder(QStringLiteral("lead_renderer"));
+  {
+    // A first start: no settings file yet.
+    const TClaimConfigFolder config(work + QStringLiteral("/first"), {});
+    CheckClaims({{"HTMLTEXT", "on a first start the line without A, E, I or K uses the program's own renderer",
+                  kLeadThreeRenderers, LeadDrawnAsCard(2, 3)}},
+                work + QStringLiteral("/first_run"));
+  }
+  const TClaimConfigFolder config(work + QStringLiteral("/kept"),
+                                  {{QStringLiteral("Plyvane.ini"), QByteArray("[main]\nwritelog=1\n")}});
+  CheckClaims({{"HTMLTEXT", "a settings file without the renderer choice gives the rich-text renderer",
+                kLeadThreeRenderers, LeadDrawnAsCard(3, 2)}},
+              work + QStringLiteral("/kept_run"));
 }
