@@ -76,6 +76,27 @@ void Table4ExpectHalfOverWhite(QRgb seen, QRgb colour) {
   EXPECT_NEAR(qBlue(seen), (qBlue(colour) + 255) / 2, 3) << std::hex << seen;
 }
 
+// Four blue cards of 4 by 4 cm at 30 dots an inch, two rows of two on a
+// page of 10 by 10 cm without margins, laid out with the GAP line given.
+QString Table4GapPage(const QString& gap) {
+  return QStringLiteral(
+             "CARDSIZE=4,4\nCARDS=4\nDPI=30\nBORDER=NONE\nPAGE=10,10,PORTRAIT,HV\nMARGINS=0,0,0,0\n%1\n"
+             "RECTANGLE=1-4,0,0,100%,100%,#0000FF,#0000FF\nSAVEPAGES=page.png\n")
+      .arg(gap);
+}
+
+// The pixels of a colour on the first page a run saved, and those of the
+// page's column x (in pixels) from row `from` to row `to`.
+int Table4PageCount(const TClaimRun& r, QRgb colour) {
+  return ClaimColourCount(r.Picture(QStringLiteral("page_1.png")), colour);
+}
+int Table4ColumnCount(const TClaimRun& r, int x, int from, int to, QRgb colour) {
+  const QImage page = r.Picture(QStringLiteral("page_1.png"));
+  int n = 0;
+  for (int y = from; y <= to && y < page.height(); ++y) n += (page.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  return n;
+}
+
 // The colour at points of the cards, each channel within a few steps (a
 // picture drawn turned or distorted is resampled).
 void Table4CardPixelsNear(const TClaimRun& r, const QList<TClaimCardPixel>& pixels) {
@@ -301,6 +322,58 @@ QList<TClaim> Table4Claims() {
                         {2, 25, 20, kClaimWhite},
                         {2, 25, 30, kClaimRed},
                         {2, 5, 45, kClaimRed}})},
+      // ---- GAP ----
+      // The page is 119 pixels a side: its middle row and column (58) run
+      // along the middle of the gaps.
+      {"GAP", "line ON draws a guideline along the middle of each gap, in the style and colour given; OFF none",
+       Table4GapPage(QStringLiteral("GAP=1,1,ON,OFF,SOLID,#FF0000")),
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         EXPECT_GE(Table4ColumnCount(r, 58, 0, 118, 0xFF0000), 110) << r.Log();
+         const QImage page = r.Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r.Log();
+         int across = 0;
+         for (int x = 0; x < page.width(); ++x) across += (page.pixel(x, 58) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+         EXPECT_GE(across, 110);
+       }},
+      {"GAP", "line OFF draws no guideline", Table4GapPage(QStringLiteral("GAP=1,1,OFF,OFF,SOLID,#FF0000")),
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         EXPECT_EQ(Table4PageCount(r, 0xFF0000), 0) << r.Log();
+         EXPECT_GT(Table4PageCount(r, 0x0000FF), 0) << r.Log();
+       }},
+      // The gap between the rows of cards is rows 53 to 64.
+      {"GAP", "fill ON prolongs the crosses across the gaps",
+       Table4GapPage(QStringLiteral("GAP=1,1,ON,ON,CROSS,#FF0000,0.3")),
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         EXPECT_EQ(Table4ColumnCount(r, 58, 53, 64, 0xFF0000), 12) << r.Log();
+       }},
+      // 0.3 cm is 3.5 pixels each way from the middle of the gap.
+      {"GAP", "fill OFF leaves each cross at its size: a CROSS reaches that far each way from its middle",
+       Table4GapPage(QStringLiteral("GAP=1,1,ON,OFF,CROSS,#FF0000,0.3")),
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         const int down = Table4ColumnCount(r, 58, 53, 64, 0xFF0000);
+         EXPECT_GE(down, 6) << r.Log();
+         EXPECT_LE(down, 8) << r.Log();
+       }},
+      // 0.5 cm at 30 dots an inch is 6 pixels between the rows of cards.
+      {"GAP", "the vertical gap is the space between two cards one above the other",
+       Table4GapPage(QStringLiteral("GAP=1,0.5")),
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         const QImage page = r.Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r.Log();
+         int top = -1, gap = 0;
+         for (int y = 0; y < page.height(); ++y) {
+           const bool blue = (page.pixel(30, y) & 0xFFFFFF) == 0x0000FF;
+           if (blue && top < 0) top = y;
+           if (!blue && top >= 0) ++gap;
+           if (blue && gap > 0) break;
+         }
+         EXPECT_NEAR(gap, 6, 1) << r.Log();
+       }},
       // ---- PAGETEXT ----
       // A page of 10 by 12 cm: a box at 50% across starts 5 cm from the
       // page's left edge (not the margin's), one at 10% down 1.2 cm from its top.
