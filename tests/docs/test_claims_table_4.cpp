@@ -1,10 +1,11 @@
 // What the tables of the IMAGE, ICONS, FRAMEBOX, RTFFILE, SAVEPDF, FRAMEPER,
-// JOINIF, PAGETEXT, TRANSFORM and LAYERDRAW pages say of each parameter and flag, checked against
-// the program: each row's effect and the edges its words name, in small
-// scripts built in one run of the program whose logs, cards, pages and files
-// are read back.
+// JOINIF, PAGETEXT, TRANSFORM, LAYERDRAW, GAP, FILTER, expressions and CMYK
+// pages say of each parameter and flag, checked against the program: each
+// row's effect and the edges its words name, in small scripts built in one
+// run of the program whose logs, cards, pages and files are read back.
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QImage>
 #include <cstdlib>
 #include <functional>
@@ -95,6 +96,18 @@ int Table4ColumnCount(const TClaimRun& r, int x, int from, int to, QRgb colour) 
   int n = 0;
   for (int y = from; y <= to && y < page.height(); ++y) n += (page.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
   return n;
+}
+
+// The number of colour components of a JPEG file (its frame header's), 0
+// when it has none; and whether it carries an ICC profile.
+int Table4JpegComponents(const QByteArray& jpeg) {
+  for (qsizetype at = 2; at + 9 < jpeg.size(); ++at)
+    if (uchar(jpeg[at]) == 0xFF && (uchar(jpeg[at + 1]) == 0xC0 || uchar(jpeg[at + 1]) == 0xC2))
+      return uchar(jpeg[at + 9]);
+  return 0;
+}
+bool Table4JpegProfile(const QByteArray& jpeg) {
+  return jpeg.contains("ICC_PROFILE");
 }
 
 // The colour at points of the cards, each channel within a few steps (a
@@ -374,6 +387,36 @@ QList<TClaim> Table4Claims() {
          }
          EXPECT_NEAR(gap, 6, 1) << r.Log();
        }},
+      // ---- FILTER ----
+      {"FILTER", "an item passes when it matches at least one of the filters, and none of the negative ones",
+       "CARDS=3\n[f]=FILTER(12|23|13,*1*,*2*)\n[g]=FILTER(12|23|13,*1*,¬*3*)\nLOG=1-3,,f{§} <[f]> <[g]>\n",
+       ClaimLogsLines(
+           {QStringLiteral("f1 <12> <12>"), QStringLiteral("f2 <23> <12>"), QStringLiteral("f3 <13> <12>")})},
+      // ---- expressions ----
+      {"expressions", "( ) group: what they hold is worked out first", "CARDS=1\nLOG=1,,g {(2+3)*2} {2*(3+1)}\n",
+       ClaimLogsLines({QStringLiteral("g 10 8")})},
+      // ---- CMYK ----
+      {"CMYK",
+       "a CMYK profile turns the colours of a CMYK file and is embedded; a profile that is not a CMYK one is left "
+       "out; a higher compression is a larger file",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,25%,25%,50%,50%,#2E86C1,#F1C40F,1\n"
+       "CMYK=1,ON,cmyk.icc\nSAVE=1,profiled.jpg\nCMYK=1,ON,srgb.icc\nSAVE=1,other.jpg\nCMYK=1,ON\nSAVE=1,plain.jpg\n"
+       "CMYK=1,OFF,,AUTO,10\nSAVE=1,low.jpg\nCMYK=1,OFF,,AUTO,95\nSAVE=1,high.jpg\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         const QByteArray profiled = r.File(QStringLiteral("profiled.jpg")),
+                          other = r.File(QStringLiteral("other.jpg")), plain = r.File(QStringLiteral("plain.jpg"));
+         EXPECT_EQ(Table4JpegComponents(profiled), 4) << r.Log();
+         EXPECT_EQ(Table4JpegComponents(other), 4) << r.Log();
+         EXPECT_TRUE(Table4JpegProfile(profiled));
+         EXPECT_FALSE(Table4JpegProfile(other));
+         EXPECT_FALSE(Table4JpegProfile(plain));
+         // The profile's colours differ from the plain conversion's.
+         EXPECT_NE(QImage::fromData(profiled).pixel(2, 2), QImage::fromData(plain).pixel(2, 2));
+         EXPECT_GT(r.File(QStringLiteral("high.jpg")).size(), r.File(QStringLiteral("low.jpg")).size()) << r.Log();
+       },
+       {{QStringLiteral("cmyk.icc"), plyvane::test::CyanOnlyCmykProfile()},
+        {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
       // ---- PAGETEXT ----
       // A page of 10 by 12 cm: a box at 50% across starts 5 cm from the
       // page's left edge (not the margin's), one at 10% down 1.2 cm from its top.
