@@ -182,6 +182,12 @@ QList<TClaim> Table4Claims() {
          EXPECT_GT(qRed(right), 0xB0) << std::hex << right;
        }},
       // ---- ICONS ----
+      {"ICONS", "N uses the PNG files' own transparency: what lies under a clear part shows",
+       kTable4Card + "CARDS=1\n" + grey + "ICON=1,C,holed.png\nICONS=1,C,0,0,4,4,4,2,0,N,LEFT,TOP\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         ClaimCardPixels({{1, 25, 25, kClaimRed}, {1, 75, 25, 0x808080}})(r);
+       }},
       {"ICONS", "the angle turns every icon clockwise: the icon's left half comes on top",
        kTable4Card +
            "CARDS=2\nICON=1-2,C,two.png\nICONS=1,C,0,0,4,4,2,2,90,,LEFT,TOP\nICONS=2,C,0,0,4,4,2,2,0,,LEFT,TOP\n",
@@ -417,6 +423,36 @@ QList<TClaim> Table4Claims() {
        },
        {{QStringLiteral("cmyk.icc"), plyvane::test::CyanOnlyCmykProfile()},
         {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
+      // ---- SAVELABEL ----
+      {"SAVELABEL", "a .xls name is refused and nothing is written: workbooks are written as .xlsx only",
+       "CARDS=1\n[a]=a|b\n[w]=SAVELABEL(w.xls,a)\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("SAVELABEL: Workbooks can be written as .xlsx only: "))) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("w.xls")), QByteArray("(no file)")) << r.Log();
+       }},
+      // ---- TOKENIZESEQ ----
+      {"TOKENIZESEQ", "the number may be an expression",
+       "CARDS=2\n[v]=TOKENIZESEQ(\"a:1|b:2\",{1+1},\":\",none)\nLOG=1-2,,v{§} [v]\n",
+       ClaimLogsLines({QStringLiteral("v1 1"), QStringLiteral("v2 2")})},
+      // ---- CANVASSIZE ----
+      // A canvas two cards wide, red on its right half: card 2's part.
+      {"CANVASSIZE", "the width may be a braced expression",
+       "CARDS=2\nCANVASSIZE={2*2},2\nRECTANGLE=0,2,0,2,2,#C0392B,#C0392B,0\nCANVAS=1-2\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         ClaimCardPixels({{1, 50, 50, kClaimWhite}, {2, 50, 50, kClaimRed}})(r);
+       }},
+      // ---- LINKMULTI ----
+      {"LINKMULTI",
+       "numbers separated by | give the rows their copies in turn",
+       "CARDSIZE=2,2\nDPI=20\nLINKMULTI=2|1\nLINK=rows.csv\nLOG=1-5,,Card {§}: [Name]\n",
+       [](const TClaimRun& r) {
+         // A twice, B once, C twice: the first card of a row is drawn, the
+         // others are its copies.
+         EXPECT_EQ(r.Cards().size(), 5) << r.Log();
+         ClaimLogsLines({QStringLiteral("Card 1: A"), QStringLiteral("Card 3: B"), QStringLiteral("Card 4: C")})(r);
+       },
+       {{QStringLiteral("rows.csv"), QByteArray("Name,Copies\nA,1\nB,2\nC,1\n")}}},
       // ---- PAGETEXT ----
       // A page of 10 by 12 cm: a box at 50% across starts 5 cm from the
       // page's left edge (not the margin's), one at 10% down 1.2 cm from its top.
