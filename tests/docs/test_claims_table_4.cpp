@@ -1,8 +1,9 @@
 // What the tables of the IMAGE, ICONS, FRAMEBOX, RTFFILE, SAVEPDF, FRAMEPER,
-// JOINIF, PAGETEXT, TRANSFORM, LAYERDRAW, GAP, FILTER, expressions and CMYK
-// pages say of each parameter and flag, checked against the program: each
-// row's effect and the edges its words name, in small scripts built in one
-// run of the program whose logs, cards, pages and files are read back.
+// JOINIF, PAGETEXT, TRANSFORM, LAYERDRAW, GAP, FILTER, expressions, CMYK,
+// SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, CONTOUR and HEXGRID pages
+// say of each parameter and flag, checked against the program: each row's
+// effect and the edges its words name, in small scripts built in one run of
+// the program whose logs, cards, pages and files are read back.
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -119,6 +120,65 @@ void Table4CardPixelsNear(const TClaimRun& r, const QList<TClaimCardPixel>& pixe
                 std::abs(qBlue(seen) - qBlue(p.colour)) <= 12)
         << "card " << p.card << " at " << p.x << "%," << p.y << "%: " << std::hex << seen << r.Log();
   }
+}
+
+// The ink (what is not white) of a part of a card, cut to its bounds: two
+// texts compare alike wherever they were drawn.
+QImage Table4Ink(const QImage& card, const QRect& part) {
+  const QImage image = card.copy(part);
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != kClaimWhite) bounds |= QRect(x, y, 1, 1);
+  return image.copy(bounds);
+}
+
+// HEXGRID's labels with the flags given, against TEXT lines writing `first`
+// and `second` in the lower halves of the first two hexagons (sides of 1 cm,
+// one row, the second column half a hexagon lower): alike, part by part.
+TClaimGroup Table4HexLabels(const char* what, const QString& flags, const QString& first, const QString& second) {
+  const QString card = QStringLiteral("CARDSIZE=4,3\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=Arial,10,,#000000\n");
+  return {"HEXGRID",
+          what,
+          {card + QStringLiteral("HEXGRID=1,0,0,100%,2,1,X%1,#000000\n").arg(flags),
+           card + QStringLiteral("TEXT=1,\"%1\",0.5,0.866,1,1,CENTER,CENTER\nTEXT=1,\"%2\",2,1.732,1,1,CENTER,CENTER\n")
+                      .arg(first, second)},
+          [](const QList<TClaimRun>& r) {
+            ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+            for (const QRect& part : {QRect(0, 0, 70, 118), QRect(70, 0, 87, 118)}) {
+              const QImage label = Table4Ink(r[0].Card(1), part);
+              EXPECT_FALSE(label.isNull()) << r[0].Log();
+              EXPECT_EQ(label, Table4Ink(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
+            }
+          }};
+}
+
+QList<TClaimGroup> Table4Groups() {
+  return {
+      Table4HexLabels("L labels the hexagons with letters", QStringLiteral("L"), QStringLiteral("A"),
+                      QStringLiteral("B")),
+      Table4HexLabels("E labels with the column as a letter and the row as a number", QStringLiteral("E"),
+                      QStringLiteral("A1"), QStringLiteral("B1")),
+      Table4HexLabels("C labels with column and row, - separating them", QStringLiteral("C-"), QStringLiteral("1-1"),
+                      QStringLiteral("2-1")),
+      Table4HexLabels("C labels with column and row, _ separating them", QStringLiteral("C_"), QStringLiteral("1_1"),
+                      QStringLiteral("2_1")),
+      // Sides of 1 cm in an area of 4 by 10: two columns of six rows; the
+      // first hexagon's label in its lower half.
+      {"HEXGRID",
+       "P pads the running number with zeros",
+       {QStringLiteral("CARDSIZE=4,10\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=Arial,10,,#000000\n"
+                       "HEXGRID=1,0,0,4,10,1,XP,#000000\n"),
+        QStringLiteral("CARDSIZE=4,10\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=Arial,10,,#000000\n"
+                       "TEXT=1,\"01\",0.5,0.866,1,1,CENTER,CENTER\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         const QRect part(0, 20, 60, 60);
+         const QImage label = Table4Ink(r[0].Card(1), part);
+         EXPECT_FALSE(label.isNull()) << r[0].Log();
+         EXPECT_EQ(label, Table4Ink(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
+       }},
+  };
 }
 
 QList<TClaim> Table4Claims() {
@@ -423,6 +483,35 @@ QList<TClaim> Table4Claims() {
        },
        {{QStringLiteral("cmyk.icc"), plyvane::test::CyanOnlyCmykProfile()},
         {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
+      // ---- CONTOUR ----
+      // The square stands from pixel 20 to 59 across; the plain contour runs
+      // on those columns.
+      {"CONTOUR", "a positive offset runs the contour that far outside the elements",
+       kTable4Card + "CARDS=1\nRECTANGLE=1,1,1,2,2,#2E86C1,#2E86C1,0\nCONTOUR=1,0,0,100%,100%,#C0392B,,,,,0.4\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         const QImage card = r.Card(1);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         // 0.4 cm is 8 pixels at 50 dots an inch.
+         EXPECT_EQ(card.pixel(12, 39) & 0xFFFFFF, kClaimRed) << r.Log();
+         EXPECT_EQ(card.pixel(67, 39) & 0xFFFFFF, kClaimRed) << r.Log();
+         EXPECT_EQ(card.pixel(20, 39) & 0xFFFFFF, kClaimBlue) << r.Log();
+       }},
+      {"CONTOUR", "random lets the line wander from the exact outline, no further than that",
+       kTable4Card + "CARDS=2\nRECTANGLE=1-2,1,1,2,2,#2E86C1,#2E86C1,0\nCONTOUR=1,0,0,100%,100%,#C0392B,,,,0.2\n"
+                     "CONTOUR=2,0,0,100%,100%,#C0392B\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         ASSERT_EQ(r.Cards().size(), 2) << r.Log();
+         EXPECT_NE(r.Card(1), r.Card(2)) << r.Log();
+         // 0.2 cm is 4 pixels: the line stays within them of the outline.
+         const QImage card = r.Card(1);
+         int outside = 0;
+         for (int y = 0; y < card.height(); ++y)
+           for (int x = 0; x < card.width(); ++x)
+             if ((card.pixel(x, y) & 0xFFFFFF) == kClaimRed && (x < 16 || x > 63 || y < 16 || y > 63)) ++outside;
+         EXPECT_EQ(outside, 0) << r.Log();
+       }},
       // ---- SAVELABEL ----
       {"SAVELABEL", "a .xls name is refused and nothing is written: workbooks are written as .xlsx only",
        "CARDS=1\n[a]=a|b\n[w]=SAVELABEL(w.xls,a)\n",
@@ -475,6 +564,7 @@ QList<TClaim> Table4Claims() {
 }  // namespace
 
 TEST(Table4Claims, WhatTheTablesSay) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Table4Claims()), FreshScratchFolder(QStringLiteral("table4_claims")),
-              Table4Pictures());
+  const QString work = FreshScratchFolder(QStringLiteral("table4_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Table4Claims()), work + QStringLiteral("/one"), Table4Pictures());
+  CheckClaimGroups(Table4Groups(), work + QStringLiteral("/groups"));
 }
