@@ -10,9 +10,19 @@
 #include <QImage>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
+#include "foundation/u_Random.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -567,4 +577,92 @@ TEST(Table4Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table4_claims"));
   CheckClaims(ClaimsAfter(kClaimSmallCard, Table4Claims()), work + QStringLiteral("/one"), Table4Pictures());
   CheckClaimGroups(Table4Groups(), work + QStringLiteral("/groups"));
+}
+
+namespace {
+
+// A script validated and built in this process, so that the virtual table
+// holds its decks; the table is emptied again at the end.
+class Table4Decks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log.SetLines(&shown);
+    host.SetLog(&log);
+    SetUiHost(&host);
+    engine.SetBuildEvents(&events);
+  }
+  void TearDown() override {
+    ProgramTable().ClearObjects();
+    ProgramTable().SetDeck(nullptr);
+    ProgramTable().ClearDeckInfos();
+    ProgramTable().ClearDrawInfos();
+    SetUiHost(nullptr);
+  }
+  // Whether the script validated and was built; the table then set up, with
+  // the program's random numbers started from `seed`, on
+  // a view of 1017 by 817 pixels, where a canvas of 10 by 8 cm takes 100
+  // pixels a centimetre.
+  bool Run(const QString& script, quint32 seed = 1) {
+    const QString folder = FreshScratchFolder(QStringLiteral("table4_decks"));
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck->SetWorkFolder(folder + u'/');
+    engine.ValidateDeck(*deck, script);
+    if (!deck->Validated) return false;
+    engine.BuildDeck(*deck);
+    ProgramTable().SetViewSize(1017, 817);
+    ProgramRandom().SetSeed(seed);
+    ProgramTable().PrepareTable();
+    return true;
+  }
+  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
+  const TTableObject* Named(const QString& name) const {
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
+    return nullptr;
+  }
+
+  TLog log;
+  TLogLinesList shown;
+  THeadlessUiHost host;
+  TEngine engine{&log};
+  TUiHostBuildEvents events{host};
+  std::unique_ptr<TDeck> deck;
+};
+
+}  // namespace
+
+// DECK: a range of backs is paired with the cards by their numbers: card n
+// shows the back at place n of the range, the range starting again from its
+// first, so card 2 of a deck of cards 2 and 3 lies on back 5, not on 4.
+TEST_F(Table4Decks, ARangeOfBacksPairsEachCardWithTheBackOfItsNumber) {
+  ASSERT_TRUE(
+      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nBORDER=NONE\n"
+                         "RECTANGLE=1-6,0,0,100%,100%,#000000|#000000|#000000|#C0392B|#2E86C1|#1E8449\n"
+                         "DECK=2-3,pile,#000000,90,N,4-6\n")))
+      << Log();
+  const TTableObject* pile = Named(QStringLiteral("pile"));
+  ASSERT_TRUE(pile) << Log();
+  ASSERT_FALSE(pile->Picture.isNull());
+  EXPECT_EQ(pile->Cards.first().toInt(), 2);
+  const QPoint middle(pile->Picture.width() / 2, pile->Picture.height() / 2);
+  EXPECT_EQ(pile->Picture.pixel(middle) & 0xFFFFFF, kClaimBlue) << Log();
+}
+
+// DECK: of several starting frames the deck lies on one, picked at random:
+// on either frame, and on each of them for some start of the random numbers.
+TEST_F(Table4Decks, ADeckStartsOnOneOfItsStartingFramesPickedAtRandom) {
+  QSet<int> places;
+  for (const quint32 seed : {1u, 16u, 99u, 1234u, 4711u, 31337u, 65536u, 99991u, 123456u, 2718281u, 31415926u}) {
+    ASSERT_TRUE(Run(QStringLiteral("CARDSIZE=2,3\nCARDS=2\nDPI=30\nCANVASSIZE=10,8\n<S1>=1,1,2,3\n<S2>=6,1,2,3\n"
+                                   "DECK=1-2,pile,#000000,90,,,,,S*\n"),
+                    seed))
+        << Log();
+    const TTableObject* pile = Named(QStringLiteral("pile"));
+    ASSERT_TRUE(pile) << Log();
+    places << qRound(pile->Centre().x());
+    ProgramTable().ClearObjects();
+    ProgramTable().ClearDeckInfos();
+  }
+  EXPECT_EQ(places, (QSet<int>{200, 700}));
 }
