@@ -3,11 +3,15 @@
 // SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, CONTOUR and HEXGRID pages
 // say of each parameter and flag, checked against the program: each row's
 // effect and the edges its words name, in small scripts built in one run of
-// the program whose logs, cards, pages and files are read back.
+// the program whose logs, cards, pages and files are read back. DECK's backs
+// and starting frames and Screentop's back offset and container are read
+// from the virtual table of a script built in this process.
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,6 +22,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "export/u_ScreentopJson.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
@@ -665,4 +670,30 @@ TEST_F(Table4Decks, ADeckStartsOnOneOfItsStartingFramesPickedAtRandom) {
     ProgramTable().ClearDeckInfos();
   }
   EXPECT_EQ(places, (QSet<int>{200, 700}));
+}
+
+// Screentop: the back offset is added to the back's number; a container of
+// 2000 a side doubles every anchor's distance from the middle, as the longer
+// side of the card (9 cm) spans the container.
+TEST_F(Table4Decks, ScreentopAddsTheBackOffsetAndSpansTheContainer) {
+  ASSERT_TRUE(Run(QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=10\n<TOP>=0,0,1,1\n"))) << Log();
+  TScreentopVariantFields v;
+  v.FrontAsset = QStringLiteral("deck");
+  v.FrontRange = QStringLiteral("1-2");
+  v.BackAsset = QStringLiteral("backs");
+  v.BackRange = QStringLiteral("5");
+  v.BackOffset = QStringLiteral("3");
+  const QJsonObject variants = QJsonDocument::fromJson(BuildVariantsJson(*deck, v).toUtf8()).object();
+  ASSERT_EQ(variants.size(), 2);
+  EXPECT_EQ(variants.value(QStringLiteral("2")).toObject().value(QStringLiteral("frontAssetIndex")).toInt(), 2);
+  EXPECT_EQ(variants.value(QStringLiteral("2")).toObject().value(QStringLiteral("backAssetIndex")).toInt(), 8);
+  TScreentopAnchorFields a;
+  const QJsonObject plain = QJsonDocument::fromJson(BuildAnchorsJson(*deck, a).Text.toUtf8()).object();
+  a.ContainerWidth = a.ContainerHeight = QStringLiteral("2000");
+  const QJsonObject wide = QJsonDocument::fromJson(BuildAnchorsJson(*deck, a).Text.toUtf8()).object();
+  const QJsonObject p = plain.value(QStringLiteral("1")).toObject(), w = wide.value(QStringLiteral("1")).toObject();
+  // The frame's middle, 0.5 cm from the top of the 9 cm card.
+  EXPECT_EQ(p.value(QStringLiteral("y")).toInt(), qRound(1000 * 0.5 / 9 - 500));
+  EXPECT_NEAR(w.value(QStringLiteral("y")).toInt(), 2 * p.value(QStringLiteral("y")).toInt(), 1);
+  EXPECT_NEAR(w.value(QStringLiteral("x")).toInt(), 2 * p.value(QStringLiteral("x")).toInt(), 1);
 }
