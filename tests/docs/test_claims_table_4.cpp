@@ -1,11 +1,11 @@
 // What the tables of the IMAGE, ICONS, FRAMEBOX, RTFFILE, SAVEPDF, FRAMEPER,
 // JOINIF, PAGETEXT, TRANSFORM, LAYERDRAW, GAP, FILTER, expressions, CMYK,
-// SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, CONTOUR and HEXGRID pages
-// say of each parameter and flag, checked against the program: each row's
-// effect and the edges its words name, in small scripts built in one run of
-// the program whose logs, cards, pages and files are read back. DECK's backs
-// and starting frames and Screentop's back offset and container are read
-// from the virtual table of a script built in this process.
+// SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, SELECT, CONTOUR and HEXGRID
+// pages say of each parameter and flag, checked against the program: each
+// row's effect and the edges its words name, in small scripts built in one
+// run of the program whose logs, cards, pages and files are read back.
+// DECK's backs and starting frames and Screentop's back offset and container
+// are read from the virtual table of a script built in this process.
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -557,6 +557,14 @@ QList<TClaim> Table4Claims() {
          ClaimLogsLines({QStringLiteral("Card 1: A"), QStringLiteral("Card 3: B"), QStringLiteral("Card 4: C")})(r);
        },
        {{QStringLiteral("rows.csv"), QByteArray("Name,Copies\nA,1\nB,2\nC,1\n")}}},
+      // ---- SELECT ----
+      {"SELECT", "the value may be an expression, worked out before the CASE lines compare it, or a label",
+       "CARDS=1\n[k]=Beast\nSELECT={1+1}\nCASE=2\nLOG=1,,two\nCASE=1+1\nLOG=1,,written\nENDSELECT\n"
+       "SELECT=[k]\nCASE=Beast\nLOG=1,,label\nENDSELECT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("two"), QStringLiteral("label")})(r);
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("written"))) << r.Log();
+       }},
       // ---- PAGETEXT ----
       // A page of 10 by 12 cm: a box at 50% across starts 5 cm from the
       // page's left edge (not the margin's), one at 10% down 1.2 cm from its top.
