@@ -336,8 +336,8 @@ QList<TClaim> Table4Claims() {
       // ---- SAVEPDF ----
       {"SAVEPDF",
        "C writes a CMYK copy <name>_CMYK.pdf beside the PDF, which keeps its RGB colours; L compresses less than "
-       "the default and more than N; S leaves the cards' pictures at the deck's DPI; O only writes the PDF in a "
-       "run from the command line",
+       "the default and more than N; S leaves a card printed at its own size at the deck's DPI; O only writes the "
+       "PDF in a run from the command line",
        "CARDSIZE=2,2\nCARDS=2\nDPI=50\nPAGE=10,10,PORTRAIT,HV\nRECTANGLE=1-2,0,0,100%,100%,#2E86C1\n"
        "SAVEPDF=d.pdf\nSAVEPDF=c.pdf,C\nSAVEPDF=l.pdf,L\nSAVEPDF=n.pdf,N\nSAVEPDF=s.pdf,S\nSAVEPDF=o.pdf,O\n",
        [](const TClaimRun& r) {
