@@ -1,11 +1,12 @@
 // What the tables of the IMAGE, ICONS, FRAMEBOX, RTFFILE, SAVEPDF, FRAMEPER,
 // JOINIF, PAGETEXT, TRANSFORM, LAYERDRAW, GAP, FILTER, expressions, CMYK,
-// SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, SELECT, CONTOUR and HEXGRID
-// pages say of each parameter and flag, checked against the program: each
-// row's effect and the edges its words name, in small scripts built in one
-// run of the program whose logs, cards, pages and files are read back.
-// DECK's backs and starting frames and Screentop's back offset and container
-// are read from the virtual table of a script built in this process.
+// SAVELABEL, TOKENIZESEQ, CANVASSIZE, LINKMULTI, SELECT, LABELRANGE, CONTOUR
+// and HEXGRID pages say of each parameter and flag, checked against the
+// program: each row's effect and the edges its words name, in small scripts
+// built in one run of the program whose logs, cards, pages and files are
+// read back. DECK's backs and starting frames and Screentop's back offset and
+// container are read from the virtual table of a script built in this
+// process.
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -564,6 +565,15 @@ QList<TClaim> Table4Claims() {
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("two"), QStringLiteral("label")})(r);
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("written"))) << r.Log();
+       }},
+      // ---- LABELRANGE ----
+      {"LABELRANGE", "in a directive's range the items past the last card are left out: no card is named past it",
+       "CARDS=2\nRECTANGLE=LABELRANGE(1|0|1),0,0,100%,100%,#C0392B,#C0392B\n",
+       [](const TClaimRun& r) {
+         Table4NothingRefused(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("named but not built"))) << r.Log();
+         EXPECT_EQ(r.Cards().size(), 2) << r.Log();
+         ClaimCardPixels({{1, 50, 50, kClaimRed}, {2, 50, 50, kClaimWhite}})(r);
        }},
       // ---- PAGETEXT ----
       // A page of 10 by 12 cm: a box at 50% across starts 5 cm from the
