@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSet>
 #include <cmath>
 #include <functional>
 
@@ -339,6 +340,229 @@ void Table6CheckFlags(const TClaimRun& r) {
   }
 }
 
+// ---- HTMLIMAGE ----
+
+constexpr QRgb kTable6Red = 0xFF0000;
+constexpr QRgb kTable6Blue = 0x0000FF;
+
+// The pictures beside the HTMLIMAGE scripts: a red and a blue square, a
+// blue picture twice as wide as high, and four pixels of four colours.
+TClaimFiles Table6Pictures() {
+  auto filled = [](int w, int h, QRgb c) {
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(c);
+    return ClaimPngBytes(i);
+  };
+  QImage four(2, 2, QImage::Format_RGB32);
+  four.setPixel(0, 0, 0xFFFF0000u);
+  four.setPixel(1, 0, 0xFF0000FFu);
+  four.setPixel(0, 1, 0xFF00FF00u);
+  four.setPixel(1, 1, 0xFF000000u);
+  return {{QStringLiteral("red.png"), filled(20, 20, 0xFFFF0000u)},
+          {QStringLiteral("blue.png"), filled(20, 20, 0xFF0000FFu)},
+          {QStringLiteral("wide.png"), filled(40, 20, 0xFF0000FFu)},
+          {QStringLiteral("four.png"), ClaimPngBytes(four)}};
+}
+
+// Cards of 4 by 4 cm at 50 dots per inch, card n writing its HTMLTEXT
+// (text, flags, font tag) after its HTMLIMAGE lines.
+struct TTable6Html {
+  QStringList images;  // what follows "HTMLIMAGE=n,"
+  QString text;
+  QString flags = {};
+  QString font = QStringLiteral("body");
+};
+
+QString Table6Htmls(const QList<TTable6Html>& cards) {
+  QString s = QStringLiteral(
+                  "CARDSIZE=4,4\nDPI=50\nBORDER=NONE\nCARDS=%1\nHTMLFONT=body,DejaVu Sans,10,,#000000,LEFT\n"
+                  "HTMLFONT=tag,DejaVu Sans,14,,#FFFF00\nHTMLFONT=huge,DejaVu Sans,24,,#000000,LEFT\n")
+                  .arg(cards.size());
+  for (int n = 0; n < cards.size(); ++n) {
+    for (const QString& image : cards[n].images) s += QStringLiteral("HTMLIMAGE=%1,%2\n").arg(n + 1).arg(image);
+    s += QStringLiteral("HTMLTEXT=%1,%2,0,0,100%,100%,#FFFFFF,0,%3,100,%4\n")
+             .arg(n + 1)
+             .arg(cards[n].text, cards[n].flags, cards[n].font);
+  }
+  return s;
+}
+
+// The pixels of a card that have a colour (null when none).
+QRect Table6Where(const QImage& card, const std::function<bool(QRgb)>& is) {
+  QRect r;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x)
+      if (is(card.pixel(x, y) & 0xFFFFFF)) r |= QRect(x, y, 1, 1);
+  return r;
+}
+QRect Table6Colour(const QImage& card, QRgb colour) {
+  return Table6Where(card, [colour](QRgb p) { return p == colour; });
+}
+// Dark text ink; the yellow of the "tag" font.
+bool Table6Dark(QRgb p) {
+  return qRed(p) < 180 && qGreen(p) < 180 && qBlue(p) < 180;
+}
+bool Table6Yellow(QRgb p) {
+  return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) < 100;
+}
+
+enum {
+  kHiPlain = 1,
+  kHiMarginLeft,
+  kHiMarginTop,
+  kHiMarginRight,
+  kHiMarginBottom,
+  kHiRightPlain,
+  kHiBottomPlain,
+  kHiTurned,
+  kHiHalf,
+  kHiPixelated,
+  kHiSmooth,
+  kHiText,
+  kHiTextUnder,
+  kHiTextCorner,
+  kHiTop,
+  kHiMiddle,
+  kHiBottom,
+  kHiUnaligned,
+  kHiWide,
+  kHiProportions,
+  kHiLeft,
+  kHiRight,
+  kHiLefts,
+  kHiClearLefts,
+  kHiClearRights,
+  kHiOver,
+  kHiInFlow,
+  kHiCss,
+};
+
+QString Table6HtmlScript() {
+  const QString red = QStringLiteral("KEY,red.png,1,1");
+  const QString small = QStringLiteral("KEY,red.png,0.3,0.3");
+  const QString two = QStringLiteral("(K),blue.png,2,2,G");
+  return Table6Htmls({
+      {{red}, QStringLiteral("KEY")},
+      {{red + QStringLiteral(",,0,0,1,0,0")}, QStringLiteral("KEY")},
+      {{red + QStringLiteral(",,0,1,0,0,0")}, QStringLiteral("KEY")},
+      {{small + QStringLiteral(",,0,0,0,0.5,0")}, QStringLiteral("KEYI")},
+      {{red + QStringLiteral(",,0,0,0,0,1")}, QStringLiteral("KEY<br>I")},
+      {{small}, QStringLiteral("KEYI")},
+      {{red}, QStringLiteral("KEY<br>I")},
+      {{QStringLiteral("KEY,wide.png,1,0.5,,90")}, QStringLiteral("KEY")},
+      {{red + QStringLiteral(",,0,0,0,0,0,50")}, QStringLiteral("KEY")},
+      {{QStringLiteral("KEY,four.png,2,2,X")}, QStringLiteral("KEY")},
+      {{QStringLiteral("KEY,four.png,2,2")}, QStringLiteral("KEY")},
+      {{two + QStringLiteral(",,,,,,,tag")}, QStringLiteral("(KHi)")},
+      {{two + QStringLiteral("U,,,,,,,tag")}, QStringLiteral("(KHi)")},
+      {{two + QStringLiteral(",,,,,,,tag,10,10")}, QStringLiteral("(KHi)")},
+      {{small + QStringLiteral(",T")}, QStringLiteral("Xg KEY"), {}, QStringLiteral("huge")},
+      {{small + QStringLiteral(",M")}, QStringLiteral("Xg KEY"), {}, QStringLiteral("huge")},
+      {{small + QStringLiteral(",B")}, QStringLiteral("Xg KEY"), {}, QStringLiteral("huge")},
+      {{small}, QStringLiteral("Xg KEY"), {}, QStringLiteral("huge")},
+      {{QStringLiteral("KEY,wide.png,1,1")}, QStringLiteral("KEY")},
+      {{QStringLiteral("KEY,wide.png,1,1,P")}, QStringLiteral("KEY")},
+      {{QStringLiteral("KEY,red.png,0.5,0.5,L")}, QStringLiteral("aaaa KEY")},
+      {{QStringLiteral("KEY,red.png,0.5,0.5,R")}, QStringLiteral("aaaa KEY")},
+      {{QStringLiteral("KA,red.png,0.5,0.5,L"), QStringLiteral("KB,blue.png,0.5,0.5,L")}, QStringLiteral("KA KB")},
+      {{QStringLiteral("KA,red.png,0.5,0.5,E"), QStringLiteral("KB,blue.png,0.5,0.5,E")}, QStringLiteral("KA KB")},
+      {{QStringLiteral("KA,red.png,0.5,0.5,I"), QStringLiteral("KB,blue.png,0.5,0.5,I")}, QStringLiteral("KA KB")},
+      {{red + QStringLiteral(",H")}, QStringLiteral("KEYaaaa")},
+      {{red}, QStringLiteral("KEYaaaa")},
+      {{red + QStringLiteral(",,0,0,0,0,0,100,,50,50,border: 3px solid #00FF00;")}, QStringLiteral("KEY")},
+  });
+}
+
+void Table6CheckHtml(const TClaimRun& r) {
+  EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+  ASSERT_EQ(r.Cards().size(), kHiCss) << r.Log();
+  const auto red = [&](int n) { return Table6Colour(r.Card(n), kTable6Red); };
+  const auto blue = [&](int n) { return Table6Colour(r.Card(n), kTable6Blue); };
+  const auto dark = [&](int n) { return Table6Where(r.Card(n), Table6Dark); };
+  const int cm = 20;  // pixels, at 50 dots per inch
+  // The margins are in the deck unit: 1 cm moves the picture, or the text
+  // after it, by 1 cm (0.5 cm by 0.5 cm).
+  EXPECT_NEAR(red(kHiMarginLeft).left() - red(kHiPlain).left(), cm, 2);
+  EXPECT_NEAR(red(kHiMarginTop).top() - red(kHiPlain).top(), cm, 2);
+  EXPECT_NEAR(dark(kHiMarginRight).left() - dark(kHiRightPlain).left(), cm / 2, 2);
+  EXPECT_NEAR(dark(kHiMarginBottom).top() - dark(kHiBottomPlain).top(), cm, 2);
+  // The program's own renderer draws the picture unturned, opaque and
+  // smoothly scaled, and aligned alike with T, M, B or none.
+  EXPECT_GT(blue(kHiTurned).width(), blue(kHiTurned).height() * 3 / 2);
+  EXPECT_EQ(r.Card(kHiHalf), r.Card(kHiPlain));
+  EXPECT_EQ(r.Card(kHiPixelated), r.Card(kHiSmooth));
+  {
+    QSet<QRgb> colours;
+    const QImage smooth = r.Card(kHiSmooth);
+    for (int y = 0; y < smooth.height(); ++y)
+      for (int x = 0; x < smooth.width(); ++x) colours.insert(smooth.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "the four pixels are blended";
+  }
+  for (int n : {kHiTop, kHiMiddle, kHiBottom}) EXPECT_EQ(r.Card(n), r.Card(kHiUnaligned)) << n;
+  // G: the text the key encloses stands on the picture in the tag's yellow,
+  // its top-left corner at pos X, pos Y (50 % when left out); with U it is
+  // under the picture.
+  {
+    const QRect picture = blue(kHiText), text = Table6Where(r.Card(kHiText), Table6Yellow);
+    ASSERT_FALSE(text.isNull()) << r.Log();
+    EXPECT_TRUE(picture.contains(text));
+    EXPECT_NEAR(text.left() - picture.left(), picture.width() / 2, 3);
+    EXPECT_NEAR(text.top() - picture.top(), picture.height() / 2, 4);
+    const QRect corner = blue(kHiTextCorner), near = Table6Where(r.Card(kHiTextCorner), Table6Yellow);
+    EXPECT_NEAR(near.left() - corner.left(), corner.width() / 10, 3);
+    EXPECT_NEAR(near.top() - corner.top(), corner.height() / 10, 4);
+    EXPECT_TRUE(Table6Where(r.Card(kHiTextUnder), Table6Yellow).isNull());
+    EXPECT_EQ(blue(kHiTextUnder), picture);
+  }
+  // P keeps the proportions inside width and height.
+  EXPECT_NEAR(blue(kHiWide).width(), blue(kHiWide).height(), 1);
+  EXPECT_NEAR(blue(kHiProportions).width(), 2 * blue(kHiProportions).height(), 2);
+  EXPECT_NEAR(blue(kHiProportions).width(), blue(kHiWide).width(), 1);
+  // L and R float at the left and the right of the text; two L pictures stand
+  // side by side, two E (or I) pictures one under the other.
+  EXPECT_LT(red(kHiLeft).right(), dark(kHiLeft).left());
+  EXPECT_GT(red(kHiRight).left(), dark(kHiRight).right());
+  EXPECT_EQ(blue(kHiLefts).top(), red(kHiLefts).top());
+  EXPECT_GT(blue(kHiLefts).left(), red(kHiLefts).right());
+  EXPECT_EQ(blue(kHiClearLefts).left(), red(kHiClearLefts).left());
+  EXPECT_GT(blue(kHiClearLefts).top(), red(kHiClearLefts).bottom());
+  EXPECT_EQ(blue(kHiClearRights).right(), red(kHiClearRights).right());
+  EXPECT_GT(blue(kHiClearRights).top(), red(kHiClearRights).bottom());
+  EXPECT_GT(red(kHiClearRights).left(), red(kHiClearLefts).right());
+  // H: the picture leaves the text's flow and covers the text that follows it.
+  ASSERT_FALSE(dark(kHiInFlow).isNull());
+  EXPECT_FALSE(red(kHiInFlow).intersects(dark(kHiInFlow)));
+  EXPECT_TRUE(dark(kHiOver).isNull() || red(kHiOver).contains(dark(kHiOver)));
+  // CSS: the declarations are added to the picture's style.
+  EXPECT_GT(ClaimColourCount(r.Card(kHiCss), 0x00FF00), 20);
+  EXPECT_EQ(ClaimColourCount(r.Card(kHiPlain), 0x00FF00), 0);
+}
+
+// HTMLTEXT fitting with M shrinks the pictures with the fonts: D keeps the
+// picture's size, A lets its margins shrink with it.
+QString Table6FitScript() {
+  const QString text = QStringLiteral("abc abc abc abc abc abc abc abc KEY");
+  return Table6Htmls({
+      {{QStringLiteral("KEY,red.png,1,1")}, text, QStringLiteral("FM"), QStringLiteral("huge")},
+      {{QStringLiteral("KEY,red.png,1,1,D")}, text, QStringLiteral("FM"), QStringLiteral("huge")},
+      {{QStringLiteral("KEY,red.png,1,1")}, text, QStringLiteral("F"), QStringLiteral("huge")},
+      {{QStringLiteral("KEY,red.png,1,1,,0,0,1,0,0")}, text, QStringLiteral("FM"), QStringLiteral("huge")},
+      {{QStringLiteral("KEY,red.png,1,1,A,0,0,1,0,0")}, text, QStringLiteral("FM"), QStringLiteral("huge")},
+  });
+}
+
+void Table6CheckFit(const TClaimRun& r) {
+  EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+  ASSERT_EQ(r.Cards().size(), 5) << r.Log();
+  const auto red = [&](int n) { return Table6Colour(r.Card(n), kTable6Red); };
+  EXPECT_LT(red(1).width(), red(3).width() / 2);
+  EXPECT_EQ(red(2).size(), red(3).size());
+  const int shrunk = red(1).width(), margin = red(4).left() - red(1).left();
+  EXPECT_EQ(red(4).width(), shrunk);
+  EXPECT_NEAR(margin, 20, 2) << "without A the margin keeps its size";
+  EXPECT_LT(red(5).left() - red(1).left(), margin / 2) << "with A it shrinks with the picture";
+}
+
 QList<TClaim> Table6Claims() {
   return {
       {"FONTRANGE", "each flag's row: a card with the flag against one without it",
@@ -359,6 +583,10 @@ QList<TClaim> Table6Claims() {
                       "FONT=DejaVu Sans,20,B,#C0392B,#00FF00,0.1,0.05,4,2\nTEXT=2,world,1,1,2,2\n"
                       "FONT=DejaVu Sans,14,C,#C0392B,#00FF00,0,0,3,3,0.3\nTEXT=5,ABCDEFGH,1,1,2,2\n"),
        Table6Alike({{1, 2}, {4, 5}}, {{1, 3}, {4, 6}})},
+      {"HTMLIMAGE", "the margins, flags, text and CSS of a picture against a picture without them", Table6HtmlScript(),
+       Table6CheckHtml, Table6Pictures()},
+      {"HTMLIMAGE", "with HTMLTEXT's M, D keeps the picture's size and A shrinks its margins with it",
+       Table6FitScript(), Table6CheckFit, Table6Pictures()},
   };
 }
 
