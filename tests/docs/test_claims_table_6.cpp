@@ -563,6 +563,17 @@ void Table6CheckFit(const TClaimRun& r) {
   EXPECT_LT(red(5).left() - red(1).left(), margin / 2) << "with A it shrinks with the picture";
 }
 
+// ---- PATTERN ----
+
+// A red square whose top half is transparent.
+QByteArray Table6HalfClear() {
+  QImage i(20, 20, QImage::Format_ARGB32);
+  i.fill(0xFFFF0000u);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) i.setPixel(x, y, 0x0000FF00u);
+  return ClaimPngBytes(i);
+}
+
 QList<TClaim> Table6Claims() {
   return {
       {"FONTRANGE", "each flag's row: a card with the flag against one without it",
@@ -587,6 +598,24 @@ QList<TClaim> Table6Claims() {
        Table6CheckHtml, Table6Pictures()},
       {"HTMLIMAGE", "with HTMLTEXT's M, D keeps the picture's size and A shrinks its margins with it",
        Table6FitScript(), Table6CheckFit, Table6Pictures()},
+      {"PATTERN",
+       "N draws a PNG picture with its transparency, and so does a PNG without N, the setting being on",
+       QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#0000FF,#0000FF,0\n"
+                      "PATTERN=1,half.png,1,0,0,2,2,2,2,0,N\nPATTERN=2,half.png,1,0,0,2,2,2,2\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         ClaimCardPixels({{1, 25, 25, kTable6Blue}, {1, 25, 75, kTable6Red}})(r);
+         EXPECT_EQ(r.Card(1), r.Card(2));
+       },
+       {{QStringLiteral("half.png"), Table6HalfClear()}}},
+      {"PATTERN", "the repetition may be a | list, one count per card",
+       QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=2\nPATTERN=1-2,red.png,1|2,0,0,4,2,1,1\n"),
+       ClaimCardPixels({{1, 50, 50, kTable6Red},
+                        {1, 30, 50, kClaimWhite},
+                        {2, 30, 50, kTable6Red},
+                        {2, 70, 50, kTable6Red},
+                        {2, 80, 50, kClaimWhite}}),
+       Table6Pictures()},
   };
 }
 
