@@ -13,6 +13,14 @@
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -619,7 +627,107 @@ QList<TClaim> Table6Claims() {
   };
 }
 
+// ---- TOKEN ----
+
+// A script validated and built in this process, so the virtual table holds
+// its tokens.
+class Table6Table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log.SetLines(&shown);
+    host.SetLog(&log);
+    SetUiHost(&host);
+    engine.SetBuildEvents(&events);
+    ProgramTable().Options = TTableOptions{};
+  }
+  void TearDown() override {
+    ProgramTable().SetDeck(nullptr);
+    ProgramTable().ClearDeckInfos();
+    ProgramTable().ClearTokenInfos();
+    ProgramTable().ClearDrawInfos();
+    ProgramTable().Options = TTableOptions{};
+    SetUiHost(nullptr);
+  }
+  bool Run(const QString& script) {
+    const QString folder = FreshScratchFolder(QStringLiteral("table6_table"));
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck->SetWorkFolder(folder + u'/');
+    engine.ValidateDeck(*deck, script);
+    if (deck->Validated) engine.BuildDeck(*deck);
+    return deck->Validated;
+  }
+  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
+  // The object of that text (a token) or name (a deck) on the table.
+  TTableObject* Object(const QString& text) const {
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Text == text || o->Name == text) return o.get();
+    return nullptr;
+  }
+
+  TLog log;
+  TLogLinesList shown;
+  THeadlessUiHost host;
+  TEngine engine{&log};
+  TUiHostBuildEvents events{host};
+  std::unique_ptr<TDeck> deck;
+};
+
 }  // namespace
+
+// TOKEN's flags: each time a card or a deck is laid on the table, F comes to
+// the front and B goes to the back; L keeps the value under the mouse wheel; S turns in
+// six steps where a token without it turns in four.
+TEST_F(Table6Table, TokenFlagsDoWhatTheirRowsSay) {
+  ASSERT_TRUE(
+      Run(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=100\nRECTANGLE=1-4,0,0,100%,100%,#000000,#D5F5E3\n"
+                         "DECK=1-4,main,#7D6608,30%\nTOKEN=11,30,30,,,1,100,100,,,,,,F\n"
+                         "TOKEN=12,30,30,,,1,100,100,,,,,,B\nTOKEN=13,30,30,,,1,200,200\n"
+                         "TOKEN=14,30,30,,,1,300,300,,,,,,L\nTOKEN=15,30,30,,,1,400,400,,,,,,S\n")))
+      << Log();
+  TTableModel& table = ProgramTable();
+  table.SetViewSize(800, 600);
+  table.PrepareTable();
+  TTableObject *fore = Object(QStringLiteral("11")), *back = Object(QStringLiteral("12")),
+               *free = Object(QStringLiteral("13")), *lock = Object(QStringLiteral("14")),
+               *six = Object(QStringLiteral("15")), *main = Object(QStringLiteral("main"));
+  ASSERT_TRUE(fore && back && free && lock && six && main) << Log();
+  // As laid out, the tokens lie above the deck in the order of their lines.
+  EXPECT_GT(table.LayerIndex(back), table.LayerIndex(main));
+  EXPECT_LT(table.LayerIndex(fore), table.LayerIndex(back));
+  // A card drawn from the deck brings F to the front and sends B to the back.
+  table.SelectObject(main);
+  table.DoubleClick();
+  ASSERT_EQ(table.LastDrawn.size(), 1) << Log();
+  EXPECT_EQ(table.LayerIndex(fore), table.Layers().size() - 1);
+  EXPECT_EQ(table.LayerIndex(back), 0);
+
+  table.SelectObject(free);
+  table.Wheel(-1, {});
+  EXPECT_NE(free->Value, 13);
+  table.SelectObject(lock);
+  table.Wheel(-1, {});
+  EXPECT_EQ(lock->Value, 14);
+
+  auto turn = [&](TTableObject* o, int times) {
+    for (int i = 0; i < times; ++i) {
+      table.Press(o, false, true, {});
+      table.Release(o->Location.center(), {});
+    }
+  };
+  turn(free, 4);
+  EXPECT_EQ(free->Rotation, 0) << "four quarter turns";
+  turn(six, 4);
+  EXPECT_EQ(six->Rotation, 4);
+  turn(six, 2);
+  EXPECT_EQ(six->Rotation, 0) << "six turns of 60 degrees";
+
+  // A size in % is at most 400%.
+  const QString cards = QStringLiteral("CARDSIZE=2,3\nCARDS=1\nDPI=100\n");
+  EXPECT_TRUE(Run(cards + QStringLiteral("TOKEN=1,400%,400%,,\n"))) << Log();
+  EXPECT_FALSE(Run(cards + QStringLiteral("TOKEN=1,401%,30,,\n")));
+  EXPECT_FALSE(Run(cards + QStringLiteral("TOKEN=1,30,401%,,\n")));
+}
 
 TEST(Table6Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table6_claims"));
