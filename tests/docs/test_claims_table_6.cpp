@@ -573,13 +573,31 @@ void Table6CheckFit(const TClaimRun& r) {
 
 // ---- PATTERN ----
 
-// A red square whose top half is transparent.
-QByteArray Table6HalfClear() {
+// A red square whose top half (or left half) is transparent.
+QByteArray Table6HalfClear(bool left = false) {
   QImage i(20, 20, QImage::Format_ARGB32);
   i.fill(0xFFFF0000u);
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 20; ++x) i.setPixel(x, y, 0x0000FF00u);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if ((left ? x : y) < 10) i.setPixel(x, y, 0x0000FF00u);
   return ClaimPngBytes(i);
+}
+
+// ---- DISPLAY ----
+
+// Four cards of 2 by 2 cm at 50 dots per inch (39 pixels a side) in red,
+// green, blue and yellow, and the DISPLAY lines.
+QString Table6Sheets(const QString& lines) {
+  return QStringLiteral(
+             "CARDSIZE=2,2\nDPI=50\nBORDER=NONE\nCARDS=4\nRECTANGLE=1-4,0,0,100%,100%,"
+             "#FF0000|#00FF00|#0000FF|#FFFF00,#FF0000|#00FF00|#0000FF|#FFFF00,0\n") +
+         lines;
+}
+
+// The size of each sheet file a run wrote.
+void Table6SheetSizes(const TClaimRun& r, const QList<QPair<QString, QSize>>& sheets) {
+  EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+  for (const auto& [file, size] : sheets) EXPECT_EQ(r.Picture(file).size(), size) << file.toStdString();
 }
 
 QList<TClaim> Table6Claims() {
@@ -624,6 +642,67 @@ QList<TClaim> Table6Claims() {
                         {2, 70, 50, kTable6Red},
                         {2, 80, 50, kClaimWhite}}),
        Table6Pictures()},
+      {"DISPLAY",
+       "the first and last card bound the cards laid; without a grid, or with 0, one is chosen: 2x2 for four",
+       Table6Sheets(QStringLiteral("DISPLAY=a.png,2,3,2x1\nDISPLAY=b.png\nDISPLAY=c.png,1,4,0\n"
+                                   "DISPLAY=d.png,1,2,A4-poker\n")),
+       [](const TClaimRun& r) {
+         Table6SheetSizes(r, {{QStringLiteral("a.png"), {79, 39}},
+                              {QStringLiteral("b.png"), {79, 79}},
+                              {QStringLiteral("c.png"), {79, 79}},
+                              {QStringLiteral("d.png"), {413, 585}}});
+         const QImage a = r.Picture(QStringLiteral("a.png")), b = r.Picture(QStringLiteral("b.png"));
+         EXPECT_EQ(ClaimPixel(a, 0.25, 0.5), 0x00FF00u);
+         EXPECT_EQ(ClaimPixel(a, 0.75, 0.5), 0x0000FFu);
+         EXPECT_EQ(ClaimPixel(b, 0.75, 0.75), 0xFFFF00u);
+         EXPECT_EQ(r.Picture(QStringLiteral("c.png")), b);
+       }},
+      {"DISPLAY",
+       "a resize width alone keeps the proportions; after <= it applies only to a sheet at most that wide, after >= "
+       "only to one at least that wide, and the height follows in any case; the height's <= and >= alike; a height "
+       "alone resizes nothing",
+       Table6Sheets(QStringLiteral("DISPLAY=a.png,1,4,2x2,,,,,,,,,60\nDISPLAY=b.png,1,4,2x2,,,,,,,,,60,30\n"
+                                   "DISPLAY=c.png,1,4,2x2,,,,,,,,,<=50\nDISPLAY=d.png,1,4,2x2,,,,,,,,,<=200\n"
+                                   "DISPLAY=e.png,1,4,2x2,,,,,,,,,>=50\nDISPLAY=f.png,1,4,2x2,,,,,,,,,>=200\n"
+                                   "DISPLAY=g.png,1,4,2x2,,,,,,,,,60,<=30\nDISPLAY=h.png,1,4,2x2,,,,,,,,,60,<=100\n"
+                                   "DISPLAY=i.png,1,4,2x2,,,,,,,,,60,>=30\nDISPLAY=j.png,1,4,2x2,,,,,,,,,60,>=100\n"
+                                   "DISPLAY=k.png,1,4,2x2,,,,,,,,,,50\n")),
+       [](const TClaimRun& r) {
+         Table6SheetSizes(r, {{QStringLiteral("a.png"), {60, 60}},
+                              {QStringLiteral("b.png"), {60, 30}},
+                              {QStringLiteral("c.png"), {79, 50}},
+                              {QStringLiteral("d.png"), {200, 200}},
+                              {QStringLiteral("e.png"), {50, 50}},
+                              {QStringLiteral("f.png"), {79, 200}},
+                              {QStringLiteral("g.png"), {60, 79}},
+                              {QStringLiteral("h.png"), {60, 100}},
+                              {QStringLiteral("i.png"), {60, 30}},
+                              {QStringLiteral("j.png"), {60, 79}},
+                              {QStringLiteral("k.png"), {79, 79}}});
+       }},
+      {"DISPLAY", "any bitplanes number writes a 24-bit sheet",
+       Table6Sheets(QStringLiteral("DISPLAY=a.bmp,1,4,2x2,,,,4\nDISPLAY=b.bmp,1,4,2x2,,,,8\n"
+                                   "DISPLAY=c.bmp,1,4,2x2,,,,16\n")),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         for (const char* file : {"a.bmp", "b.bmp", "c.bmp"}) {
+           const QByteArray bytes = r.File(QLatin1String(file));
+           ASSERT_GT(bytes.size(), 30) << file << r.Log();
+           EXPECT_EQ(int(bytes[28]), 24) << file;
+         }
+       }},
+      {"DISPLAY",
+       "the mask is stretched over the whole sheet: where it is transparent, so is the sheet",
+       Table6Sheets(QStringLiteral("DISPLAY=a.png,1,2,2x1,,,mask.png\n")),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         const QImage a = r.Picture(QStringLiteral("a.png"));
+         ASSERT_EQ(a.size(), QSize(79, 39)) << r.Log();
+         for (int x : {5, 25, 35}) EXPECT_EQ(qAlpha(a.pixel(x, 20)), 0) << x;
+         for (int x : {44, 55, 70}) EXPECT_EQ(qAlpha(a.pixel(x, 20)), 255) << x;
+       },
+       {{QStringLiteral("mask.png"), Table6HalfClear(true)}}},
+      // ---- more claims ----
   };
 }
 
