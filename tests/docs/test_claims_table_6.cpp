@@ -600,6 +600,73 @@ void Table6SheetSizes(const TClaimRun& r, const QList<QPair<QString, QSize>>& sh
   for (const auto& [file, size] : sheets) EXPECT_EQ(r.Picture(file).size(), size) << file.toStdString();
 }
 
+// ---- BORDER ----
+
+// A page of four cards of 4 cm with gaps of 1 cm at 20 dots per inch (A4:
+// 166 by 234 pixels, the first card's left edge at x = 7) with the BORDER line.
+QString Table6Guides(const QString& border) {
+  return QStringLiteral("CARDSIZE=4,4\nCARDS=4\nDPI=20\nGAP=1,1\n") + border +
+         QStringLiteral("\nRECTANGLE=1-4,0,0,100%,100%,#D6EAF8,#D6EAF8,0\nSAVEPAGES=p.png\n");
+}
+
+// The pixels of that colour in column x, or in row y, of the page.
+int Table6InColumn(const QImage& page, int x, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < page.height(); ++y) n += (page.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  return n;
+}
+int Table6InRow(const QImage& page, int y, QRgb colour) {
+  int n = 0;
+  for (int x = 0; x < page.width(); ++x) n += (page.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+  return n;
+}
+
+QList<TClaimGroup> Table6Groups() {
+  QStringList guides;
+  for (const char* type : {"NONE", "SOLID", "DOTTED", "DASHED", "MARK", "MARKDOT", "CROSS", "CROSSDASH", "LINE"})
+    guides << Table6Guides(QStringLiteral("BORDER=RECTANGLE,#0000FF,0.1,%1,#FF0000,0.5").arg(QLatin1String(type)));
+  guides << Table6Guides(QStringLiteral("BORDER=RECTANGLE,#0000FF,0.1,SOLID"));
+  return {
+      {"BORDER",
+       "the guides: none; solid, dotted or dashed lines across the page; crop marks in the margins only; short "
+       "crosses, which LINE draws as CROSS does in a plain grid; in the border colour when theirs is left out",
+       guides,
+       [](const QList<TClaimRun>& r) {
+         QList<QImage> page;
+         for (const TClaimRun& run : r) {
+           EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+           page << run.Picture(QStringLiteral("p_1.png"));
+           ASSERT_EQ(page.back().size(), QSize(166, 234)) << run.Log();
+         }
+         const int h = 234;
+         EXPECT_EQ(ClaimColourCount(page[0], kTable6Red), 0);
+         EXPECT_GE(Table6InColumn(page[1], 7, kTable6Red), h - 2);
+         EXPECT_GE(Table6InRow(page[1], 7, kTable6Red), 164);
+         for (int n : {2, 3}) {
+           EXPECT_GT(Table6InColumn(page[n], 7, kTable6Red), h / 5) << n;
+           EXPECT_LT(Table6InColumn(page[n], 7, kTable6Red), h * 4 / 5) << n;
+         }
+         EXPECT_LT(Table6InColumn(page[2], 7, kTable6Red), Table6InColumn(page[3], 7, kTable6Red));
+         // MARK and MARKDOT: red only in the margins, 7 pixels wide.
+         for (int n : {4, 5}) {
+           EXPECT_GT(ClaimColourCount(page[n], kTable6Red), 50) << n;
+           int inside = 0;
+           for (int y = 8; y < h - 8; ++y)
+             for (int x = 8; x < 157; ++x) inside += (page[n].pixel(x, y) & 0xFFFFFF) == kTable6Red ? 1 : 0;
+           EXPECT_EQ(inside, 0) << n;
+         }
+         EXPECT_LT(ClaimColourCount(page[5], kTable6Red), ClaimColourCount(page[4], kTable6Red));
+         // CROSS: short crosses at the corners of the cells, not lines across.
+         EXPECT_GT(Table6InColumn(page[6], 7, kTable6Red), 20);
+         EXPECT_LT(Table6InColumn(page[6], 7, kTable6Red), h / 2);
+         EXPECT_LT(ClaimColourCount(page[7], kTable6Red), ClaimColourCount(page[6], kTable6Red));
+         EXPECT_GT(ClaimColourCount(page[7], kTable6Red), 0);
+         EXPECT_EQ(page[8], page[6]);
+         EXPECT_GE(Table6InColumn(page[9], 7, kTable6Blue), h - 2);
+       }},
+  };
+}
+
 QList<TClaim> Table6Claims() {
   return {
       {"FONTRANGE", "each flag's row: a card with the flag against one without it",
@@ -811,4 +878,5 @@ TEST_F(Table6Table, TokenFlagsDoWhatTheirRowsSay) {
 TEST(Table6Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table6_claims"));
   CheckClaims(Table6Claims(), work + QStringLiteral("/one"));
+  CheckClaimGroups(Table6Groups(), work + QStringLiteral("/groups"));
 }
