@@ -769,6 +769,28 @@ QList<TClaim> Table6Claims() {
          for (int x : {44, 55, 70}) EXPECT_EQ(qAlpha(a.pixel(x, 20)), 255) << x;
        },
        {{QStringLiteral("mask.png"), Table6HalfClear(true)}}},
+      {"CIRCLE",
+       "the circle is as wide as the box's smaller side, in its middle; without a fill the interior takes the "
+       "outline's gradient; an empty range is every card; ELLIPSE takes gradients for its outline and fill",
+       QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=4\nCIRCLE=1,0,0,100%,100%,#FF0000\n"
+                      "CIRCLE=2,0,0,100%,100%,#FFFF00#FF0000@90\nELLIPSE=3,0,0,100%,100%,#FFFF00#FF0000@90\n"
+                      "ELLIPSE=4,0,0,100%,100%,#000000,#FFFF00#FF0000@0\nCIRCLE=,0,0,20%,40%,#0000FF\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         ClaimCardPixels({{1, 50, 50, kTable6Red},
+                          {1, 50, 5, kTable6Red},
+                          {1, 13, 50, kClaimWhite},
+                          {1, 87, 50, kClaimWhite},
+                          {1, 27, 50, kTable6Red}})(r);
+         for (int n = 1; n <= 4; ++n) EXPECT_EQ(ClaimPixel(r.Card(n), 0.1, 0.2), kTable6Blue) << n;
+         for (int n : {2, 3}) {
+           const QImage c = r.Card(n);
+           EXPECT_GT(qGreen(ClaimPixel(c, 0.5, 0.9)) - qGreen(ClaimPixel(c, 0.5, 0.1)), 150) << n;
+         }
+         const QImage four = r.Card(4);
+         EXPECT_GT(std::abs(qGreen(ClaimPixel(four, 0.1, 0.5)) - qGreen(ClaimPixel(four, 0.9, 0.5))), 150);
+         EXPECT_NE(ClaimPixel(r.Card(3), 0.13, 0.5), kClaimWhite) << "the ellipse fills the whole box";
+       }},
       // ---- more claims ----
   };
 }
