@@ -901,4 +901,25 @@ TEST(Table6Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table6_claims"));
   CheckClaims(Table6Claims(), work + QStringLiteral("/one"));
   CheckClaimGroups(Table6Groups(), work + QStringLiteral("/groups"));
+
+  // LAYER's C: the layer as large as the canvas keeps a square drawn beyond
+  // the card's size; a layer of the card's size loses it.
+  const TClaimRun canvas =
+      RunClaimScript({QStringLiteral("canvas"),
+                      QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\nCARDS=1\nCANVASSIZE=6,4\n"
+                                     "LAYER=100,0,0,0,,100,100,C\nRECTANGLE=0,5,3,1,1,#0000FF,#0000FF,0\nENDLAYER\n"
+                                     "LAYER=100,0,0,0,,100,100\nRECTANGLE=0,5,1,1,1,#FFFF00,#FFFF00,0\n"
+                                     "RECTANGLE=0,0.5,0.5,1,1,#00FF00,#00FF00,0\nENDLAYER\n"),
+                      {}},
+                     work + QStringLiteral("/canvas"), {QStringLiteral("/CREATEPNG"), QStringLiteral("/SAVECANVAS")});
+  {
+    SCOPED_TRACE("LAYER: C makes the layer as large as the canvas");
+    const QImage sheet = canvas.Picture(QStringLiteral("canvas_0.png"));
+    ASSERT_EQ(sheet.size(), QSize(118, 79)) << canvas.Log() << canvas.OtherFiles().join(u' ').toStdString();
+    EXPECT_FALSE(canvas.Logged(QStringLiteral("error"))) << canvas.Log();
+    auto at = [&](double x, double y) { return sheet.pixel(int(x * 50 / 2.54), int(y * 50 / 2.54)) & 0xFFFFFF; };
+    EXPECT_EQ(at(5.5, 3.5), kTable6Blue);
+    EXPECT_EQ(at(5.5, 1.5), kClaimWhite);
+    EXPECT_EQ(at(1, 1), 0x00FF00u);
+  }
 }
