@@ -791,6 +791,47 @@ QList<TClaim> Table6Claims() {
          EXPECT_GT(std::abs(qGreen(ClaimPixel(four, 0.1, 0.5)) - qGreen(ClaimPixel(four, 0.9, 0.5))), 150);
          EXPECT_NE(ClaimPixel(r.Card(3), 0.13, 0.5), kClaimWhite) << "the ellipse fills the whole box";
        }},
+      {"SAVEHAND",
+       "the cards turn about a point one and a half card heights below their middles; a trim in the deck unit or "
+       "with its unit cuts the bleed off; a corner radius rounds the corners",
+       QStringLiteral("CARDSIZE=2,3\nDPI=100\nBORDER=NONE\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000,0\n"
+                      "RECTANGLE=1-2,0.3,0.3,1.4,2.4,#0000FF,#0000FF,0\nSAVEHAND=a.png,1-2,20\n"
+                      "SAVEHAND=b.png,1,0,0.3\nSAVEHAND=c.png,1,0,3mm\nSAVEHAND=d.png,1,0,0,0.5\n"
+                      "SAVEHAND=e.png,1,0,0,0\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         // Two cards of 2 x 3 cm turned by -10 and 10 degrees about points
+         // 4.5 cm below their middles span 4.05 by 3.30 cm.
+         const QImage fan = r.Picture(QStringLiteral("a.png"));
+         EXPECT_NEAR(fan.width(), 4.054 / 2.54 * 100, 1.5) << r.Log();
+         EXPECT_NEAR(fan.height(), 3.302 / 2.54 * 100, 1.5);
+         const QImage cm = r.Picture(QStringLiteral("b.png")), mm = r.Picture(QStringLiteral("c.png"));
+         EXPECT_EQ(cm.size(), QSize(55, 94));
+         EXPECT_EQ(cm, mm);
+         EXPECT_EQ(ClaimColourCount(cm, kTable6Red), 0);
+         EXPECT_EQ(qAlpha(r.Picture(QStringLiteral("d.png")).pixel(1, 1)), 0);
+         EXPECT_EQ(r.Picture(QStringLiteral("e.png")).pixel(1, 1), 0xFFFF0000u);
+       }},
+      {"FOLD", "a back range of 0 gives blank backs",
+       QStringLiteral(
+           "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nBORDER=NONE\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF\n"
+           "FOLD=1-2,0,1,VA\nPRINT=FOLD\n"),
+       ClaimCardPixels({{4, 30, 30, kTable6Red}, {5, 30, 30, kClaimWhite}, {6, 30, 30, 0x00FF00}})},
+      {"FOLD", "a horizontal fold needs an even number of rows: the message",
+       QStringLiteral("CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nFOLD=1-2,3,1,H\n"),
+       ClaimLogsParts({QStringLiteral("FOLD can only be used with an even number of rows of cards")})},
+      {"FOLD", "with H, A widens the gap until a page holds an even number of rows",
+       QStringLiteral(
+           "CARDSIZE=6.3,8.8\nDPI=20\nCARDS=3\nBORDER=NONE\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF\n"
+           "FOLD=1-2,3,1,HA\nPRINT=FOLD\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         ClaimCardPixels({{4, 30, 30, kTable6Red},
+                          {5, 30, 30, 0x00FF00},
+                          {6, 30, 30, kClaimWhite},
+                          {7, 30, 30, kTable6Blue},
+                          {8, 30, 30, kTable6Blue}})(r);
+       }},
       // ---- more claims ----
   };
 }
