@@ -832,6 +832,36 @@ QList<TClaim> Table6Claims() {
                           {7, 30, 30, kTable6Blue},
                           {8, 30, 30, kTable6Blue}})(r);
        }},
+      {"AUTOLABEL", "a negative step counts down; the padding pads each number with leading zeros to its width",
+       QStringLiteral("CARDS=3\n[a]=AUTOLABEL(5,1,-2)\n[p]=AUTOLABEL(8,10,1,,3)\n[q]=AUTOLABEL(1,3,1,/,2)\n"
+                      "LOG=1-3,,Card {§}: [a] [p]\nLOG=1,,q [q]\n"),
+       ClaimLogsLines({QStringLiteral("Card 1: 5 008"), QStringLiteral("Card 2: 3 009"),
+                       QStringLiteral("Card 3: 1 010"), QStringLiteral("q 01/02/03")})},
+      {"COLOR",
+       "the middle pair is the contrast: FF spreads the channels away from the middle, 00 draws them to it",
+       QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\nCARDS=4\nCOLOR=2,#808080,&80FF80\nCOLOR=3,#808080,&800080\n"
+                      "COLOR=4,#808080,&808080\nIMAGE=1-4,pic.png,0,0,100%,100%\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         const QRgb plain = ClaimPixel(r.Card(1), 0.5, 0.5), more = ClaimPixel(r.Card(2), 0.5, 0.5),
+                    less = ClaimPixel(r.Card(3), 0.5, 0.5);
+         EXPECT_EQ(plain, 0x6496C8u);
+         EXPECT_EQ(ClaimPixel(r.Card(4), 0.5, 0.5), plain);
+         EXPECT_LT(qRed(more), 100 - 10);
+         EXPECT_GT(qGreen(more), 150 + 10);
+         EXPECT_GT(qRed(less), 100 + 5);
+         EXPECT_LT(qBlue(less), 200 - 10);
+       },
+       {{QStringLiteral("pic.png"),
+         [] {
+           QImage i(10, 10, QImage::Format_RGB32);
+           i.fill(0xFF6496C8u);
+           return ClaimPngBytes(i);
+         }()}}},
+      {"RANGESUB", "start 0 continues on the same range only: a call on another range starts afresh",
+       QStringLiteral(
+           "CARDS=1\n[a]=RANGESUB(1-10,0,3)\n[b]=RANGESUB(1-5,0,2)\n[c]=RANGESUB(1-10,0,3)\nLOG=1,,[a] [b] [c]\n"),
+       ClaimLogsLines({QStringLiteral("1-3 1-2 4-6")})},
       // ---- more claims ----
   };
 }
