@@ -862,6 +862,16 @@ QList<TClaim> Table6Claims() {
        QStringLiteral(
            "CARDS=1\n[a]=RANGESUB(1-10,0,3)\n[b]=RANGESUB(1-5,0,2)\n[c]=RANGESUB(1-10,0,3)\nLOG=1,,[a] [b] [c]\n"),
        ClaimLogsLines({QStringLiteral("1-3 1-2 4-6")})},
+      {"RANGEMERGE", "a result of 100000 cards is made",
+       QStringLiteral("CARDS=1\n[a]=RANGEMERGE(1-50000,1-50000)\nLOG=1,,made\n"),
+       ClaimLogsLines({QStringLiteral("made")})},
+      {"RANGEMERGE", "a result of more than 100000 cards is refused, and no card is built",
+       QStringLiteral("CARDS=1\n[a]=RANGEMERGE(1-50000,1-50001)\nLOG=1,,made\n"),
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <RANGEMERGE("))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("made"))) << r.Log();
+         EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
+       }},
       // ---- more claims ----
   };
 }
