@@ -872,6 +872,20 @@ QList<TClaim> Table6Claims() {
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("made"))) << r.Log();
          EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
        }},
+      {"HTMLIMAGE", "the angle, the alpha, X and T, M, B are written into the picture's tag in the page kept by Y",
+       QStringLiteral("CARDSIZE=4,4\nDPI=50\nCARDS=1\nHTMLIMAGE=1,KA,red.png,1,1,X,90,0,0,0,0,50\n"
+                      "HTMLIMAGE=1,KB,red.png,1,1,T\nHTMLIMAGE=1,KC,red.png,1,1,M\nHTMLIMAGE=1,KD,red.png,1,1,B\n"
+                      "HTMLTEXT=1,KA KB KC KD,0,0,100%,100%,#FFFFFF,0,Y\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         QByteArray page;
+         for (const QString& name : r.OtherFiles())
+           if (name.endsWith(QStringLiteral(".html"))) page += r.File(name);
+         for (const char* part :
+              {"rotate(90deg)", "opacity: 0.5", "crisp-edges", "align=\"top\"", "align=\"middle\"", "align=\"bottom\""})
+           EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
+       },
+       Table6Pictures()},
       // ---- more claims ----
   };
 }
