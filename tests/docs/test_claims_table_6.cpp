@@ -1,8 +1,11 @@
-// What the parameter and flag tables of FONTRANGE, HTMLIMAGE and the pages
-// after them say, checked against the program: each flag's row against a card
-// drawn with the flag and one without it, and each edge a row names. Where a
-// row misled (the arcs H, Q and E, the hollow letters of O, the soft edges of
-// L) the page now says what the program does.
+// What the parameter and flag tables of FONTRANGE, HTMLIMAGE, PATTERN,
+// TOKEN, DISPLAY, BORDER, CIRCLE, ELLIPSE, LAYER, SAVEHAND, FOLD, AUTOLABEL,
+// COLOR, RANGESUB, RANGEMERGE and BEZIER say, checked against the program:
+// each flag's row against a card drawn with the flag and one without it, and
+// each edge a row names. Where a row misled (FONTRANGE's arcs H, Q and E, its
+// hollow letters O, soft edges L and curve Z; what HTMLIMAGE's own renderer
+// shows; TOKEN's F and B; DISPLAY's mask, bitplanes and resizing; FOLD's
+// horizontal fold and blank backs) the page now says what the program does.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -886,6 +889,35 @@ QList<TClaim> Table6Claims() {
            EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
        },
        Table6Pictures()},
+      {"BEZIER",
+       "an arrow's barbs are as long as its length and stand at its angle to the curve, 45 degrees when left out",
+       QStringLiteral("CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=3\nBEZIER=1,0.5,2,1.5,2,2.5,2,3.5,2,#FF0000,1px,1\n"
+                      "BEZIER=2,0.5,2,1.5,2,2.5,2,3.5,2,#FF0000,1px,1,0,30\n"
+                      "BEZIER=3,0.5,2,1.5,2,2.5,2,3.5,2,#FF0000,1px,0,1\n"),
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+         // The straight curve runs along y = 2 cm (row 78) from 0.5 to 3.5 cm.
+         auto barbs = [&](int n) { return Table6Where(r.Card(n), [](QRgb p) { return qGreen(p) < 150; }); };
+         const double cm = 100 / 2.54;
+         EXPECT_NEAR(barbs(1).height() / 2.0, cm * 0.7071, 2);
+         EXPECT_NEAR(barbs(2).height() / 2.0, cm * 0.5, 2);
+         // Off the curve's row the ink lies within the arrow's reach of its
+         // end (of its start for card 3).
+         const QImage end = r.Card(1), start = r.Card(3);
+         int seen = 0;
+         for (int y : {60, 96})
+           for (int x = 0; x < end.width(); ++x) {
+             if (qGreen(end.pixel(x, y)) < 150) {
+               ++seen;
+               EXPECT_GT(x, 3.5 * cm - cm) << x << "," << y;
+             }
+             if (qGreen(start.pixel(x, y)) < 150) {
+               ++seen;
+               EXPECT_LT(x, 0.5 * cm + cm) << x << "," << y;
+             }
+           }
+         EXPECT_GE(seen, 4);
+       }},
       // ---- more claims ----
   };
 }
