@@ -43,15 +43,16 @@ struct TTable6Font {
   QString text;
   QString tail = {};  // what follows the TEXT line's box
   QString box = QStringLiteral("1,1,2,2");
+  QString colours = QStringLiteral("#C0392B,#00FF00");  // of the text and its box
 };
 
 QString Table6Fonts(const QString& before, const QList<TTable6Font>& cards) {
   QString s = QStringLiteral("CARDSIZE=4,4\nDPI=40\nBORDER=NONE\nCARDS=%1\n").arg(cards.size()) + before;
   for (int n = 0; n < cards.size(); ++n)
-    s += QStringLiteral("FONTRANGE=%1,DejaVu Sans,%2,%3,#C0392B,#00FF00\nTEXT=%1,%4,%5%6\n")
+    s += QStringLiteral("FONTRANGE=%1,DejaVu Sans,%2,%3,%4\nTEXT=%1,%5,%6%7\n")
              .arg(n + 1)
              .arg(cards[n].size)
-             .arg(cards[n].style, cards[n].text, cards[n].box, cards[n].tail);
+             .arg(cards[n].style, cards[n].colours, cards[n].text, cards[n].box, cards[n].tail);
   return s;
 }
 
@@ -147,6 +148,7 @@ enum {
 QString Table6FlagScript() {
   const QString big = QStringLiteral("0,0,4,4");
   const QString turned = QStringLiteral(",CENTER,CENTER,45");
+  const QString gradient = QStringLiteral("#C0392B#2E86C1@0,#FFFFFF");
   return QStringLiteral(
              "RECTANGLE=22-23,0,0,100%,100%,#0000FF,#0000FF,0\n"
              "RECTANGLE=32-33,0,0,50%,100%,#0000FF,#0000FF,0\n"
@@ -179,8 +181,8 @@ QString Table6FlagScript() {
                          {QStringLiteral("D"), 20, QStringLiteral("world")},
                          {QStringLiteral("D"), 20, QStringLiteral("world"), QStringLiteral(",CENTER,CENTER,0")},
                          {QStringLiteral("G"), 20, QStringLiteral("world")},
-                         {QStringLiteral("BA"), 60, QStringLiteral("I"), {}, big},
-                         {QStringLiteral("B"), 60, QStringLiteral("I"), {}, big},
+                         {QStringLiteral("BA"), 60, QStringLiteral("I"), {}, big, gradient},
+                         {QStringLiteral("B"), 60, QStringLiteral("I"), {}, big, gradient},
                          {QStringLiteral("X"), 20, kTable6Long},
                          {QStringLiteral("Y"), 20, QStringLiteral("world")},
                          {QStringLiteral("L"), 20, QStringLiteral("world")},
@@ -188,18 +190,6 @@ QString Table6FlagScript() {
                          {QStringLiteral("T"), 40, QStringLiteral("OO"), {}, big},
                          {QStringLiteral("M"), 20, kTable6Long},
                      });
-}
-
-// The gradient cards draw their text in a gradient from red to blue.
-QString Table6GradientFix(QString script) {
-  for (int n : {kFrGradientText, kFrGradientBox})
-    script.replace(QStringLiteral("FONTRANGE=%1,DejaVu Sans,60,%2,#C0392B,#00FF00")
-                       .arg(n)
-                       .arg(n == kFrGradientText ? QStringLiteral("BA") : QStringLiteral("B")),
-                   QStringLiteral("FONTRANGE=%1,DejaVu Sans,60,%2,#C0392B#2E86C1@0,#FFFFFF")
-                       .arg(n)
-                       .arg(n == kFrGradientText ? QStringLiteral("BA") : QStringLiteral("B")));
-  return script;
 }
 
 // The check that the cards of each pair of `alike` are drawn and alike and
@@ -672,8 +662,8 @@ QList<TClaimGroup> Table6Groups() {
 
 QList<TClaim> Table6Claims() {
   return {
-      {"FONTRANGE", "each flag's row: a card with the flag against one without it",
-       Table6GradientFix(Table6FlagScript()), Table6CheckFlags},
+      {"FONTRANGE", "each flag's row: a card with the flag against one without it", Table6FlagScript(),
+       Table6CheckFlags},
       {"FONTRANGE", "a weight follows the style after a colon as a word or a number: B is :700, :200 is extralight",
        Table6Fonts({}, {{QStringLiteral(":700"), 20, QStringLiteral("world")},
                         {QStringLiteral("B"), 20, QStringLiteral("world")},
