@@ -71,6 +71,15 @@ std::function<void(const TClaimRun&)> LeadDrawnAsCard(int same, int other) {
   };
 }
 
+// The leftmost and rightmost columns and the lowest row holding ink.
+QRect LeadInkBox(const QImage& card) {
+  QRect box;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x)
+      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
 }  // namespace
 
 TEST(LeadClaims, WhatTheLastReadingFound) {
@@ -107,4 +116,23 @@ TEST(LeadClaims, AnHtmlTextWithoutARendererLetterUsesTheSettingsDefault) {
   CheckClaims({{"HTMLTEXT", "a settings file without the renderer choice gives the rich-text renderer",
                 kLeadThreeRenderers, LeadDrawnAsCard(3, 2)}},
               work + QStringLiteral("/kept_run"));
+}
+
+TEST(LeadClaims, TextInStyleZRunsAlongTheCurveFromItsStart) {
+  // A straight curve 2 cm down a card of 4 cm at 100 DPI (157 pixels), from
+  // 0.5 cm to 3.5 cm across (pixels 20 to 138), its handles on the line.
+  const QString script = QStringLiteral(
+      "CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=1\nBEZIER=1,0.5,2,1.5,2,2.5,2,3.5,2,#FFFFFF,0.01\n"
+      "FONT=DejaVu Sans,12,TZ,#000000\nTEXT=1,ABCDEFGH,0,0,4,1\n");
+  CheckClaims(
+      {{"FONT", "Z lays the text along the last BEZIER curve, from its start to its end, standing on it", script,
+        [](const TClaimRun& r) {
+          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+          EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+          const QRect ink = LeadInkBox(r.Card(1));
+          EXPECT_NEAR(ink.left(), 20, 4) << "the first letter at the curve's start";
+          EXPECT_NEAR(ink.right(), 138, 8) << "the letters spread to its end";
+          EXPECT_NEAR(ink.bottom(), 78, 4) << "standing on the curve";
+        }}},
+      FreshScratchFolder(QStringLiteral("lead_curve_text")));
 }

@@ -151,9 +151,13 @@ void ElideToBox(TTextCall& t, const GdiFont& font, int width, int height) {
   t.text = ElideGdiText(font, t.text, QRect(0, 0, width, height), t.format);
 }
 
+// The last BEZIER curve's start, handles and end. The drawing state keeps
+// the second handle first, then the start, the first handle and the end;
+// text laid along those four in stored order would start at the second
+// handle and double back, so they are put back in the curve's own order.
 QVector<QPoint> LastBezierPoints(const TDrawState& style, QPoint shift) {
   const TQuad& q = style.Draw.LastBezier;
-  return {QPoint(q[0], q[1]) + shift, QPoint(q[2], q[3]) + shift, QPoint(q[4], q[5]) + shift,
+  return {QPoint(q[2], q[3]) + shift, QPoint(q[4], q[5]) + shift, QPoint(q[0], q[1]) + shift,
           QPoint(q[6], q[7]) + shift};
 }
 
