@@ -717,9 +717,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
 //   stems compared) puts it first, the query with its small words ahead of
 //   the query without them ("colour change": COLORCHANGE, then colours), and
 //   ahead of those the page whose name or title it is exactly as typed;
-//   pages holding more of the query's words come first, a guide page (the
-//   manual's alone) holding a word only where it stands above a passing
-//   mention, as a long page touches on nearly every word.
+//   pages holding more of the query's words come first, a guide page or a
+//   page of the gallery (the manual's alone) holding a word only where it
+//   stands above a passing mention, as a long page or a deck's whole script
+//   touches on nearly every word, and a number typed ("1 to 75", "four
+//   cards"), the designer's own value, adding to the score alone.
 (function () {
   // One spelling for the words written both ways ("centre", "centred": "center").
   var SPELLING = { colour: "color", grey: "gray", centr: "center" };
@@ -766,6 +768,10 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
   // A size typed as width x height ("4x6", "63x88") also stands for the word
   // "size", as a designers' word stands for the pages' words.
   var DIMENSIONS = /^[0-9]+x[0-9]+$/, SIZE = tokens("size")[0];
+  // A number typed, in digits or as a word ("1 to 75", "four cards"), is the
+  // designer's own value, which a page holds only in an example or in passing.
+  var NUMBER_WORDS = tokens("two three four five six seven eight nine ten eleven twelve");
+  function isNumber(term) { return /^[0-9]+$/.test(term) || NUMBER_WORDS.indexOf(term) >= 0; }
   // A query's word and the pages' words for it, each with what a hit on it is worth.
   function forms(term) {
     var out = [[term, 1]];
@@ -852,9 +858,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
       f.terms.forEach(function (hits, i) {
         if (!hits.length) return;
         f.found++;
-        // A guide page, long and touching on everything, holds a word only
-        // where it stands above a passing mention.
-        if (f.page.family !== "guide" || Math.max.apply(null, hits) > PASSING) f.matched++;
+        // A number typed adds to the score alone. A guide page or a page of
+        // the gallery, long and touching on everything (or a deck's whole
+        // script), holds a word only where it stands above a passing mention.
+        var wide = f.page.family === "guide" || f.page.family === "gallery";
+        if (!isNumber(terms[i]) && (!wide || Math.max.apply(null, hits) > PASSING)) f.matched++;
         f.score += summed(hits) * rarity(termPages[i]);
       });
       f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });

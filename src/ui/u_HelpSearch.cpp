@@ -309,10 +309,20 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
     for (const QString& other : alike.value(term))
       if (!small.contains(other)) forms.last().append({other, kSearchAlike});
   }
+  // A number typed, in digits or as a word ("1 to 75", "four cards"), is
+  // the designer's own value, which a page holds only in an example or in
+  // passing: it adds to a page's score but does not make the page hold more
+  // of the query's words.
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  static const QStringList numberWords =
+      HelpSearchWords(QStringLiteral("two three four five six seven eight nine ten eleven twelve"));
+  QList<bool> counted;
+  for (const QString& term : terms) counted << !(digits.match(term).hasMatch() || numberWords.contains(term));
   struct TFound {
     const THelpSearchPage* Page;
     QList<QList<double>> Terms, Pairs;
     int Matched = 0;
+    bool Found = false;
     double Score = 0;
   };
   QList<TFound> found;
@@ -333,7 +343,10 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
   const QString whole = all.join(QString());
   for (TFound& f : found) {
     for (qsizetype i = 0; i < terms.size(); ++i) {
-      if (!f.Terms[i].isEmpty()) ++f.Matched;
+      if (!f.Terms[i].isEmpty()) {
+        f.Found = true;
+        if (counted[i]) ++f.Matched;
+      }
       f.Score += SearchSummed(f.Terms[i]) * rarity(termPages[i]);
       if (i > 0) f.Score += SearchSummed(f.Pairs[i - 1]) * rarity(pairPages[i]);
     }
@@ -348,7 +361,7 @@ QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& qu
     // The name as typed beats a name of the same stem ("icon": ICON, then ICONS).
     if (typed == f.Page->Name.toLower() || typed == f.Page->Title.toLower()) f.Score += kSearchNameBonus;
   }
-  found.removeIf([](const TFound& f) { return f.Matched == 0; });
+  found.removeIf([](const TFound& f) { return !f.Found; });
   std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
     if (a.Matched != b.Matched) return a.Matched > b.Matched;
     if (a.Score != b.Score) return a.Score > b.Score;

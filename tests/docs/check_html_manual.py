@@ -14,8 +14,10 @@ are not needed and not drawn), then:
   is checked with too), each with the page that must come first or among the
   first three or five (help pages, guide pages and the gallery), and a word
   no page holds, which finds nothing; and runs it on made-up pages, where a
-  guide page that mentions a query's words only in passing comes below the
-  help pages that hold fewer of them where they weigh;
+  guide page or a gallery deck that mentions a query's words only in passing
+  comes below the help pages that hold fewer of them where they weigh, and a
+  page that mentions a typed number in passing comes below one that holds
+  the query's other words where they weigh;
 - checks that every page the designers' words table names is written;
 - checks the index (the language basics first, a summary per keyword), the
   navigation of every page, the link from every parameter table to the
@@ -144,9 +146,9 @@ def check_search(chromium, manual, work):
     return faults
 
 
-# Made-up pages for the manual's search: a guide page that mentions a
-# query's words in passing, and a help page with fewer of them where they
-# weigh.
+# Made-up pages for the manual's search: a guide page and a gallery deck
+# that mention a query's words in passing, help pages with fewer of them
+# where they weigh, and a help page that mentions numbers in passing.
 RULE_PAGES = [
     {"name": "walk", "title": "Walk", "family": "guide", "summary": "", "url": "walk.html",
      "fields": [[16, "walk Walk"], [6, "Knots"], [1, "A long text on the fringe, the tassel and the ribbon."]]},
@@ -154,10 +156,18 @@ RULE_PAGES = [
      "fields": [[16, "RIBBON RIBBON"], [5, "Draws a ribbon with a tassel."]]},
     {"name": "KNOT", "title": "KNOT", "family": "shapes", "summary": "", "url": "KNOT.html",
      "fields": [[16, "KNOT KNOT"], [5, "Ties a fringe."]]},
+    {"name": "gallery-Bows", "title": "Gallery: Bows", "family": "gallery", "summary": "", "url": "gallery-Bows.html",
+     "fields": [[16, "Gallery: Bows"], [5, "A deck of bows."], [1, "RIBBON=1,tassel"]]},
+    {"name": "BRAID", "title": "BRAID", "family": "shapes", "summary": "", "url": "BRAID.html",
+     "fields": [[16, "BRAID BRAID"], [5, "Draws a braid."], [1, "Four ribbons of 12 threads make a braid."]]},
 ]
-# (query, the pages it finds in order): a guide page holds a word only where
-# it stands above a passing mention, but still finds it.
-RULE_CASES = [("ribbon tassel fringe", ["RIBBON", "KNOT", "walk"]), ("fringe", ["KNOT", "walk"])]
+# (query, the pages it finds in order): a guide page or a page of the
+# gallery holds a word only where it stands above a passing mention, but
+# still finds it; a number typed, in digits or as a word, adds to the score
+# but does not make a page hold more of the query's words.
+RULE_CASES = [("ribbon tassel fringe", ["RIBBON", "KNOT", "BRAID", "walk", "gallery-Bows"]), ("fringe", ["KNOT", "walk"]),
+              ("ribbon 12", ["RIBBON", "BRAID", "gallery-Bows", "walk"]),
+              ("four ribbons", ["RIBBON", "BRAID", "gallery-Bows", "walk"]), ("12", ["BRAID"])]
 RULE_PROBE = """<!DOCTYPE html><html><head><meta charset="utf-8"><script>
 var PLYVANE_PAGES = %s, PLYVANE_STOP_WORDS = [], PLYVANE_ALIKE = [];
 </script><script src="search.js"></script></head>

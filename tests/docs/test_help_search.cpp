@@ -266,3 +266,23 @@ TEST(HelpSearch, ASizeTypedAsWidthByHeightIsASize) {
                           {"x6", {}},
                       });
 }
+
+// A number typed, in digits or as a word ("1 to 75", "four cards"), is the
+// designer's own value, which a page holds only in an example or in passing:
+// a page that says the query's other words where they weigh comes above one
+// that also mentions the number in passing, and a number alone still finds
+// the pages that hold it.
+TEST(HelpSearch, ANumberTypedIsTheDesignersOwnValue) {
+  const QList<THelpSearchPage> pages = {
+      SearchPage("PADDED",
+                 "# PADDED\n\nFamily: labels\n\nDraws a box.\n\nA list of numbers such as 75 and 76 is padded; four "
+                 "cards of a page show it.\n"),
+      SearchPage("COUNTING", "# COUNTING\n\nFamily: labels\n\nMakes a list of numbers from a start to an end.\n"),
+      SearchPage("SHEET", "# SHEET\n\nFamily: output\n\nPuts the cards on each page.\n"),
+  };
+  const QStringList small = {QStringLiteral("of"), QStringLiteral("to"), QStringLiteral("on"), QStringLiteral("a")};
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("list of numbers 1 to 75"), small).first(), QStringLiteral("COUNTING"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("four cards on a page"), small).first(), QStringLiteral("SHEET"));
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("75"), small), QStringList{QStringLiteral("PADDED")});
+  EXPECT_EQ(RankHelpPages(pages, QStringLiteral("four"), small), QStringList{QStringLiteral("PADDED")});
+}
