@@ -1,0 +1,368 @@
+// What the parameter and flag tables of the help pages say, row by row,
+// checked against the program: each claim is a few small scripts built in
+// one run of the program whose cards are compared where the row says.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// A card of 6 by 3 cm at 100 DPI with one HTML text in tag t, defined by
+// the rest of an HTMLFONT line (`font`: "DejaVu Sans,14,B,#000000..."); the
+// text fills the card, followed by the HTMLTEXT parameters in `after`.
+QString Table1Html(const QString& font, const QString& text, const QString& after = QString()) {
+  return QStringLiteral("CARDSIZE=6,3\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,") + font +
+         QStringLiteral("\nHTMLTEXT=1,") + text + QStringLiteral(",0,0,100%,100%") + after + QLatin1Char('\n');
+}
+
+// The same card with the text written in tag t.
+QString Table1Tag(const QString& font, const QString& words = QStringLiteral("Abc def")) {
+  return Table1Html(font, QStringLiteral("<t>") + words + QStringLiteral("</t>"));
+}
+
+// The box around the dark pixels of a picture (empty when there are none).
+QRect Table1Ink(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// How many dark pixels a picture has.
+int Table1InkCount(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  return n;
+}
+
+// The first column with dark ink in rows from `top` to `bottom`.
+int Table1LeftInkIn(const QImage& image, int top, int bottom) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = top; y <= bottom && y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+// Every run built its card and logged no error.
+void Table1Built(const QList<TClaimRun>& r) {
+  for (const TClaimRun& run : r) {
+    ASSERT_FALSE(run.Card(1).isNull()) << run.Log();
+    EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+  }
+}
+
+// The first run's card differs from the second's; the check of a flag whose
+// card is drawn as without it compares them equal.
+void Table1Differ(const QList<TClaimRun>& r) {
+  Table1Built(r);
+  EXPECT_NE(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+}
+void Table1Alike(const QList<TClaimRun>& r) {
+  Table1Built(r);
+  for (int i = 1; i < int(r.size()); ++i) EXPECT_EQ(r[0].Card(1), r[i].Card(1)) << r[i].Log();
+}
+
+QList<TClaimGroup> Table1HtmlFont() {
+  const QString plain = QStringLiteral("DejaVu Sans,14,,#000000");
+  const QString lines = QStringLiteral("aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt uu vv ww xx");
+  const QString wordy = QStringLiteral("Abc def ghi jkl mno pqr stu vwx yz abc def ghi ");
+  return {
+      // ---- flags ----
+      {"HTMLFONT",
+       "flag B draws bold: more ink than without it",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,B,#000000")), Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_GT(Table1InkCount(r[0].Card(1)), Table1InkCount(r[1].Card(1)) * 5 / 4);
+       }},
+      {"HTMLFONT",
+       "flag I draws italic: the letters lean, on the same line",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,I,#000000")), Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Differ(r);
+         EXPECT_EQ(Table1Ink(r[0].Card(1)).bottom(), Table1Ink(r[1].Card(1)).bottom());
+       }},
+      {"HTMLFONT",
+       "flag U underlines: ink below the letters",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,U,#000000")), Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_GT(Table1Ink(r[0].Card(1)).bottom(), Table1Ink(r[1].Card(1)).bottom());
+       }},
+      {"HTMLFONT",
+       "flag S strikes out: a line through the middle of the letters, nothing above or below",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,S,#000000")), Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QImage with = r[0].Card(1), without = r[1].Card(1);
+         const QRect ink = Table1Ink(without);
+         EXPECT_EQ(Table1Ink(with).top(), ink.top());
+         EXPECT_EQ(Table1Ink(with).bottom(), ink.bottom());
+         // A row in the lower half of the letters is dark nearly across the words.
+         int longest = 0;
+         for (int y = ink.center().y(); y <= ink.bottom(); ++y) {
+           int dark = 0;
+           for (int x = ink.left(); x <= ink.right(); ++x) dark += qGray(with.pixel(x, y)) < 128 ? 1 : 0;
+           longest = std::max(longest, dark);
+         }
+         EXPECT_GT(longest, ink.width() * 9 / 10);
+       }},
+      {"HTMLFONT",
+       "flag A asks for small capitals; the program's own renderer draws the text as without it",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,A,#000000")), Table1Tag(plain)},
+       Table1Alike},
+      {"HTMLFONT",
+       "flag C: a word longer than the box is not broken by the program's own renderer",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,C,#000000"), QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww")),
+        Table1Tag(plain, QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"))},
+       Table1Alike},
+      {"HTMLFONT",
+       "flag Z: the program's own renderer still wraps the text",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,Z,#000000"), lines), Table1Tag(plain, lines)},
+       [](const QList<TClaimRun>& r) {
+         Table1Alike(r);
+         EXPECT_GT(Table1Ink(r[0].Card(1)).height(), 40) << "several lines";
+       }},
+      {"HTMLFONT",
+       "flag J justifies the last line of a justified paragraph; G and E leave it as it is with the own renderer",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,JUSTIFY"), lines),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,G,#000000,JUSTIFY"), lines),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,E,#000000,JUSTIFY"), lines),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,J,#000000,JUSTIFY"), lines)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1));
+         // The last line reaches the right end of the lines above it.
+         const QRect ink = Table1Ink(r[0].Card(1));
+         const auto lastRight = [&ink](const QImage& card) {
+           for (int x = card.width() - 1; x >= 0; --x)
+             for (int y = ink.bottom() - 8; y <= ink.bottom(); ++y)
+               if (qGray(card.pixel(x, y)) < 128) return x;
+           return -1;
+         };
+         EXPECT_LT(lastRight(r[0].Card(1)), ink.right() - 40);
+         EXPECT_NEAR(lastRight(r[3].Card(1)), ink.right(), 2);
+       }},
+      {"HTMLFONT",
+       "flag O draws the shadow over the outline; without it the outline covers the shadow",
+       {Table1Tag(QStringLiteral("DejaVu Sans,40,O,#FFFFFF,,0.05,0.05,0,#C0392B,#2E86C1,0.05"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,40,,#FFFFFF,,0.05,0.05,0,#C0392B,#2E86C1,0.05"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QImage over = r[0].Card(1), under = r[1].Card(1);
+         EXPECT_GT(ClaimColourCount(over, kClaimRed), 100);
+         EXPECT_GT(ClaimColourCount(under, kClaimBlue), ClaimColourCount(over, kClaimBlue));
+         EXPECT_LT(ClaimColourCount(under, kClaimRed), ClaimColourCount(over, kClaimRed));
+       }},
+      {"HTMLFONT",
+       "flag R draws the outline another way than without it",
+       {Table1Tag(QStringLiteral("DejaVu Sans,40,R,#FFFFFF,,0,0,0,,#2E86C1,0.05"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,40,,#FFFFFF,,0,0,0,,#2E86C1,0.05"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Differ(r);
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimBlue), 100);
+       }},
+      {"HTMLFONT",
+       "flag M: the shadow parameters are | lists, one shadow an item, all drawn",
+       {Table1Tag(QStringLiteral("DejaVu Sans,20,M,#000000,,0.1|0.3,0|0.2,0,#C0392B|#2E86C1"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 20);
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimBlue), 20);
+       }},
+      {"HTMLFONT",
+       "the size is whole pixels of the renderer: rounded to the nearest, with L rounded down, with D kept",
+       // At 100 DPI the renderer's pixel is about 2.17 points: 31.5 points
+       // are 14.5 pixels, 30.4 points 14.0 and 32.5 points 15.0.
+       {Table1Tag(QStringLiteral("DejaVu Sans,31.5,L,#000000")), Table1Tag(QStringLiteral("DejaVu Sans,30.4,,#000000")),
+        Table1Tag(QStringLiteral("DejaVu Sans,31.5,,#000000")), Table1Tag(QStringLiteral("DejaVu Sans,32.5,,#000000")),
+        Table1Tag(QStringLiteral("DejaVu Sans,31.5,D,#000000"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1));
+         EXPECT_NE(r[0].Card(1), r[2].Card(1));
+         EXPECT_NE(r[4].Card(1), r[0].Card(1));
+         EXPECT_NE(r[4].Card(1), r[2].Card(1));
+       }},
+      {"HTMLFONT",
+       "the size is in points: a capital is as tall as TEXT draws it at the same size",
+       {Table1Tag(QStringLiteral("DejaVu Sans,30,,#000000"), QStringLiteral("H")),
+        QStringLiteral("CARDSIZE=6,3\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=DejaVu Sans,30,T,#000000\nTEXT=1,H,0,0,100%,"
+                       "100%\n")},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const int html = Table1Ink(r[0].Card(1)).height(), text = Table1Ink(r[1].Card(1)).height();
+         EXPECT_NEAR(html, text, text / 10);
+       }},
+      {"HTMLFONT",
+       "flag K: the tag takes the size of the tag before it in the text, its own when there is none",
+       {Table1Html(QStringLiteral("DejaVu Sans,10,K,#000000\nHTMLFONT=big,DejaVu Sans,30,,#000000"),
+                   QStringLiteral("<big>A</big><t>Abc</t>")),
+        Table1Html(QStringLiteral("DejaVu Sans,30,,#000000\nHTMLFONT=big,DejaVu Sans,30,,#000000"),
+                   QStringLiteral("<big>A</big><t>Abc</t>")),
+        Table1Tag(QStringLiteral("DejaVu Sans,10,K,#000000"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,10,,#000000"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1));
+       }},
+      {"HTMLFONT",
+       "flag N: when HTMLTEXT fits its text, the tag keeps its size",
+       {Table1Html(QStringLiteral("DejaVu Sans,40,N,#000000"), QStringLiteral("<t>Abc def ghi jkl</t>"),
+                   QStringLiteral(",#FFFFFF,0,F")),
+        Table1Html(QStringLiteral("DejaVu Sans,40,,#000000"), QStringLiteral("<t>Abc def ghi jkl</t>"),
+                   QStringLiteral(",#FFFFFF,0,F")),
+        Table1Tag(QStringLiteral("DejaVu Sans,40,,#000000"), QStringLiteral("Abc def ghi jkl"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[2].Card(1)) << r[0].Log();
+         EXPECT_NE(r[1].Card(1), r[2].Card(1)) << "fitted without N" << r[1].Log();
+       }},
+      {"HTMLFONT",
+       "flag P: when HTMLTEXT fits its text, the tag shrinks otherwise than without it",
+       {Table1Html(QStringLiteral("DejaVu Sans,30,P,#C0392B\nHTMLFONT=main,DejaVu Sans,14,,#000000"),
+                   wordy + QStringLiteral("<t>Red red</t>"), QStringLiteral(",#FFFFFF,0,F,100,main")),
+        Table1Html(QStringLiteral("DejaVu Sans,30,,#C0392B\nHTMLFONT=main,DejaVu Sans,14,,#000000"),
+                   wordy + QStringLiteral("<t>Red red</t>"), QStringLiteral(",#FFFFFF,0,F,100,main"))},
+       Table1Differ},
+      {"HTMLFONT",
+       "flag T: the tag is written as a table cell, <td> with the tag's style",
+       {Table1Html(QStringLiteral("DejaVu Sans,14,T,#C0392B"), QStringLiteral("<table><tr><t>Abc</t></tr></table>")),
+        Table1Html(plain, QStringLiteral("<table><tr><td>Abc</td></tr></table>"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 20);
+         EXPECT_EQ(ClaimColourCount(r[1].Card(1), kClaimRed), 0);
+       }},
+      {"HTMLFONT",
+       "flag X: the program's own renderer draws none of the tag's text",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,X,#000000")), Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(Table1InkCount(r[0].Card(1)), 0);
+         EXPECT_GT(Table1InkCount(r[1].Card(1)), 50);
+       }},
+      {"HTMLFONT",
+       "flags 1 and 2 make the tag a list, a <br> starting the next item: bullets and numbers",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,1,#000000"), QStringLiteral("Abc<br>def")),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,2,#000000"), QStringLiteral("Abc<br>def")),
+        Table1Tag(plain, QStringLiteral("Abc<br>def"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // The items stand further right than the plain lines, their marks
+         // left of them, and the two lists differ in their marks.
+         const QRect plainInk = Table1Ink(r[2].Card(1));
+         for (int i = 0; i < 2; ++i) {
+           const QImage card = r[i].Card(1);
+           const QRect ink = Table1Ink(card);
+           EXPECT_EQ(ink.height(), plainInk.height()) << "two lines, list " << i + 1;
+           EXPECT_GT(ink.left(), plainInk.left() + 20) << "list " << i + 1;
+         }
+         EXPECT_NE(r[0].Card(1), r[1].Card(1));
+       }},
+      // ---- parameters ----
+      {"HTMLFONT",
+       "a shadow is offset right by shadow x and down by shadow y, in the text colour when no colour is given",
+       {Table1Tag(QStringLiteral("DejaVu Sans,30,,#2E86C1,,0.2,0,0,#C0392B"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,30,,#2E86C1,,0,0.2,0,#C0392B"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,30,,#2E86C1,,0.2,0,0"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,30,,#2E86C1"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // The box of a colour's pixels.
+         const auto box = [](const QImage& image, QRgb colour) {
+           QRect b;
+           for (int y = 0; y < image.height(); ++y)
+             for (int x = 0; x < image.width(); ++x)
+               if ((image.pixel(x, y) & 0xFFFFFF) == colour) b |= QRect(x, y, 1, 1);
+           return b;
+         };
+         const QRect text = box(r[3].Card(1), kClaimBlue);
+         const QRect right = box(r[0].Card(1), kClaimRed), down = box(r[1].Card(1), kClaimRed);
+         EXPECT_GT(right.right(), text.right() + 4);
+         EXPECT_NEAR(right.bottom(), text.bottom(), 1);
+         EXPECT_GT(down.bottom(), text.bottom() + 4);
+         EXPECT_NEAR(down.right(), text.right(), 1);
+         EXPECT_GT(box(r[2].Card(1), kClaimBlue).right(), text.right() + 4);
+         EXPECT_EQ(ClaimColourCount(r[2].Card(1), kClaimRed), 0);
+       }},
+      {"HTMLFONT",
+       "a shadow blur softens the shadow: colours between the shadow's and the card's",
+       {Table1Tag(QStringLiteral("DejaVu Sans,30,,#000000,,0.2,0,0.1,#C0392B"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,30,,#000000,,0.2,0,0,#C0392B"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_LT(ClaimColourCount(r[0].Card(1), kClaimRed), ClaimColourCount(r[1].Card(1), kClaimRed) / 2);
+       }},
+      {"HTMLFONT",
+       "an alignment places the tag's paragraph: RIGHT at the right, CENTER in the middle",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,RIGHT"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,CENTER"), QStringLiteral("Abc")),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,LEFT"), QStringLiteral("Abc"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const int width = r[0].Card(1).width();
+         EXPECT_GT(Table1Ink(r[0].Card(1)).left(), width / 2);
+         EXPECT_NEAR(Table1Ink(r[1].Card(1)).center().x(), width / 2, width / 10);
+         EXPECT_LT(Table1Ink(r[2].Card(1)).right(), width / 4);
+       }},
+      {"HTMLFONT",
+       "the indent moves the first line of a paragraph right; a negative one every line but the first; a tag "
+       "without an alignment is not indented",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,LEFT,0,0,0,,,0,1"), lines),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,LEFT,0,0,0,,,0,-1"), lines),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,,0,0,0,,,0,1"), lines), Table1Tag(plain, lines)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // Rows of the first line and of the second.
+         const QRect ink = Table1Ink(r[3].Card(1));
+         const int first = ink.top() + 8, second = ink.top() + 30;
+         for (int i = 0; i < 2; ++i) {
+           const QImage card = r[i].Card(1);
+           const int a = Table1LeftInkIn(card, first - 6, first + 6), b = Table1LeftInkIn(card, second - 6, second + 6);
+           if (i == 0)
+             EXPECT_GT(a, b + 20);
+           else
+             EXPECT_GT(b, a + 20);
+         }
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1));
+       }},
+      {"HTMLFONT",
+       "the char. spacing and the angle are drawn by the own renderer as without them",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,,0,0,0,,,0,0,,0.3,30")), Table1Tag(plain),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,LEFT,0,0,0,,,0,0,,0.3,30")),
+        Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,LEFT"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1));
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1));
+       }},
+      {"HTMLFONT",
+       "the CSS is added to the tag's style: an overline draws ink above the letters",
+       {Table1Tag(QStringLiteral("DejaVu Sans,14,,#000000,,0,0,0,,,0,0,,0,0,\"text-decoration: overline;\"")),
+        Table1Tag(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_LT(Table1Ink(r[0].Card(1)).top(), Table1Ink(r[1].Card(1)).top());
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(Table1Claims, WhatTheTablesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
+  CheckClaimGroups(Table1HtmlFont(), work + QStringLiteral("/groups"));
+}
