@@ -360,9 +360,119 @@ QList<TClaimGroup> Table1HtmlFont() {
   };
 }
 
+// A card of 2 by 2 cm at 50 DPI (39 pixels a side) in four upright bands:
+// red on the left half, then #FAFAFA, #E0E0E0 and red again at the right
+// edge; the SAVE lines follow.
+QString Table1SaveCard(const QString& saves) {
+  return kClaimSmallCard +
+         QStringLiteral(
+             "CARDS=2\nRECTANGLE=1-2,0,0,50%,100%,#C0392B,#C0392B,0\n"
+             "RECTANGLE=1-2,50%,0,25%,100%,#FAFAFA,#FAFAFA,0\n"
+             "RECTANGLE=1-2,75%,0,15%,100%,#E0E0E0,#E0E0E0,0\n"
+             "RECTANGLE=1-2,90%,0,10%,100%,#C0392B,#C0392B,0\n") +
+         saves;
+}
+
+// The opacity of a saved picture at a column (in pixels) of its middle row.
+int Table1AlphaAt(const TClaimRun& run, const QString& file, int x) {
+  const QImage image = run.Picture(file);
+  return image.isNull() ? -1 : qAlpha(image.pixel(x, image.height() / 2));
+}
+
+// A PNG mask of 39 pixels a side whose left half is transparent.
+QByteArray Table1HalfMask() {
+  QImage mask(39, 39, QImage::Format_ARGB32);
+  mask.fill(qRgba(0, 0, 0, 255));
+  for (int y = 0; y < 39; ++y)
+    for (int x = 0; x < 19; ++x) mask.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return ClaimPngBytes(mask);
+}
+
+QList<TClaimGroup> Table1Save() {
+  return {
+      {"SAVE",
+       "#AARRGGBB gives the colour the opacity AA; #AARRGGBBnnn also the colours up to distance nnn; a final G "
+       "makes the opacity grow with the distance; several groups each apply",
+       {Table1SaveCard(QStringLiteral("SAVE=1,a.png,0,0,100%,100%,#80C0392B\n"
+                                      "SAVE=1,d.png,0,0,100%,100%,#00FFFFFF010\n"
+                                      "SAVE=1,g.png,0,0,100%,100%,#00FFFFFF100G\n"
+                                      "SAVE=1,two.png,0,0,100%,100%,#40C0392B#00FAFAFA\n"))},
+       [](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("a.png"), 5), 0x80) << run.Log();
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("a.png"), 25), 255);
+         // #FAFAFA lies within 10 of white, #E0E0E0 beyond.
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("d.png"), 25), 0);
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("d.png"), 32), 255);
+         const int nearer = Table1AlphaAt(run, QStringLiteral("g.png"), 25),
+                   farther = Table1AlphaAt(run, QStringLiteral("g.png"), 32),
+                   farthest = Table1AlphaAt(run, QStringLiteral("g.png"), 5);
+         EXPECT_LT(nearer, farther);
+         EXPECT_LT(farther, farthest);
+         EXPECT_GT(nearer, 0);
+         EXPECT_LT(farthest, 255);
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("two.png"), 5), 0x40);
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("two.png"), 25), 0);
+         EXPECT_EQ(Table1AlphaAt(run, QStringLiteral("two.png"), 32), 255);
+       }},
+      {"SAVE",
+       "a mask file's transparency becomes the saved picture's",
+       {Table1SaveCard(QStringLiteral("SAVE=1,m.png,0,0,100%,100%,,,half.png\n"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("transparency"))) << r[0].Log();
+         EXPECT_EQ(Table1AlphaAt(r[0], QStringLiteral("m.png"), 5), 0) << r[0].Log();
+         EXPECT_EQ(Table1AlphaAt(r[0], QStringLiteral("m.png"), 30), 255);
+       },
+       {{QStringLiteral("half.png"), Table1HalfMask()}}},
+      {"SAVE",
+       "the part may be an expression in braces; a | sequence in it is not picked per card; the flags may be a | "
+       "list, one item a card",
+       {Table1SaveCard(QStringLiteral("SAVE=1,e.png,0,0,{1/2+1/2},100%\nSAVE=1-2,p{§}.png,0|50%,0,50%,100%\n"
+                                      "SAVE=1-2,r{§}.png,0,0,100%,50%,,,,,,,R|\n"))},
+       [](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_EQ(run.Picture(QStringLiteral("e.png")).size(), QSize(20, 39)) << run.Log();
+         EXPECT_EQ(ClaimPixel(run.Picture(QStringLiteral("p2.png")), 0.5, 0.5), kClaimRed);
+         EXPECT_EQ(run.Picture(QStringLiteral("p2.png")), run.Picture(QStringLiteral("p1.png")));
+         EXPECT_EQ(run.Picture(QStringLiteral("r1.png")).size(), QSize(20, 39));
+         EXPECT_EQ(run.Picture(QStringLiteral("r2.png")).size(), QSize(39, 20));
+       }},
+      {"SAVE",
+       "a third parameter names the card file style of the files in place of the deck's own; several lines write "
+       "one card in several styles",
+       {Table1SaveCard(QStringLiteral("CARDFILESTYLE=0.5\nCARDFILESTYLE=0,0,0,0,#000000,50,square\n"
+                                      "CARDFILESTYLE=0.5,0.2,0.2,0,#000000,50,shadowed\n"
+                                      "SAVE=1,own.png\nSAVE=1,sq.png,square\nSAVE=1,sh.png,shadowed\n"))},
+       [](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+         const QImage own = run.Picture(QStringLiteral("own.png")), square = run.Picture(QStringLiteral("sq.png")),
+                      shadowed = run.Picture(QStringLiteral("sh.png"));
+         ASSERT_FALSE(own.isNull()) << run.Log();
+         EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0) << "the deck's own style rounds the corners";
+         EXPECT_EQ(qAlpha(square.pixel(0, 0)), 255);
+         EXPECT_EQ(square.size(), QSize(39, 39));
+         EXPECT_GT(shadowed.width(), 39) << "room for the shadow";
+       }},
+      {"SAVE",
+       "the level: a pixel nearer the corner colour than the level is not content",
+       {Table1SaveCard(QStringLiteral("SAVE=1,k0.png,50%,0,50%,100%,,,,,,,K,0\n"
+                                      "SAVE=1,k50.png,50%,0,50%,100%,,,,,,,K,50\n"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage all = r[0].Picture(QStringLiteral("k0.png")), red = r[0].Picture(QStringLiteral("k50.png"));
+         ASSERT_FALSE(all.isNull()) << r[0].Log();
+         // From the #E0E0E0 band to the right edge, and the red band alone.
+         EXPECT_EQ(ClaimPixel(all, 0.1, 0.5), 0xE0E0E0u);
+         EXPECT_EQ(ClaimPixel(red, 0.1, 0.5), kClaimRed);
+         EXPECT_LT(red.width(), all.width());
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont(), work + QStringLiteral("/groups"));
+  CheckClaimGroups(Table1HtmlFont() + Table1Save(), work + QStringLiteral("/groups"));
 }
