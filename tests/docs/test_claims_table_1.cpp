@@ -470,9 +470,112 @@ QList<TClaimGroup> Table1Save() {
   };
 }
 
+// A deck of `cards` red cards of `size` cm a side at 20 DPI, without a
+// border, on the paper of the PAGE line, its pages saved as page_<n>.png.
+QString Table1Page(int cards, const QString& size, const QString& page) {
+  return QStringLiteral(
+             "CARDSIZE=%1,%1\nCARDS=%2\nDPI=20\nBORDER=NONE\n"
+             "RECTANGLE=1-%2,0,0,100%,100%,#C0392B,#C0392B\nPAGE=%3\nSAVEPAGES=page.png\n")
+      .arg(size)
+      .arg(cards)
+      .arg(page);
+}
+
+// The colour of page n at a point given in cm from its top left corner.
+QRgb Table1PageAt(const TClaimRun& run, int n, double x, double y) {
+  const QImage page = run.Picture(QStringLiteral("page_%1.png").arg(n));
+  if (page.isNull()) return 0;
+  return page.pixel(int(x / 2.54 * 20), int(y / 2.54 * 20)) & 0xFFFFFF;
+}
+
+// The box of the red pixels of page 1.
+QRect Table1PageRed(const TClaimRun& run) {
+  const QImage page = run.Picture(QStringLiteral("page_1.png"));
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if ((page.pixel(x, y) & 0xFFFFFF) == kClaimRed) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+QList<TClaimGroup> Table1PageClaims() {
+  constexpr QRgb blue = 0x1F618D, green = 0x1E8449;
+  return {
+      {"PAGE",
+       "LANDSCAPE turns the paper a quarter: the width and the height change places, whichever is larger",
+       {Table1Page(1, QStringLiteral("2"), QStringLiteral("12,10,LANDSCAPE")),
+        Table1Page(1, QStringLiteral("2"), QStringLiteral("12,10,PORTRAIT"))},
+       [](const QList<TClaimRun>& r) {
+         // 12 and 10 cm at 20 dots per inch are 95 and 79 pixels.
+         EXPECT_EQ(r[0].Picture(QStringLiteral("page_1.png")).size(), QSize(79, 95)) << r[0].Log();
+         EXPECT_EQ(r[1].Picture(QStringLiteral("page_1.png")).size(), QSize(95, 79)) << r[1].Log();
+       }},
+      {"PAGE",
+       "each edge width is the width of the edge along its own side of the paper",
+       {Table1Page(1, QStringLiteral("2"), QStringLiteral("10,10,PORTRAIT,,,,#1F618D,0.5,1,1.5,2"))},
+       [blue](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_EQ(Table1PageAt(run, 1, 0.3, 5), blue) << run.Log();
+         EXPECT_EQ(Table1PageAt(run, 1, 0.7, 5), kClaimWhite);
+         EXPECT_EQ(Table1PageAt(run, 1, 9.2, 5), blue);
+         EXPECT_EQ(Table1PageAt(run, 1, 8.8, 5), kClaimWhite);
+         EXPECT_EQ(Table1PageAt(run, 1, 5, 1.3), blue);
+         EXPECT_EQ(Table1PageAt(run, 1, 5, 1.7), kClaimWhite);
+         EXPECT_EQ(Table1PageAt(run, 1, 5, 8.2), blue);
+         EXPECT_EQ(Table1PageAt(run, 1, 5, 7.7), kClaimWhite);
+       }},
+      {"PAGE",
+       "a | list of edge colours gives each page its own in turn; the edges lie under the cards",
+       {Table1Page(3, QStringLiteral("4"), QStringLiteral("6,6,PORTRAIT,,,,#1F618D|#1E8449,3"))},
+       [blue, green](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_EQ(Table1PageAt(run, 1, 0.3, 3), blue) << run.Log();
+         EXPECT_EQ(Table1PageAt(run, 2, 0.3, 3), green);
+         EXPECT_EQ(Table1PageAt(run, 3, 0.3, 3), blue);
+         // The card, from 1 cm on, covers the 3 cm edge.
+         EXPECT_EQ(Table1PageAt(run, 1, 2, 3), kClaimRed);
+       }},
+      {"PAGE",
+       "with flag C and BORDER=NONE crop marks in the margins mark the trim lines; the bleed is cut off",
+       {QStringLiteral("CARDSIZE=3.6,3.6\nCARDS=1\nDPI=40\nBORDER=NONE\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n"
+                       "RECTANGLE=1,0.3,0.3,3,3,#2E86C1,#2E86C1\nPAGE=10,10,PORTRAIT,C\nSAVEPAGES=page.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_EQ(ClaimColourCount(page, kClaimRed), 0);
+         // The trim lines of the card lie 1 and 4 cm from the top left
+         // corner (pixels 16 and 63 at 40 dots per inch): marks cross the
+         // left margin there, nothing between them.
+         const auto dark = [&page](int x, int y0, int y1) {
+           for (int y = y0; y <= y1; ++y)
+             if (qGray(page.pixel(x, y)) < 128) return true;
+           return false;
+         };
+         EXPECT_TRUE(dark(8, 14, 17));
+         EXPECT_TRUE(dark(8, 61, 64));
+         EXPECT_FALSE(dark(8, 25, 55));
+         EXPECT_EQ(ClaimPixel(page, 0.25, 0.25), kClaimBlue);
+       }},
+      {"PAGE",
+       "flag H centres the cards across the page only, V down the page only",
+       {Table1Page(1, QStringLiteral("3"), QStringLiteral("10,10,PORTRAIT,H")),
+        Table1Page(1, QStringLiteral("3"), QStringLiteral("10,10,PORTRAIT,V")),
+        Table1Page(1, QStringLiteral("3"), QStringLiteral("10,10,PORTRAIT"))},
+       [](const QList<TClaimRun>& r) {
+         const QRect across = Table1PageRed(r[0]), down = Table1PageRed(r[1]), plain = Table1PageRed(r[2]);
+         ASSERT_FALSE(plain.isEmpty()) << r[2].Log();
+         // Three 3 cm columns fill 9 cm of the 10: the block starts 0.5 cm in.
+         EXPECT_EQ(across.left(), 4) << r[0].Log();
+         EXPECT_EQ(across.top(), plain.top());
+         EXPECT_EQ(down.top(), 4) << r[1].Log();
+         EXPECT_EQ(down.left(), plain.left());
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont() + Table1Save(), work + QStringLiteral("/groups"));
+  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims(), work + QStringLiteral("/groups"));
 }
