@@ -6,9 +6,18 @@
 #include <QImage>
 #include <QRect>
 #include <functional>
+#include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "playtest/model/u_TTableModel.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -573,9 +582,111 @@ QList<TClaimGroup> Table1PageClaims() {
   };
 }
 
+// A script built in this process, whose DECK and TABLE lines lay the
+// virtual table; the table is reset at the end of the scope.
+class Table1Playtest {
+ public:
+  Table1Playtest() {
+    log_.SetLines(&shown_);
+    host_.SetLog(&log_);
+    SetUiHost(&host_);
+    engine_.SetBuildEvents(&events_);
+    ProgramTable().Options = TTableOptions{};
+  }
+  ~Table1Playtest() {
+    ProgramTable().SetDeck(nullptr);
+    ProgramTable().ClearDeckInfos();
+    ProgramTable().ClearTokenInfos();
+    ProgramTable().ClearDrawInfos();
+    ProgramTable().Options = TTableOptions{};
+    SetUiHost(nullptr);
+  }
+  Table1Playtest(const Table1Playtest&) = delete;
+  Table1Playtest& operator=(const Table1Playtest&) = delete;
+
+  // Builds the script and lays its table; the deck of that name on it.
+  TTableObject* Lay(const QString& script, const QString& name) {
+    const QString folder = FreshScratchFolder(QStringLiteral("table1_playtest"));
+    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+    deck_->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck_->SetWorkFolder(folder + u'/');
+    engine_.ValidateDeck(*deck_, script);
+    if (!deck_->Validated) return nullptr;
+    engine_.BuildDeck(*deck_);
+    TTableModel& table = ProgramTable();
+    table.SetViewSize(800, 600);
+    table.PrepareTable();
+    for (const auto& o : table.Objects())
+      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
+    return nullptr;
+  }
+  // Double clicks the deck; the cards that drew, in order.
+  QList<const TTableObject*> Draw(TTableObject* deck) {
+    TTableModel& table = ProgramTable();
+    const size_t before = table.Objects().size();
+    table.SelectObject(deck);
+    table.DoubleClick();
+    QList<const TTableObject*> drawn;
+    for (size_t i = before; i < table.Objects().size(); ++i) drawn << table.Objects()[i].get();
+    return drawn;
+  }
+  std::string Log() const { return shown_.Lines().join(u'\n').toStdString(); }
+
+ private:
+  TLog log_;
+  TLogLinesList shown_;
+  THeadlessUiHost host_;
+  TEngine engine_{&log_};
+  TUiHostBuildEvents events_{host_};
+  std::unique_ptr<TDeck> deck_;
+};
+
+// Six cards in a deck named pile in the middle of the table, and the TABLE line.
+QString Table1TableDeck(const QString& table) {
+  return QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nDECK=1-6,pile,#C0392B,90,U,,50%,50%\nTABLE=") + table +
+         QLatin1Char('\n');
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims(), work + QStringLiteral("/groups"));
+}
+
+// TABLE: the number a double click draws; where the drawn cards go by R, B,
+// L and U; O moves the place round the deck after each card.
+TEST(Table1Claims, TableDrawsWhereItsFlagsSay) {
+  struct TCase {
+    const char* table;
+    int drawn;
+    const char* sides;  // of each drawn card: r, b, l, u
+  };
+  for (const TCase& c : {TCase{"1,R", 1, "r"}, TCase{"1,L", 1, "l"}, TCase{"1,U", 1, "u"}, TCase{"1,B", 1, "b"},
+                         TCase{"2,R", 2, "rr"}, TCase{"3,RO", 3, "rbl"}, TCase{"1,UR", 1, "u"}}) {
+    SCOPED_TRACE(c.table);
+    Table1Playtest play;
+    TTableObject* pile = play.Lay(Table1TableDeck(QLatin1String(c.table)), QStringLiteral("pile"));
+    ASSERT_TRUE(pile) << play.Log();
+    const QRectF deck = pile->Location;
+    const QList<const TTableObject*> drawn = play.Draw(pile);
+    ASSERT_EQ(drawn.size(), c.drawn) << play.Log();
+    for (int i = 0; i < c.drawn; ++i) {
+      const QRectF card = drawn[i]->Location;
+      switch (c.sides[i]) {
+        case 'r':
+          EXPECT_GT(card.left(), deck.right()) << i;
+          break;
+        case 'l':
+          EXPECT_LT(card.right(), deck.left()) << i;
+          break;
+        case 'u':
+          EXPECT_LT(card.bottom(), deck.top()) << i;
+          break;
+        case 'b':
+          EXPECT_GT(card.top(), deck.bottom()) << i;
+          break;
+      }
+    }
+  }
 }
