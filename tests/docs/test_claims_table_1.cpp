@@ -647,11 +647,79 @@ QString Table1TableDeck(const QString& table) {
          QLatin1Char('\n');
 }
 
+// A card of 4 by 4 cm at 50 DPI (79 pixels a side) with a MANDALA of seed 7
+// filling it, after the parameters given.
+QString Table1Mandala(const QString& rest) {
+  return QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\nSEED=7\nMANDALA=1,0,0,100%,100%") + rest +
+         QLatin1Char('\n');
+}
+
+// How many pixels are not white.
+int Table1Painted(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != kClaimWhite ? 1 : 0;
+  return n;
+}
+
+QList<TClaimGroup> Table1MandalaClaims() {
+  return {
+      {"MANDALA",
+       "the box may be a | sequence: each card takes its item",
+       {QStringLiteral("CARDSIZE=4,4\nCARDS=2\nDPI=50\nBORDER=NONE\nSEED=7\nMANDALA=1-2,0|50%,0,50%,100%\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage one = r[0].Card(1), two = r[0].Card(2);
+         ASSERT_FALSE(two.isNull()) << r[0].Log();
+         EXPECT_GT(Table1Painted(one.copy(0, 0, 39, 79)), 50);
+         EXPECT_EQ(Table1Painted(one.copy(41, 0, 38, 79)), 0);
+         EXPECT_EQ(Table1Painted(two.copy(0, 0, 38, 79)), 0);
+         EXPECT_GT(Table1Painted(two.copy(40, 0, 39, 79)), 50);
+       }},
+      {"MANDALA",
+       "more ornaments, more curves and wider strokes cover more of the box",
+       {Table1Mandala(QStringLiteral(",1,16,8,0.02,0.02")), Table1Mandala(QStringLiteral(",8,16,8,0.02,0.02")),
+        Table1Mandala(QStringLiteral(",1,16,32,0.02,0.02")), Table1Mandala(QStringLiteral(",1,16,8,0.1,0.1"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const int few = Table1Painted(r[0].Card(1));
+         EXPECT_GT(few, 20);
+         EXPECT_GT(Table1Painted(r[1].Card(1)), few * 2) << "8 ornaments";
+         EXPECT_GT(Table1Painted(r[2].Card(1)), few * 2) << "32 curves";
+         EXPECT_GT(Table1Painted(r[3].Card(1)), few * 2) << "wider strokes";
+       }},
+      {"MANDALA",
+       "with 2 symmetry turns at most, each ornament repeats itself turned half way round the centre",
+       {Table1Mandala(QStringLiteral(",3,2,16"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QImage card = r[0].Card(1);
+         int painted = 0, unmatched = 0;
+         for (int y = 0; y < card.height(); ++y)
+           for (int x = 0; x < card.width(); ++x) {
+             const bool here = (card.pixel(x, y) & 0xFFFFFF) != kClaimWhite;
+             // Painted within a pixel of the point turned half way round.
+             bool there = false;
+             for (int dy = -1; dy <= 1; ++dy)
+               for (int dx = -1; dx <= 1; ++dx) {
+                 const int tx = card.width() - 1 - x + dx, ty = card.height() - 1 - y + dy;
+                 if (tx >= 0 && ty >= 0 && tx < card.width() && ty < card.height())
+                   there = there || (card.pixel(tx, ty) & 0xFFFFFF) != kClaimWhite;
+               }
+             painted += here ? 1 : 0;
+             unmatched += here && !there ? 1 : 0;
+           }
+         EXPECT_GT(painted, 100);
+         EXPECT_LT(unmatched, painted / 20);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims(), work + QStringLiteral("/groups"));
+  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims(),
+                   work + QStringLiteral("/groups"));
 }
 
 // TABLE: the number a double click draws; where the drawn cards go by R, B,
