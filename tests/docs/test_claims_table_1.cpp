@@ -714,11 +714,118 @@ QList<TClaimGroup> Table1MandalaClaims() {
   };
 }
 
+// A card of 6 by 3 cm at 100 DPI with a left-aligned tag t in a border box
+// of HTMLBORDER=t,<border>.
+QString Table1Border(const QString& border,
+                     const QString& words = QStringLiteral("aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr")) {
+  return Table1Html(QStringLiteral("DejaVu Sans,14,,#000000,LEFT\nHTMLBORDER=t,") + border,
+                    QStringLiteral("<t>") + words + QStringLiteral("</t>"));
+}
+
+// The box around the black pixels of the text.
+QRect Table1TextBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+// The box around the pixels of a colour.
+QRect Table1ColourBox(const QImage& image, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+QList<TClaimGroup> Table1BorderClaims() {
+  const QString plain = QStringLiteral("RECTANGLE,#C0392B,0.1");
+  return {
+      {"HTMLBORDER",
+       "the program's own renderer draws every style but NONE as a plain line, as RECTANGLE; NONE draws no border",
+       {Table1Border(plain), Table1Border(QStringLiteral("DOTTED,#C0392B,0.1")),
+        Table1Border(QStringLiteral("DASHED,#C0392B,0.1")), Table1Border(QStringLiteral("DOUBLE,#C0392B,0.1")),
+        Table1Border(QStringLiteral("GROOVE,#C0392B,0.1")), Table1Border(QStringLiteral("RIDGE,#C0392B,0.1")),
+        Table1Border(QStringLiteral("INSET,#C0392B,0.1")), Table1Border(QStringLiteral("OUTSET,#C0392B,0.1")),
+        Table1Border(QStringLiteral("NONE,#C0392B,0.1"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kClaimRed), 200);
+         for (int i = 1; i < 8; ++i) EXPECT_EQ(r[i].Card(1), r[0].Card(1)) << i << r[i].Log();
+         EXPECT_EQ(ClaimColourCount(r[8].Card(1), kClaimRed), 0);
+       }},
+      {"HTMLBORDER",
+       "a thicker border; the gaps lie between the border and the text at the top, the left, the right and the "
+       "bottom",
+       {Table1Border(plain), Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.3")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0.5")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0.5")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0.5")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0.5"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // How far the text lies inside the border on each side.
+         struct TRoom {
+           int top, left, right, bottom;
+         };
+         const auto room = [](const QImage& card) {
+           const QRect box = Table1ColourBox(card, kClaimRed), text = Table1TextBox(card);
+           return TRoom{text.top() - box.top(), text.left() - box.left(), box.right() - text.right(),
+                        box.bottom() - text.bottom()};
+         };
+         const TRoom plainRoom = room(r[0].Card(1));
+         EXPECT_GT(ClaimColourCount(r[1].Card(1), kClaimRed), ClaimColourCount(r[0].Card(1), kClaimRed) * 2);
+         // 0.5 cm is about 20 pixels at 100 dots per inch.
+         EXPECT_GT(room(r[2].Card(1)).top, plainRoom.top + 15);
+         EXPECT_GT(room(r[3].Card(1)).left, plainRoom.left + 15);
+         EXPECT_GT(room(r[4].Card(1)).right, plainRoom.right + 15);
+         EXPECT_GT(room(r[5].Card(1)).bottom, plainRoom.bottom + 15);
+       }},
+      {"HTMLBORDER",
+       "a corner rounding leaves the box's corners round",
+       {Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0.5")), Table1Border(plain)},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QRect box = Table1ColourBox(r[1].Card(1), kClaimRed);
+         EXPECT_EQ(r[1].Card(1).pixel(box.topLeft()) & 0xFFFFFF, kClaimRed);
+         EXPECT_EQ(r[0].Card(1).pixel(box.topLeft()) & 0xFFFFFF, kClaimWhite);
+         EXPECT_EQ(r[0].Card(1).pixel(box.center().x(), box.top()) & 0xFFFFFF, kClaimRed);
+       }},
+      {"HTMLBORDER",
+       "the background fills the box, at the opacity of alpha; a min. height is the least height inside the border",
+       {Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1"), QStringLiteral("aa")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,50"), QStringLiteral("aa")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,100,2"), QStringLiteral("aa"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QRect box = Table1ColourBox(r[0].Card(1), kClaimRed);
+         const QPoint inside(box.right() - 20, box.center().y());
+         const QRgb full = r[0].Card(1).pixel(inside) & 0xFFFFFF, half = r[1].Card(1).pixel(inside) & 0xFFFFFF;
+         EXPECT_EQ(full, kClaimBlue);
+         // Half of the blue over the white card.
+         EXPECT_NEAR(qRed(half), (0x2E + 0xFF) / 2, 3);
+         EXPECT_NEAR(qBlue(half), (0xC1 + 0xFF) / 2, 3);
+         // 2 cm are 79 pixels at 100 dots per inch, and the border of
+         // 0.1 cm adds 4 pixels above and below.
+         EXPECT_NEAR(Table1ColourBox(r[2].Card(1), kClaimRed).height(), 79 + 8, 2);
+       }},
+      {"HTMLBORDER",
+       "a max. height is drawn by the own renderer as without it",
+       {Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,100,0,0.5")),
+        Table1Border(QStringLiteral("RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,100"))},
+       Table1Alike},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims(),
+  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims(),
                    work + QStringLiteral("/groups"));
 }
 
