@@ -821,11 +821,85 @@ QList<TClaimGroup> Table1BorderClaims() {
   };
 }
 
+// A card of 4 by 2 cm at 50 DPI (79 x 39 pixels) with a red LINE across
+// its middle (row 20), from 10% to 90% of its width, with the parameters after the
+// colour given.
+QString Table1Line(const QString& rest, const QString& from = QStringLiteral("10%"),
+                   const QString& to = QStringLiteral("90%")) {
+  return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\nLINE=1,%1,50%,%2,50%,#C0392B,").arg(from, to) +
+         rest + QLatin1Char('\n');
+}
+
+// Row y of a picture: X where it is red, . elsewhere.
+QString Table1RedRow(const QImage& image, int y) {
+  QString row;
+  for (int x = 0; x < image.width(); ++x) row += (image.pixel(x, y) & 0xFFFFFF) == kClaimRed ? u'X' : u'.';
+  return row;
+}
+
+QList<TClaimGroup> Table1LineClaims() {
+  return {
+      {"LINE",
+       "O alone draws dots with spaces between them; the pattern repeats along the line",
+       {Table1Line(QStringLiteral("1px,O"), QStringLiteral("0"), QStringLiteral("100%")),
+        Table1Line(QStringLiteral("1px,DDSOS"), QStringLiteral("0"), QStringLiteral("100%"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_TRUE(Table1RedRow(r[0].Card(1), 20).startsWith(QStringLiteral("X..X..X..X..X..")));
+         EXPECT_TRUE(Table1RedRow(r[1].Card(1), 20).startsWith(QStringLiteral("XXXX..X..XXXX..X..XXXX..X..")));
+       }},
+      {"LINE",
+       "the distance left out is the thickness: a 4-pixel line's dashes and spaces repeat every 12 pixels, each "
+       "dash the thickness longer and each space the thickness shorter",
+       {Table1Line(QStringLiteral("4px,DS"), QStringLiteral("0"), QStringLiteral("100%")),
+        Table1Line(QStringLiteral("4px,DS,,,,,4px"), QStringLiteral("0"), QStringLiteral("100%"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Alike(r);
+         // The first dash is cut by the card's edge.
+         EXPECT_TRUE(Table1RedRow(r[0].Card(1), 20).startsWith(QStringLiteral("XXXXXXXX..XXXXXXXXXX..XXXXXXXXXX..")))
+             << Table1RedRow(r[0].Card(1), 20).toStdString();
+       }},
+      {"LINE",
+       "the end arrow sits at the end point, the start arrow at the start point; a smaller angle brings the barbs "
+       "nearer the line, a negative one closes the head with a third line",
+       {Table1Line(QStringLiteral("1px,,0.5")), Table1Line(QStringLiteral("1px,,0,0.5")),
+        Table1Line(QStringLiteral("1px,,0.5,0,20")), Table1Line(QStringLiteral("1px,,0.5,0,-45"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // The red pixels off the line's row, left and right of the middle.
+         const auto off = [](const QImage& card, bool right) {
+           QRect box;
+           for (int y = 0; y < card.height(); ++y)
+             for (int x = right ? 40 : 0; x < (right ? card.width() : 40); ++x)
+               if (y != 20 && (card.pixel(x, y) & 0xFFFFFF) == kClaimRed) box |= QRect(x, y, 1, 1);
+           return box;
+         };
+         EXPECT_FALSE(off(r[0].Card(1), true).isEmpty());
+         EXPECT_TRUE(off(r[0].Card(1), false).isEmpty());
+         EXPECT_TRUE(off(r[1].Card(1), true).isEmpty());
+         EXPECT_FALSE(off(r[1].Card(1), false).isEmpty());
+         EXPECT_LT(off(r[2].Card(1), true).height(), off(r[0].Card(1), true).height());
+         // The closed head: a column of the head red from one barb's end to the other.
+         const QImage closed = r[3].Card(1);
+         const QRect head = off(closed, true);
+         int longest = 0;
+         for (int x = head.left(); x <= head.right(); ++x) {
+           int n = 0;
+           for (int y = head.top(); y <= head.bottom(); ++y) n += (closed.pixel(x, y) & 0xFFFFFF) == kClaimRed ? 1 : 0;
+           longest = std::max(longest, n);
+         }
+         EXPECT_GE(longest, head.height() - 1);
+         EXPECT_LT(ClaimColourCount(r[0].Card(1), kClaimRed), ClaimColourCount(closed, kClaimRed));
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims(),
+  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims() +
+                       Table1LineClaims(),
                    work + QStringLiteral("/groups"));
 }
 
