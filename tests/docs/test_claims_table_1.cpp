@@ -894,12 +894,35 @@ QList<TClaimGroup> Table1LineClaims() {
   };
 }
 
+QList<TClaimGroup> Table1RectangleClaims() {
+  return {
+      {"RECTANGLE",
+       "the box and the angle may be | sequences and expressions in braces: each card takes its item; left out, the "
+       "fill is the outline colour",
+       {kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0|50%,0,{20/40},100%,#C0392B\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,40%,100%,20%,#C0392B,#C0392B,1px,0|90\n")},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // 0.5 cm is half the card's 39 pixels, and the fill is red.
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kClaimRed);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.25, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.75, 0.5), kClaimRed);
+         // A flat bar across the card, then turned upright.
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.1, 0.5), kClaimRed);
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.5, 0.1), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[1].Card(2), 0.1, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[1].Card(2), 0.5, 0.1), kClaimRed);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims() +
-                       Table1LineClaims(),
+                       Table1LineClaims() + Table1RectangleClaims(),
                    work + QStringLiteral("/groups"));
 }
 
