@@ -917,12 +917,61 @@ QList<TClaimGroup> Table1RectangleClaims() {
   };
 }
 
+// A card of 4 by 2 cm at 50 DPI with a chain of two points, (0.5, 1.5) with
+// its handle straight above at 0.2 in red, and (3.5, 1.5) likewise: the
+// second line's colour and the rest of it given.
+QString Table1Beziers(const QString& second) {
+  return QStringLiteral(
+             "CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\nBEZIERS=1\nBEZIERS=1,0.5,1.5,0.5,0.2,#C0392B,0.1\n"
+             "BEZIERS=1,3.5,1.5,3.5,0.2,") +
+         second + QLatin1Char('\n');
+}
+
+QList<TClaimGroup> Table1BeziersClaims() {
+  return {
+      {"BEZIERS",
+       "a curve takes the colour of the point it ends at, black when that is empty; the handles above the points "
+       "arch it up; a thicker curve",
+       {Table1Beziers(QStringLiteral("#2E86C1,0.1")), Table1Beziers(QStringLiteral(",0.1")),
+        Table1Beziers(QStringLiteral("#2E86C1,0.3"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QImage blue = r[0].Card(1);
+         EXPECT_EQ(ClaimColourCount(blue, kClaimRed), 0);
+         const QRect arch = Table1ColourBox(blue, kClaimBlue);
+         EXPECT_LT(arch.top(), 15) << "the top of the arch, above the points at 30 pixels";
+         EXPECT_EQ(Table1ColourBox(r[1].Card(1), 0x000000), arch);
+         EXPECT_GT(ClaimColourCount(r[2].Card(1), kClaimBlue), ClaimColourCount(blue, kClaimBlue) * 2);
+       }},
+      {"BEZIERS",
+       "the end arrow sits at the line's point, the start arrow at the point before it",
+       {Table1Beziers(QStringLiteral("#2E86C1,0.1,0.8")), Table1Beziers(QStringLiteral("#2E86C1,0.1,0,0.8")),
+        Table1Beziers(QStringLiteral("#2E86C1,0.1"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QImage plainCard = r[2].Card(1);
+         EXPECT_NE(r[0].Card(1), plainCard);
+         EXPECT_NE(r[1].Card(1), plainCard);
+         // The heads change the picture only near their own point.
+         const auto changed = [&plainCard](const QImage& card) {
+           QRect box;
+           for (int y = 0; y < card.height(); ++y)
+             for (int x = 0; x < card.width(); ++x)
+               if (card.pixel(x, y) != plainCard.pixel(x, y)) box |= QRect(x, y, 1, 1);
+           return box;
+         };
+         EXPECT_GT(changed(r[0].Card(1)).left(), plainCard.width() / 2);
+         EXPECT_LT(changed(r[1].Card(1)).right(), plainCard.width() / 2);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims() +
-                       Table1LineClaims() + Table1RectangleClaims(),
+                       Table1LineClaims() + Table1RectangleClaims() + Table1BeziersClaims(),
                    work + QStringLiteral("/groups"));
 }
 
