@@ -966,13 +966,37 @@ QList<TClaimGroup> Table1BeziersClaims() {
   };
 }
 
+QList<TClaimGroup> Table1FrameDiskClaims() {
+  return {
+      {"FRAMEDISK",
+       "A reads hexes in rows, as FRAMEHEX with A lays them: three steps hold 37 hexes, the six rays 19; without A "
+       "the steps of such a grid are miscounted; O is the straight distance; frames of two groups are refused",
+       {kClaimSmallCard +
+        QStringLiteral(
+            "CARDS=1\n[row]=FRAMEHEX(0,0,8,8,0.5,C_A)\n[g]=FRAMEBOX(0,0,5,5,1,1,C_)\n"
+            "[ha]=FRAMEDISK(row4_5,row5_2,HA)\n[h]=FRAMEDISK(row4_5,row5_2,H)\n"
+            "[ra]=FRAMEDISK(row4_5,row1_5,RA)\n[r]=FRAMEDISK(row4_5,row1_5,R)\n"
+            "[o]=FRAMEDISK(g3_3,g3_1,O)\n[x]=FRAMEDISK(g3_3,row5_2)\n"
+            "[hac]=FRAMECOUNT(ha)\n[hc]=FRAMECOUNT(h)\n[rac]=FRAMECOUNT(ra)\n[rc]=FRAMECOUNT(r)\n"
+            "[oc]=FRAMECOUNT(o)\n[xc]=FRAMECOUNT(x)\nLOG=1,,rows [hac] [rac] [oc] [xc]\nLOG=1,,columns [hc] [rc]\n")},
+       [](const QList<TClaimRun>& r) {
+         const TClaimRun& run = r[0];
+         EXPECT_TRUE(run.LoggedLine(QStringLiteral("rows 37 19 13 0"))) << run.Log();
+         EXPECT_FALSE(run.LoggedLine(QStringLiteral("columns 37 19"))) << run.Log();
+         EXPECT_TRUE(run.Logged(QStringLiteral("FRAMEDISK function must use frames from the same group"))) << run.Log();
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
-  CheckClaimGroups(Table1HtmlFont() + Table1Save() + Table1PageClaims() + Table1MandalaClaims() + Table1BorderClaims() +
-                       Table1LineClaims() + Table1RectangleClaims() + Table1BeziersClaims(),
-                   work + QStringLiteral("/groups"));
+  QList<TClaimGroup> claims;
+  for (const auto& page : {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims,
+                           Table1LineClaims, Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims})
+    claims += page();
+  CheckClaimGroups(claims, work + QStringLiteral("/groups"));
 }
 
 // TABLE: the number a double click draws; where the drawn cards go by R, B,
