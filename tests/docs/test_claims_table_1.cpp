@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "playtest/model/u_TTableModel.h"
+#include "ui/u_frmInput.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -1034,4 +1037,43 @@ TEST(Table1Claims, TableDrawsWhereItsFlagsSay) {
       }
     }
   }
+}
+
+// INPUTTEXT's flags F, G, C and R: one button each beside the answer, F
+// choosing any file, G a picture file, C a colour and R a gradient, each
+// writing its choice as the answer.
+TEST(Table1Claims, InputTextButtonsPickWhatTheirFlagsSay) {
+  QStringList filters;
+  TInputDialogServices services;
+  services.OpenFileName = [&filters](const QString& filter, const QString&) {
+    filters << filter;
+    return QStringLiteral("chosen-file-%1").arg(filters.size());
+  };
+  services.PickColor = [](const QString&) { return QStringLiteral("#C0392B"); };
+  services.PickGradient = [](const QString&) { return QStringLiteral("#FF0000#0000FF@90"); };
+  TInputRow row;
+  row.Name = QStringLiteral("ART");
+  row.Prompt = QStringLiteral("Art:");
+  row.Value = QStringLiteral("none");
+  row.LineIndex = QStringLiteral("1");
+  row.Buttons = QStringLiteral("FGCR");
+  TInputRequest request;
+  request.Rows = {row};
+  TfrmInput dialog(services);
+  dialog.SetRequest(request);
+  const QList<QPushButton*>& buttons = dialog.Row(0).Buttons;
+  ASSERT_EQ(buttons.size(), 4);
+  QLineEdit* edit = dialog.Row(0).Edit;
+  buttons[0]->click();
+  EXPECT_EQ(edit->text(), QStringLiteral("chosen-file-1"));
+  buttons[1]->click();
+  EXPECT_EQ(edit->text(), QStringLiteral("chosen-file-2"));
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], QStringLiteral("All files (*)"));
+  EXPECT_TRUE(filters[1].contains(QStringLiteral("*.png"))) << filters[1].toStdString();
+  EXPECT_FALSE(filters[1].contains(QStringLiteral("(*)"))) << "pictures only";
+  buttons[2]->click();
+  EXPECT_EQ(edit->text(), QStringLiteral("#C0392B"));
+  buttons[3]->click();
+  EXPECT_EQ(edit->text(), QStringLiteral("#FF0000#0000FF@90"));
 }
