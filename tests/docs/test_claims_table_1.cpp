@@ -991,13 +991,88 @@ QList<TClaimGroup> Table1FrameDiskClaims() {
   };
 }
 
+// The colour tables of a GIF file: the size of its global table (0 when it
+// has none) followed by the size of each frame's own table (0 when the frame
+// has none); empty when the bytes are no GIF.
+QList<int> Table1GifTables(const QByteArray& gif) {
+  if (!gif.startsWith("GIF8") || gif.size() < 13) return {};
+  const auto byte = [&gif](qsizetype i) { return i < gif.size() ? int(quint8(gif[i])) : 0; };
+  // Past the data sub-blocks that start at i.
+  const auto skipBlocks = [&](qsizetype i) {
+    while (i < gif.size() && byte(i) != 0) i += byte(i) + 1;
+    return i + 1;
+  };
+  const int screen = byte(10);
+  const int global = (screen & 0x80) ? 2 << (screen & 7) : 0;
+  QList<int> tables = {global};
+  qsizetype i = 13 + 3 * global;
+  while (i < gif.size()) {
+    if (byte(i) == 0x21) {
+      i = skipBlocks(i + 2);
+    } else if (byte(i) == 0x2C) {
+      const int flags = byte(i + 9);
+      const int local = (flags & 0x80) ? 2 << (flags & 7) : 0;
+      tables << local;
+      i = skipBlocks(i + 10 + 3 * local + 1);
+    } else {
+      break;
+    }
+  }
+  return tables;
+}
+
+// Two cards, red and blue, each with a white top-left quarter, and the
+// SAVEGIFA line.
+QString Table1Gif(const QString& line) {
+  return QStringLiteral(
+             "CARDSIZE=2,2\nDPI=30\nBORDER=NONE\nCARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B|#2E86C1\n"
+             "RECTANGLE=1-2,0,0,50%,50%,#FFFFFF\nSAVEGIFA=") +
+         line + QLatin1Char('\n');
+}
+
+QList<TClaimGroup> Table1GifClaims() {
+  return {
+      {"SAVEGIFA",
+       "O writes one palette for all frames, where each frame has its own without it; P makes each palette only as "
+       "large as its colours need",
+       {Table1Gif(QStringLiteral("a.gif,100")), Table1Gif(QStringLiteral("a.gif,100,O")),
+        Table1Gif(QStringLiteral("a.gif,100,P")), Table1Gif(QStringLiteral("a.gif,100,OP"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const auto tables = [](const TClaimRun& run) { return Table1GifTables(run.File(QStringLiteral("a.gif"))); };
+         EXPECT_EQ(tables(r[0]), QList<int>({0, 256, 256})) << r[0].Log();
+         EXPECT_EQ(tables(r[1]), QList<int>({256, 0, 0}));
+         // Two colours a frame, three in all (a table holds a power of two).
+         EXPECT_EQ(tables(r[2]), QList<int>({0, 2, 2}));
+         EXPECT_EQ(tables(r[3]), QList<int>({4, 0, 0}));
+       }},
+      {"SAVEGIFA",
+       "with T white is transparent when the colour is left out, the colour given otherwise",
+       {Table1Gif(QStringLiteral("a.gif,100,T")), Table1Gif(QStringLiteral("a.gif,100,T,#C0392B")),
+        Table1Gif(QStringLiteral("a.gif,100"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const auto alpha = [](const TClaimRun& run, double fx, double fy) {
+           const QImage first = QImage::fromData(run.File(QStringLiteral("a.gif")), "GIF");
+           return first.isNull() ? -1 : qAlpha(first.pixel(int(fx * first.width()), int(fy * first.height())));
+         };
+         EXPECT_EQ(alpha(r[0], 0.25, 0.25), 0) << r[0].Log();
+         EXPECT_EQ(alpha(r[0], 0.75, 0.75), 255);
+         EXPECT_EQ(alpha(r[1], 0.25, 0.25), 255);
+         EXPECT_EQ(alpha(r[1], 0.75, 0.75), 0);
+         EXPECT_EQ(alpha(r[2], 0.25, 0.25), 255);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   QList<TClaimGroup> claims;
-  for (const auto& page : {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims,
-                           Table1LineClaims, Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims})
+  for (const auto& page :
+       {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims, Table1LineClaims,
+        Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims, Table1GifClaims})
     claims += page();
   CheckClaimGroups(claims, work + QStringLiteral("/groups"));
 }
