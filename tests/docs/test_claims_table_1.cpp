@@ -1065,6 +1065,39 @@ QList<TClaimGroup> Table1GifClaims() {
   };
 }
 
+// A blue PNG picture of 20 pixels a side whose bottom left pixel, the
+// colour PAGEIMAGE leaves out, is white.
+QByteArray Table1BluePng() {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(QColor(QRgb(kClaimBlue)));
+  image.setPixel(0, 19, qRgb(255, 255, 255));
+  return ClaimPngBytes(image);
+}
+
+QList<TClaimGroup> Table1PageImageClaims() {
+  const QString deck = QStringLiteral(
+      "CARDSIZE=8,8\nCARDS=2\nDPI=20\nBORDER=NONE\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n"
+      "PAGE=10,12,PORTRAIT,HV\nSAVEPAGES=page.png\nSAVEPDF=deck.pdf\n");
+  return {
+      {"PAGEIMAGE",
+       "the picture is drawn on the PDF's pages as on the printed ones, E leaving it off the even pages; with P it "
+       "is centred on the paper, as much room left below as above",
+       {deck + QStringLiteral("PAGEIMAGE=blue.png,E\n"), deck + QStringLiteral("PAGEIMAGE=blue.png,P\n")},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("deck.pdf")), QStringList({"blue", "red"})) << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[1], QStringLiteral("deck.pdf")), QStringList({"blue", "blue"})) << r[1].Log();
+         // A square picture on paper of 10 x 12 cm: 1 cm free above and below.
+         const QImage page = r[1].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(page, 0.02, 0.04), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(page, 0.02, 0.96), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(page, 0.02, 0.5), kClaimBlue);
+       },
+       {{QStringLiteral("blue.png"), Table1BluePng()}}},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
@@ -1072,7 +1105,7 @@ TEST(Table1Claims, WhatTheTablesSay) {
   QList<TClaimGroup> claims;
   for (const auto& page :
        {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims, Table1LineClaims,
-        Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims, Table1GifClaims})
+        Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims, Table1GifClaims, Table1PageImageClaims})
     claims += page();
   CheckClaimGroups(claims, work + QStringLiteral("/groups"));
 }
