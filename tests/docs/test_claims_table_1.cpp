@@ -1098,14 +1098,42 @@ QList<TClaimGroup> Table1PageImageClaims() {
   };
 }
 
+QList<TClaimGroup> Table1PolyClaims() {
+  return {
+      {"POLY",
+       "a point's place may be a | sequence: each card takes its item",
+       {kClaimSmallCard +
+        QStringLiteral("CARDS=2\nPOLY=1-2,0|100%,0\nPOLY=1-2,50%,100%\nPOLY=1-2,0|100%,100%,#C0392B\n")},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // A triangle standing on the left edge on card 1, on the right edge on card 2.
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.1, 0.5), kClaimRed);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.9, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.1, 0.5), kClaimWhite);
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.9, 0.5), kClaimRed);
+       }},
+      {"POLY",
+       "the outline colour may be a gradient: at 0 degrees its first colour at the right side, its last at the left",
+       {kClaimSmallCard + QStringLiteral("CARDS=1\nPOLY=1,0,0\nPOLY=1,100%,0\nPOLY=1,100%,100%\n"
+                                         "POLY=1,0,100%,#FF0000#0000FF@0,EMPTY,0.3\n")},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QRgb left = ClaimPixel(r[0].Card(1), 0.03, 0.5), right = ClaimPixel(r[0].Card(1), 0.97, 0.5);
+         EXPECT_GT(qBlue(left), qRed(left) + 100) << std::hex << left;
+         EXPECT_GT(qRed(right), qBlue(right) + 100) << std::hex << right;
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kClaimWhite);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   QList<TClaimGroup> claims;
-  for (const auto& page :
-       {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims, Table1LineClaims,
-        Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims, Table1GifClaims, Table1PageImageClaims})
+  for (const auto& page : {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims,
+                           Table1LineClaims, Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims,
+                           Table1GifClaims, Table1PageImageClaims, Table1PolyClaims})
     claims += page();
   CheckClaimGroups(claims, work + QStringLiteral("/groups"));
 }
