@@ -1126,14 +1126,121 @@ QList<TClaimGroup> Table1PolyClaims() {
   };
 }
 
+QList<TClaimGroup> Table1CounterClaims() {
+  return {
+      {"COUNTER",
+       "a whole-number counter rounds its value to the nearest whole number, a half to the even one; a decimal "
+       "counter keeps it; step and limit may be expressions; the counters keep their values on the next cards",
+       {kClaimSmallCard + QStringLiteral("CARDS=2\nCOUNTER=1,A,2.7\nCOUNTER=1,B,5,{1+1},{4*3}\nCOUNTER=1,CC,2.7\n"
+                                         "COUNTER=1,D,2.5\nCOUNTER=1,E,3.5\nCOUNTER=1,F,-2.5\n"
+                                         "LOG=1-2,,c{§} {A} {B} {B} {B} {B} {CC} {D} {E} {F}\n")},
+       [](const QList<TClaimRun>& r) {
+         // Value 5, step 2 and limit 12 read 5, 7, 9 and 11; the next
+         // reading, 13, goes back to 5.
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("c1 3 5 7 9 11 2.7 2 4 -2"))) << r[0].Log();
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("c2 3 5 7 9 11 2.7 2 4 -2"))) << r[0].Log();
+       }},
+  };
+}
+
+// The red runs of row 20 of a card, as their lengths from the left.
+QList<int> Table1RedRuns(const QImage& card) {
+  QList<int> runs;
+  int run = 0;
+  for (int x = 0; x < card.width(); ++x) {
+    if ((card.pixel(x, 20) & 0xFFFFFF) == kClaimRed) {
+      ++run;
+    } else if (run > 0) {
+      runs << run;
+      run = 0;
+    }
+  }
+  if (run > 0) runs << run;
+  return runs;
+}
+
+QList<TClaimGroup> Table1EdgeClaims() {
+  // A red line 0.2 cm (4 pixels) thick across a card of 4 by 2 cm at 50 DPI.
+  const auto across = [](const QString& edge) {
+    return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\nEDGE=1,") + edge +
+           QStringLiteral("\nLINE=1,0,50%,100%,50%,#C0392B,0.2\n");
+  };
+  const auto tip = [](const QString& edge) {
+    return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\nEDGE=1,") + edge +
+           QStringLiteral("\nLINE=1,20%,50%,80%,50%,#C0392B,0.3\n");
+  };
+  const auto corner = [](const QString& edge) {
+    return QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=50\nBORDER=NONE\nEDGE=1,") + edge +
+           QStringLiteral("\nPOLY=1,10%,80%\nPOLY=1,50%,10%\nPOLY=1,90%,80%,#C0392B,EMPTY,0.3\n");
+  };
+  return {
+      {"EDGE",
+       "DOT draws dots, DASH dashes, DASHDOT a dash and a dot in turn, DASHDOTDOT a dash and two dots; a CUSTOM "
+       "pattern's D and S are twice the thickness, O a dot",
+       {across(QStringLiteral("DOT")), across(QStringLiteral("DASH")), across(QStringLiteral("DASHDOT")),
+        across(QStringLiteral("DASHDOTDOT")), across(QStringLiteral("CUSTOM,DDSOS,FLAT"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         // Long runs (dashes) as L, short ones (dots) as s, the last run,
+         // cut by the card's edge, left out.
+         const auto kinds = [](const TClaimRun& run) {
+           QList<int> runs = Table1RedRuns(run.Card(1));
+           if (!runs.isEmpty()) runs.removeLast();
+           QString k;
+           for (int n : runs) k += n >= 8 ? u'L' : u's';
+           return k.toStdString();
+         };
+         EXPECT_EQ(kinds(r[0]).find('L'), std::string::npos) << kinds(r[0]);
+         EXPECT_EQ(kinds(r[1]).find('s'), std::string::npos) << kinds(r[1]);
+         EXPECT_NE(kinds(r[2]).find("LsLsL"), std::string::npos) << kinds(r[2]);
+         EXPECT_NE(kinds(r[3]).find("LssLss"), std::string::npos) << kinds(r[3]);
+         EXPECT_TRUE(Table1RedRow(r[4].Card(1), 20).startsWith(QStringLiteral("XXXXXXXXXXXXXXXX........X........XXXX")))
+             << Table1RedRow(r[4].Card(1), 20).toStdString();
+       }},
+      {"EDGE",
+       "CUSTOM with an empty pattern is OS; with none at all the line is refused",
+       {across(QStringLiteral("CUSTOM,")), across(QStringLiteral("CUSTOM,OS")), across(QStringLiteral("CUSTOM"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Alike(r.mid(0, 2));
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("You must specify a custom edge pattern"))) << r[2].Log();
+       }},
+      {"EDGE",
+       "ROUND and SQUARE tips reach past the line's ends by half its thickness, SQUARE with square corners; FLAT "
+       "ends at them",
+       {tip(QStringLiteral("SOLID,,ROUND")), tip(QStringLiteral("SOLID,,SQUARE")), tip(QStringLiteral("SOLID,,FLAT"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QRect round = Table1ColourBox(r[0].Card(1), kClaimRed),
+                     square = Table1ColourBox(r[1].Card(1), kClaimRed), flat = Table1ColourBox(r[2].Card(1), kClaimRed);
+         EXPECT_EQ(round, square);
+         EXPECT_LT(square.left(), flat.left() - 1);
+         EXPECT_GT(square.right(), flat.right() + 1);
+         EXPECT_EQ(r[1].Card(1).pixel(square.topLeft()) & 0xFFFFFF, kClaimRed);
+         EXPECT_EQ(r[0].Card(1).pixel(round.topLeft()) & 0xFFFFFF, kClaimWhite);
+       }},
+      {"EDGE",
+       "a MITER corner comes to a point past a ROUND one, a BEVEL corner is cut short of it",
+       {corner(QStringLiteral("SOLID,,FLAT,ROUND")), corner(QStringLiteral("SOLID,,FLAT,BEVEL")),
+        corner(QStringLiteral("SOLID,,FLAT,MITER"))},
+       [](const QList<TClaimRun>& r) {
+         Table1Built(r);
+         const QRect round = Table1ColourBox(r[0].Card(1), kClaimRed), bevel = Table1ColourBox(r[1].Card(1), kClaimRed),
+                     miter = Table1ColourBox(r[2].Card(1), kClaimRed);
+         EXPECT_GT(miter.width(), round.width());
+         EXPECT_GT(round.width(), bevel.width());
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Table1Claims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1_claims"));
   QList<TClaimGroup> claims;
-  for (const auto& page : {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims,
-                           Table1LineClaims, Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims,
-                           Table1GifClaims, Table1PageImageClaims, Table1PolyClaims})
+  for (const auto& page :
+       {Table1HtmlFont, Table1Save, Table1PageClaims, Table1MandalaClaims, Table1BorderClaims, Table1LineClaims,
+        Table1RectangleClaims, Table1BeziersClaims, Table1FrameDiskClaims, Table1GifClaims, Table1PageImageClaims,
+        Table1PolyClaims, Table1CounterClaims, Table1EdgeClaims})
     claims += page();
   CheckClaimGroups(claims, work + QStringLiteral("/groups"));
 }
