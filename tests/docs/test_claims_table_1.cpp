@@ -1,6 +1,8 @@
 // What the parameter and flag tables of the help pages say, row by row,
 // checked against the program: each claim is a few small scripts built in
-// one run of the program whose cards are compared where the row says.
+// one run of the program whose cards and files are compared where the row
+// says; the virtual table's draws and the input window's buttons are checked
+// in this process.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -39,13 +41,26 @@ QString Table1Tag(const QString& font, const QString& words = QStringLiteral("Ab
   return Table1Html(font, QStringLiteral("<t>") + words + QStringLiteral("</t>"));
 }
 
-// The box around the dark pixels of a picture (empty when there are none).
-QRect Table1Ink(const QImage& image) {
+// The box around the pixels of a picture that `in` takes (empty when there
+// are none).
+QRect Table1BoxOf(const QImage& image, const std::function<bool(QRgb)>& in) {
   QRect box;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+      if (in(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+// The box around the dark pixels; around the pixels of a colour; around
+// the black pixels of a text.
+QRect Table1Ink(const QImage& image) {
+  return Table1BoxOf(image, [](QRgb p) { return qGray(p) < 128; });
+}
+QRect Table1ColourBox(const QImage& image, QRgb colour) {
+  return Table1BoxOf(image, [colour](QRgb p) { return (p & 0xFFFFFF) == colour; });
+}
+QRect Table1TextBox(const QImage& image) {
+  return Table1BoxOf(image, [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; });
 }
 
 // How many dark pixels a picture has.
@@ -293,14 +308,7 @@ QList<TClaimGroup> Table1HtmlFont() {
         Table1Tag(QStringLiteral("DejaVu Sans,30,,#2E86C1"), QStringLiteral("Abc"))},
        [](const QList<TClaimRun>& r) {
          Table1Built(r);
-         // The box of a colour's pixels.
-         const auto box = [](const QImage& image, QRgb colour) {
-           QRect b;
-           for (int y = 0; y < image.height(); ++y)
-             for (int x = 0; x < image.width(); ++x)
-               if ((image.pixel(x, y) & 0xFFFFFF) == colour) b |= QRect(x, y, 1, 1);
-           return b;
-         };
+         const auto box = Table1ColourBox;
          const QRect text = box(r[3].Card(1), kClaimBlue);
          const QRect right = box(r[0].Card(1), kClaimRed), down = box(r[1].Card(1), kClaimRed);
          EXPECT_GT(right.right(), text.right() + 4);
@@ -500,16 +508,6 @@ QRgb Table1PageAt(const TClaimRun& run, int n, double x, double y) {
   return page.pixel(int(x / 2.54 * 20), int(y / 2.54 * 20)) & 0xFFFFFF;
 }
 
-// The box of the red pixels of page 1.
-QRect Table1PageRed(const TClaimRun& run) {
-  const QImage page = run.Picture(QStringLiteral("page_1.png"));
-  QRect box;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x)
-      if ((page.pixel(x, y) & 0xFFFFFF) == kClaimRed) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 QList<TClaimGroup> Table1PageClaims() {
   constexpr QRgb blue = 0x1F618D, green = 0x1E8449;
   return {
@@ -574,7 +572,10 @@ QList<TClaimGroup> Table1PageClaims() {
         Table1Page(1, QStringLiteral("3"), QStringLiteral("10,10,PORTRAIT,V")),
         Table1Page(1, QStringLiteral("3"), QStringLiteral("10,10,PORTRAIT"))},
        [](const QList<TClaimRun>& r) {
-         const QRect across = Table1PageRed(r[0]), down = Table1PageRed(r[1]), plain = Table1PageRed(r[2]);
+         const auto red = [](const TClaimRun& run) {
+           return Table1ColourBox(run.Picture(QStringLiteral("page_1.png")), kClaimRed);
+         };
+         const QRect across = red(r[0]), down = red(r[1]), plain = red(r[2]);
          ASSERT_FALSE(plain.isEmpty()) << r[2].Log();
          // Three 3 cm columns fill 9 cm of the 10: the block starts 0.5 cm in.
          EXPECT_EQ(across.left(), 4) << r[0].Log();
@@ -723,26 +724,6 @@ QString Table1Border(const QString& border,
                      const QString& words = QStringLiteral("aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr")) {
   return Table1Html(QStringLiteral("DejaVu Sans,14,,#000000,LEFT\nHTMLBORDER=t,") + border,
                     QStringLiteral("<t>") + words + QStringLiteral("</t>"));
-}
-
-// The box around the black pixels of the text.
-QRect Table1TextBox(const QImage& image) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80) box |= QRect(x, y, 1, 1);
-    }
-  return box;
-}
-
-// The box around the pixels of a colour.
-QRect Table1ColourBox(const QImage& image, QRgb colour) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == colour) box |= QRect(x, y, 1, 1);
-  return box;
 }
 
 QList<TClaimGroup> Table1BorderClaims() {
@@ -1286,6 +1267,10 @@ TEST(Table1Claims, TableDrawsWhereItsFlagsSay) {
 // choosing any file, G a picture file, C a colour and R a gradient, each
 // writing its choice as the answer.
 TEST(Table1Claims, InputTextButtonsPickWhatTheirFlagsSay) {
+  // The dialog keeps its place in the settings: in a folder of its own, so
+  // that the runs of the program after this test find the settings as they
+  // were.
+  const TClaimConfigFolder config(FreshScratchFolder(QStringLiteral("table1_input_config")), {});
   QStringList filters;
   TInputDialogServices services;
   services.OpenFileName = [&filters](const QString& filter, const QString&) {
