@@ -10,6 +10,11 @@
 
 QString NormalizeSeparators(const QString& name) {
   QString s = name;
+  // A brace block that is no expression stays in a line written as the
+  // character codes of its braces; in a file name they are braces again,
+  // never two folders below the root ("{[d]}" with [d] = "out/").
+  s.replace(QStringLiteral("\\123\\"), QStringLiteral("{"));
+  s.replace(QStringLiteral("\\125\\"), QStringLiteral("}"));
   s.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return s;
 }

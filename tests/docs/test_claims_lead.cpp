@@ -2,6 +2,7 @@
 // sentence is a small script, all of them built in one run of the program.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <functional>
@@ -135,4 +136,16 @@ TEST(LeadClaims, TextInStyleZRunsAlongTheCurveFromItsStart) {
           EXPECT_NEAR(ink.bottom(), 78, 4) << "standing on the curve";
         }}},
       FreshScratchFolder(QStringLiteral("lead_curve_text")));
+}
+
+TEST(LeadClaims, AnOutputNamedWithABraceBlockStaysInTheScriptsFolder) {
+  // A block that is no expression keeps its braces: the card is written as
+  // "{out/}card.png" beside the script, never under the root folder.
+  const QString script = kClaimSmallCard + QStringLiteral("CARDS=1\n[d]=out/\nSAVE=1,{[d]}card.png\n");
+  CheckClaims({{"SAVE", "a file name holding a brace block that is no expression is written as it reads", script,
+                [](const TClaimRun& r) {
+                  EXPECT_FALSE(r.Picture(QStringLiteral("{out/}card.png")).isNull()) << r.Log();
+                  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/123/out/125/card.png")));
+                }}},
+              FreshScratchFolder(QStringLiteral("lead_brace_name")));
 }

@@ -201,6 +201,9 @@ TEST(ColorType, ConvertsExplicitlyToQRgb) {
 
 TEST(Paths, SeparatorsAndNameParts) {
   EXPECT_EQ(NormalizeSeparators(QStringLiteral("img\\a\\b.png")), QStringLiteral("img/a/b.png"));
+  // The codes a brace block that is no expression leaves are braces again,
+  // not folders below the root.
+  EXPECT_EQ(NormalizeSeparators(QStringLiteral("\\123\\out/\\125\\card.png")), QStringLiteral("{out/}card.png"));
   EXPECT_EQ(ExtractFileName(QStringLiteral("img\\a/b.png")), QStringLiteral("b.png"));
   EXPECT_EQ(ExtractFilePath(QStringLiteral("img\\a/b.png")), QStringLiteral("img\\a/"));
   EXPECT_EQ(ExtractFileExt(QStringLiteral("dir.x/name")), QString());
