@@ -59,6 +59,9 @@ QList<TClaim> Check6dClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("The FRAMEBOX frame width and height must be greater than zero")))
              << r.Log();
        }},
+      {"FRAMEBOX", "a zoom y written empty is 100, not zoom x",
+       "CARDS=1\n[z]=FRAMEBOX(0,0,2,2,1,1,N,50,)\n[z1]=COOFRAME(z1)\nLOG=1,,\"[z1]\"\n",
+       ClaimLogsLines({QStringLiteral("0.25,0,0.5,1")})},
       // ---- FRAMEPER ----
       {"FRAMEPER",
        "a thickness in % is of the card height for top and bottom edges and of the card width for left and right "
