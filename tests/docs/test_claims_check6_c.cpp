@@ -76,7 +76,8 @@ QList<TClaim> Check6cClaims() {
          Check6cAlike(1, 2)(r);
          EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
        }},
-      {"QRCODE", "an empty text, or one of more than 2953 characters, draws nothing, and no message says so",
+      {"QRCODE",
+       "an empty text, or one of more than 2953 characters, draws nothing; only the text too long is warned of",
        "CARDS=3\nQRCODE=1," + Check6cLong(2953) + ",0,0,100%,100%\nQRCODE=2," + Check6cLong(2954) +
            ",0,0,100%,100%\nQRCODE=3,,0,0,100%,100%\n",
        [](const TClaimRun& r) {
@@ -86,7 +87,11 @@ QList<TClaim> Check6cClaims() {
          EXPECT_EQ(ClaimColourCount(r.Card(3), 0x000000), 0) << r.Log();
          static const QRegularExpression said(QStringLiteral("error|warning"),
                                               QRegularExpression::CaseInsensitiveOption);
-         EXPECT_TRUE(r.log.filter(said).isEmpty()) << r.Log();
+         const QStringList warned = r.log.filter(said);
+         ASSERT_EQ(warned.size(), 1) << r.Log();
+         EXPECT_TRUE(
+             warned[0].contains(QStringLiteral(":6: warning: QRCODE text too long for a QR code, nothing drawn")))
+             << r.Log();
        }},
       {"QRCODE", "the colours left out are #000000 for the dark squares and #FFFFFF for the light ones",
        "CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\nQRCODE=1,hello,0.2,0.2,1.6,1.6\n"

@@ -1,8 +1,8 @@
 // QRCODE, and SYMBOL, which draws its figures through the shape directives.
 #include <algorithm>
 
-#include "deck/u_TDeck.h"
 #include "deck/u_DrawState.h"
+#include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
@@ -37,6 +37,8 @@ bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params
 
   const QImage code = QrCodeBitmap(text, 0, Line().ParseColor(foreColor), Line().ParseColor(backColor));
   const int n = code.isNull() ? 0 : code.width();
+  // More text than the largest QR code holds is said, not lost in silence.
+  if (n == 0 && !text.isEmpty()) LogLine(QStringLiteral("Warning - QRCODE text too long for a QR code, nothing drawn"));
   if (n > 0) {
     const int c = Style().Draw.Correction ? 1 : 0;
     const int w = R - L + c, h = B - T + c;
