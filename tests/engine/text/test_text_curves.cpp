@@ -65,7 +65,7 @@ TEST_F(TextOnCurve, BezierTextFollowsTheLastCurve) {
   const QPoint start(20, 300), end(200, 60);
   // A straight curve: both control points on the line.
   const QPoint c1 = start + (end - start) / 3, c2 = start + (end - start) * 2 / 3;
-  engine.Style().Draw.LastBezier = {start.x(), start.y(), c1.x(), c1.y(), c2.x(), c2.y(), end.x(), end.y()};
+  engine.Style().SetLastBezier(start.x(), start.y(), c1.x(), c1.y(), c2.x(), c2.y(), end.x(), end.y());
   Font(QStringLiteral("Arial,12,TZ,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"ALONG THE LINE\",0,0,1,1")));
   const QImage& img = Image();
