@@ -118,12 +118,14 @@ class Table1bWatchClaims : public ::testing::Test {
   }
   void TearDown() override { SetUiHost(nullptr); }
   // Whether the files are watched after the script is validated.
-  bool Watched(const QString& script) {
+  bool Watched(const QString& script, bool valid = true) {
     auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
     deck->SetFileName(folder + QStringLiteral("/deck.voz"));
     deck->SetWorkFolder(folder + u'/');
     engine.ValidateDeck(*deck, QStringLiteral("CARDSIZE=2,2\nDPI=30\n") + script);
-    EXPECT_TRUE(deck->Validated) << shown.Lines().join(u'\n').toStdString();
+    if (valid) {
+      EXPECT_TRUE(deck->Validated) << shown.Lines().join(u'\n').toStdString();
+    }
     return watch.watching;
   }
 
@@ -148,6 +150,14 @@ TEST_F(Table1bWatchClaims, LinkAutoWatchesTheLinkedFilesOnlyWhenOn) {
   EXPECT_FALSE(Watched(QStringLiteral("LINKAUTO=OFF\nLINK=cards.csv\n")));
 }
 
+// LINKAUTO: a value other than ON or OFF leaves the line out, and the watch
+// keeps what the line before it set.
+TEST_F(Table1bWatchClaims, LinkAutoWithAnotherValueKeepsTheWatchAsItWas) {
+  EXPECT_TRUE(Watched(QStringLiteral("LINKAUTO=ON\nLINKAUTO=MAYBE\nLINK=cards.csv\n"), false));
+  EXPECT_TRUE(shown.Lines().join(u'\n').contains(QStringLiteral("Invalid LINKAUTO switch value <MAYBE>")));
+  EXPECT_FALSE(Watched(QStringLiteral("LINKAUTO=OFF\nLINKAUTO=MAYBE\nLINK=cards.csv\n"), false));
+}
+
 TEST(Table1bClaims, WhatTheTablesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("table1b_claims"));
   QList<TClaimGroup> claims;
@@ -158,7 +168,8 @@ TEST(Table1bClaims, WhatTheTablesSay) {
 // LINKCACHE: online sheets, served here, linked twice by each script. ON
 // downloads a sheet once, keeps it beside the script and reads the kept copy
 // the second time; OFF, and no LINKCACHE line, download it for every LINK
-// line and keep nothing.
+// line and keep nothing; a value other than ON or OFF keeps the option as the
+// line before it set it.
 TEST(Table1bClaims, LinkCacheKeepsOnlineSheetsOnlyWhenOn) {
   if (!HasCurl()) GTEST_SKIP() << "curl is not installed";
   const QByteArray workbook = ClaimFileBytes(DataPath(QStringLiteral("linkdata/deck.xlsx")));
