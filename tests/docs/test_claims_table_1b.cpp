@@ -20,6 +20,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 using plyvane::test::TinyHttpServer;
 
