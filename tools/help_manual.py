@@ -736,8 +736,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighte
     if (w.length <= 3 || !/^[a-z]+$/.test(w)) return w;
     if (w.length > 4 && /ies$/.test(w)) w = w.slice(0, -3) + "y";
     else if (/s$/.test(w) && !/(ss|us|is)$/.test(w)) w = w.slice(0, -1);
-    if (/ing$/.test(w) && w.length - 3 >= 3) w = undouble(w.slice(0, -3));
-    else if (/ed$/.test(w) && !/eed$/.test(w) && w.length - 2 >= 3) w = undouble(w.slice(0, -2));
+    // An "-ing" or "-ed" is an ending only after a vowel ("string" is no
+    // "str" that "stretch" and "strike" start with).
+    if (/ing$/.test(w) && w.length - 3 >= 3 && /[aeiouy]/.test(w.slice(0, -3))) w = undouble(w.slice(0, -3));
+    else if (/ed$/.test(w) && !/eed$/.test(w) && w.length - 2 >= 3 && /[aeiouy]/.test(w.slice(0, -2)))
+      w = undouble(w.slice(0, -2));
     if (/e$/.test(w) && w.length > 3) w = w.slice(0, -1);
     return w;
   }

@@ -146,10 +146,16 @@ QString HelpSearchStem(const QString& word) {
   else if (w.endsWith(u's') && !w.endsWith(QLatin1String("ss")) && !w.endsWith(QLatin1String("us")) &&
            !w.endsWith(QLatin1String("is")))
     w.chop(1);
-  if (w.endsWith(QLatin1String("ing")) && w.size() - 3 >= 3) {
+  // An "-ing" or "-ed" is an ending only after a vowel ("string" is no
+  // "str" that "stretch" and "strike" start with).
+  const auto voiced = [](const QString& stem) {
+    return std::any_of(stem.begin(), stem.end(), [](QChar c) { return QStringLiteral("aeiouy").contains(c); });
+  };
+  if (w.endsWith(QLatin1String("ing")) && w.size() - 3 >= 3 && voiced(w.chopped(3))) {
     w.chop(3);
     undouble(w);
-  } else if (w.endsWith(QLatin1String("ed")) && !w.endsWith(QLatin1String("eed")) && w.size() - 2 >= 3) {
+  } else if (w.endsWith(QLatin1String("ed")) && !w.endsWith(QLatin1String("eed")) && w.size() - 2 >= 3 &&
+             voiced(w.chopped(2))) {
     w.chop(2);
     undouble(w);
   }

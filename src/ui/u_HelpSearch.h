@@ -45,7 +45,8 @@ struct THelpSearchPage {
 };
 
 // The stem of a lower-case word as both searches compare it: a plural and
-// then a past or "-ing" form taken off (not the "ed" of "-eed": "bleed"), a
+// then a past or "-ing" form taken off (not the "ed" of "-eed": "bleed", nor
+// an ending with no vowel before it: "string"), a
 // doubled consonant they leave made single and a final "e" dropped, so that
 // "stripes", "striped" and "stripe" all give "strip". A word of three
 // letters or fewer, or one with a character other than a to z, is its own

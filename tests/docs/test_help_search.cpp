@@ -122,6 +122,13 @@ TEST(HelpSearch, WordsAreComparedByTheirStems) {
       SearchPage("BLENDS", "# BLENDS\n\nFamily: images\n\nBlends two pictures.\n"),
   };
   EXPECT_EQ(RankHelpPages(edges, QStringLiteral("bleed"), {}), QStringList{QStringLiteral("BLEEDING")});
+  // An "-ing" with no vowel before it is no ending: "string" is not "str",
+  // which "stretches" starts with.
+  const QList<THelpSearchPage> cords = {
+      SearchPage("STRETCHING", "# STRETCHING\n\nFamily: text\n\nStretches a text.\n"),
+      SearchPage("CORD", "# CORD\n\nFamily: shapes\n\nDraws a string through a hole.\n"),
+  };
+  EXPECT_EQ(RankHelpPages(cords, QStringLiteral("string"), {}), QStringList{QStringLiteral("CORD")});
 }
 
 // How a page's texts are weighed: a word in a heading or in a table row's
