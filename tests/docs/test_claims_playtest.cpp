@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -32,45 +33,10 @@ const QString kPlayCards =
 
 // A script validated, and built when it validates, in this process with a
 // deck of its own; the virtual table holds its records afterwards.
-class PlaytestClaims : public ::testing::Test {
+class PlaytestClaims : public ::testing::Test, protected TClaimTable {
  protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
   // Whether the script validated (and was then built).
-  bool Run(const QString& script) {
-    shown.ClearLines();
-    const QString folder = FreshScratchFolder(QStringLiteral("claims_playtest"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (deck->Validated) engine.BuildDeck(*deck);
-    return deck->Validated;
-  }
-  bool Logged(const QString& part) const {
-    const QStringList lines = shown.Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(part); });
-  }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  // The deck of that name on the virtual table (null when there is none).
-  const TTableObject* Named(const QString& name) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
-  }
+  bool Run(const QString& script) { return Build(script, QStringLiteral("claims_playtest")); }
   // The pictures of the built cards, in order.
   QList<QImage> BuiltCards() const {
     QList<QImage> cards;
@@ -94,13 +60,6 @@ class PlaytestClaims : public ::testing::Test {
     settings.Seed = 11;
     return CardSimulationReport(in, RunCardSimulation(in, settings), samples);
   }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -588,61 +589,24 @@ QList<TClaimGroup> Table1PageClaims() {
 
 // A script built in this process, whose DECK and TABLE lines lay the
 // virtual table; the table is reset at the end of the scope.
-class Table1Playtest {
+class Table1Playtest : public TClaimTable {
  public:
-  Table1Playtest() {
-    log_.SetLines(&shown_);
-    host_.SetLog(&log_);
-    SetUiHost(&host_);
-    engine_.SetBuildEvents(&events_);
-    ProgramTable().Options = TTableOptions{};
-  }
-  ~Table1Playtest() {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
-  Table1Playtest(const Table1Playtest&) = delete;
-  Table1Playtest& operator=(const Table1Playtest&) = delete;
-
   // Builds the script and lays its table; the deck of that name on it.
   TTableObject* Lay(const QString& script, const QString& name) {
-    const QString folder = FreshScratchFolder(QStringLiteral("table1_playtest"));
-    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck_->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck_->SetWorkFolder(folder + u'/');
-    engine_.ValidateDeck(*deck_, script);
-    if (!deck_->Validated) return nullptr;
-    engine_.BuildDeck(*deck_);
-    TTableModel& table = ProgramTable();
-    table.SetViewSize(800, 600);
-    table.PrepareTable();
-    for (const auto& o : table.Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
+    if (!Build(script, QStringLiteral("table1_playtest"))) return nullptr;
+    LayTable(800, 600);
+    return Named(name);
   }
   // Double clicks the deck; the cards that drew, in order.
-  QList<const TTableObject*> Draw(TTableObject* deck) {
+  QList<const TTableObject*> Draw(TTableObject* pile) {
     TTableModel& table = ProgramTable();
     const size_t before = table.Objects().size();
-    table.SelectObject(deck);
+    table.SelectObject(pile);
     table.DoubleClick();
     QList<const TTableObject*> drawn;
     for (size_t i = before; i < table.Objects().size(); ++i) drawn << table.Objects()[i].get();
     return drawn;
   }
-  std::string Log() const { return shown_.Lines().join(u'\n').toStdString(); }
-
- private:
-  TLog log_;
-  TLogLinesList shown_;
-  THeadlessUiHost host_;
-  TEngine engine_{&log_};
-  TUiHostBuildEvents events_{host_};
-  std::unique_ptr<TDeck> deck_;
 };
 
 // Six cards in a deck named pile in the middle of the table, and the TABLE line.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -111,53 +112,17 @@ namespace {
 
 // DRAW's lines validated, and built, in this process with a deck of their
 // own, the virtual table then laid out on a view of 800 by 600 pixels.
-class Table1cDraw : public ::testing::Test {
+class Table1cDraw : public ::testing::Test, protected TClaimTable {
  protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
   // Whether six cards in a deck "pile" at the left and the lines validated;
   // the table is laid out afterwards.
   bool Run(const QString& lines) {
-    shown.ClearLines();
-    const QString folder = FreshScratchFolder(QStringLiteral("table1c_draw"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck,
-                        QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nDECK=1-6,pile,#C0392B,90,,,100,300\n") + lines);
-    if (!deck->Validated) return false;
-    engine.BuildDeck(*deck);
-    ProgramTable().SetViewSize(800, 600);
-    ProgramTable().PrepareTable();
+    if (!Build(QStringLiteral("CARDSIZE=2,3\nCARDS=6\nDPI=30\nDECK=1-6,pile,#C0392B,90,,,100,300\n") + lines,
+               QStringLiteral("table1c_draw")))
+      return false;
+    LayTable(800, 600);
     return true;
   }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  // The deck of that name on the table (null when there is none).
-  const TTableObject* Named(const QString& name) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
-  }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
 };
 
 }  // namespace

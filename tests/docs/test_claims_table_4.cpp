@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -606,51 +607,18 @@ namespace {
 
 // A script validated and built in this process, so that the virtual table
 // holds its decks; the table is emptied again at the end.
-class Table4Decks : public ::testing::Test {
+class Table4Decks : public ::testing::Test, protected TClaimTable {
  protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-  }
-  void TearDown() override {
-    ProgramTable().ClearObjects();
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearDrawInfos();
-    SetUiHost(nullptr);
-  }
   // Whether the script validated and was built; the table then set up, with
   // the program's random numbers started from `seed`, on
   // a view of 1017 by 817 pixels, where a canvas of 10 by 8 cm takes 100
   // pixels a centimetre.
   bool Run(const QString& script, quint32 seed = 1) {
-    const QString folder = FreshScratchFolder(QStringLiteral("table4_decks"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (!deck->Validated) return false;
-    engine.BuildDeck(*deck);
-    ProgramTable().SetViewSize(1017, 817);
+    if (!Build(script, QStringLiteral("table4_decks"))) return false;
     ProgramRandom().SetSeed(seed);
-    ProgramTable().PrepareTable();
+    LayTable(1017, 817);
     return true;
   }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  const TTableObject* Named(const QString& name) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Kind == TTableKind::Deck && o->Name == name) return o.get();
-    return nullptr;
-  }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -916,46 +917,9 @@ QList<TClaim> Table6Claims() {
 
 // A script validated and built in this process, so the virtual table holds
 // its tokens.
-class Table6Table : public ::testing::Test {
+class Table6Table : public ::testing::Test, protected TClaimTable {
  protected:
-  void SetUp() override {
-    log.SetLines(&shown);
-    host.SetLog(&log);
-    SetUiHost(&host);
-    engine.SetBuildEvents(&events);
-    ProgramTable().Options = TTableOptions{};
-  }
-  void TearDown() override {
-    ProgramTable().SetDeck(nullptr);
-    ProgramTable().ClearDeckInfos();
-    ProgramTable().ClearTokenInfos();
-    ProgramTable().ClearDrawInfos();
-    ProgramTable().Options = TTableOptions{};
-    SetUiHost(nullptr);
-  }
-  bool Run(const QString& script) {
-    const QString folder = FreshScratchFolder(QStringLiteral("table6_table"));
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder + u'/');
-    engine.ValidateDeck(*deck, script);
-    if (deck->Validated) engine.BuildDeck(*deck);
-    return deck->Validated;
-  }
-  std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
-  // The object of that text (a token) or name (a deck) on the table.
-  TTableObject* Object(const QString& text) const {
-    for (const auto& o : ProgramTable().Objects())
-      if (o->Text == text || o->Name == text) return o.get();
-    return nullptr;
-  }
-
-  TLog log;
-  TLogLinesList shown;
-  THeadlessUiHost host;
-  TEngine engine{&log};
-  TUiHostBuildEvents events{host};
-  std::unique_ptr<TDeck> deck;
+  bool Run(const QString& script) { return Build(script, QStringLiteral("table6_table")); }
 };
 
 }  // namespace
