@@ -207,6 +207,19 @@ int ClaimLeftInk(const QImage& image) {
   return -1;
 }
 
+QRect ClaimInkBounds(const QImage& image, QRgb paper) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != paper) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+QImage ClaimInkCut(const QImage& image, const QRect& part) {
+  const QImage cut = image.copy(part);
+  return cut.copy(ClaimInkBounds(cut));
+}
+
 QStringList ClaimPdfPages(const TClaimRun& run, const QString& file) {
   const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(run.folder + u'/' + file);
   if (!doc) return {QStringLiteral("(no PDF)")};

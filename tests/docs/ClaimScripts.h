@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -145,6 +146,12 @@ std::function<void(const TClaimRun&)> ClaimCardPixels(const QList<TClaimCardPixe
 // that holds dark ink (-1 on a blank picture).
 int ClaimColourCount(const QImage& image, QRgb colour);
 int ClaimLeftInk(const QImage& image);
+// The smallest rectangle holding every pixel of the picture that is not of
+// the paper's colour (an empty one on a blank picture), and the ink of a part
+// of a picture cut to those bounds, so that two texts compare alike wherever
+// they were drawn.
+QRect ClaimInkBounds(const QImage& image, QRgb paper = kClaimWhite);
+QImage ClaimInkCut(const QImage& image, const QRect& part);
 // The check of six runs that each draw a text in a family and a style:
 // "Sans" and "DejaVu Sans" in T, "Monospace" and "DejaVu Sans Mono" in T,
 // "DejaVu Sans" in "B:black" and in "BT". Each system family draws as the

@@ -31,20 +31,11 @@ QByteArray Check3aHalves(const char* width, const char* height) {
          "<rect x=\"16\" y=\"0\" width=\"16\" height=\"16\" fill=\"#0000FF\"/></svg>";
 }
 
-// The smallest rectangle that holds every pixel of card 1 that is not white.
-QRect Check3aInk(const QImage& card) {
-  QRect ink;
-  for (int y = 0; y < card.height(); ++y)
-    for (int x = 0; x < card.width(); ++x)
-      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) ink |= QRect(x, y, 1, 1);
-  return ink;
-}
-
 // Card 1's ink is w by h pixels, give or take a pixel of a cut edge.
 std::function<void(const TClaimRun&)> Check3aInkSize(int w, int h) {
   return [w, h](const TClaimRun& r) {
     ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
-    const QRect ink = Check3aInk(r.Card(1));
+    const QRect ink = ClaimInkBounds(r.Card(1));
     EXPECT_NEAR(ink.width(), w, 1) << r.Log();
     EXPECT_NEAR(ink.height(), h, 1) << r.Log();
   };

@@ -17,17 +17,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-// The ink (what is not white) of a part of a card, cut to its bounds: two
-// texts compare alike wherever they were drawn.
-QImage Check5eInk(const QImage& card, const QRect& part) {
-  const QImage image = card.copy(part);
-  QRect bounds;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != kClaimWhite) bounds |= QRect(x, y, 1, 1);
-  return image.copy(bounds);
-}
-
 // Whether card 1 shows any pixel of the colour.
 std::function<void(const TClaimRun&)> Check5eShows(QRgb colour, bool shown) {
   return [colour, shown](const TClaimRun& r) {
@@ -136,9 +125,9 @@ QList<TClaimGroup> Check5eGroups() {
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          for (const QRect& part : {QRect(0, 0, 70, 118), QRect(70, 0, 87, 118)}) {
-           const QImage label = Check5eInk(r[0].Card(1), part);
+           const QImage label = ClaimInkCut(r[0].Card(1), part);
            EXPECT_FALSE(label.isNull()) << r[0].Log();
-           EXPECT_EQ(label, Check5eInk(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
+           EXPECT_EQ(label, ClaimInkCut(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
          }
        }},
       {"RHOMBUS",

@@ -72,15 +72,6 @@ std::function<void(const TClaimRun&)> LeadDrawnAsCard(int same, int other) {
   };
 }
 
-// The leftmost and rightmost columns and the lowest row holding ink.
-QRect LeadInkBox(const QImage& card) {
-  QRect box;
-  for (int y = 0; y < card.height(); ++y)
-    for (int x = 0; x < card.width(); ++x)
-      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 }  // namespace
 
 TEST(LeadClaims, WhatTheLastReadingFound) {
@@ -130,7 +121,7 @@ TEST(LeadClaims, TextInStyleZRunsAlongTheCurveFromItsStart) {
         [](const TClaimRun& r) {
           ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
           EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
-          const QRect ink = LeadInkBox(r.Card(1));
+          const QRect ink = ClaimInkBounds(r.Card(1));
           EXPECT_NEAR(ink.left(), 20, 4) << "the first letter at the curve's start";
           EXPECT_NEAR(ink.right(), 138, 8) << "the letters spread to its end";
           EXPECT_NEAR(ink.bottom(), 78, 4) << "standing on the curve";

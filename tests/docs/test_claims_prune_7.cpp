@@ -79,16 +79,6 @@ void Prune7ExpectAligned(const TClaimRun& r) {
   EXPECT_EQ(r.Card(7), r.Card(4)) << "WORDWRAP draws as WWTOP";
 }
 
-// The smallest rectangle that holds every pixel of the card that is not
-// the red of its background.
-QRect Prune7Ink(const QImage& card) {
-  QRect ink;
-  for (int y = 0; y < card.height(); ++y)
-    for (int x = 0; x < card.width(); ++x)
-      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimRed) ink |= QRect(x, y, 1, 1);
-  return ink;
-}
-
 // Card n drawn as card m is, or not.
 void Prune7Same(const TClaimRun& r, int n, int m, bool same) {
   ASSERT_FALSE(r.Card(n).isNull() || r.Card(m).isNull()) << r.Log();
@@ -182,8 +172,9 @@ QList<TClaim> Prune7Claims() {
        wide + QStringLiteral("RECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\nFONT=DejaVu Sans,20,T,#000000\n"
                              "TEXT=1-3,Wide,0,0,100%,100%,CENTER,CENTER,0,100,,,,50|100|150\n"),
        [](const TClaimRun& r) {
-         const int narrow = Prune7Ink(r.Card(1)).width(), plain = Prune7Ink(r.Card(2)).width(),
-                   widened = Prune7Ink(r.Card(3)).width();
+         const int narrow = ClaimInkBounds(r.Card(1), kClaimRed).width(),
+                   plain = ClaimInkBounds(r.Card(2), kClaimRed).width(),
+                   widened = ClaimInkBounds(r.Card(3), kClaimRed).width();
          EXPECT_LT(narrow, plain) << r.Log();
          EXPECT_GT(widened, plain) << r.Log();
        }},
@@ -227,7 +218,7 @@ QList<TClaim> Prune7Claims() {
            EXPECT_EQ(past > 0, n == 2) << "card " << n << r.Log();
          }
          ClaimCardPixels({{3, 50, 50, kClaimRed}, {3, 3, 3, kClaimBlue}})(r);
-         const QRect upright = Prune7Ink(r.Card(5)), stacked = Prune7Ink(r.Card(4));
+         const QRect upright = ClaimInkBounds(r.Card(5), kClaimRed), stacked = ClaimInkBounds(r.Card(4), kClaimRed);
          EXPECT_GT(upright.width(), upright.height()) << r.Log();
          EXPECT_GT(stacked.height(), stacked.width()) << r.Log();
        }},

@@ -43,15 +43,6 @@ int Table3Ink(const QImage& card, double left, double top, double right, double 
   return ink;
 }
 
-// The rectangle that holds the pixels of a card other than white.
-QRect Table3InkBox(const QImage& card) {
-  QRect box;
-  for (int y = 0; y < card.height(); ++y)
-    for (int x = 0; x < card.width(); ++x)
-      if ((card.pixel(x, y) & 0xFFFFFF) != kClaimWhite) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 // The rectangle that holds the pixels where two cards differ (empty when
 // they are alike).
 QRect Table3Differ(const QImage& a, const QImage& b) {
@@ -199,7 +190,7 @@ QList<TClaim> Table3TextClaims() {
          Table3NoneRefused(r);
          // At 0 degrees the first colour lies at the right end.
          const auto ends = [](const QImage& card) {
-           const QRect ink = Table3InkBox(card);
+           const QRect ink = ClaimInkBounds(card);
            const int y = card.height() / 2;
            return std::pair{card.pixel(ink.left() + 2, y), card.pixel(ink.right() - 2, y)};
          };
@@ -245,7 +236,7 @@ QList<TClaim> Table3TextClaims() {
          EXPECT_EQ(Table3Ink(r.Card(1), 50, 0, 100, 100), 0);
          EXPECT_GT(Table3Ink(r.Card(2), 75, 0, 100, 100), 0);
          EXPECT_EQ(Table3Ink(r.Card(2), 0, 0, 50, 100), 0);
-         const QRect turned = Table3InkBox(r.Card(3)), upright = Table3InkBox(r.Card(4));
+         const QRect turned = ClaimInkBounds(r.Card(3)), upright = ClaimInkBounds(r.Card(4));
          EXPECT_GT(turned.height(), turned.width());
          EXPECT_GT(upright.width(), upright.height());
          EXPECT_NEAR(turned.center().x(), upright.center().x(), 2);
@@ -296,11 +287,11 @@ QList<TClaim> Table3TextClaims() {
            Table3TextFont(4, "Abg", "T", 20, ",,,,,,5") + Table3TextFont(5, "Abg", "T", 20, ",,,,,,10"),
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
-         const int plain = Table3InkBox(r.Card(1)).width();
-         EXPECT_LT(Table3InkBox(r.Card(2)).width(), plain);
-         EXPECT_GT(Table3InkBox(r.Card(3)).width(), plain);
+         const int plain = ClaimInkBounds(r.Card(1)).width();
+         EXPECT_LT(ClaimInkBounds(r.Card(2)).width(), plain);
+         EXPECT_GT(ClaimInkBounds(r.Card(3)).width(), plain);
          Table3Same(r, 4, 5, true);
-         EXPECT_LT(Table3InkBox(r.Card(5)).width(), Table3InkBox(r.Card(2)).width());
+         EXPECT_LT(ClaimInkBounds(r.Card(5)).width(), ClaimInkBounds(r.Card(2)).width());
        }},
       {"TEXTFONT", "the alpha is the opacity of the text and of its background",
        kClaimSmallCard + QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n"
@@ -346,13 +337,14 @@ QList<TClaim> Table3TextClaims() {
          Table3NoneRefused(r);
          Table3Same(r, 1, 2, true);
          Table3Same(r, 3, 4, true);
-         const QRect edge = Table3InkBox(r.Card(4)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(5));
+         const QRect edge = ClaimInkBounds(r.Card(4)), quarter = ClaimInkBounds(r.Card(2)),
+                     half = ClaimInkBounds(r.Card(5));
          EXPECT_EQ(edge.top(), 0);
          EXPECT_GT(quarter.top(), edge.top());
          // 25 more per cent of the box, 79 pixels, moves each side in by an eighth of it.
          EXPECT_NEAR(half.top() - quarter.top(), 10, 2);
-         EXPECT_EQ(Table3InkBox(r.Card(6)), quarter);
-         EXPECT_EQ(Table3InkBox(r.Card(7)), quarter);
+         EXPECT_EQ(ClaimInkBounds(r.Card(6)), quarter);
+         EXPECT_EQ(ClaimInkBounds(r.Card(7)), quarter);
        }},
       {"TEXTFONT", "F shrinks the font until the text fits its box",
        kTable3Wide +
@@ -365,7 +357,7 @@ QList<TClaim> Table3TextClaims() {
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
          // The box reaches from 10 to 69 pixels across and from 10 to 29 down.
-         const QRect cut = Table3InkBox(r.Card(1)), fitted = Table3InkBox(r.Card(2));
+         const QRect cut = ClaimInkBounds(r.Card(1)), fitted = ClaimInkBounds(r.Card(2));
          EXPECT_TRUE(QRect(10, 10, 60, 20).contains(fitted)) << r.Log();
          EXPECT_LT(fitted.height() * 3, cut.height());
        }},
@@ -403,14 +395,15 @@ QList<TClaim> Table3TextClaims() {
                .arg(kTable3Round),
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
-         const QRect edge = Table3InkBox(r.Card(1)), quarter = Table3InkBox(r.Card(2)), half = Table3InkBox(r.Card(3));
+         const QRect edge = ClaimInkBounds(r.Card(1)), quarter = ClaimInkBounds(r.Card(2)),
+                     half = ClaimInkBounds(r.Card(3));
          EXPECT_EQ(edge.top(), 0);
          EXPECT_GT(quarter.top(), edge.top());
          // 25 more per cent of the box, 79 pixels, moves each side in by an eighth of it.
          EXPECT_NEAR(half.top() - quarter.top(), 10, 2);
-         EXPECT_EQ(Table3InkBox(r.Card(4)), quarter);
-         EXPECT_EQ(Table3InkBox(r.Card(5)), quarter);
-         const QRect turned = Table3InkBox(r.Card(6)), upright = Table3InkBox(r.Card(7));
+         EXPECT_EQ(ClaimInkBounds(r.Card(4)), quarter);
+         EXPECT_EQ(ClaimInkBounds(r.Card(5)), quarter);
+         const QRect turned = ClaimInkBounds(r.Card(6)), upright = ClaimInkBounds(r.Card(7));
          EXPECT_GT(turned.height(), turned.width());
          EXPECT_GT(upright.width(), upright.height());
          EXPECT_NEAR(turned.center().x(), upright.center().x(), 2);
@@ -686,10 +679,10 @@ QList<TClaim> Table3DrawClaims() {
            rtf.arg(3).arg(30),
        [](const TClaimRun& r) {
          Table3NoneRefused(r);
-         const QRect box = Table3InkBox(r.Card(1));
+         const QRect box = ClaimInkBounds(r.Card(1));
          for (int n : {2, 3}) {
            Table3Same(r, 1, n, false);
-           EXPECT_TRUE(box.contains(Table3InkBox(r.Card(n)))) << "card " << n;
+           EXPECT_TRUE(box.contains(ClaimInkBounds(r.Card(n)))) << "card " << n;
          }
        }},
       {"MOSAIC", "a picture whose file gives no resolution is taken at 300 DPI",

@@ -139,17 +139,6 @@ void Table4CardPixelsNear(const TClaimRun& r, const QList<TClaimCardPixel>& pixe
   }
 }
 
-// The ink (what is not white) of a part of a card, cut to its bounds: two
-// texts compare alike wherever they were drawn.
-QImage Table4Ink(const QImage& card, const QRect& part) {
-  const QImage image = card.copy(part);
-  QRect bounds;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != kClaimWhite) bounds |= QRect(x, y, 1, 1);
-  return image.copy(bounds);
-}
-
 // HEXGRID's labels with the flags given, against TEXT lines writing `first`
 // and `second` in the lower halves of the first two hexagons (sides of 1 cm,
 // one row, the second column half a hexagon lower): alike, part by part.
@@ -163,9 +152,9 @@ TClaimGroup Table4HexLabels(const char* what, const QString& flags, const QStrin
           [](const QList<TClaimRun>& r) {
             ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
             for (const QRect& part : {QRect(0, 0, 70, 118), QRect(70, 0, 87, 118)}) {
-              const QImage label = Table4Ink(r[0].Card(1), part);
+              const QImage label = ClaimInkCut(r[0].Card(1), part);
               EXPECT_FALSE(label.isNull()) << r[0].Log();
-              EXPECT_EQ(label, Table4Ink(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
+              EXPECT_EQ(label, ClaimInkCut(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
             }
           }};
 }
@@ -191,9 +180,9 @@ QList<TClaimGroup> Table4Groups() {
        [](const QList<TClaimRun>& r) {
          ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
          const QRect part(0, 20, 60, 60);
-         const QImage label = Table4Ink(r[0].Card(1), part);
+         const QImage label = ClaimInkCut(r[0].Card(1), part);
          EXPECT_FALSE(label.isNull()) << r[0].Log();
-         EXPECT_EQ(label, Table4Ink(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
+         EXPECT_EQ(label, ClaimInkCut(r[1].Card(1), part)) << r[0].Log() << r[1].Log();
        }},
   };
 }
