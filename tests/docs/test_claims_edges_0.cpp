@@ -1,0 +1,249 @@
+// What the pages of HTMLTEXT and the pages after it say a parameter does at
+// its edges (empty, 0, negative, a word where a number goes, beyond a limit),
+// checked against the program: each claim is a small script, all built in
+// one run of the program, whose log and cards are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+#include "export/u_TgcSession.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_TColor.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kEdges0Black = 0x000000;
+constexpr QRgb kEdges0SkyBlue = 0x00BFFF;
+
+// The cards of a run, each present.
+QList<QImage> Edges0Cards(const TClaimRun& r, int count) {
+  QList<QImage> cards;
+  for (int n = 1; n <= count; ++n) {
+    cards.append(r.Card(n));
+    EXPECT_FALSE(cards.last().isNull()) << "card " << n << r.Log();
+  }
+  return cards;
+}
+
+// The line ran without a refusal: no "error" in the log.
+void Edges0NoError(const TClaimRun& r) {
+  for (const QString& line : r.log)
+    EXPECT_FALSE(line.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << r.Log();
+}
+
+// A text box over the whole small card with the rich-text renderer, drawn on
+// card n with the background, the text and the parameters after the flags.
+QString Edges0Html(int card, const QString& background, const QString& text = QStringLiteral("."),
+                   const QString& flags = QStringLiteral("I"), const QString& rest = QStringLiteral("100")) {
+  return QStringLiteral("HTMLTEXT=%1,%2,0,0,100%,100%,%3,0,%4,%5\n").arg(card).arg(text, background, flags, rest);
+}
+
+// Each script follows kClaimSmallCard.
+QList<TClaim> Edges0Claims() {
+  const QString fonts = QStringLiteral("HTMLFONT=tx,Arial,14,,#000000\n");
+  const QString green = QStringLiteral("RECTANGLE=,0,0,100%,100%,#1E8449,#1E8449,0\n");
+  return {
+      // ---- HTMLTEXT ----
+      {"HTMLTEXT",
+       "the background reads #RGB and a colour name of one word; with the program's own renderer rgb(), a name "
+       "with blanks and a word that is no colour draw black, where the rich-text renderer reads the first two",
+       "CARDS=7\n" + Edges0Html(1, QStringLiteral("#F00"), QStringLiteral("."), QStringLiteral("A")) +
+           Edges0Html(2, QStringLiteral("deepskyblue"), QStringLiteral("."), QStringLiteral("A")) +
+           Edges0Html(3, QStringLiteral("rgb(255 0 0)"), QStringLiteral("."), QStringLiteral("A")) +
+           Edges0Html(4, QStringLiteral("deep sky blue"), QStringLiteral("."), QStringLiteral("A")) +
+           Edges0Html(5, QStringLiteral("abc"), QStringLiteral("."), QStringLiteral("A")) +
+           Edges0Html(6, QStringLiteral("rgb(255 0 0)")) + Edges0Html(7, QStringLiteral("deep sky blue")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         ClaimCardPixels({{1, 90, 90, 0xFF0000},
+                          {2, 90, 90, kEdges0SkyBlue},
+                          {3, 90, 90, kEdges0Black},
+                          {4, 90, 90, kEdges0Black},
+                          {5, 90, 90, kEdges0Black},
+                          {6, 90, 90, 0xFF0000},
+                          {7, 90, 90, kEdges0SkyBlue}})(r);
+       }},
+      {"HTMLTEXT", "a background with an opacity, #RRGGBBAA, is refused",
+       "CARDS=1\n" + Edges0Html(1, QStringLiteral("#FF000080")),
+       ClaimLogsParts({QStringLiteral("Invalid color <#FF000080>")})},
+      {"HTMLTEXT", "a negative height turns the text upside down as flag V does",
+       "CARDS=3\nHTMLTEXT=1,Ab,0,0,100%,-100%,#FFFFFF,0,I,100\n" +
+           Edges0Html(2, QStringLiteral("#FFFFFF"), QStringLiteral("Ab"), QStringLiteral("IV")) +
+           Edges0Html(3, QStringLiteral("#FFFFFF"), QStringLiteral("Ab")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 3);
+         EXPECT_EQ(cards[0], cards[1]) << r.Log();
+         EXPECT_NE(cards[0], cards[2]) << r.Log();
+       }},
+      {"HTMLTEXT", "a width or a height of 0 draws nothing and is warned of",
+       "CARDS=2\nHTMLTEXT=1,x,0,0,0,100%,#C0392B,0,I,100\nHTMLTEXT=2,x,0,0,100%,0,#C0392B,0,I,100\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("element's width equal to zero"), QStringLiteral("element's height equal to zero")})(r);
+         for (int n = 1; n <= 2; ++n) EXPECT_EQ(ClaimColourCount(r.Card(n), kClaimRed), 0) << "card " << n << r.Log();
+       }},
+      {"HTMLTEXT", "an alpha of 0 or less draws nothing; above 100 draws as 100",
+       "CARDS=4\n" + green +
+           Edges0Html(1, QStringLiteral("#C0392B"), QStringLiteral("."), QStringLiteral("I"), QStringLiteral("0")) +
+           Edges0Html(2, QStringLiteral("#C0392B"), QStringLiteral("."), QStringLiteral("I"), QStringLiteral("-5")) +
+           Edges0Html(3, QStringLiteral("#C0392B"), QStringLiteral("."), QStringLiteral("I"), QStringLiteral("150")) +
+           Edges0Html(4, QStringLiteral("#C0392B"), QStringLiteral("."), QStringLiteral("I"), QStringLiteral("100")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         ClaimCardPixels({{1, 90, 90, kClaimGreen}, {2, 90, 90, kClaimGreen}, {3, 90, 90, kClaimRed}})(r);
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+       }},
+      {"HTMLTEXT", "a main or a paragraph tag that no HTMLFONT line defines is refused",
+       "CARDS=1\n" + fonts +
+           Edges0Html(1, QStringLiteral("#FFFFFF"), QStringLiteral("x"), QStringLiteral("I"),
+                      QStringLiteral("100,nope")) +
+           Edges0Html(1, QStringLiteral("#FFFFFF"), QStringLiteral("x"), QStringLiteral("I"),
+                      QStringLiteral("100,tx,none")),
+       ClaimLogsParts({QStringLiteral("Font tag <nope> not found"), QStringLiteral("Font tag <none> not found")})},
+      // ---- editor ----
+      {"editor", "a ; outside double quotes ends a directive's text and a label's value; inside quotes it stays",
+       "CARDS=1\nLOG=1,,Draw; discard\nLOG=1,,\"Keep; this\"\n[L]=p;q\nLOG=1,,[L]\n",
+       ClaimLogsLines({QStringLiteral("Draw"), QStringLiteral("Keep; this"), QStringLiteral("p")})},
+      {"editor", "two comment marks start a comment even inside double quotes", "CARDS=1\nLOG=1,,\"keep ;; cut\"\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("keep")})(r);
+         for (const QString& line : r.log) EXPECT_FALSE(line.contains(QStringLiteral("cut"))) << r.Log();
+       }},
+      {"editor", "the lines of a multi-line value are joined with nothing between them, their end blanks dropped",
+       "CARDS=1\n{LOG=1,,a   \n   b   \n  c}\n", ClaimLogsLines({QStringLiteral("abc")})},
+      {"editor", "without a closing } every later line is joined to the multi-line value",
+       "CARDS=1\nLOG=1,,before\n{LOG=1,,open\nLOG=1,,after\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("LOG=1,,openLOG=1,,after")})(r);
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("after"))) << r.Log();
+       }},
+      {"editor", "the keyword's case is ignored", "CARDS=1\nrectangle=1,0,0,100%,100%,#C0392B\nLog=1,,small\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         ClaimLogsLines({QStringLiteral("small")})(r);
+         ClaimCardPixels({{1, 50, 50, kClaimRed}})(r);
+       }},
+      // ---- CALC ----
+      {"CALC",
+       "R and O leave out a ratio outside -1 to 1; H takes a code round 256 and leaves out an item that is no whole "
+       "number",
+       "CARDS=1\n[r]=CALC(R,2)\n[o]=CALC(O,-2)\n[h]=CALC(H,321)\n[k]=CALC(H,-1)\n[f]=CALC(H,65.5)\n"
+       "LOG=1,,R:[r]:O:[o]:H:[h][k]:[f]:\n",
+       ClaimLogsLines({QStringLiteral("R::O::H:A\u00FF::")})},
+      {"CALC",
+       "1, 2 and 3 give an empty item for a text shorter than #RRGGBB; X counts a word that is no colour as black",
+       "CARDS=1\n[s]=CALC(1,#F00)\n[n]=CALC(2,red)\n[x]=CALC(X,#FF0000,abc)\nLOG=1,,([s])([n]) [x]\n",
+       ClaimLogsLines({QStringLiteral("()() #800000")})},
+      {"CALC",
+       "J and K shift once when the count is no whole number, K the other way for a negative count; U counts "
+       "occurrences that do not overlap, and 0 for an empty value2; small flag letters are read",
+       "CARDS=1\n[j]=CALC(J,a|b|c,x)\n[k]=CALC(K,a|b|c,-1)\n[u]=CALC(U,aaaa,aa)\n[e]=CALC(U,banana,)\n"
+       "[s]=CALC(s,90)\nLOG=1,,[j] [k] [u] [e] [s]\n",
+       ClaimLogsLines({QStringLiteral("b b 2 0 1")})},
+  };
+}
+
+// Scripts on a card of 4 by 2 cm with a black font tag tx.
+QList<TClaimGroup> Edges0Groups() {
+  const QString card = QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=1\nHTMLFONT=tx,Arial,14,,#000000\n");
+  const auto html = [&card](const QString& rest) {
+    return card + QStringLiteral("HTMLTEXT=1,") + rest + QStringLiteral("\n");
+  };
+  return {
+      {"HTMLTEXT",
+       "the paragraph tag takes the separators out: with the default <br> the paragraphs run on in one line, and "
+       "with another separator the same",
+       {html(QStringLiteral("A<br>B,0,0,100%,100%,#FFFFFF,0,I,100,,tx")),
+        html(QStringLiteral("AB,0,0,100%,100%,#FFFFFF,0,I,100,,tx")),
+        html(QStringLiteral("A//B,0,0,100%,100%,#FFFFFF,0,I,100,,tx,//"))},
+       [](const QList<TClaimRun>& runs) {
+         for (const TClaimRun& r : runs) Edges0NoError(r);
+         ASSERT_FALSE(ClaimInkBounds(runs[1].Card(1)).isEmpty()) << runs[1].Log();
+         EXPECT_EQ(runs[0].Card(1), runs[1].Card(1)) << runs[0].Log();
+         EXPECT_EQ(runs[2].Card(1), runs[1].Card(1)) << runs[2].Log();
+       }},
+      {"HTMLTEXT",
+       "without a paragraph tag the separator is not read: it stays in the text",
+       {html(QStringLiteral("A//B,0,0,100%,100%,#FFFFFF,0,I,100,tx,,//")),
+        html(QStringLiteral("A//B,0,0,100%,100%,#FFFFFF,0,I,100,tx")),
+        html(QStringLiteral("AB,0,0,100%,100%,#FFFFFF,0,I,100,tx"))},
+       [](const QList<TClaimRun>& runs) {
+         for (const TClaimRun& r : runs) Edges0NoError(r);
+         ASSERT_FALSE(runs[0].Card(1).isNull()) << runs[0].Log();
+         EXPECT_EQ(runs[0].Card(1), runs[1].Card(1)) << runs[0].Log();
+         EXPECT_GT(ClaimInkBounds(runs[0].Card(1)).width(), ClaimInkBounds(runs[2].Card(1)).width() + 3)
+             << runs[2].Log();
+       }},
+      {"HTMLTEXT",
+       "a width or height factor of 0, a negative number or a word draws unstretched; 50 stretches",
+       {html(QStringLiteral("Ab,0,0,100%,100%,#FFFFFF,0,A,100,tx,,,100,100")),
+        html(QStringLiteral("Ab,0,0,100%,100%,#FFFFFF,0,A,100,tx,,,0,-1")),
+        html(QStringLiteral("Ab,0,0,100%,100%,#FFFFFF,0,A,100,tx,,,abc,abc")),
+        html(QStringLiteral("Ab,0,0,100%,100%,#FFFFFF,0,A,100,tx,,,50,100"))},
+       [](const QList<TClaimRun>& runs) {
+         for (const TClaimRun& r : runs) Edges0NoError(r);
+         ASSERT_FALSE(runs[0].Card(1).isNull()) << runs[0].Log();
+         EXPECT_EQ(runs[0].Card(1), runs[1].Card(1)) << runs[1].Log();
+         EXPECT_EQ(runs[0].Card(1), runs[2].Card(1)) << runs[2].Log();
+         EXPECT_NE(runs[0].Card(1), runs[3].Card(1)) << runs[3].Log();
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(Edges0Claims, WhatThePagesSayAtTheEdges) {
+  const QString work = FreshScratchFolder(QStringLiteral("edges_0_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges0Claims()), work + QStringLiteral("/claims"));
+  CheckClaimGroups(Edges0Groups(), work + QStringLiteral("/groups"));
+}
+
+// The Game Crafter's border: what its colour field and its width give a card
+// file, through the functions the window's upload calls.
+TEST(Edges0Claims, TheGameCraftersBorderAtItsEdges) {
+  const auto colour = [](const char* field) {
+    TTgcExportOptions options;
+    options.BorderColor = QString::fromUtf8(field);
+    return ColorToQRgb(HtmlToColor(TgcBorderColor(options, {}, 1))) & 0xFFFFFFu;
+  };
+  // Any form of a colour is read; a text no colour uses, or an opacity, is white.
+  EXPECT_EQ(colour("#C0392B"), 0xC0392Bu);
+  EXPECT_EQ(colour("red"), 0xFF0000u);
+  EXPECT_EQ(colour("deep sky blue"), 0x00BFFFu);
+  EXPECT_EQ(colour("rgb(0 0 255)"), 0x0000FFu);
+  EXPECT_EQ(colour("hello"), 0xFFFFFFu);
+  EXPECT_EQ(colour(""), 0xFFFFFFu);
+  EXPECT_EQ(colour("#FF000080"), 0xFFFFFFu);
+  // A word of hexadecimal digits and colour letters only is black.
+  EXPECT_EQ(colour("abc"), 0x000000u);
+  EXPECT_EQ(colour("zzz"), 0x000000u);
+
+  // A border of 0 or less leaves the card edge to edge; one of half the card
+  // or more still leaves the card's middle.
+  const TTgcCardType& poker = TgcCardTypes().first();
+  QImage card(10, 10, QImage::Format_RGB32);
+  card.fill(qRgb(0, 0, 255));
+  const auto redInMiddleRow = [&](int border) {
+    const QImage file = TgcCardImage(card, poker, border, qRgb(255, 0, 0), false);
+    int red = 0;
+    for (int x = 0; x < file.width(); ++x) red += (file.pixel(x, file.height() / 2) & 0xFFFFFFu) == 0xFF0000u ? 1 : 0;
+    return red;
+  };
+  EXPECT_EQ(redInMiddleRow(-30), 0);
+  EXPECT_EQ(redInMiddleRow(0), 0);
+  EXPECT_EQ(redInMiddleRow(30), 60);
+  const QImage wide = TgcCardImage(card, poker, 1000, qRgb(255, 0, 0), false);
+  EXPECT_EQ(wide.pixel(wide.width() / 2, wide.height() / 2) & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_EQ(wide.pixel(5, wide.height() / 2) & 0xFFFFFFu, 0xFF0000u);
+
+  // The prefix loses the blanks at its ends; an empty one starts the name with the code.
+  EXPECT_EQ(TgcCardFileName(QStringLiteral("  Deck A "), poker, 7), QStringLiteral("Deck Apkr00000007.jpg"));
+  EXPECT_EQ(TgcCardFileName(QString(), poker, 7), QStringLiteral("pkr00000007.jpg"));
+}
