@@ -44,6 +44,12 @@ QString Edges0Html(int card, const QString& background, const QString& text = QS
   return QStringLiteral("HTMLTEXT=%1,%2,0,0,100%,100%,%3,0,%4,%5\n").arg(card).arg(text, background, flags, rest);
 }
 
+// A red section of track of 1 cm (or `width`) on card n with the lanes and
+// spaces given ("2,3").
+QString Edges0Track(int card, const QString& lanesSpaces, const QString& width = QStringLiteral("1")) {
+  return QStringLiteral("TRACKRECT=%1,0.2,0.2,1.4,1,%2,#C0392B,%3,SE\n").arg(card).arg(width, lanesSpaces);
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Edges0Claims() {
   const QString fonts = QStringLiteral("HTMLFONT=tx,Arial,14,,#000000\n");
@@ -147,6 +153,54 @@ QList<TClaim> Edges0Claims() {
        "CARDS=1\n[j]=CALC(J,a|b|c,x)\n[k]=CALC(K,a|b|c,-1)\n[u]=CALC(U,aaaa,aa)\n[e]=CALC(U,banana,)\n"
        "[s]=CALC(s,90)\nLOG=1,,[j] [k] [u] [e] [s]\n",
        ClaimLogsLines({QStringLiteral("b b 2 0 1")})},
+      // ---- TRACKRECT ----
+      {"TRACKRECT",
+       "fewer than 1 lane or space draws one, more than 256 lanes draw 256, a fraction is rounded; a track width of "
+       "0 draws every lane's line as one",
+       "CARDS=9\n" + Edges0Track(1, QStringLiteral("1,1")) + Edges0Track(2, QStringLiteral("0,-2")) +
+           Edges0Track(3, QStringLiteral("256,1")) + Edges0Track(4, QStringLiteral("300,1")) +
+           Edges0Track(5, QStringLiteral("2,3")) + Edges0Track(6, QStringLiteral("2,2.6")) +
+           Edges0Track(7, QStringLiteral("2,3"), QStringLiteral("0")) +
+           Edges0Track(8, QStringLiteral("1,3"), QStringLiteral("0")) + Edges0Track(9, QStringLiteral("2,2.4")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 9);
+         EXPECT_EQ(cards[1], cards[0]) << "0 lanes, -2 spaces";
+         EXPECT_EQ(cards[3], cards[2]) << "300 lanes";
+         EXPECT_NE(cards[2], cards[0]) << "256 lanes";
+         EXPECT_EQ(cards[5], cards[4]) << "2.6 spaces";
+         EXPECT_NE(cards[8], cards[4]) << "2.4 spaces";
+         EXPECT_EQ(cards[6], cards[7]) << "track width 0";
+         EXPECT_NE(cards[6], cards[4]) << "track width 0";
+       }},
+      // ---- HEXGRID ----
+      {"HEXGRID",
+       "an area narrower than a hexagon, even 0 or negative wide, gets one column, and a width of 0 is warned of; "
+       "the same for the rows",
+       "CARDS=6\nHEXGRID=1,0,0,0,100%,0.3,D,#C0392B\nHEXGRID=2,0,0,-1,100%,0.3,D,#C0392B\n"
+       "HEXGRID=3,0,0,0.5,100%,0.3,D,#C0392B\nHEXGRID=4,0,0,100%,0,0.3,D,#C0392B\n"
+       "HEXGRID=5,0,0,100%,-1,0.3,D,#C0392B\nHEXGRID=6,0,0,100%,0.4,0.3,D,#C0392B\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("element's width equal to zero"), QStringLiteral("element's height equal to zero")})(r);
+         const QList<QImage> cards = Edges0Cards(r, 6);
+         EXPECT_GT(ClaimColourCount(cards[2], kClaimRed), 0) << r.Log();
+         EXPECT_EQ(cards[0], cards[2]) << "width 0";
+         EXPECT_EQ(cards[1], cards[2]) << "width -1";
+         EXPECT_GT(ClaimColourCount(cards[5], kClaimRed), 0) << r.Log();
+         EXPECT_EQ(cards[3], cards[5]) << "height 0";
+         EXPECT_EQ(cards[4], cards[5]) << "height -1";
+         EXPECT_NE(cards[2], cards[5]) << r.Log();
+       }},
+      {"HEXGRID", "a thickness of 0 or below draws one pixel, as one left out does; small flag letters are read",
+       "CARDS=3\nHEXGRID=1,0,0,100%,100%,0.3,D,#C0392B\nHEXGRID=2,0,0,100%,100%,0.3,d,#C0392B,EMPTY,0\n"
+       "HEXGRID=3,0,0,100%,100%,0.3,D,#C0392B,EMPTY,-0.1\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 3);
+         EXPECT_EQ(cards[1], cards[0]) << r.Log();
+         EXPECT_EQ(cards[2], cards[0]) << r.Log();
+       }},
   };
 }
 
