@@ -201,6 +201,33 @@ QList<TClaim> Edges0Claims() {
          EXPECT_EQ(cards[1], cards[0]) << r.Log();
          EXPECT_EQ(cards[2], cards[0]) << r.Log();
        }},
+      // ---- PAGESHAPE ----
+      {"PAGESHAPE",
+       "with several of E, O, F and Q all must hold; a negative width puts the box left of pos x; #RGB and a "
+       "colour name are read, a word that is no colour draws black",
+       "CARDS=3\nPAGE=5,5,PORTRAIT\nRECTANGLE=1-3,0,0,100%,100%,#2E86C1\nPAGESHAPE=0,0,1,1,EFA,#C0392B\n"
+       "PAGESHAPE=4,0,1,1,OQA,#C0392B\nPAGESHAPE=0,4,1,1,EQA,#C0392B\nPAGESHAPE=4,5,-1,-1,A,#F00\n"
+       "PAGESHAPE=2,4,1,1,A,red\nPAGESHAPE=2,0,1,1,A,abc\nSAVEPAGES=page.png\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QRgb white = kClaimWhite, red = kClaimRed;
+         const struct {
+           double x, y;  // in cm on the 5 cm page
+           QRgb on1, on2, on3;
+         } points[] = {{0.5, 0.5, red, white, white},           {4.5, 0.5, white, white, white},
+                       {0.5, 4.5, white, white, red},           {3.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000},
+                       {4.5, 4.5, white, white, white},         {2.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000},
+                       {2.5, 0.5, 0x000000, 0x000000, 0x000000}};
+         for (int n = 1; n <= 3; ++n) {
+           const QImage page = r.Picture(QStringLiteral("page_%1.png").arg(n));
+           ASSERT_FALSE(page.isNull()) << n << r.Log();
+           for (const auto& p : points)
+             EXPECT_EQ(ClaimPixel(page, p.x / 5, p.y / 5) & 0xFFFFFFu, n == 1   ? p.on1
+                                                                       : n == 2 ? p.on2
+                                                                                : p.on3)
+                 << "page " << n << " at " << p.x << "," << p.y << " cm";
+         }
+       }},
   };
 }
 
