@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 #include "export/u_TgcSession.h"
 #include "foundation/u_Function_Color.h"
@@ -327,4 +328,37 @@ TEST(Edges0Claims, TheGameCraftersBorderAtItsEdges) {
   // The prefix loses the blanks at its ends; an empty one starts the name with the code.
   EXPECT_EQ(TgcCardFileName(QStringLiteral("  Deck A "), poker, 7), QStringLiteral("Deck Apkr00000007.jpg"));
   EXPECT_EQ(TgcCardFileName(QString(), poker, 7), QStringLiteral("pkr00000007.jpg"));
+}
+
+// TABLE's draw count and flags at their edges, read on the virtual table.
+TEST(Edges0Claims, TheTablesDrawCountAndFlagsAtTheirEdges) {
+  TClaimTable table;
+  TTableOptions& options = ProgramTable().Options;
+  const QString cards = QStringLiteral("CARDSIZE=2,3\nCARDS=2\nDPI=20\nDECK=1-2,pile,#C0392B,90,U,,50%,50%\nTABLE=");
+  const auto build = [&](const QString& line) {
+    EXPECT_TRUE(table.Build(cards + line + QLatin1Char('\n'), QStringLiteral("edges_0_table")))
+        << line.toStdString() << table.Log();
+    EXPECT_FALSE(table.Logged(QStringLiteral("rror"))) << table.Log();
+  };
+  // A count below 1 draws 1, one above 1000 draws 1000; small letters are read.
+  build(QStringLiteral("0,tl"));
+  EXPECT_EQ(options.DrawCount, 1);
+  EXPECT_TRUE(options.ShowTags);
+  EXPECT_EQ(options.Position, TTablePosition::Left);
+  build(QStringLiteral("2000,T"));
+  EXPECT_EQ(options.DrawCount, 1000);
+  // A count that is no whole number leaves the count as it was; without R, L,
+  // U or B the direction stays.
+  build(QStringLiteral("7,T"));
+  build(QStringLiteral("2.5,T"));
+  EXPECT_EQ(options.DrawCount, 7);
+  build(QStringLiteral("abc,T"));
+  EXPECT_EQ(options.DrawCount, 7);
+  EXPECT_EQ(options.Position, TTablePosition::Left);
+  // An empty flag parameter clears every option, where one left out keeps them.
+  build(QStringLiteral("7"));
+  EXPECT_TRUE(options.ShowTags);
+  build(QStringLiteral("7,"));
+  EXPECT_FALSE(options.ShowTags);
+  EXPECT_EQ(options.Position, TTablePosition::Left);
 }
