@@ -229,6 +229,40 @@ QList<TClaim> Edges0Claims() {
                  << "page " << n << " at " << p.x << "," << p.y << " cm";
          }
        }},
+      // ---- BACKGROUND ----
+      {"BACKGROUND",
+       "with two frames flag I never adds the offset where O does; a pattern that matches no frame paints nothing; "
+       "a | sequence of frames gives each card its item",
+       "CARDS=5\n<x1>=0.2,0.2,0.5,0.5\n<x2>=1.2,1.2,0.5,0.5\nRECTANGLE=1-5,0.2,0.2,0.5,0.5,#C0392B\n"
+       "RECTANGLE=1-5,1.2,1.2,0.5,0.5,#2E86C1\nBACKGROUND=1,0,0,100%,100%,x*,E\n"
+       "BACKGROUND=2,0,0,100%,100%,x*,I,300,200,0,0\nBACKGROUND=3,0,0,100%,100%,x*,O,300,200,0,0\n"
+       "BACKGROUND=4,0,0,100%,100%,nope*,E\nBACKGROUND=5,0,0,100%,100%,x1|x2,E\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 5);
+         EXPECT_EQ(cards[1], cards[0]) << "I";
+         EXPECT_NE(cards[2], cards[0]) << "O";
+         EXPECT_EQ(ClaimPixel(cards[3], 0.9, 0.1) & 0xFFFFFFu, kClaimWhite) << "no frame";
+         EXPECT_NE(ClaimPixel(cards[0], 0.9, 0.1) & 0xFFFFFFu, kClaimWhite);
+         // Card 5 takes x1 alone: the whole box outside it is red.
+         EXPECT_EQ(ClaimPixel(cards[4], 0.9, 0.1) & 0xFFFFFFu, kClaimRed);
+         EXPECT_EQ(ClaimPixel(cards[4], 0.72, 0.72) & 0xFFFFFFu, kClaimRed);
+       }},
+      {"BACKGROUND",
+       "an offset beyond 255 or below -255 gives what 255 or -255 gives: each channel stays within 0 to 255",
+       "CARDS=4\n<x1>=0.2,0.2,0.5,0.5\n<x2>=1.2,1.2,0.5,0.5\nRECTANGLE=1-4,0.2,0.2,0.5,0.5,#C0392B\n"
+       "RECTANGLE=1-4,1.2,1.2,0.5,0.5,#2E86C1\nBACKGROUND=1,0,0,100%,100%,x*,O,300,300,-300,0\n"
+       "BACKGROUND=2,0,0,100%,100%,x*,O,300,255,-255,0\nBACKGROUND=3,0,0,100%,100%,x*,O,300,100,-100,0\n"
+       "BACKGROUND=4,0,0,100%,100%,x*,E\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 4);
+         EXPECT_EQ(cards[0], cards[1]);
+         EXPECT_NE(cards[2], cards[1]);
+         EXPECT_EQ(qRed(ClaimPixel(cards[0], 0.9, 0.1)), 255);
+         EXPECT_EQ(qGreen(ClaimPixel(cards[0], 0.9, 0.1)), 0);
+         EXPECT_NE(qGreen(ClaimPixel(cards[3], 0.9, 0.1)), 0);
+       }},
   };
 }
 
