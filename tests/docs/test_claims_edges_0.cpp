@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -49,6 +50,20 @@ QString Edges0Html(int card, const QString& background, const QString& text = QS
 // spaces given ("2,3").
 QString Edges0Track(int card, const QString& lanesSpaces, const QString& width = QStringLiteral("1")) {
   return QStringLiteral("TRACKRECT=%1,0.2,0.2,1.4,1,%2,#C0392B,%3,SE\n").arg(card).arg(width, lanesSpaces);
+}
+
+// A black "Ho" over the small card on card n, with the parameters after
+// the box.
+QString Edges0Text(int card, const QString& rest) {
+  return QStringLiteral("FONT=Arial,20,,#000000\nTEXT=%1,Ho,0,0,100%,100%,%2\n").arg(card).arg(rest);
+}
+
+// The grey level (0 black to 255 white) of the darkest pixel of a picture.
+int Edges0Darkest(const QImage& image) {
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
 }
 
 // Each script follows kClaimSmallCard.
@@ -262,6 +277,57 @@ QList<TClaim> Edges0Claims() {
          EXPECT_EQ(qRed(ClaimPixel(cards[0], 0.9, 0.1)), 255);
          EXPECT_EQ(qGreen(ClaimPixel(cards[0], 0.9, 0.1)), 0);
          EXPECT_NE(qGreen(ClaimPixel(cards[3], 0.9, 0.1)), 0);
+       }},
+      // ---- TEXT ----
+      {"TEXT", "an alpha of 0 or less draws nothing; above 100 the text is faint, not solid",
+       "CARDS=4\n" + Edges0Text(1, QStringLiteral("CENTER,CENTER,0,100")) +
+           Edges0Text(2, QStringLiteral("CENTER,CENTER,0,0")) + Edges0Text(3, QStringLiteral("CENTER,CENTER,0,-1")) +
+           Edges0Text(4, QStringLiteral("CENTER,CENTER,0,150")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 4);
+         EXPECT_LT(Edges0Darkest(cards[0]), 40) << r.Log();
+         EXPECT_TRUE(ClaimInkBounds(cards[1]).isEmpty()) << "alpha 0";
+         EXPECT_TRUE(ClaimInkBounds(cards[2]).isEmpty()) << "alpha -1";
+         EXPECT_FALSE(ClaimInkBounds(cards[3]).isEmpty()) << "alpha 150";
+         EXPECT_GT(Edges0Darkest(cards[3]), 50) << "alpha 150";
+       }},
+      {"TEXT", "a width factor from 1 to 9 or below 0 counts as 10; 0 draws the text as wide as 100 does, but faint",
+       "CARDS=5\n" + Edges0Text(1, QStringLiteral("CENTER,CENTER,0,100,,25,0,10,100")) +
+           Edges0Text(2, QStringLiteral("CENTER,CENTER,0,100,,25,0,5,100")) +
+           Edges0Text(3, QStringLiteral("CENTER,CENTER,0,100,,25,0,-1,100")) +
+           Edges0Text(4, QStringLiteral("CENTER,CENTER,0,100,,25,0,0,100")) +
+           Edges0Text(5, QStringLiteral("CENTER,CENTER,0,100,,25,0,100,100")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 5);
+         EXPECT_EQ(cards[1], cards[0]) << "5";
+         EXPECT_EQ(cards[2], cards[0]) << "-1";
+         EXPECT_NEAR(ClaimInkBounds(cards[3]).width(), ClaimInkBounds(cards[4]).width(), 2) << "0";
+         EXPECT_GT(Edges0Darkest(cards[3]), Edges0Darkest(cards[4]) + 40) << "0";
+       }},
+      {"TEXT", "an outline width of 0 or below draws the thinnest outline, not solid letters",
+       "CARDS=3\n" + Edges0Text(1, QStringLiteral("CENTER,CENTER,0,100")) +
+           Edges0Text(2, QStringLiteral("CENTER,CENTER,0,100,0")) +
+           Edges0Text(3, QStringLiteral("CENTER,CENTER,0,100,-1")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 3);
+         EXPECT_NE(cards[1], cards[0]);
+         EXPECT_EQ(cards[2], cards[1]);
+       }},
+      {"TEXT",
+       "CHARWRAP wraps inside a word, where WORDWRAP keeps it on one line; alignments are read in either case; LEFT "
+       "as a vertical alignment is refused with the vertical message",
+       "CARDS=3\nFONT=Arial,10,,#000000\nTEXT=1,abcdefghijklmnopqrst,0.3,0,1,100%,center,charwrap\n"
+       "TEXT=2,abcdefghijklmnopqrst,0.3,0,1,100%,CENTER,WORDWRAP\nTEXT=3,x,0,0,100%,100%,CENTER,LEFT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("Invalid alignment <LEFT>, only "
+                             "TOP/CENTER/BOTTOM/WORDWRAP/CHARWRAP/WWTOP/WWCENTER/WWBOTTOM are accepted")})(r);
+         const QRect wrapped = ClaimInkBounds(r.Card(1)), word = ClaimInkBounds(r.Card(2));
+         ASSERT_FALSE(word.isEmpty()) << r.Log();
+         EXPECT_GT(wrapped.height(), word.height() * 2) << r.Log();
        }},
   };
 }
