@@ -66,6 +66,12 @@ int Edges0Darkest(const QImage& image) {
   return darkest;
 }
 
+// A rich text "x" in a box at 0.5 cm from the top left corner on card n,
+// with the size and the parameters after it ("1,1,#C0392B").
+QString Edges0Rtf(int card, const QString& rest) {
+  return QStringLiteral("RTFTEXT=%1,\"{\\rtf1 x}\",0.5,0.5,%2\n").arg(card).arg(rest);
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Edges0Claims() {
   const QString fonts = QStringLiteral("HTMLFONT=tx,Arial,14,,#000000\n");
@@ -328,6 +334,24 @@ QList<TClaim> Edges0Claims() {
          const QRect wrapped = ClaimInkBounds(r.Card(1)), word = ClaimInkBounds(r.Card(2));
          ASSERT_FALSE(word.isEmpty()) << r.Log();
          EXPECT_GT(wrapped.height(), word.height() * 2) << r.Log();
+       }},
+      // ---- RTFTEXT ----
+      {"RTFTEXT",
+       "a width or height of 0 or less draws nothing, 0 being warned of; an alpha of 0 or less draws nothing and one "
+       "above 100 draws as 100; a word that is no colour draws black; small flag letters are read",
+       "CARDS=8\n" + Edges0Rtf(1, QStringLiteral("1,1,#C0392B")) + Edges0Rtf(2, QStringLiteral("0,1,#C0392B")) +
+           Edges0Rtf(3, QStringLiteral("-1,1,#C0392B")) + Edges0Rtf(4, QStringLiteral("1,0,#C0392B")) +
+           Edges0Rtf(5, QStringLiteral("1,1,#C0392B,0,,0")) + Edges0Rtf(6, QStringLiteral("1,1,#C0392B,0,,150")) +
+           Edges0Rtf(7, QStringLiteral("1,1,abc")) + Edges0Rtf(8, QStringLiteral("1,1,#C0392B,0,t")),
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("element's width equal to zero"), QStringLiteral("element's height equal to zero")})(r);
+         const QList<QImage> cards = Edges0Cards(r, 8);
+         EXPECT_EQ(ClaimPixel(cards[0], 0.7, 0.7) & 0xFFFFFFu, kClaimRed) << r.Log();
+         for (int n : {2, 3, 4, 5}) EXPECT_EQ(ClaimColourCount(cards[n - 1], kClaimRed), 0) << "card " << n;
+         EXPECT_EQ(cards[5], cards[0]) << "alpha 150";
+         EXPECT_EQ(ClaimPixel(cards[6], 0.7, 0.7) & 0xFFFFFFu, kEdges0Black) << "abc";
+         EXPECT_EQ(ClaimPixel(cards[7], 0.7, 0.7) & 0xFFFFFFu, kClaimWhite) << "t";
        }},
   };
 }
