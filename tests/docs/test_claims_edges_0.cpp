@@ -353,6 +353,23 @@ QList<TClaim> Edges0Claims() {
          EXPECT_EQ(ClaimPixel(cards[6], 0.7, 0.7) & 0xFFFFFFu, kEdges0Black) << "abc";
          EXPECT_EQ(ClaimPixel(cards[7], 0.7, 0.7) & 0xFFFFFFu, kClaimWhite) << "t";
        }},
+      // ---- DISPLAY ----
+      {"DISPLAY",
+       "a first card of 0 or less counts as 1 and one beyond the deck writes no sheet; a last card of 0 or less or "
+       "beyond the deck counts as the last",
+       "CARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#C0392B|#2E86C1|#1E8449|#000000\nDISPLAY=whole.png,1,4,2x2\n"
+       "DISPLAY=zero.png,0,4,2x2\nDISPLAY=minus.png,-1,0,2x2\nDISPLAY=beyond.png,1,9,2x2\n"
+       "DISPLAY=none.png,5,9,2x2\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QImage whole = r.Picture(QStringLiteral("whole.png"));
+         ASSERT_FALSE(whole.isNull()) << r.Log();
+         EXPECT_EQ(r.Picture(QStringLiteral("zero.png")), whole);
+         EXPECT_EQ(r.Picture(QStringLiteral("minus.png")), whole);
+         EXPECT_EQ(r.Picture(QStringLiteral("beyond.png")), whole);
+         EXPECT_TRUE(r.Picture(QStringLiteral("none.png")).isNull());
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("none.png")));
+       }},
   };
 }
 
