@@ -72,6 +72,11 @@ QString Edges0Rtf(int card, const QString& rest) {
   return QStringLiteral("RTFTEXT=%1,\"{\\rtf1 x}\",0.5,0.5,%2\n").arg(card).arg(rest);
 }
 
+// A circular outlined text on card n with that circle offset.
+QString Edges0Circle(int card, const QString& offset) {
+  return QStringLiteral("TEXT=%1,Hello world,0,0,100%,100%,CENTER,CENTER,0,100,0.02,%2,0\n").arg(card).arg(offset);
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Edges0Claims() {
   const QString fonts = QStringLiteral("HTMLFONT=tx,Arial,14,,#000000\n");
@@ -369,6 +374,27 @@ QList<TClaim> Edges0Claims() {
          EXPECT_EQ(r.Picture(QStringLiteral("beyond.png")), whole);
          EXPECT_TRUE(r.Picture(QStringLiteral("none.png")).isNull());
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("none.png")));
+       }},
+      {"TEXT", "with an outline width a circle offset below 0 counts as 0 and one above 100 as 100",
+       "CARDSIZE=3,3\nCARDS=5\nFONT=Arial,12,C,#000000\n" + Edges0Circle(1, QStringLiteral("0")) +
+           Edges0Circle(2, QStringLiteral("-10")) + Edges0Circle(3, QStringLiteral("100")) +
+           Edges0Circle(4, QStringLiteral("150")) + Edges0Circle(5, QStringLiteral("50")),
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 5);
+         EXPECT_EQ(cards[1], cards[0]) << "-10";
+         EXPECT_EQ(cards[3], cards[2]) << "150";
+         EXPECT_NE(cards[4], cards[0]) << "50";
+         EXPECT_NE(cards[4], cards[2]) << "50";
+       }},
+      {"TRACKRECT", "the flag letters are read in either case: se closes both ends as SE does",
+       "CARDS=3\nTRACKRECT=1,0.2,0.2,1.4,1,1,#C0392B,2,3,SE\nTRACKRECT=2,0.2,0.2,1.4,1,1,#C0392B,2,3,se\n"
+       "TRACKRECT=3,0.2,0.2,1.4,1,1,#C0392B,2,3\n",
+       [](const TClaimRun& r) {
+         Edges0NoError(r);
+         const QList<QImage> cards = Edges0Cards(r, 3);
+         EXPECT_EQ(cards[1], cards[0]);
+         EXPECT_NE(cards[2], cards[0]) << "without S and E";
        }},
   };
 }
