@@ -290,7 +290,7 @@ QList<TClaim> Edges0Claims() {
          EXPECT_NE(qGreen(ClaimPixel(cards[3], 0.9, 0.1)), 0);
        }},
       // ---- TEXT ----
-      {"TEXT", "an alpha of 0 or less draws nothing; above 100 the text is faint, not solid",
+      {"TEXT", "an alpha of 0 or less draws nothing; above 100 draws as 100",
        "CARDS=4\n" + Edges0Text(1, QStringLiteral("CENTER,CENTER,0,100")) +
            Edges0Text(2, QStringLiteral("CENTER,CENTER,0,0")) + Edges0Text(3, QStringLiteral("CENTER,CENTER,0,-1")) +
            Edges0Text(4, QStringLiteral("CENTER,CENTER,0,150")),
@@ -300,8 +300,7 @@ QList<TClaim> Edges0Claims() {
          EXPECT_LT(Edges0Darkest(cards[0]), 40) << r.Log();
          EXPECT_TRUE(ClaimInkBounds(cards[1]).isEmpty()) << "alpha 0";
          EXPECT_TRUE(ClaimInkBounds(cards[2]).isEmpty()) << "alpha -1";
-         EXPECT_FALSE(ClaimInkBounds(cards[3]).isEmpty()) << "alpha 150";
-         EXPECT_GT(Edges0Darkest(cards[3]), 50) << "alpha 150";
+         EXPECT_EQ(cards[3], cards[0]) << "alpha 150";
        }},
       {"TEXT", "a width factor from 1 to 9 or below 0 counts as 10; 0 draws the text as wide as 100 does, but faint",
        "CARDS=5\n" + Edges0Text(1, QStringLiteral("CENTER,CENTER,0,100,,25,0,10,100")) +

@@ -382,6 +382,10 @@ void ReadCommon(TLineContext& ctx, const TDrawState& style, QStringList& items, 
     if (alpha.contains(QLatin1Char('{'))) alpha = ctx.ApplyLabels(alpha, ctx.Values().Counters);
     // An empty alpha stands for the default (solid), not for level 0.
     if (!Trim(alpha).isEmpty()) t.alpha = ctx.ParseAlphaSpec(alpha, style.Gradient);
+    // Above 100 % is solid, as for the other directives' alpha: a level past
+    // 255 would send solid text down the blended road.
+    t.alpha.Level = std::min(t.alpha.Level, 255);
+    t.alpha.StartLevel = std::min(t.alpha.StartLevel, 255);
   }
 }
 
