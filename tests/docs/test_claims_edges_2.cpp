@@ -1,0 +1,165 @@
+// What the pages of TEXTFONT, FONT and the pages after them say about their
+// parameters at the edges a designer can hit (0, negative, empty, left out,
+// beyond a limit, a word where a number goes), checked against the program:
+// each edge is a small script, all built in one run of the program.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// A TEXTFONT line writing "Ab" in red on a blue box over the whole card, with
+// `middle` standing for its alpha, font and size (after the angle) and `tail`
+// following the colours.
+QString Edges2TextFont(const QString& middle, const QString& tail = {}) {
+  return QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,") + middle +
+         QStringLiteral(",B,#C0392B,#2E86C1") + tail + QStringLiteral("\n");
+}
+
+// Whether a run built its card with no refused line and left it blank.
+void Edges2Blank(const TClaimRun& r) {
+  ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+  EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+  EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimWhite), r.Card(1).width() * r.Card(1).height()) << r.Log();
+}
+
+// Whether the runs drew card 1 alike, each with no refused line.
+void Edges2Alike(const QList<TClaimRun>& r) {
+  ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+  for (const TClaimRun& run : r) {
+    EXPECT_FALSE(run.Logged(QStringLiteral("rror"))) << run.Log();
+    EXPECT_EQ(run.Card(1), r[0].Card(1)) << run.stem.toStdString() << run.Log();
+  }
+}
+
+// The height of the ink of card 1 that is not the blue box.
+int Edges2TextHeight(const TClaimRun& r) {
+  return ClaimInkBounds(r.Card(1), kClaimBlue).height();
+}
+
+// Each script follows kClaimSmallCard.
+QList<TClaim> Edges2Claims() {
+  return {
+      // ---- TEXTFONT ----
+      {"TEXTFONT", "an alpha of 0 draws nothing, not even the box", Edges2TextFont(QStringLiteral("0,DejaVu Sans,12")),
+       Edges2Blank},
+      {"TEXTFONT", "a negative alpha draws nothing, as 0", Edges2TextFont(QStringLiteral("-1,DejaVu Sans,12")),
+       Edges2Blank},
+      {"TEXTFONT", "an alpha above 100 draws opaque", Edges2TextFont(QStringLiteral("150,DejaVu Sans,12")),
+       ClaimCardPixels({{1, 5, 5, kClaimBlue}, {1, 95, 95, kClaimBlue}})},
+      {"TEXTFONT", "a width of 0 draws nothing, with a warning",
+       "CARDS=1\nTEXTFONT=1,\"Ab\",0,0,0,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,#C0392B,#2E86C1\n",
+       [](const TClaimRun& r) {
+         Edges2Blank(r);
+         EXPECT_TRUE(r.Logged(QStringLiteral("element's width equal to zero"))) << r.Log();
+       }},
+      {"TEXTFONT", "a negative width counts without its sign, from the same left edge",
+       "CARDS=1\nTEXTFONT=1,\"\",1,0,-0.5,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,#C0392B,#2E86C1\n",
+       ClaimCardPixels({{1, 40, 50, kClaimWhite}, {1, 60, 50, kClaimBlue}, {1, 85, 50, kClaimWhite}})},
+      {"TEXTFONT", "a width factor so large that the box shrinks below a pixel draws nothing, not even the box",
+       Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",,25,0,1,100000,100")), Edges2Blank},
+      // ---- FONT ----
+      {"FONT", "outline y cannot be left out alone: a line that gives outline x without it is refused",
+       "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05\n",
+       ClaimLogsParts({QStringLiteral("FONT: 6 parameters, only 4/5/7/9/10 are accepted")})},
+      {"FONT", "step y cannot be left out alone: a line that gives step x without it is refused",
+       "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05,0.05,3\n",
+       ClaimLogsParts({QStringLiteral("FONT: 8 parameters, only 4/5/7/9/10 are accepted")})},
+  };
+}
+
+// Each script follows kClaimSmallCard.
+QList<TClaimGroup> Edges2Groups() {
+  const QString card = kClaimSmallCard;
+  const QString dpi72 = QStringLiteral("DPI=72\n");
+  return {
+      // ---- TEXTFONT ----
+      {"TEXTFONT",
+       "a size of 0 draws at 16 pixels, as 12 points on a 96 dpi screen: 16 points at 72 dpi",
+       {card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,0")),
+        card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,16"))},
+       Edges2Alike},
+      {"TEXTFONT",
+       "a negative size is the height of the whole line: its letters come out smaller",
+       {card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,-16")),
+        card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,16"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("rror"))) << r[0].Log();
+         EXPECT_GT(Edges2TextHeight(r[0]), 0) << r[0].Log();
+         EXPECT_LT(Edges2TextHeight(r[0]), Edges2TextHeight(r[1])) << r[0].Log();
+       }},
+      {"TEXTFONT",
+       "an outline width of 0 or less strokes the thinnest pen, as a tiny width does",
+       {card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",0")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",-1")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",0.01"))},
+       Edges2Alike},
+      {"TEXTFONT",
+       "an outline width of 0 still draws outlines: not as the outline left out",
+       {card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",0")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"))},
+       [](const QList<TClaimRun>& r) { EXPECT_NE(r[0].Card(1), r[1].Card(1)) << r[0].Log(); }},
+      {"TEXTFONT",
+       "a width factor below 10, negative too, counts as 10",
+       {card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",,25,0,1,-5,100")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",,25,0,1,10,100"))},
+       Edges2Alike},
+      {"TEXTFONT",
+       "a width factor of 0 leaves the text as wide as 100 does, not narrowed as 10",
+       {card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",,25,0,1,0,100")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12")),
+        card + Edges2TextFont(QStringLiteral("100,DejaVu Sans,12"), QStringLiteral(",,25,0,1,10,100"))},
+       [](const QList<TClaimRun>& r) {
+         const int zero = ClaimInkBounds(r[0].Card(1), kClaimBlue).width();
+         EXPECT_NEAR(zero, ClaimInkBounds(r[1].Card(1), kClaimBlue).width(), 1) << r[0].Log();
+         EXPECT_GT(zero, ClaimInkBounds(r[2].Card(1), kClaimBlue).width() + 3) << r[0].Log();
+       }},
+      {"TEXTFONT",
+       "a number or a word made of the characters of colour forms, such as x, draws the text black",
+       {card +
+            QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,x,#2E86C1\n"),
+        card +
+            QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,5,#2E86C1\n"),
+        card + QStringLiteral(
+                   "CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,#000000,#2E86C1\n")},
+       Edges2Alike},
+      {"TEXTFONT",
+       "another word that names no colour is refused",
+       {card +
+        QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,fire,#2E86C1\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid color <fire>"))) << r[0].Log();
+       }},
+      // ---- FONT ----
+      {"FONT",
+       "a size of 0 draws at 16 pixels, as 12 points on a 96 dpi screen: 16 points at 72 dpi",
+       {card + dpi72 + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,0,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n"),
+        card + dpi72 + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,16,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n")},
+       Edges2Alike},
+      {"FONT",
+       "a fraction of a step is rounded: 2.6 steps draw as 3",
+       {card + QStringLiteral(
+                   "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05,0.05,2.6,3\nTEXT=1,\"Ab\",0,0,100%,100%\n"),
+        card + QStringLiteral(
+                   "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05,0.05,3,3\nTEXT=1,\"Ab\",0,0,100%,100%\n"),
+        card + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n")},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "the offsets thicken the letters";
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(Edges2Claims, WhatThePagesSayAtTheirEdges) {
+  const QString work = FreshScratchFolder(QStringLiteral("edges_2_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges2Claims()), work + QStringLiteral("/one"));
+  CheckClaimGroups(Edges2Groups(), work + QStringLiteral("/groups"));
+}
