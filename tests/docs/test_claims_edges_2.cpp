@@ -22,6 +22,15 @@ QString Edges2TextFont(const QString& middle, const QString& tail = {}) {
          QStringLiteral(",B,#C0392B,#2E86C1") + tail + QStringLiteral("\n");
 }
 
+// A TEXTFONT line writing a text around an ellipse with a thin outline, at
+// that circle offset.
+QString Edges2Circle(const QString& offset) {
+  return QStringLiteral(
+             "CARDS=1\nTEXTFONT=1,\"ABCDEFGH\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,8,BC,"
+             "#C0392B,#2E86C1,0.01,") +
+         offset + QStringLiteral(",0,0.1\n");
+}
+
 // Whether a run built its card with no refused line and left it blank.
 void Edges2Blank(const TClaimRun& r) {
   ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
@@ -135,6 +144,15 @@ QList<TClaimGroup> Edges2Groups() {
         QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,fire,#2E86C1\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid color <fire>"))) << r[0].Log();
+       }},
+      {"TEXTFONT",
+       "a circle offset below 0 counts as 0, above 100 as 100",
+       {card + Edges2Circle(QStringLiteral("-10")), card + Edges2Circle(QStringLiteral("0")),
+        card + Edges2Circle(QStringLiteral("150")), card + Edges2Circle(QStringLiteral("100"))},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         Edges2Alike({r[2], r[3]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << r[0].Log();
        }},
       // ---- FONT ----
       {"FONT",
