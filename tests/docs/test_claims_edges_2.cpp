@@ -38,6 +38,15 @@ void Edges2Blank(const TClaimRun& r) {
   EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimWhite), r.Card(1).width() * r.Card(1).height()) << r.Log();
 }
 
+// Whether a run built its card with no refused line and saved neither s.png
+// nor t.png.
+void Edges2NoPictures(const TClaimRun& r) {
+  ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+  EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+  EXPECT_TRUE(r.Picture(QStringLiteral("s.png")).isNull()) << r.Log();
+  EXPECT_TRUE(r.Picture(QStringLiteral("t.png")).isNull()) << r.Log();
+}
+
 // Whether the runs drew card 1 alike, each with no refused line.
 void Edges2Alike(const QList<TClaimRun>& r) {
   ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
@@ -80,6 +89,29 @@ QList<TClaim> Edges2Claims() {
       {"FONT", "step y cannot be left out alone: a line that gives step x without it is refused",
        "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05,0.05,3\n",
        ClaimLogsParts({QStringLiteral("FONT: 8 parameters, only 4/5/7/9/10 are accepted")})},
+      // ---- SAVE ----
+      {"SAVE", "a saved picture's width below 1 saves no file, without a message",
+       "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,,,,0,20\nSAVE=1,t.png,0,0,100%,100%,,,,-5,20\n", Edges2NoPictures},
+      {"SAVE", "a part wholly outside the card, or a part of negative width, saves no file, without a message",
+       "CARDS=1\nSAVE=1,s.png,3,0,1,1\nSAVE=1,t.png,0,0,-1,1\n", Edges2NoPictures},
+      {"SAVE", "a part that reaches past the card is cut to the card",
+       "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B,#C0392B,0\nSAVE=1,s.png,-50%,0,100%,100%\n",
+       [](const TClaimRun& r) {
+         const QImage saved = r.Picture(QStringLiteral("s.png"));
+         ASSERT_FALSE(saved.isNull()) << r.Log();
+         EXPECT_NEAR(saved.width(), r.Card(1).width() / 2, 1) << r.Log();
+         EXPECT_EQ(ClaimPixel(saved, 0.9, 0.5) & 0xFFFFFF, kClaimRed) << r.Log();
+       }},
+      {"SAVE", "a width beyond 32767 pixels is refused as too large",
+       "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,,,,40000,20\n",
+       ClaimLogsParts({QStringLiteral("The picture of 40000 x 20 pixels is too large: <")})},
+      {"SAVE", "the bitplanes change nothing: 8 saves the picture 24 saves",
+       "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B,#C0392B,0\nSAVE=1,s.png,0,0,100%,100%,,,,20,20,8\n"
+       "SAVE=1,t.png,0,0,100%,100%,,,,20,20,24\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Picture(QStringLiteral("s.png")).isNull()) << r.Log();
+         EXPECT_EQ(r.Picture(QStringLiteral("s.png")), r.Picture(QStringLiteral("t.png")));
+       }},
   };
 }
 
