@@ -102,6 +102,14 @@ QList<TClaim> Edges2Claims() {
          EXPECT_NEAR(saved.width(), r.Card(1).width() / 2, 1) << r.Log();
          EXPECT_EQ(ClaimPixel(saved, 0.9, 0.5) & 0xFFFFFF, kClaimRed) << r.Log();
        }},
+      {"SAVE", "a colour name as the transparent colour passes and makes nothing transparent",
+       "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,white\n",
+       [](const TClaimRun& r) {
+         const QImage saved = r.Picture(QStringLiteral("s.png"));
+         ASSERT_FALSE(saved.isNull()) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+         EXPECT_EQ(qAlpha(saved.pixel(5, 5)), 255) << r.Log();
+       }},
       {"SAVE", "a width beyond 32767 pixels is refused as too large",
        "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,,,,40000,20\n",
        ClaimLogsParts({QStringLiteral("The picture of 40000 x 20 pixels is too large: <")})},
