@@ -120,6 +120,16 @@ QList<TClaim> Edges2Claims() {
          ASSERT_FALSE(r.Picture(QStringLiteral("s.png")).isNull()) << r.Log();
          EXPECT_EQ(r.Picture(QStringLiteral("s.png")), r.Picture(QStringLiteral("t.png")));
        }},
+      // ---- PAGE ----
+      {"PAGE", "a page width of 0 is taken, and then no page is saved",
+       "CARDS=2\nDPI=20\nPAGE=0,10,PORTRAIT\nSAVEPAGES=p.png\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("The page width and height must be greater than zero"))) << r.Log();
+         EXPECT_TRUE(r.Picture(QStringLiteral("p_1.png")).isNull()) << r.Log();
+       }},
+      {"PAGE", "a paper too large for the DPI is refused", "CARDS=2\nDPI=20\nPAGE=99999,10,PORTRAIT\nSAVEPAGES=p.png\n",
+       ClaimLogsParts(
+           {QStringLiteral("The page picture is too large at this resolution, at most 32767 pixels a side")})},
   };
 }
 
@@ -210,6 +220,19 @@ QList<TClaimGroup> Edges2Groups() {
        [](const QList<TClaimRun>& r) {
          Edges2Alike({r[0], r[1]});
          EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "the offsets thicken the letters";
+       }},
+      // ---- PAGE ----
+      {"PAGE",
+       "an edge width below 0 draws no edge, as 0 does",
+       {card + QStringLiteral("CARDS=2\nDPI=20\nPAGE=10,10,PORTRAIT,HV,,,#C0392B,-1,0,0,0\nSAVEPAGES=p.png\n"),
+        card + QStringLiteral("CARDS=2\nDPI=20\nPAGE=10,10,PORTRAIT,HV,,,#C0392B,0,0,0,0\nSAVEPAGES=p.png\n"),
+        card + QStringLiteral("CARDS=2\nDPI=20\nPAGE=10,10,PORTRAIT,HV,,,#C0392B,1,0,0,0\nSAVEPAGES=p.png\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("p_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("rror"))) << r[0].Log();
+         EXPECT_EQ(page, r[1].Picture(QStringLiteral("p_1.png")));
+         EXPECT_NE(page, r[2].Picture(QStringLiteral("p_1.png"))) << "an edge of 1 shows";
        }},
   };
 }
