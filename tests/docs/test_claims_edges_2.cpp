@@ -31,6 +31,14 @@ QString Edges2Circle(const QString& offset) {
          offset + QStringLiteral(",0,0.1\n");
 }
 
+// A LINERECT line drawing the top and bottom sides of a box, with `middle`
+// standing for its thickness, pattern and arrows and `tail` following its
+// flags (the arrows' angles and the distance).
+QString Edges2LineRect(const QString& middle, const QString& tail = {}) {
+  return QStringLiteral("CARDS=1\nLINERECT=1,0.2,0.2,1.6,1.6,#C0392B,") + middle + QStringLiteral(",TB") + tail +
+         QStringLiteral("\n");
+}
+
 // Whether a run built its card with no refused line and left it blank.
 void Edges2Blank(const TClaimRun& r) {
   ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
@@ -233,6 +241,33 @@ QList<TClaimGroup> Edges2Groups() {
          EXPECT_FALSE(r[0].Logged(QStringLiteral("rror"))) << r[0].Log();
          EXPECT_EQ(page, r[1].Picture(QStringLiteral("p_1.png")));
          EXPECT_NE(page, r[2].Picture(QStringLiteral("p_1.png"))) << "an edge of 1 shows";
+       }},
+      // ---- LINERECT ----
+      {"LINERECT",
+       "a thickness below one pixel, negative too, becomes one pixel",
+       {card + Edges2LineRect(QStringLiteral("-0.1,,,")), card + Edges2LineRect(QStringLiteral("0,,,")),
+        card + Edges2LineRect(QStringLiteral("1px,,,")), card + Edges2LineRect(QStringLiteral("3px,,,"))},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1], r[2]});
+         EXPECT_NE(r[0].Card(1), r[3].Card(1)) << "a thicker line differs";
+       }},
+      {"LINERECT",
+       "an arrow of 0 or less draws no arrow",
+       {card + Edges2LineRect(QStringLiteral("2px,,-0.3,-0.3")), card + Edges2LineRect(QStringLiteral("2px,,,")),
+        card + Edges2LineRect(QStringLiteral("2px,,0.3,0.3"))},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "an arrow of 0.3 shows";
+       }},
+      {"LINERECT",
+       "a distance below one pixel becomes one pixel",
+       {card + Edges2LineRect(QStringLiteral("2px,DS,,"), QStringLiteral(",,,0")),
+        card + Edges2LineRect(QStringLiteral("2px,DS,,"), QStringLiteral(",,,-1")),
+        card + Edges2LineRect(QStringLiteral("2px,DS,,"), QStringLiteral(",,,1px")),
+        card + Edges2LineRect(QStringLiteral("2px,DS,,"), QStringLiteral(",,,3px"))},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1], r[2]});
+         EXPECT_NE(r[0].Card(1), r[3].Card(1)) << "a longer distance differs";
        }},
   };
 }
