@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 
 using plyvane::test::FreshScratchFolder;
@@ -278,4 +279,38 @@ TEST(Edges2Claims, WhatThePagesSayAtTheirEdges) {
   const QString work = FreshScratchFolder(QStringLiteral("edges_2_claims"));
   CheckClaims(ClaimsAfter(kClaimSmallCard, Edges2Claims()), work + QStringLiteral("/one"));
   CheckClaimGroups(Edges2Groups(), work + QStringLiteral("/groups"));
+}
+
+// TOKEN at its edges, on the virtual table: how many tokens a line lays and
+// where the first of them lies.
+TEST(Edges2Claims, TokenAtItsEdges) {
+  struct TCase {
+    const char* what;
+    const char* line;
+    int tokens;
+    QRect place;  // an empty one when not checked
+  };
+  const QList<TCase> cases = {
+      {"a number of 0 lays no token", "TOKEN=a,40,40,,,0,50,50", 0, {}},
+      {"a negative number lays no token", "TOKEN=a,40,40,,,-2,50,50", 0, {}},
+      {"a fraction as the number lays no token", "TOKEN=a,40,40,,,2.6,50,50", 0, {}},
+      {"a width of 0 lays a token 0 pixels wide", "TOKEN=a,0,40,,,1,50,50", 1, QRect(50, 30, 0, 40)},
+      {"a place off the table is kept", "TOKEN=a,40,40,,,1,-50,50", 1, QRect(-70, 30, 40, 40)},
+  };
+  for (const TCase& c : cases) {
+    TClaimTable table;
+    ASSERT_TRUE(table.Build(
+        QStringLiteral("CARDSIZE=2,3\nCARDS=1\nDPI=100\n") + QString::fromUtf8(c.line) + QStringLiteral("\n"),
+        QStringLiteral("edges2_token")))
+        << c.what << table.Log();
+    TClaimTable::LayTable(800, 600);
+    QList<QRect> tokens;
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Kind == TTableKind::Token) tokens << o->Location.toRect();
+    EXPECT_EQ(tokens.size(), c.tokens) << "TOKEN: " << c.what;
+    if (!c.place.isNull() && !tokens.isEmpty()) {
+      EXPECT_EQ(tokens[0].topLeft(), c.place.topLeft()) << "TOKEN: " << c.what;
+      EXPECT_EQ(tokens[0].width(), c.place.width()) << "TOKEN: " << c.what;
+    }
+  }
 }
