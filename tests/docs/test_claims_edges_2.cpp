@@ -139,6 +139,20 @@ QList<TClaim> Edges2Claims() {
       {"PAGE", "a paper too large for the DPI is refused", "CARDS=2\nDPI=20\nPAGE=99999,10,PORTRAIT\nSAVEPAGES=p.png\n",
        ClaimLogsParts(
            {QStringLiteral("The page picture is too large at this resolution, at most 32767 pixels a side")})},
+      // ---- FRAMECLOCK ----
+      {"FRAMECLOCK", "a start above the end makes the arc run over the top, from the start round to the end",
+       "CARDS=5\n[c]=FRAMECLOCK(0,0,2,2,0.2,0.2,8,0,100,270,90)\nLOG=1-5,,A [c_ANG]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("A 45"), QStringLiteral("A 90"), QStringLiteral("A 270"),
+                         QStringLiteral("A 315"), QStringLiteral("A 360")})(r);
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("A 135"))) << r.Log();
+       }},
+      {"FRAMECLOCK", "an end above 360 is the turn the number divides: 720 makes each step twice as large",
+       "CARDS=4\n[c]=FRAMECLOCK(0,0,2,2,0.2,0.2,4,0,100,0,720)\nLOG=1-4,,A [c_ANG]\n",
+       ClaimLogsLines(
+           {QStringLiteral("A 180"), QStringLiteral("A 360"), QStringLiteral("A 540"), QStringLiteral("A 720")})},
+      {"FRAMECLOCK", "a number above 100000 is refused", "CARDS=1\n[c]=FRAMECLOCK(0,0,2,2,0.2,0.2,100001)\n",
+       ClaimLogsParts({QStringLiteral("FRAMECLOCK would make more than 100000 frames, none made")})},
   };
 }
 
