@@ -40,6 +40,12 @@ QString Edges2LineRect(const QString& middle, const QString& tail = {}) {
          QStringLiteral("\n");
 }
 
+// Four frames of a spiral by FRAMECLOCK, with those flags, filled red.
+QString Edges2Clock(const QString& flags) {
+  return QStringLiteral("CARDS=1\n[c]=FRAMECLOCK(0,0,2,2,0.2,0.2,4,0,100,0,360,1,") + flags +
+         QStringLiteral(")\nRECTANGLE=1,<c*>,#C0392B\n");
+}
+
 // Whether a run built its card with no refused line and left it blank.
 void Edges2Blank(const TClaimRun& r) {
   ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
@@ -283,6 +289,16 @@ QList<TClaimGroup> Edges2Groups() {
        [](const QList<TClaimRun>& r) {
          Edges2Alike({r[0], r[1], r[2]});
          EXPECT_NE(r[0].Card(1), r[3].Card(1)) << "a longer distance differs";
+       }},
+      // ---- FRAMECLOCK ----
+      {"FRAMECLOCK",
+       "of several flags L counts before R and I, in any case",
+       {card + Edges2Clock(QStringLiteral("RI")), card + Edges2Clock(QStringLiteral("r")),
+        card + Edges2Clock(QStringLiteral("lRI")), card + Edges2Clock(QStringLiteral("L"))},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         Edges2Alike({r[2], r[3]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "R and L differ";
        }},
   };
 }
