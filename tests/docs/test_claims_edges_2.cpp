@@ -46,6 +46,13 @@ QString Edges2Clock(const QString& flags) {
          QStringLiteral(")\nRECTANGLE=1,<c*>,#C0392B\n");
 }
 
+// A red to blue gradient over the whole card after a GRADIENTS line of
+// those parameters.
+QString Edges2Gradient(const QString& params) {
+  return QStringLiteral("CARDS=1\nGRADIENTS=1,") + params +
+         QStringLiteral("\nRECTANGLE=1,0,0,100%,100%,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0\n");
+}
+
 // Whether a run built its card with no refused line and left it blank.
 void Edges2Blank(const TClaimRun& r) {
   ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
@@ -299,6 +306,43 @@ QList<TClaimGroup> Edges2Groups() {
          Edges2Alike({r[0], r[1]});
          Edges2Alike({r[2], r[3]});
          EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "R and L differ";
+       }},
+      // ---- GRADIENTS ----
+      {"GRADIENTS",
+       "a map character outside 0-9 and A-K leaves the gradient smooth",
+       {card + Edges2Gradient(QStringLiteral("1,0,N,0,0,,1,0,0,z")), card + Edges2Gradient(QStringLiteral("1"))},
+       Edges2Alike},
+      {"GRADIENTS",
+       "a map of 0, or of a in small letters, switches sharply: only the two colours are drawn",
+       {card + Edges2Gradient(QStringLiteral("1,0,N,0,0,,1,0,0,0")),
+        card + Edges2Gradient(QStringLiteral("1,0,N,0,0,,1,0,0,a"))},
+       [](const QList<TClaimRun>& r) {
+         for (const TClaimRun& run : r) {
+           const QImage c = run.Card(1);
+           ASSERT_FALSE(c.isNull()) << run.Log();
+           const int red = ClaimColourCount(c, kClaimRed), blue = ClaimColourCount(c, kClaimBlue);
+           EXPECT_GT(red, 0) << run.Log();
+           EXPECT_GT(blue, 0) << run.Log();
+           EXPECT_EQ(red + blue, c.width() * c.height()) << run.Log();
+         }
+       }},
+      {"GRADIENTS",
+       "a compression of 0 fills the shape with the first colour",
+       {card + Edges2Gradient(QStringLiteral("0"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage c = r[0].Card(1);
+         ASSERT_FALSE(c.isNull()) << r[0].Log();
+         EXPECT_EQ(ClaimColourCount(c, kClaimRed), c.width() * c.height()) << r[0].Log();
+       }},
+      {"GRADIENTS",
+       "a negative compression runs the colours the other way",
+       {card + Edges2Gradient(QStringLiteral("-1")), card + Edges2Gradient(QStringLiteral("1"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("rror"))) << r[0].Log();
+         // At 0 degrees the first colour, red, lies at the right edge.
+         auto redness = [](const QImage& c, double fx) { return qRed(ClaimPixel(c, fx, 0.5)); };
+         EXPECT_GT(redness(r[1].Card(1), 0.95), redness(r[1].Card(1), 0.05));
+         EXPECT_LT(redness(r[0].Card(1), 0.95), redness(r[0].Card(1), 0.05)) << r[0].Log();
        }},
   };
 }
