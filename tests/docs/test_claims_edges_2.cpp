@@ -46,12 +46,15 @@ QString Edges2Clock(const QString& flags) {
          QStringLiteral(")\nRECTANGLE=1,<c*>,#C0392B\n");
 }
 
-// A red to blue gradient over the whole card after a GRADIENTS line of
-// those parameters.
-QString Edges2Gradient(const QString& params) {
-  return QStringLiteral("CARDS=1\nGRADIENTS=1,") + params +
-         QStringLiteral("\nRECTANGLE=1,0,0,100%,100%,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0\n");
+// A red to blue gradient (or the fill given) over the whole card after a
+// GRADIENTS line of those parameters.
+QString Edges2Gradient(const QString& params, const QString& fill = QStringLiteral("#C0392B#2E86C1@0")) {
+  return QStringLiteral("CARDS=1\nGRADIENTS=1,") + params + QStringLiteral("\nRECTANGLE=1,0,0,100%,100%,") + fill +
+         QStringLiteral(",") + fill + QStringLiteral(",0\n");
 }
+
+// A gradient of three colours along two axes.
+const QString kEdges2TwoAxes = QStringLiteral("#C0392B#2E86C1#1E8449@0@90");
 
 // Whether a run built its card with no refused line and left it blank.
 void Edges2Blank(const TClaimRun& r) {
@@ -343,6 +346,26 @@ QList<TClaimGroup> Edges2Groups() {
          auto redness = [](const QImage& c, double fx) { return qRed(ClaimPixel(c, fx, 0.5)); };
          EXPECT_GT(redness(r[1].Card(1), 0.95), redness(r[1].Card(1), 0.05));
          EXPECT_LT(redness(r[0].Card(1), 0.95), redness(r[0].Card(1), 0.05)) << r[0].Log();
+       }},
+      {"GRADIENTS",
+       "of several flags the last in the order N F M A P counts: fm is M, PF is P",
+       {card + Edges2Gradient(QStringLiteral("1,0,fm,30%,30%"), kEdges2TwoAxes),
+        card + Edges2Gradient(QStringLiteral("1,0,M,30%,30%"), kEdges2TwoAxes),
+        card + Edges2Gradient(QStringLiteral("1,0,PF,30%,30%"), kEdges2TwoAxes),
+        card + Edges2Gradient(QStringLiteral("1,0,P,30%,30%"), kEdges2TwoAxes)},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         Edges2Alike({r[2], r[3]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "M and P differ";
+       }},
+      {"GRADIENTS",
+       "a colour name as the extra axis adds nothing",
+       {card + Edges2Gradient(QStringLiteral("1,0,N,0,0,red"), kEdges2TwoAxes),
+        card + Edges2Gradient(QStringLiteral("1,0,N,0,0"), kEdges2TwoAxes),
+        card + Edges2Gradient(QStringLiteral("1,0,N,0,0,#F1C40F#1E8449@45"), kEdges2TwoAxes)},
+       [](const QList<TClaimRun>& r) {
+         Edges2Alike({r[0], r[1]});
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "an axis with an angle is added";
        }},
   };
 }
