@@ -169,6 +169,12 @@ QList<TClaim> Edges2Claims() {
            {QStringLiteral("A 180"), QStringLiteral("A 360"), QStringLiteral("A 540"), QStringLiteral("A 720")})},
       {"FRAMECLOCK", "a number above 100000 is refused", "CARDS=1\n[c]=FRAMECLOCK(0,0,2,2,0.2,0.2,100001)\n",
        ClaimLogsParts({QStringLiteral("FRAMECLOCK would make more than 100000 frames, none made")})},
+      // ---- MANDALA ----
+      {"MANDALA", "0 ornaments draw nothing", "CARDS=1\nMANDALA=1,0,0,100%,100%,0,4,8\n", Edges2Blank},
+      {"MANDALA", "a negative number of curves draws nothing", "CARDS=1\nMANDALA=1,0,0,100%,100%,2,4,-1\n",
+       Edges2Blank},
+      {"MANDALA", "too many curves in all stop early with a warning", "CARDS=1\nMANDALA=1,0,0,100%,100%,16,16,40000\n",
+       ClaimLogsParts({QStringLiteral("MANDALA cut short: too many curves")})},
   };
 }
 
