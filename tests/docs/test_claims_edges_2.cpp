@@ -175,6 +175,13 @@ QList<TClaim> Edges2Claims() {
        Edges2Blank},
       {"MANDALA", "too many curves in all stop early with a warning", "CARDS=1\nMANDALA=1,0,0,100%,100%,16,16,40000\n",
        ClaimLogsParts({QStringLiteral("MANDALA cut short: too many curves")})},
+      // ---- PIE ----
+      {"PIE", "an end equal to the start draws the whole ellipse",
+       "CARDS=1\nPIE=1,0,0,100%,100%,0,0,#C0392B,#2E86C1,0.1\n",
+       ClaimCardPixels({{1, 30, 30, kClaimBlue}, {1, 70, 70, kClaimBlue}, {1, 70, 30, kClaimBlue}})},
+      {"PIE", "an end below the start is reached going on clockwise: 0 to -90 is three quarters",
+       "CARDS=1\nPIE=1,0,0,100%,100%,0,-90,#C0392B,#2E86C1,0.1\n",
+       ClaimCardPixels({{1, 30, 30, kClaimWhite}, {1, 70, 70, kClaimBlue}, {1, 30, 70, kClaimBlue}})},
   };
 }
 
