@@ -1,0 +1,120 @@
+// What the pages say of their parameters' edges (empty, 0, negative, a word
+// where a colour goes, a limit passed), checked against the program: each
+// edge is a small script, all built in one run of the program, whose log and
+// cards are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kEdges1Black = 0x000000;
+constexpr QRgb kEdges1Lime = 0x00FF00;
+
+// A 4 cm card that draws the HTML text `text` over the whole card after the
+// HTMLFONT lines `fonts`.
+QString Edges1Html(const QString& fonts, const QString& text) {
+  return QStringLiteral("CARDSIZE=4,4\nDPI=60\nBORDER=NONE\nCARDS=1\n") + fonts +
+         QStringLiteral("\nHTMLTEXT=1,") + text + QStringLiteral(",0,0,100%,100%\n");
+}
+
+// Each run built with no error and drew ink on card 1.
+void Edges1Built(const QList<TClaimRun>& r) {
+  for (const TClaimRun& run : r) {
+    ASSERT_FALSE(run.Card(1).isNull()) << run.Log();
+    EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+    EXPECT_FALSE(ClaimInkBounds(run.Card(1)).isEmpty()) << run.Log();
+  }
+}
+
+// Every run's card 1 is drawn alike, none refused.
+void Edges1Alike(const QList<TClaimRun>& r) {
+  Edges1Built(r);
+  for (int i = 1; i < int(r.size()); ++i) EXPECT_EQ(r[0].Card(1), r[i].Card(1)) << "run " << i << r[i].Log();
+}
+
+QList<TClaimGroup> Edges1Groups() {
+  const QString ab = QStringLiteral("<t>Ab</t>");
+  auto tag = [&](const QString& font) { return Edges1Html(QStringLiteral("HTMLFONT=t,") + font, ab); };
+  return {
+      // ---- HTMLFONT ----
+      {"HTMLFONT", "the tag is matched in either case, and a tag named as an HTML tag replaces it",
+       {Edges1Html(QStringLiteral("HTMLFONT=T,Arial,20,,#2E86C1"), ab),
+        Edges1Html(QStringLiteral("HTMLFONT=b,Arial,20,,#2E86C1"), QStringLiteral("<b>Ab</b>")),
+        tag(QStringLiteral("Arial,20,,#2E86C1"))},
+       Edges1Alike},
+      {"HTMLFONT", "a family that is not installed is warned of and draws in the family the warning names",
+       {tag(QStringLiteral("NoSuchFamilyHere,20,,#2E86C1")), tag(QStringLiteral("DejaVu Sans,20,,#2E86C1"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r);
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Unknown font <NoSuchFamilyHere>, using <DejaVu Sans>"))) << r[0].Log();
+       }},
+      {"HTMLFONT", "a size in % is of the card height",
+       {tag(QStringLiteral("Arial,20%,,#2E86C1")),
+        QStringLiteral("CARDSIZE=4,8\nDPI=60\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,Arial,10%,,#2E86C1\n"
+                       "HTMLTEXT=1,<t>Ab</t>,0,0,100%,50%\n")},
+       [](const QList<TClaimRun>& r) {
+         Edges1Built(r);
+         EXPECT_EQ(ClaimInkBounds(r[0].Card(1)).size(), ClaimInkBounds(r[1].Card(1)).size());
+       }},
+      {"HTMLFONT", "an empty size is refused; 0 or less is taken and draws larger than 2",
+       {tag(QStringLiteral("Arial,,,#2E86C1")), tag(QStringLiteral("Arial,0,,#2E86C1")),
+        tag(QStringLiteral("Arial,-3,,#2E86C1")), tag(QStringLiteral("Arial,2,,#2E86C1"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid size <>"))) << r[0].Log();
+         Edges1Built(r.mid(1));
+         for (int i = 1; i <= 2; ++i) {
+           EXPECT_FALSE(r[i].Logged(QStringLiteral("warning"))) << r[i].Log();
+           EXPECT_GT(ClaimInkBounds(r[i].Card(1)).height(), ClaimInkBounds(r[3].Card(1)).height()) << r[i].Log();
+         }
+       }},
+      {"HTMLFONT", "style letters are read in either case; a character outside the flags refuses the line",
+       {tag(QStringLiteral("Arial,20,b,#2E86C1")), tag(QStringLiteral("Arial,20,B,#2E86C1")),
+        tag(QStringLiteral("Arial,20,Q,#2E86C1"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r.mid(0, 2));
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid style (B/I/U/S/O/N/R/C/T/A/M/D/L/G/E/J/H/Y/Z/K/W/V/F/X/P/1/2) <Q>")))
+             << r[2].Log();
+       }},
+      {"HTMLFONT", "an empty text colour draws black; a text or outline colour that is no colour name is refused",
+       {tag(QStringLiteral("Arial,20,,")), tag(QStringLiteral("Arial,20,,#000000")),
+        tag(QStringLiteral("Arial,20,,nocolour")), tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,nocolour,0.05"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r.mid(0, 2));
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kEdges1Black), 20) << r[0].Log();
+         for (int i = 2; i < 4; ++i) EXPECT_TRUE(r[i].Logged(QStringLiteral("Invalid color <nocolour>"))) << r[i].Log();
+       }},
+      {"HTMLFONT", "an outline width of 0 or empty still draws an outline; a negative width draws as positive",
+       {tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,0")),
+        tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,")),
+        tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,-0.0423")),
+        tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,0.0423"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Built(r);
+         for (int i = 0; i < 2; ++i) EXPECT_GT(ClaimColourCount(r[i].Card(1), kEdges1Lime), 20) << r[i].Log();
+         EXPECT_EQ(r[2].Card(1), r[3].Card(1)) << r[2].Log();
+       }},
+      {"HTMLFONT", "an angle other than 0, 360 too, draws a tag with an alignment as one without, in the line",
+       {Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B,RIGHT,,,,,,,,,,45"), QStringLiteral("x<t>Ab</t>y")),
+        Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B,RIGHT,,,,,,,,,,360"), QStringLiteral("x<t>Ab</t>y")),
+        Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B"), QStringLiteral("x<t>Ab</t>y")),
+        Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B,RIGHT,,,,,,,,,,0"), QStringLiteral("x<t>Ab</t>y"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r.mid(0, 3));
+         // Without the angle the tag is a paragraph of its own: lines below.
+         EXPECT_GT(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[3].Log();
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(Edges1Claims, WhatThePagesSayAtTheEdges) {
+  CheckClaimGroups(Edges1Groups(), FreshScratchFolder(QStringLiteral("edges1_groups")));
+}
