@@ -24,6 +24,20 @@ QString Edges1Html(const QString& fonts, const QString& text) {
          QStringLiteral("\nHTMLTEXT=1,") + text + QStringLiteral(",0,0,100%,100%\n");
 }
 
+// A 3 cm card at `dpi` that writes "Ab" over the whole card after the lines
+// `lines` (the font lines).
+QString Edges1Text(const QString& lines, int dpi = 50) {
+  return QStringLiteral("CARDSIZE=3,3\nDPI=%1\nBORDER=NONE\nCARDS=1\n").arg(dpi) + lines +
+         QStringLiteral("\nTEXT=1,Ab,0,0,100%,100%\n");
+}
+
+// Whether a line of the run's log holds both texts.
+bool Edges1LoggedBoth(const TClaimRun& r, const QString& a, const QString& b) {
+  for (const QString& line : r.log)
+    if (line.contains(a) && line.contains(b)) return true;
+  return false;
+}
+
 // Each run built with no error and drew ink on card 1.
 void Edges1Built(const QList<TClaimRun>& r) {
   for (const TClaimRun& run : r) {
@@ -109,6 +123,61 @@ QList<TClaimGroup> Edges1Groups() {
          Edges1Alike(r.mid(0, 3));
          // Without the angle the tag is a paragraph of its own: lines below.
          EXPECT_GT(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[3].Log();
+       }},
+      // ---- FONTRANGE ----
+      {"FONTRANGE", "an empty range is every card",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=50\nBORDER=NONE\nCARDS=2\nFONTRANGE=,Arial,20,T,#C0392B\n"
+                       "TEXT=1-2,Ab,0,0,100%,100%\n")},
+       [](const QList<TClaimRun>& r) {
+         for (int n = 1; n <= 2; ++n) EXPECT_GT(ClaimColourCount(r[0].Card(n), kClaimRed), 0) << n << r[0].Log();
+       }},
+      {"FONTRANGE",
+       "a family not installed draws in the family the warning names; in a sequence it is an error; empty keeps "
+       "the family in force",
+       {Edges1Text(QStringLiteral("FONTRANGE=1,NoSuchFamilyHere,20,T,#C0392B")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,DejaVu Sans,20,T,#C0392B")),
+        QStringLiteral("CARDSIZE=3,3\nDPI=50\nBORDER=NONE\nCARDS=2\nFONTRANGE=1-2,Arial|NoSuchFamilyHere,20,T,#C0392B\n"
+                       "TEXT=1-2,Ab,0,0,100%,100%\n"),
+        Edges1Text(QStringLiteral("FONT=Courier New,20,T,#C0392B\nFONTRANGE=1,,20,T,#C0392B")),
+        Edges1Text(QStringLiteral("FONT=Courier New,20,T,#C0392B\nFONTRANGE=1,Courier New,20,T,#C0392B"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r.mid(0, 2));
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("warning: Unknown font <NoSuchFamilyHere>, using <DejaVu Sans>")))
+             << r[0].Log();
+         EXPECT_TRUE(Edges1LoggedBoth(r[2], QStringLiteral("error"), QStringLiteral("Unknown font <NoSuchFamilyHere>")))
+             << r[2].Log();
+         EXPECT_EQ(r[3].Card(1), r[4].Card(1)) << r[3].Log();
+         EXPECT_TRUE(r[3].Logged(QStringLiteral("Unknown font <>"))) << r[3].Log();
+       }},
+      {"FONTRANGE", "an empty size is refused; 0 is 16 pixels at any resolution; a negative size draws about as large",
+       {Edges1Text(QStringLiteral("FONTRANGE=1,Arial,,T,#C0392B")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B"), 100),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,-20,T,#C0392B")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid size <>"))) << r[0].Log();
+         Edges1Built(r.mid(1));
+         EXPECT_EQ(ClaimInkBounds(r[1].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[2].Log();
+         EXPECT_NEAR(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[4].Card(1)).height(), 1) << r[3].Log();
+       }},
+      {"FONTRANGE", "a box colour left out keeps the font's in force; an empty one is white",
+       {Edges1Text(QStringLiteral("FONT=Arial,20,,#C0392B,#2E86C1\nFONTRANGE=1,Arial,20,,#C0392B")),
+        Edges1Text(QStringLiteral("FONT=Arial,20,,#C0392B,#2E86C1\nFONTRANGE=1,Arial,20,,#C0392B,"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Built(r);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.05, 0.05), kClaimBlue) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.05, 0.05), kClaimWhite) << r[1].Log();
+       }},
+      {"FONTRANGE", "a step with a fraction is rounded to a whole number",
+       {Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2.4,2.4")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2,2")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2.9,2.9")),
+        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,3,3"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Alike(r.mid(0, 2));
+         Edges1Alike(r.mid(2, 2));
+         EXPECT_NE(r[1].Card(1), r[3].Card(1));
        }},
   };
 }
