@@ -10,6 +10,7 @@
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
@@ -36,6 +37,14 @@ bool Edges1LoggedBoth(const TClaimRun& r, const QString& a, const QString& b) {
   for (const QString& line : r.log)
     if (line.contains(a) && line.contains(b)) return true;
   return false;
+}
+
+// A 4 cm card at 30 dots an inch with a coin (C) and a gem (G) icon, and the
+// ICONS line `line`.
+QString Edges1Icons(const QString& line) {
+  return QStringLiteral(
+             "CARDSIZE=4,4\nDPI=30\nBORDER=NONE\nCARDS=1\nICON=,C,media/ICON-coin.png\nICON=,G,media/ICON-gem.png\n") +
+         line + QLatin1Char('\n');
 }
 
 // Each run built with no error and drew ink on card 1.
@@ -179,11 +188,53 @@ QList<TClaimGroup> Edges1Groups() {
          Edges1Alike(r.mid(2, 2));
          EXPECT_NE(r[1].Card(1), r[3].Card(1));
        }},
+      // ---- ICONS ----
+      {"ICONS", "a cell wider than the box draws nothing; one taller is drawn past the box; with V the other way round",
+       {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,5,1,0,N")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,5,0,N")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,5,0,NV")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,5,1,0,NV"))},
+       [](const QList<TClaimRun>& r) {
+         for (int i : {0, 2}) {
+           EXPECT_TRUE(r[i].Logged(QStringLiteral("Icon size too big for icon area"))) << r[i].Log();
+           EXPECT_TRUE(ClaimInkBounds(r[i].Card(1)).isEmpty()) << r[i].Log();
+         }
+         // The box runs from 0.5 to 3.5 cm: ink above and below it.
+         const QRect tall = ClaimInkBounds(r[1].Card(1)), wide = ClaimInkBounds(r[3].Card(1));
+         EXPECT_TRUE(tall.top() < 5 && tall.bottom() > 41) << r[1].Log();
+         EXPECT_TRUE(wide.left() < 5 && wide.right() > 41) << r[3].Log();
+       }},
+      {"ICONS", "an alpha of 0 or less draws nothing, above 100 as 100",
+       {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,0")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,-5")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,250")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100"))},
+       [](const QList<TClaimRun>& r) {
+         for (int i = 0; i < 2; ++i) EXPECT_TRUE(ClaimInkBounds(r[i].Card(1)).isEmpty()) << r[i].Log();
+         Edges1Alike(r.mid(2));
+       }},
+      {"ICONS", "a width or height factor of 0 or less draws nothing, with Icon size equal to zero; below 100 overlaps",
+       {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,0")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,100,-10")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,50")),
+        Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,100"))},
+       [](const QList<TClaimRun>& r) {
+         for (int i = 0; i < 2; ++i) {
+           EXPECT_TRUE(r[i].Logged(QStringLiteral("Icon size equal to zero"))) << r[i].Log();
+           EXPECT_TRUE(ClaimInkBounds(r[i].Card(1)).isEmpty()) << r[i].Log();
+         }
+         Edges1Built(r.mid(2));
+         EXPECT_LT(ClaimInkBounds(r[2].Card(1)).width(), ClaimInkBounds(r[3].Card(1)).width()) << r[2].Log();
+       }},
   };
 }
 
 }  // namespace
 
 TEST(Edges1Claims, WhatThePagesSayAtTheEdges) {
-  CheckClaimGroups(Edges1Groups(), FreshScratchFolder(QStringLiteral("edges1_groups")));
+  TClaimFiles media;
+  for (const char* name : {"ICON-coin.png", "ICON-gem.png"})
+    media.append({QStringLiteral("media/") + QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  CheckClaimGroups(Edges1Groups(), FreshScratchFolder(QStringLiteral("edges1_groups")), media);
 }
