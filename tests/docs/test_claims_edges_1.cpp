@@ -47,6 +47,16 @@ QString Edges1Icons(const QString& line) {
          line + QLatin1Char('\n');
 }
 
+// A 3 cm card at 40 dots an inch with the HTMLFILE line `line`, and the
+// pages it reads: blue "Ab" (page.html) and green "Ab" (green.html).
+QString Edges1HtmlFile(const QString& line, int cards = 1) {
+  return QStringLiteral("CARDSIZE=3,3\nDPI=40\nBORDER=NONE\nCARDS=%1\n").arg(cards) + line + QLatin1Char('\n');
+}
+QByteArray Edges1Page(const char* colour) {
+  return QByteArray("<html><body style=\"margin:0\"><p style=\"color:") + colour +
+         ";font-size:40px\">Ab</p></body></html>";
+}
+
 // Each run built with no error and drew ink on card 1.
 void Edges1Built(const QList<TClaimRun>& r) {
   for (const TClaimRun& run : r) {
@@ -226,6 +236,44 @@ QList<TClaimGroup> Edges1Groups() {
          Edges1Built(r.mid(2));
          EXPECT_LT(ClaimInkBounds(r[2].Card(1)).width(), ClaimInkBounds(r[3].Card(1)).width()) << r[2].Log();
        }},
+      // ---- HTMLFILE ----
+      {"HTMLFILE", "a | sequence of files gives each card its own; a file that is not there is an error",
+       {Edges1HtmlFile(QStringLiteral("HTMLFILE=1-2,page.html|green.html,0.5,0.5,2,2,#C0392B"), 2),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,absent.html,0.5,0.5,2,2,#C0392B"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), 0x0000FF), 0) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[0].Card(2), 0x00AA00), 0) << r[0].Log();
+         EXPECT_TRUE(Edges1LoggedBoth(r[1], QStringLiteral("error"), QStringLiteral("Missing HTML text file <absent.html>")))
+             << r[1].Log();
+       },
+       {{QStringLiteral("page.html"), Edges1Page("#0000FF")}, {QStringLiteral("green.html"), Edges1Page("#00AA00")}}},
+      {"HTMLFILE", "a width or height of 0 or less draws nothing, 0 with a warning",
+       {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,0,2,#C0392B")),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,-1,#C0392B"))},
+       [](const QList<TClaimRun>& r) {
+         for (const TClaimRun& run : r) EXPECT_TRUE(ClaimInkBounds(run.Card(1)).isEmpty()) << run.Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("element's width equal to zero"))) << r[0].Log();
+       },
+       {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
+      {"HTMLFILE", "at an angle that is not a multiple of 90 the background is not drawn; at 90 it is",
+       {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,45")),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,90"))},
+       [](const QList<TClaimRun>& r) {
+         Edges1Built(r);
+         EXPECT_EQ(ClaimColourCount(r[0].Card(1), kClaimRed), 0) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[1].Card(1), kClaimRed), 500) << r[1].Log();
+       },
+       {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
+      {"HTMLFILE", "an alpha below 1 draws nothing, above 100 as 100",
+       {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,0")),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,0.5")),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,250")),
+        Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,100"))},
+       [](const QList<TClaimRun>& r) {
+         for (int i = 0; i < 2; ++i) EXPECT_TRUE(ClaimInkBounds(r[i].Card(1)).isEmpty()) << r[i].Log();
+         Edges1Alike(r.mid(2));
+       },
+       {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
   };
 }
 
