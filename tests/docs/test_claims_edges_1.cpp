@@ -274,6 +274,36 @@ QList<TClaimGroup> Edges1Groups() {
          Edges1Alike(r.mid(2));
        },
        {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
+      // ---- TRACK ----
+      {"TRACK", "an empty colour draws black; lanes of 0 or less draw 1, more than 256 draw 256; spaces of 0 draw 1",
+       {QStringLiteral("CARDSIZE=4,4\nDPI=30\nBORDER=NONE\nCARDS=5\nTRACK=1,0.5,2,3.5,2,1,,2,3,SE\n"
+                       "TRACK=2,0.5,2,3.5,2,1,#000000,2,3,SE\nTRACK=3,0.5,2,3.5,2,1,#C0392B,0,-2,SE\n"
+                       "TRACK=4,0.5,2,3.5,2,1,#C0392B,-3,0,SE\nTRACK=5,0.5,2,3.5,2,1,#C0392B,1,1,SE\n"),
+        QStringLiteral("CARDSIZE=4,4\nDPI=254\nBORDER=NONE\nCARDS=3\nTRACK=1,0.2,2,3.8,2,3.6,#C0392B,300,1,,0\n"
+                       "TRACK=2,0.2,2,3.8,2,3.6,#C0392B,256,1,,0\nTRACK=3,0.2,2,3.8,2,3.6,#C0392B,255,1,,0\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 5) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[0].Card(1), kEdges1Black), 50) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2));
+         EXPECT_EQ(r[0].Card(3), r[0].Card(5));
+         EXPECT_EQ(r[0].Card(4), r[0].Card(5));
+         ASSERT_EQ(r[1].Cards().size(), 3) << r[1].Log();
+         EXPECT_EQ(r[1].Card(1), r[1].Card(2));
+         EXPECT_NE(r[1].Card(2), r[1].Card(3));
+       }},
+      {"TRACK", "link spaces are used again from the first; 0 or a word counts 1",
+       {QStringLiteral("CARDSIZE=4,4\nDPI=30\nBORDER=NONE\nCARDS=5\nTRACK=1-5,0.5,1,2,1,1,#C0392B,2,2\n"
+                       "TRACK=1,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,2\nTRACK=2,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,2-2\n"
+                       "TRACK=3,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,0\nTRACK=4,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,many\n"
+                       "TRACK=5,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,1\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 5) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2));
+         EXPECT_NE(r[0].Card(1), r[0].Card(5));
+         EXPECT_EQ(r[0].Card(3), r[0].Card(5));
+         EXPECT_EQ(r[0].Card(4), r[0].Card(5));
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
+       }},
   };
 }
 
