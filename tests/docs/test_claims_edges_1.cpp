@@ -57,6 +57,14 @@ QByteArray Edges1Page(const char* colour) {
          ";font-size:40px\">Ab</p></body></html>";
 }
 
+// A 6 cm card that makes the hex frames h from the FRAMEHEX arguments
+// `args` and logs their count, then frames h1 and h2.
+QString Edges1Hex(const QString& args) {
+  return QStringLiteral("CARDSIZE=6,6\nDPI=30\nCARDS=1\n[h]=FRAMEHEX(") + args +
+         QStringLiteral(")\n[c]=FRAMECOUNT(h*)\n[h1]=COOFRAME(h1)\n[h2]=COOFRAME(h2)\n"
+                        "LOG=1,,\"n=[c]\"\nLOG=1,,\"[h1]\"\nLOG=1,,\"[h2]\"\n");
+}
+
 // Each run built with no error and drew ink on card 1.
 void Edges1Built(const QList<TClaimRun>& r) {
   for (const TClaimRun& run : r) {
@@ -303,6 +311,42 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(r[0].Card(3), r[0].Card(5));
          EXPECT_EQ(r[0].Card(4), r[0].Card(5));
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
+       }},
+      // ---- FRAMEHEX ----
+      {"FRAMEHEX", "a width of 0 or less gives one column at pos x; a height of 0 one hex a column",
+       {Edges1Hex(QStringLiteral("0,0,0,6,1,N")), Edges1Hex(QStringLiteral("6,0,-6,6,1,N")),
+        Edges1Hex(QStringLiteral("0,0,6,0,1,N"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=3"))) << r[0].Log();
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("0,1.59807621135332,2,2"))) << r[0].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("6,1.59807621135332,2,2"))) << r[1].Log();
+         // Three columns of one hex: the second one, shifted, beside the first.
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("n=3"))) << r[2].Log();
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("1.5,0.732050807568877,2,2"))) << r[2].Log();
+       }},
+      {"FRAMEHEX", "a hex larger than the area makes one frame; one too small for 100000 frames is refused",
+       {Edges1Hex(QStringLiteral("0,0,6,6,99999,N")), Edges1Hex(QStringLiteral("0,0,6,6,0.01,N"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=1"))) << r[0].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("FRAMEHEX would make more than 100000 frames, none made"))) << r[1].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("n=0"))) << r[1].Log();
+       }},
+      {"FRAMEHEX", "zoom 0 makes frames of no size at the centres; zoom y left out is zoom x, empty 100",
+       {Edges1Hex(QStringLiteral("0,0,6,6,1,N,0")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,50")),
+        Edges1Hex(QStringLiteral("0,0,6,6,1,N,50,"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("1,0.866025403784439,0,0"))) << r[0].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("0.5,0.366025403784439,1,1"))) << r[1].Log();
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("0.5,-0.133974596215561,1,2"))) << r[2].Log();
+       }},
+      {"FRAMEHEX", "a scale of 0 or less is refused; scale y left out is scale x, empty 100",
+       {Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,0")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,100,-5")),
+        Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,50")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,50,"))},
+       [](const QList<TClaimRun>& r) {
+         for (int i = 0; i < 2; ++i)
+           EXPECT_TRUE(r[i].Logged(QStringLiteral("The hex scale must be greater than zero"))) << r[i].Log();
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("n=36"))) << r[2].Log();
+         EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("n=18"))) << r[3].Log();
        }},
   };
 }
