@@ -57,10 +57,11 @@ QByteArray Edges1Page(const char* colour) {
          ";font-size:40px\">Ab</p></body></html>";
 }
 
-// A 6 cm card that makes the hex frames h from the FRAMEHEX arguments
-// `args` and logs their count, then frames h1 and h2.
-QString Edges1Hex(const QString& args) {
-  return QStringLiteral("CARDSIZE=6,6\nDPI=30\nCARDS=1\n[h]=FRAMEHEX(") + args +
+// A 6 cm card that makes the frames h with the frame function `function`
+// (FRAMEHEX unless named) of the arguments `args` and logs their count, then
+// frames h1 and h2.
+QString Edges1Hex(const QString& args, const QString& function = QStringLiteral("FRAMEHEX")) {
+  return QStringLiteral("CARDSIZE=6,6\nDPI=30\nCARDS=1\n[h]=") + function + QLatin1Char('(') + args +
          QStringLiteral(")\n[c]=FRAMECOUNT(h*)\n[h1]=COOFRAME(h1)\n[h2]=COOFRAME(h2)\n"
                         "LOG=1,,\"n=[c]\"\nLOG=1,,\"[h1]\"\nLOG=1,,\"[h2]\"\n");
 }
@@ -347,6 +348,24 @@ QList<TClaimGroup> Edges1Groups() {
            EXPECT_TRUE(r[i].Logged(QStringLiteral("The hex scale must be greater than zero"))) << r[i].Log();
          EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("n=36"))) << r[2].Log();
          EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("n=18"))) << r[3].Log();
+       }},
+      // ---- FRAMEBOX ----
+      {"FRAMEBOX", "an area 0 wide or less gives one column at pos x, 0 high one row; zoom 0 frames of no size",
+       {Edges1Hex(QStringLiteral("6,0,-6,6,2,2,N"), QStringLiteral("FRAMEBOX")),
+        Edges1Hex(QStringLiteral("0,0,6,0,2,2,N"), QStringLiteral("FRAMEBOX")),
+        Edges1Hex(QStringLiteral("0,0,6,6,2,2,N,0"), QStringLiteral("FRAMEBOX"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=3"))) << r[0].Log();
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("6,2,2,2"))) << r[0].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("n=3"))) << r[1].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("2,0,2,2"))) << r[1].Log();
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("1,1,0,0"))) << r[2].Log();
+       }},
+      {"FRAMEBOX", "frames so small that more than 100000 would be made are refused",
+       {Edges1Hex(QStringLiteral("0,0,6,6,0.001,0.001,N"), QStringLiteral("FRAMEBOX"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("FRAMEBOX would make more than 100000 frames, none made"))) << r[0].Log();
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=0"))) << r[0].Log();
        }},
   };
 }
