@@ -367,6 +367,34 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("FRAMEBOX would make more than 100000 frames, none made"))) << r[0].Log();
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=0"))) << r[0].Log();
        }},
+      // ---- POLYGON ----
+      {"POLYGON", "2 sides draw a single line, 1 or less nothing; zoom 0 nothing, a negative zoom as large as positive",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=6\n"
+                       "POLYGON=1,0.5,0.5,2,2,2,0,#C0392B,#1E8449,0.1\nPOLYGON=2,0.5,0.5,2,2,1,0,#C0392B,#1E8449,0.1\n"
+                       "POLYGON=3,0.5,0.5,2,2,0,0,#C0392B,#1E8449,0.1\n"
+                       "POLYGON=4,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,6,0\n"
+                       "POLYGON=5,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,6,-50\n"
+                       "POLYGON=6,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,6,50\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 6) << r[0].Log();
+         const QRect line = ClaimInkBounds(r[0].Card(1));
+         EXPECT_EQ(line.width(), 1) << r[0].Log();
+         EXPECT_GT(line.height(), 15) << r[0].Log();
+         for (int n : {2, 3, 4}) EXPECT_TRUE(ClaimInkBounds(r[0].Card(n)).isEmpty()) << "card " << n;
+         EXPECT_EQ(ClaimInkBounds(r[0].Card(5)).size(), ClaimInkBounds(r[0].Card(6)).size());
+         EXPECT_FALSE(ClaimInkBounds(r[0].Card(6)).isEmpty());
+       }},
+      {"POLYGON", "a side outside 1 to the number of sides counts round again: 0 is the last, 7 of six the first",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=4\n"
+                       "POLYGON=1,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,0,0\nPOLYGON=2,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,6,6\n"
+                       "POLYGON=3,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,7,7\nPOLYGON=4,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,1\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 4) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2));
+         EXPECT_EQ(r[0].Card(3), r[0].Card(4));
+         EXPECT_NE(r[0].Card(1), r[0].Card(3));
+         EXPECT_FALSE(ClaimInkBounds(r[0].Card(1)).isEmpty());
+       }},
   };
 }
 
