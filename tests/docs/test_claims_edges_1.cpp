@@ -395,6 +395,30 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_NE(r[0].Card(1), r[0].Card(3));
          EXPECT_FALSE(ClaimInkBounds(r[0].Card(1)).isEmpty());
        }},
+      // ---- ROUNDRECT ----
+      {"ROUNDRECT",
+       "a negative roundness counts as positive; a factor below 1 or a radius past half the box rounds to half "
+       "the box; a radius of 0 gives square corners",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=9\n"
+                       "ROUNDRECT=1,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,F\nROUNDRECT=2,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.1,-0.5,F\n"
+                       "ROUNDRECT=3,0.5,0.5,2,2,#C0392B,#1E8449,0.1,3,3,F\nROUNDRECT=4,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-3,-3,F\n"
+                       "ROUNDRECT=5,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,R\n"
+                       "ROUNDRECT=6,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-0.5,-0.5,R\n"
+                       "ROUNDRECT=7,0.5,0.5,2,2,#C0392B,#1E8449,0.1,1,1,R\nROUNDRECT=8,0.5,0.5,2,2,#C0392B,#1E8449,0.1,5,5,R\n"
+                       "ROUNDRECT=9,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0,0,R\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 9) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2));
+         EXPECT_EQ(r[0].Card(3), r[0].Card(4));
+         EXPECT_NE(r[0].Card(1), r[0].Card(3));
+         EXPECT_EQ(r[0].Card(5), r[0].Card(6));
+         EXPECT_EQ(r[0].Card(7), r[0].Card(8));
+         EXPECT_NE(r[0].Card(5), r[0].Card(7));
+         // The box's top left corner (0.5 cm in): ink only with square corners.
+         const QRect ink = ClaimInkBounds(r[0].Card(9));
+         EXPECT_NE(r[0].Card(9).pixel(ink.topLeft()) & 0xFFFFFF, kClaimWhite);
+         EXPECT_EQ(r[0].Card(7).pixel(ink.topLeft()) & 0xFFFFFF, kClaimWhite);
+       }},
   };
 }
 
