@@ -66,6 +66,13 @@ QString Edges1Hex(const QString& args, const QString& function = QStringLiteral(
                         "LOG=1,,\"n=[c]\"\nLOG=1,,\"[h1]\"\nLOG=1,,\"[h2]\"\n");
 }
 
+// A 6 cm card with the frames a1 and a2 side by side (1 cm squares from the
+// top left corner), the FRAMETRANS copies t of `args`, and `logs`.
+QString Edges1Trans(const QString& args, const QString& logs) {
+  return QStringLiteral("CARDSIZE=6,6\nDPI=30\nCARDS=1\n[a]=FRAMEBOX(0,0,2,1,1,1,N)\n[t]=FRAMETRANS(") + args +
+         QStringLiteral(")\n") + logs;
+}
+
 // Each run built with no error and drew ink on card 1.
 void Edges1Built(const QList<TClaimRun>& r) {
   for (const TClaimRun& run : r) {
@@ -418,6 +425,21 @@ QList<TClaimGroup> Edges1Groups() {
          const QRect ink = ClaimInkBounds(r[0].Card(9));
          EXPECT_NE(r[0].Card(9).pixel(ink.topLeft()) & 0xFFFFFF, kClaimWhite);
          EXPECT_EQ(r[0].Card(7).pixel(ink.topLeft()) & 0xFFFFFF, kClaimWhite);
+       }},
+      // ---- FRAMETRANS ----
+      {"FRAMETRANS", "an empty offset counts 0; the flag is read in either case; a root not in a name keeps the name",
+       {Edges1Trans(QStringLiteral("a*,,1,,,,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
+        Edges1Trans(QStringLiteral("a*,1,,,,,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
+        Edges1Trans(QStringLiteral("a*,1,1,-0.5,-0.5,c,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
+        Edges1Trans(QStringLiteral("a*,3,3,0,0,S,0,x"),
+                    QStringLiteral("[n]=FRAMECOUNT(a*)\n[m]=FRAMECOUNT(t*)\nLOG=1,,\"[n] [m]\"\n"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("0,1,1,1"))) << r[0].Log();
+         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("1,0,1,1"))) << r[1].Log();
+         // C: moved by 1, half a centimetre smaller about the centre.
+         EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("1.25,1.25,0.5,0.5"))) << r[2].Log();
+         EXPECT_FALSE(r[2].Logged(QStringLiteral("error"))) << r[2].Log();
+         EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("4 0"))) << r[3].Log();
        }},
   };
 }
