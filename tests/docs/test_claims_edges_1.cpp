@@ -441,6 +441,24 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_FALSE(r[2].Logged(QStringLiteral("error"))) << r[2].Log();
          EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("4 0"))) << r[3].Log();
        }},
+      // ---- RTFFILE ----
+      {"RTFFILE", "a missing file is an error; a box of 0 or less draws nothing; alpha below 1 nothing, above 100 as 100",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=7\nRTFFILE=1,absent.rtf,0.5,0.5,2,2,#C0392B\n"
+                       "RTFFILE=2,media/RTFFILE-rules.rtf,0.5,0.5,0,2,#C0392B\n"
+                       "RTFFILE=3,media/RTFFILE-rules.rtf,0.5,0.5,2,-1,#C0392B\n"
+                       "RTFFILE=4,media/RTFFILE-rules.rtf,0.5,0.5,2,2,#C0392B,0,,0.5\n"
+                       "RTFFILE=5,media/RTFFILE-rules.rtf,0.5,0.5,2,2,#C0392B,0,,-5\n"
+                       "RTFFILE=6,media/RTFFILE-rules.rtf,0.5,0.5,2,2,#C0392B,0,,250\n"
+                       "RTFFILE=7,media/RTFFILE-rules.rtf,0.5,0.5,2,2,#C0392B,0,,100\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 7) << r[0].Log();
+         EXPECT_TRUE(Edges1LoggedBoth(r[0], QStringLiteral("error"), QStringLiteral("Missing RTF text file <absent.rtf>")))
+             << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("element's width equal to zero"))) << r[0].Log();
+         for (int n = 1; n <= 5; ++n) EXPECT_TRUE(ClaimInkBounds(r[0].Card(n)).isEmpty()) << "card " << n;
+         EXPECT_EQ(r[0].Card(6), r[0].Card(7));
+         EXPECT_GT(ClaimColourCount(r[0].Card(7), kClaimRed), 200);
+       }},
   };
 }
 
@@ -448,7 +466,7 @@ QList<TClaimGroup> Edges1Groups() {
 
 TEST(Edges1Claims, WhatThePagesSayAtTheEdges) {
   TClaimFiles media;
-  for (const char* name : {"ICON-coin.png", "ICON-gem.png"})
+  for (const char* name : {"ICON-coin.png", "ICON-gem.png", "RTFFILE-rules.rtf"})
     media.append({QStringLiteral("media/") + QLatin1String(name),
                   ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
   CheckClaimGroups(Edges1Groups(), FreshScratchFolder(QStringLiteral("edges1_groups")), media);
