@@ -21,8 +21,8 @@ constexpr QRgb kEdges1Lime = 0x00FF00;
 // A 4 cm card that draws the HTML text `text` over the whole card after the
 // HTMLFONT lines `fonts`.
 QString Edges1Html(const QString& fonts, const QString& text) {
-  return QStringLiteral("CARDSIZE=4,4\nDPI=60\nBORDER=NONE\nCARDS=1\n") + fonts +
-         QStringLiteral("\nHTMLTEXT=1,") + text + QStringLiteral(",0,0,100%,100%\n");
+  return QStringLiteral("CARDSIZE=4,4\nDPI=60\nBORDER=NONE\nCARDS=1\n") + fonts + QStringLiteral("\nHTMLTEXT=1,") +
+         text + QStringLiteral(",0,0,100%,100%\n");
 }
 
 // A 3 cm card at `dpi` that writes "Ab" over the whole card after the lines
@@ -62,8 +62,9 @@ QByteArray Edges1Page(const char* colour) {
 // frames h1 and h2.
 QString Edges1Hex(const QString& args, const QString& function = QStringLiteral("FRAMEHEX")) {
   return QStringLiteral("CARDSIZE=6,6\nDPI=30\nCARDS=1\n[h]=") + function + QLatin1Char('(') + args +
-         QStringLiteral(")\n[c]=FRAMECOUNT(h*)\n[h1]=COOFRAME(h1)\n[h2]=COOFRAME(h2)\n"
-                        "LOG=1,,\"n=[c]\"\nLOG=1,,\"[h1]\"\nLOG=1,,\"[h2]\"\n");
+         QStringLiteral(
+             ")\n[c]=FRAMECOUNT(h*)\n[h1]=COOFRAME(h1)\n[h2]=COOFRAME(h2)\n"
+             "LOG=1,,\"n=[c]\"\nLOG=1,,\"[h1]\"\nLOG=1,,\"[h2]\"\n");
 }
 
 // A 6 cm card with the frames a1 and a2 side by side (1 cm squares from the
@@ -93,18 +94,21 @@ QList<TClaimGroup> Edges1Groups() {
   auto tag = [&](const QString& font) { return Edges1Html(QStringLiteral("HTMLFONT=t,") + font, ab); };
   return {
       // ---- HTMLFONT ----
-      {"HTMLFONT", "the tag is matched in either case, and a tag named as an HTML tag replaces it",
+      {"HTMLFONT",
+       "the tag is matched in either case, and a tag named as an HTML tag replaces it",
        {Edges1Html(QStringLiteral("HTMLFONT=T,Arial,20,,#2E86C1"), ab),
         Edges1Html(QStringLiteral("HTMLFONT=b,Arial,20,,#2E86C1"), QStringLiteral("<b>Ab</b>")),
         tag(QStringLiteral("Arial,20,,#2E86C1"))},
        Edges1Alike},
-      {"HTMLFONT", "a family that is not installed is warned of and draws in the family the warning names",
+      {"HTMLFONT",
+       "a family that is not installed is warned of and draws in the family the warning names",
        {tag(QStringLiteral("NoSuchFamilyHere,20,,#2E86C1")), tag(QStringLiteral("DejaVu Sans,20,,#2E86C1"))},
        [](const QList<TClaimRun>& r) {
          Edges1Alike(r);
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Unknown font <NoSuchFamilyHere>, using <DejaVu Sans>"))) << r[0].Log();
        }},
-      {"HTMLFONT", "a size in % is of the card height",
+      {"HTMLFONT",
+       "a size in % is of the card height",
        {tag(QStringLiteral("Arial,20%,,#2E86C1")),
         QStringLiteral("CARDSIZE=4,8\nDPI=60\nBORDER=NONE\nCARDS=1\nHTMLFONT=t,Arial,10%,,#2E86C1\n"
                        "HTMLTEXT=1,<t>Ab</t>,0,0,100%,50%\n")},
@@ -112,7 +116,8 @@ QList<TClaimGroup> Edges1Groups() {
          Edges1Built(r);
          EXPECT_EQ(ClaimInkBounds(r[0].Card(1)).size(), ClaimInkBounds(r[1].Card(1)).size());
        }},
-      {"HTMLFONT", "an empty size is refused; 0 or less is taken and draws larger than 2",
+      {"HTMLFONT",
+       "an empty size is refused; 0 or less is taken and draws larger than 2",
        {tag(QStringLiteral("Arial,,,#2E86C1")), tag(QStringLiteral("Arial,0,,#2E86C1")),
         tag(QStringLiteral("Arial,-3,,#2E86C1")), tag(QStringLiteral("Arial,2,,#2E86C1"))},
        [](const QList<TClaimRun>& r) {
@@ -123,15 +128,18 @@ QList<TClaimGroup> Edges1Groups() {
            EXPECT_GT(ClaimInkBounds(r[i].Card(1)).height(), ClaimInkBounds(r[3].Card(1)).height()) << r[i].Log();
          }
        }},
-      {"HTMLFONT", "style letters are read in either case; a character outside the flags refuses the line",
+      {"HTMLFONT",
+       "style letters are read in either case; a character outside the flags refuses the line",
        {tag(QStringLiteral("Arial,20,b,#2E86C1")), tag(QStringLiteral("Arial,20,B,#2E86C1")),
         tag(QStringLiteral("Arial,20,Q,#2E86C1"))},
        [](const QList<TClaimRun>& r) {
          Edges1Alike(r.mid(0, 2));
-         EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid style (B/I/U/S/O/N/R/C/T/A/M/D/L/G/E/J/H/Y/Z/K/W/V/F/X/P/1/2) <Q>")))
+         EXPECT_TRUE(
+             r[2].Logged(QStringLiteral("Invalid style (B/I/U/S/O/N/R/C/T/A/M/D/L/G/E/J/H/Y/Z/K/W/V/F/X/P/1/2) <Q>")))
              << r[2].Log();
        }},
-      {"HTMLFONT", "an empty text colour draws black; a text or outline colour that is no colour name is refused",
+      {"HTMLFONT",
+       "an empty text colour draws black; a text or outline colour that is no colour name is refused",
        {tag(QStringLiteral("Arial,20,,")), tag(QStringLiteral("Arial,20,,#000000")),
         tag(QStringLiteral("Arial,20,,nocolour")), tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,nocolour,0.05"))},
        [](const QList<TClaimRun>& r) {
@@ -139,7 +147,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_GT(ClaimColourCount(r[0].Card(1), kEdges1Black), 20) << r[0].Log();
          for (int i = 2; i < 4; ++i) EXPECT_TRUE(r[i].Logged(QStringLiteral("Invalid color <nocolour>"))) << r[i].Log();
        }},
-      {"HTMLFONT", "an outline width of 0 or empty still draws an outline; a negative width draws as positive",
+      {"HTMLFONT",
+       "an outline width of 0 or empty still draws an outline; a negative width draws as positive",
        {tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,0")),
         tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,")),
         tag(QStringLiteral("Arial,20,,#2E86C1,LEFT,,,,,#00FF00,-0.0423")),
@@ -149,7 +158,8 @@ QList<TClaimGroup> Edges1Groups() {
          for (int i = 0; i < 2; ++i) EXPECT_GT(ClaimColourCount(r[i].Card(1), kEdges1Lime), 20) << r[i].Log();
          EXPECT_EQ(r[2].Card(1), r[3].Card(1)) << r[2].Log();
        }},
-      {"HTMLFONT", "an angle other than 0, 360 too, draws a tag with an alignment as one without, in the line",
+      {"HTMLFONT",
+       "an angle other than 0, 360 too, draws a tag with an alignment as one without, in the line",
        {Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B,RIGHT,,,,,,,,,,45"), QStringLiteral("x<t>Ab</t>y")),
         Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B,RIGHT,,,,,,,,,,360"), QStringLiteral("x<t>Ab</t>y")),
         Edges1Html(QStringLiteral("HTMLFONT=t,Arial,12,,#C0392B"), QStringLiteral("x<t>Ab</t>y")),
@@ -160,7 +170,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_GT(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[3].Log();
        }},
       // ---- FONTRANGE ----
-      {"FONTRANGE", "an empty range is every card",
+      {"FONTRANGE",
+       "an empty range is every card",
        {QStringLiteral("CARDSIZE=3,3\nDPI=50\nBORDER=NONE\nCARDS=2\nFONTRANGE=,Arial,20,T,#C0392B\n"
                        "TEXT=1-2,Ab,0,0,100%,100%\n")},
        [](const QList<TClaimRun>& r) {
@@ -184,7 +195,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(r[3].Card(1), r[4].Card(1)) << r[3].Log();
          EXPECT_TRUE(r[3].Logged(QStringLiteral("Unknown font <>"))) << r[3].Log();
        }},
-      {"FONTRANGE", "an empty size is refused; 0 is 16 pixels at any resolution; a negative size draws about as large",
+      {"FONTRANGE",
+       "an empty size is refused; 0 is 16 pixels at any resolution; a negative size draws about as large",
        {Edges1Text(QStringLiteral("FONTRANGE=1,Arial,,T,#C0392B")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B"), 100),
@@ -196,7 +208,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(ClaimInkBounds(r[1].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[2].Log();
          EXPECT_NEAR(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[4].Card(1)).height(), 1) << r[3].Log();
        }},
-      {"FONTRANGE", "a box colour left out keeps the font's in force; an empty one is white",
+      {"FONTRANGE",
+       "a box colour left out keeps the font's in force; an empty one is white",
        {Edges1Text(QStringLiteral("FONT=Arial,20,,#C0392B,#2E86C1\nFONTRANGE=1,Arial,20,,#C0392B")),
         Edges1Text(QStringLiteral("FONT=Arial,20,,#C0392B,#2E86C1\nFONTRANGE=1,Arial,20,,#C0392B,"))},
        [](const QList<TClaimRun>& r) {
@@ -204,7 +217,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.05, 0.05), kClaimBlue) << r[0].Log();
          EXPECT_EQ(ClaimPixel(r[1].Card(1), 0.05, 0.05), kClaimWhite) << r[1].Log();
        }},
-      {"FONTRANGE", "a step with a fraction is rounded to a whole number",
+      {"FONTRANGE",
+       "a step with a fraction is rounded to a whole number",
        {Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2.4,2.4")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2,2")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B,,0.3,0.3,2.9,2.9")),
@@ -215,7 +229,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_NE(r[1].Card(1), r[3].Card(1));
        }},
       // ---- ICONS ----
-      {"ICONS", "a cell wider than the box draws nothing; one taller is drawn past the box; with V the other way round",
+      {"ICONS",
+       "a cell wider than the box draws nothing; one taller is drawn past the box; with V the other way round",
        {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,5,1,0,N")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,5,0,N")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,5,0,NV")),
@@ -230,7 +245,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(tall.top() < 5 && tall.bottom() > 41) << r[1].Log();
          EXPECT_TRUE(wide.left() < 5 && wide.right() > 41) << r[3].Log();
        }},
-      {"ICONS", "an alpha of 0 or less draws nothing, above 100 as 100",
+      {"ICONS",
+       "an alpha of 0 or less draws nothing, above 100 as 100",
        {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,0")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,-5")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,250")),
@@ -239,7 +255,8 @@ QList<TClaimGroup> Edges1Groups() {
          for (int i = 0; i < 2; ++i) EXPECT_TRUE(ClaimInkBounds(r[i].Card(1)).isEmpty()) << r[i].Log();
          Edges1Alike(r.mid(2));
        }},
-      {"ICONS", "a width or height factor of 0 or less draws nothing, with Icon size equal to zero; below 100 overlaps",
+      {"ICONS",
+       "a width or height factor of 0 or less draws nothing, with Icon size equal to zero; below 100 overlaps",
        {Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,0")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,100,-10")),
         Edges1Icons(QStringLiteral("ICONS=1,CG,0.5,0.5,3,3,1,1,0,PN,CENTER,CENTER,100,1,50")),
@@ -253,17 +270,20 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_LT(ClaimInkBounds(r[2].Card(1)).width(), ClaimInkBounds(r[3].Card(1)).width()) << r[2].Log();
        }},
       // ---- HTMLFILE ----
-      {"HTMLFILE", "a | sequence of files gives each card its own; a file that is not there is an error",
+      {"HTMLFILE",
+       "a | sequence of files gives each card its own; a file that is not there is an error",
        {Edges1HtmlFile(QStringLiteral("HTMLFILE=1-2,page.html|green.html,0.5,0.5,2,2,#C0392B"), 2),
         Edges1HtmlFile(QStringLiteral("HTMLFILE=1,absent.html,0.5,0.5,2,2,#C0392B"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_GT(ClaimColourCount(r[0].Card(1), 0x0000FF), 0) << r[0].Log();
          EXPECT_GT(ClaimColourCount(r[0].Card(2), 0x00AA00), 0) << r[0].Log();
-         EXPECT_TRUE(Edges1LoggedBoth(r[1], QStringLiteral("error"), QStringLiteral("Missing HTML text file <absent.html>")))
+         EXPECT_TRUE(
+             Edges1LoggedBoth(r[1], QStringLiteral("error"), QStringLiteral("Missing HTML text file <absent.html>")))
              << r[1].Log();
        },
        {{QStringLiteral("page.html"), Edges1Page("#0000FF")}, {QStringLiteral("green.html"), Edges1Page("#00AA00")}}},
-      {"HTMLFILE", "a width or height of 0 or less draws nothing, 0 with a warning",
+      {"HTMLFILE",
+       "a width or height of 0 or less draws nothing, 0 with a warning",
        {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,0,2,#C0392B")),
         Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,-1,#C0392B"))},
        [](const QList<TClaimRun>& r) {
@@ -271,7 +291,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("element's width equal to zero"))) << r[0].Log();
        },
        {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
-      {"HTMLFILE", "at an angle that is not a multiple of 90 the background is not drawn; at 90 it is",
+      {"HTMLFILE",
+       "at an angle that is not a multiple of 90 the background is not drawn; at 90 it is",
        {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,45")),
         Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,90"))},
        [](const QList<TClaimRun>& r) {
@@ -280,7 +301,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_GT(ClaimColourCount(r[1].Card(1), kClaimRed), 500) << r[1].Log();
        },
        {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
-      {"HTMLFILE", "an alpha below 1 draws nothing, above 100 as 100",
+      {"HTMLFILE",
+       "an alpha below 1 draws nothing, above 100 as 100",
        {Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,0")),
         Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,0.5")),
         Edges1HtmlFile(QStringLiteral("HTMLFILE=1,page.html,0.5,0.5,2,2,#C0392B,0,,250")),
@@ -291,7 +313,8 @@ QList<TClaimGroup> Edges1Groups() {
        },
        {{QStringLiteral("page.html"), Edges1Page("#0000FF")}}},
       // ---- TRACK ----
-      {"TRACK", "an empty colour draws black; lanes of 0 or less draw 1, more than 256 draw 256; spaces of 0 draw 1",
+      {"TRACK",
+       "an empty colour draws black; lanes of 0 or less draw 1, more than 256 draw 256; spaces of 0 draw 1",
        {QStringLiteral("CARDSIZE=4,4\nDPI=30\nBORDER=NONE\nCARDS=5\nTRACK=1,0.5,2,3.5,2,1,,2,3,SE\n"
                        "TRACK=2,0.5,2,3.5,2,1,#000000,2,3,SE\nTRACK=3,0.5,2,3.5,2,1,#C0392B,0,-2,SE\n"
                        "TRACK=4,0.5,2,3.5,2,1,#C0392B,-3,0,SE\nTRACK=5,0.5,2,3.5,2,1,#C0392B,1,1,SE\n"),
@@ -307,7 +330,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(r[1].Card(1), r[1].Card(2));
          EXPECT_NE(r[1].Card(2), r[1].Card(3));
        }},
-      {"TRACK", "link spaces are used again from the first; 0 or a word counts 1",
+      {"TRACK",
+       "link spaces are used again from the first; 0 or a word counts 1",
        {QStringLiteral("CARDSIZE=4,4\nDPI=30\nBORDER=NONE\nCARDS=5\nTRACK=1-5,0.5,1,2,1,1,#C0392B,2,2\n"
                        "TRACK=1,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,2\nTRACK=2,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,2-2\n"
                        "TRACK=3,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,0\nTRACK=4,3,2,3,3.5,1,#C0392B,2,2,C,0,1,1,,many\n"
@@ -321,7 +345,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
        }},
       // ---- FRAMEHEX ----
-      {"FRAMEHEX", "a width of 0 or less gives one column at pos x; a height of 0 one hex a column",
+      {"FRAMEHEX",
+       "a width of 0 or less gives one column at pos x; a height of 0 one hex a column",
        {Edges1Hex(QStringLiteral("0,0,0,6,1,N")), Edges1Hex(QStringLiteral("6,0,-6,6,1,N")),
         Edges1Hex(QStringLiteral("0,0,6,0,1,N"))},
        [](const QList<TClaimRun>& r) {
@@ -332,14 +357,17 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("n=3"))) << r[2].Log();
          EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("1.5,0.732050807568877,2,2"))) << r[2].Log();
        }},
-      {"FRAMEHEX", "a hex larger than the area makes one frame; one too small for 100000 frames is refused",
+      {"FRAMEHEX",
+       "a hex larger than the area makes one frame; one too small for 100000 frames is refused",
        {Edges1Hex(QStringLiteral("0,0,6,6,99999,N")), Edges1Hex(QStringLiteral("0,0,6,6,0.01,N"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=1"))) << r[0].Log();
-         EXPECT_TRUE(r[1].Logged(QStringLiteral("FRAMEHEX would make more than 100000 frames, none made"))) << r[1].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("FRAMEHEX would make more than 100000 frames, none made")))
+             << r[1].Log();
          EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("n=0"))) << r[1].Log();
        }},
-      {"FRAMEHEX", "zoom 0 makes frames of no size at the centres; zoom y left out is zoom x, empty 100",
+      {"FRAMEHEX",
+       "zoom 0 makes frames of no size at the centres; zoom y left out is zoom x, empty 100",
        {Edges1Hex(QStringLiteral("0,0,6,6,1,N,0")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,50")),
         Edges1Hex(QStringLiteral("0,0,6,6,1,N,50,"))},
        [](const QList<TClaimRun>& r) {
@@ -347,7 +375,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("0.5,0.366025403784439,1,1"))) << r[1].Log();
          EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("0.5,-0.133974596215561,1,2"))) << r[2].Log();
        }},
-      {"FRAMEHEX", "a scale of 0 or less is refused; scale y left out is scale x, empty 100",
+      {"FRAMEHEX",
+       "a scale of 0 or less is refused; scale y left out is scale x, empty 100",
        {Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,0")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,100,-5")),
         Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,50")), Edges1Hex(QStringLiteral("0,0,6,6,1,N,100,100,50,"))},
        [](const QList<TClaimRun>& r) {
@@ -357,7 +386,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("n=18"))) << r[3].Log();
        }},
       // ---- FRAMEBOX ----
-      {"FRAMEBOX", "an area 0 wide or less gives one column at pos x, 0 high one row; zoom 0 frames of no size",
+      {"FRAMEBOX",
+       "an area 0 wide or less gives one column at pos x, 0 high one row; zoom 0 frames of no size",
        {Edges1Hex(QStringLiteral("6,0,-6,6,2,2,N"), QStringLiteral("FRAMEBOX")),
         Edges1Hex(QStringLiteral("0,0,6,0,2,2,N"), QStringLiteral("FRAMEBOX")),
         Edges1Hex(QStringLiteral("0,0,6,6,2,2,N,0"), QStringLiteral("FRAMEBOX"))},
@@ -368,14 +398,17 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("2,0,2,2"))) << r[1].Log();
          EXPECT_TRUE(r[2].LoggedLine(QStringLiteral("1,1,0,0"))) << r[2].Log();
        }},
-      {"FRAMEBOX", "frames so small that more than 100000 would be made are refused",
+      {"FRAMEBOX",
+       "frames so small that more than 100000 would be made are refused",
        {Edges1Hex(QStringLiteral("0,0,6,6,0.001,0.001,N"), QStringLiteral("FRAMEBOX"))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("FRAMEBOX would make more than 100000 frames, none made"))) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("FRAMEBOX would make more than 100000 frames, none made")))
+             << r[0].Log();
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=0"))) << r[0].Log();
        }},
       // ---- POLYGON ----
-      {"POLYGON", "2 sides draw a single line, 1 or less nothing; zoom 0 nothing, a negative zoom as large as positive",
+      {"POLYGON",
+       "2 sides draw a single line, 1 or less nothing; zoom 0 nothing, a negative zoom as large as positive",
        {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=6\n"
                        "POLYGON=1,0.5,0.5,2,2,2,0,#C0392B,#1E8449,0.1\nPOLYGON=2,0.5,0.5,2,2,1,0,#C0392B,#1E8449,0.1\n"
                        "POLYGON=3,0.5,0.5,2,2,0,0,#C0392B,#1E8449,0.1\n"
@@ -391,10 +424,12 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(ClaimInkBounds(r[0].Card(5)).size(), ClaimInkBounds(r[0].Card(6)).size());
          EXPECT_FALSE(ClaimInkBounds(r[0].Card(6)).isEmpty());
        }},
-      {"POLYGON", "a side outside 1 to the number of sides counts round again: 0 is the last, 7 of six the first",
-       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=4\n"
-                       "POLYGON=1,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,0,0\nPOLYGON=2,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,6,6\n"
-                       "POLYGON=3,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,7,7\nPOLYGON=4,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,1\n")},
+      {"POLYGON",
+       "a side outside 1 to the number of sides counts round again: 0 is the last, 7 of six the first",
+       {QStringLiteral(
+           "CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=4\n"
+           "POLYGON=1,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,0,0\nPOLYGON=2,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,6,6\n"
+           "POLYGON=3,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,7,7\nPOLYGON=4,0.5,0.5,2,2,6,0,#C0392B,#1E8449,0.1,1,1\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r[0].Cards().size(), 4) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[0].Card(2));
@@ -406,13 +441,15 @@ QList<TClaimGroup> Edges1Groups() {
       {"ROUNDRECT",
        "a negative roundness counts as positive; a factor below 1 or a radius past half the box rounds to half "
        "the box; a radius of 0 gives square corners",
-       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=9\n"
-                       "ROUNDRECT=1,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,F\nROUNDRECT=2,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.1,-0.5,F\n"
-                       "ROUNDRECT=3,0.5,0.5,2,2,#C0392B,#1E8449,0.1,3,3,F\nROUNDRECT=4,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-3,-3,F\n"
-                       "ROUNDRECT=5,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,R\n"
-                       "ROUNDRECT=6,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-0.5,-0.5,R\n"
-                       "ROUNDRECT=7,0.5,0.5,2,2,#C0392B,#1E8449,0.1,1,1,R\nROUNDRECT=8,0.5,0.5,2,2,#C0392B,#1E8449,0.1,5,5,R\n"
-                       "ROUNDRECT=9,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0,0,R\n")},
+       {QStringLiteral(
+           "CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=9\n"
+           "ROUNDRECT=1,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,F\nROUNDRECT=2,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.1,-0."
+           "5,F\n"
+           "ROUNDRECT=3,0.5,0.5,2,2,#C0392B,#1E8449,0.1,3,3,F\nROUNDRECT=4,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-3,-3,F\n"
+           "ROUNDRECT=5,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0.5,0.5,R\n"
+           "ROUNDRECT=6,0.5,0.5,2,2,#C0392B,#1E8449,0.1,-0.5,-0.5,R\n"
+           "ROUNDRECT=7,0.5,0.5,2,2,#C0392B,#1E8449,0.1,1,1,R\nROUNDRECT=8,0.5,0.5,2,2,#C0392B,#1E8449,0.1,5,5,R\n"
+           "ROUNDRECT=9,0.5,0.5,2,2,#C0392B,#1E8449,0.1,0,0,R\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r[0].Cards().size(), 9) << r[0].Log();
          EXPECT_EQ(r[0].Card(1), r[0].Card(2));
@@ -427,7 +464,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_EQ(r[0].Card(7).pixel(ink.topLeft()) & 0xFFFFFF, kClaimWhite);
        }},
       // ---- FRAMETRANS ----
-      {"FRAMETRANS", "an empty offset counts 0; the flag is read in either case; a root not in a name keeps the name",
+      {"FRAMETRANS",
+       "an empty offset counts 0; the flag is read in either case; a root not in a name keeps the name",
        {Edges1Trans(QStringLiteral("a*,,1,,,,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
         Edges1Trans(QStringLiteral("a*,1,,,,,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
         Edges1Trans(QStringLiteral("a*,1,1,-0.5,-0.5,c,,a"), QStringLiteral("[t1]=COOFRAME(t1)\nLOG=1,,\"[t1]\"\n")),
@@ -442,7 +480,8 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[3].LoggedLine(QStringLiteral("4 0"))) << r[3].Log();
        }},
       // ---- RTFFILE ----
-      {"RTFFILE", "a missing file is an error; a box of 0 or less draws nothing; alpha below 1 nothing, above 100 as 100",
+      {"RTFFILE",
+       "a missing file is an error; a box of 0 or less draws nothing; alpha below 1 nothing, above 100 as 100",
        {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=7\nRTFFILE=1,absent.rtf,0.5,0.5,2,2,#C0392B\n"
                        "RTFFILE=2,media/RTFFILE-rules.rtf,0.5,0.5,0,2,#C0392B\n"
                        "RTFFILE=3,media/RTFFILE-rules.rtf,0.5,0.5,2,-1,#C0392B\n"
@@ -452,12 +491,30 @@ QList<TClaimGroup> Edges1Groups() {
                        "RTFFILE=7,media/RTFFILE-rules.rtf,0.5,0.5,2,2,#C0392B,0,,100\n")},
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r[0].Cards().size(), 7) << r[0].Log();
-         EXPECT_TRUE(Edges1LoggedBoth(r[0], QStringLiteral("error"), QStringLiteral("Missing RTF text file <absent.rtf>")))
+         EXPECT_TRUE(
+             Edges1LoggedBoth(r[0], QStringLiteral("error"), QStringLiteral("Missing RTF text file <absent.rtf>")))
              << r[0].Log();
          EXPECT_TRUE(r[0].Logged(QStringLiteral("element's width equal to zero"))) << r[0].Log();
          for (int n = 1; n <= 5; ++n) EXPECT_TRUE(ClaimInkBounds(r[0].Card(n)).isEmpty()) << "card " << n;
          EXPECT_EQ(r[0].Card(6), r[0].Card(7));
          EXPECT_GT(ClaimColourCount(r[0].Card(7), kClaimRed), 200);
+       }},
+      // ---- COPY ----
+      {"COPY",
+       "a box 0 or less wide, or far larger than the card, copies nothing; a place 0 wide pastes nothing",
+       {QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,1,1,#C0392B\n"
+                       "COPY=1,0,0,-1,1,1.5,1.5,1,1\n"),
+        QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,1,1,#C0392B\n"
+                       "COPY=1,0,0,99999,1,1.5,1.5,1,1\n"),
+        QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,1,1,#C0392B\n"
+                       "COPY=1,0,0,1,1,1.5,1.5,0,1\n"),
+        QStringLiteral("CARDSIZE=3,3\nDPI=30\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,1,1,#C0392B\n")},
+       [](const QList<TClaimRun>& r) {
+         for (int i = 0; i < 2; ++i)
+           EXPECT_TRUE(r[i].Logged(QStringLiteral("Copy area has no size or is too large"))) << r[i].Log();
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("element's width equal to zero"))) << r[2].Log();
+         EXPECT_FALSE(r[2].Logged(QStringLiteral("Copy area has no size"))) << r[2].Log();
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(r[i].Card(1), r[3].Card(1)) << r[i].Log();
        }},
   };
 }
