@@ -1,0 +1,171 @@
+// What the pages of IMAGE and the pages after it say of their parameters'
+// edges (empty, 0, negative, beyond a limit, a letter outside the set),
+// checked against the program: each claim is a small script, all built in one
+// run of the program, whose log and cards are read back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kEdges3Opaque = 0xFF000000;
+
+// A picture of w by h pixels, coloured by `colour` at each pixel.
+QByteArray Edges3Png(int w, int h, const std::function<QRgb(int, int)>& colour) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, colour(x, y));
+  return ClaimPngBytes(image);
+}
+
+// The pictures the scripts draw: all red, square ("red") and wide ("wide"),
+// and red darkening from left to right ("ramp").
+TClaimFiles Edges3Pictures() {
+  return {
+      {QStringLiteral("red.png"), Edges3Png(20, 20, [](int, int) { return kEdges3Opaque | kClaimRed; })},
+      {QStringLiteral("wide.png"), Edges3Png(40, 20, [](int, int) { return kEdges3Opaque | kClaimRed; })},
+      {QStringLiteral("ramp.png"), Edges3Png(40, 20, [](int x, int) { return qRgb(250 - 6 * x, 0, 0); })},
+  };
+}
+
+// No line of the script was refused or warned of.
+void Edges3NothingRefused(const TClaimRun& r) {
+  EXPECT_TRUE(r.built) << r.Log();
+  for (const QString& line : r.log)
+    EXPECT_FALSE(line.contains(QStringLiteral("error")) || line.contains(QStringLiteral("warning"))) << r.Log();
+}
+
+// Card n is blank paper.
+void Edges3Blank(const TClaimRun& r, int n) {
+  const QImage card = r.Card(n);
+  ASSERT_FALSE(card.isNull()) << "card " << n << r.Log();
+  EXPECT_EQ(ClaimColourCount(card, kClaimWhite), card.width() * card.height()) << "card " << n << r.Log();
+}
+
+// Cards a and b are drawn alike, and unlike card c.
+std::function<void(const TClaimRun&)> Edges3AlikeUnlike(int a, int b, int c) {
+  return [a, b, c](const TClaimRun& r) {
+    ASSERT_FALSE(r.Card(a).isNull()) << r.Log();
+    EXPECT_EQ(r.Card(a), r.Card(b)) << "cards " << a << " and " << b << r.Log();
+    EXPECT_NE(r.Card(a), r.Card(c)) << "cards " << a << " and " << c << r.Log();
+  };
+}
+
+// The yellow of the coin picture.
+constexpr QRgb kEdges3Coin = 0xF1C40F;
+
+// Each script follows kClaimSmallCard (39 pixels a side).
+QList<TClaim> Edges3ImageClaims() {
+  return {
+      // ---- IMAGE ----
+      {"IMAGE", "an empty file name draws nothing, without a message", "CARDS=1\nIMAGE=1,,0,0,2,2\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3Blank(r, 1);
+       }},
+      {"IMAGE", "a width of 0 draws a line one pixel wide with a warning; a negative one draws nothing",
+       "CARDS=2\nIMAGE=1,red.png,0.5,0,0,2\nIMAGE=2,red.png,0.5,0,-1,2\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("element's width equal to zero"))) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), r.Card(1).height()) << r.Log();
+         Edges3Blank(r, 2);
+       }},
+      {"IMAGE", "the flags are read in either case",
+       "CARDS=3\nIMAGE=1,wide.png,0,0,2,2,0,p\nIMAGE=2,wide.png,0,0,2,2,0,P\nIMAGE=3,wide.png,0,0,2,2,0\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
+      {"IMAGE", "an alpha of 0 or less draws nothing; above 100 draws as 100",
+       "CARDS=4\nIMAGE=1,red.png,0,0,2,2,0,,0\nIMAGE=2,red.png,0,0,2,2,0,,-20\nIMAGE=3,red.png,0,0,2,2,0,,150\n"
+       "IMAGE=4,red.png,0,0,2,2,0,,100\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3Blank(r, 1);
+         Edges3Blank(r, 2);
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5) & 0xFFFFFF, kClaimRed) << r.Log();
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+       }},
+      {"IMAGE",
+       "the rows shift across the further down they lie, cut off at the box: 1 slants the picture by 45 degrees, "
+       "-1 the other way, 10 leaves only a sliver at the box's top",
+       "CARDS=3\nIMAGE=1,red.png,0,0,2,2,0,,100,,,1,0\nIMAGE=2,red.png,0,0,2,2,0,,100,,,-1,0\n"
+       "IMAGE=3,red.png,0,0,2,2,0,,100,,,10,0\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         ClaimCardPixels(
+             {{1, 75, 25, kClaimRed}, {1, 25, 75, kClaimWhite}, {2, 10, 75, kClaimRed}, {2, 75, 75, kClaimWhite}})(r);
+         const QRect ink = ClaimInkBounds(r.Card(3));
+         EXPECT_FALSE(ink.isEmpty()) << r.Log();
+         EXPECT_LT(ink.bottom(), r.Card(3).height() / 6) << r.Log();
+       }},
+      {"IMAGE", "a negative img width is refused as a negative image size",
+       "CARDS=1\nIMAGE=1,red.png,0,0,2,2,0,,100,,,0,0,-1,1\n",
+       ClaimLogsParts({QStringLiteral("Image not placed <red.png>: The image size is negative")})},
+      {"IMAGE", "an empty loc x is read as -1, not as the 50 left out gives",
+       "CARDS=3\nIMAGE=1,ramp.png,0,0,2,2,0,,100,,,0,0,1,1,,50\nIMAGE=2,ramp.png,0,0,2,2,0,,100,,,0,0,1,1,-1,50\n"
+       "IMAGE=3,ramp.png,0,0,2,2,0,,100,,,0,0,1,1,50,50\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
+      {"IMAGE", "a copy x of 0 or less is the 10 left out gives",
+       "CARDS=4\nIMAGE=1,ramp.png,0,0,2,1,0,,100,,,0,0,1,1,-50,50,0,10\n"
+       "IMAGE=2,ramp.png,0,0,2,1,0,,100,,,0,0,1,1,-50,50,10,10\n"
+       "IMAGE=3,ramp.png,0,0,2,1,0,,100,,,0,0,1,1,-50,50,50,10\n"
+       "IMAGE=4,ramp.png,0,0,2,1,0,,100,,,0,0,1,1,-50,50,-5,10\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+         EXPECT_EQ(r.Card(4), r.Card(2)) << r.Log();
+       }},
+      {"IMAGE", "the parameters after alpha come in pairs: one of a pair alone is refused",
+       "CARDS=1\nIMAGE=1,red.png,0,0,2,2,0,,100,,,0,0,1,1,50\n",
+       ClaimLogsParts({QStringLiteral("IMAGE: 16 parameters, only 6/7/8/9/11/13/15/17/19 are accepted")})},
+  };
+}
+
+// A key COIN on cards of 3 by 1 cm at 100 DPI, each with the text "a coin b"
+// in a box the card's size; the line ahead of the text is the script's own.
+QList<TClaim> Edges3HtmlImageClaims() {
+  const QString text = QStringLiteral("HTMLTEXT=1-3,a coin b,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+  const auto coins = [](const QList<bool>& shown) {
+    return [shown](const TClaimRun& r) {
+      Edges3NothingRefused(r);
+      for (int n = 1; n <= int(shown.size()); ++n)
+        EXPECT_EQ(ClaimColourCount(r.Card(n), kEdges3Coin) > 0, shown[n - 1]) << "card " << n << r.Log();
+    };
+  };
+  return ClaimsAfter(
+      QStringLiteral("CARDSIZE=3,1\nDPI=100\nBORDER=NONE\nCARDS=3\nHTMLFONT=body,Arial,14,,#202020\n"),
+      {
+          {"HTMLIMAGE", "an empty key is refused", "HTMLIMAGE=1,,media/ICON-coin.png,0.5,0.5\n" + text,
+           ClaimLogsParts({QStringLiteral("Image name can't be empty")})},
+          {"HTMLIMAGE", "a width or a height of 0 or less draws no picture",
+           "HTMLIMAGE=1,COIN,media/ICON-coin.png,0,0.5\nHTMLIMAGE=2,COIN,media/ICON-coin.png,0.5,-1\n"
+           "HTMLIMAGE=3,COIN,media/ICON-coin.png,0.5,0.5\n" +
+               text,
+           coins({false, false, true})},
+          {"HTMLIMAGE", "the flags are read in either case: c keeps the key from matching coin",
+           "HTMLIMAGE=1,COIN,media/ICON-coin.png,0.5,0.5,c\nHTMLIMAGE=2,COIN,media/ICON-coin.png,0.5,0.5\n" + text,
+           // The key stays on card 3, which no line changes.
+           coins({false, true, true})},
+      });
+}
+
+}  // namespace
+
+TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
+  TClaimFiles files = Edges3Pictures();
+  files << qMakePair(QStringLiteral("media/ICON-coin.png"),
+                     ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png"))));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims(),
+              FreshScratchFolder(QStringLiteral("edges3_claims")), files);
+}
