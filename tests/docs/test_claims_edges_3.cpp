@@ -132,6 +132,50 @@ QList<TClaim> Edges3ImageClaims() {
   };
 }
 
+// Each script follows kClaimSmallCard and a card black on the left, red on
+// the right, with the top quarter white.
+QList<TClaim> Edges3ColorChangeClaims() {
+  const QString card = kClaimSmallCard + QStringLiteral(
+                                             "RECTANGLE=,0,0.5,1,1.5,#000000,#000000,0\n"
+                                             "RECTANGLE=,1,0.5,1,1.5,#C0392B,#C0392B,0\n");
+  constexpr QRgb black = 0x000000;
+  // Card n: white above, then black on the left and red on the right.
+  const auto as = [](int n, QRgb top, QRgb left, QRgb right) {
+    return QList<TClaimCardPixel>{{n, 50, 10, top}, {n, 25, 60, left}, {n, 75, 60, right}};
+  };
+  const auto pixels = [](const QList<QList<TClaimCardPixel>>& cards) {
+    return [cards](const TClaimRun& r) {
+      Edges3NothingRefused(r);
+      for (const auto& card : cards) ClaimCardPixels(card)(r);
+    };
+  };
+  return ClaimsAfter(
+      card,
+      {
+          {"COLORCHANGE", "a negative width or height changes nothing",
+           "CARDS=3\nCOLORCHANGE=1,0,0,-2,2,#000000,#1E8449\nCOLORCHANGE=2,0,0,2,-2,#000000,#1E8449\n"
+           "COLORCHANGE=3,0,0,2,2,#000000,#1E8449\n",
+           pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed),
+                   as(3, kClaimWhite, kClaimGreen, kClaimRed)})},
+          {"COLORCHANGE", "a colour to replace that is empty or no colour matches no pixel, black and white neither",
+           "CARDS=2\nCOLORCHANGE=1,0,0,2,2,,#1E8449\nCOLORCHANGE=2,0,0,2,2,abc,#1E8449\n",
+           pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed)})},
+          {"COLORCHANGE", "a new colour that is empty or no colour changes nothing",
+           "CARDS=2\nCOLORCHANGE=1,0,0,2,2,#000000,\nCOLORCHANGE=2,0,0,2,2,#000000,abc\n",
+           pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed)})},
+          {"COLORCHANGE", "a level of 0 matches the colour itself only, below 0 nothing, 255 every pixel",
+           "CARDS=3\nCOLORCHANGE=1,0,0,2,2,#000000,#1E8449,0\nCOLORCHANGE=2,0,0,2,2,#000000,#1E8449,-1\n"
+           "COLORCHANGE=3,0,0,2,2,#000000,#1E8449,255\n",
+           pixels({as(1, kClaimWhite, kClaimGreen, kClaimRed), as(2, kClaimWhite, black, kClaimRed),
+                   as(3, kClaimGreen, kClaimGreen, kClaimGreen)})},
+          {"COLORCHANGE", "the flags are read in either case", "CARDS=1\nCOLORCHANGE=1,0,0,2,2,,,0,i\n",
+           pixels({as(1, black, kClaimWhite, 0x3FC6D4)})},
+          {"COLORCHANGE", "a mask file not found is passed over without a message: the whole box is changed",
+           "CARDS=1\nCOLORCHANGE=1,0,0,2,2,#000000,#1E8449,0,S,nofile.png\n",
+           pixels({as(1, kClaimWhite, kClaimGreen, kClaimRed)})},
+      });
+}
+
 // A key COIN on cards of 3 by 1 cm at 100 DPI, each with the text "a coin b"
 // in a box the card's size; the line ahead of the text is the script's own.
 QList<TClaim> Edges3HtmlImageClaims() {
@@ -166,6 +210,6 @@ TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
   TClaimFiles files = Edges3Pictures();
   files << qMakePair(QStringLiteral("media/ICON-coin.png"),
                      ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png"))));
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims(),
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims() + Edges3ColorChangeClaims(),
               FreshScratchFolder(QStringLiteral("edges3_claims")), files);
 }
