@@ -126,6 +126,43 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3AlikeUnlike(1, 2, 3)(r);
          EXPECT_EQ(r.Card(4), r.Card(2)) << r.Log();
        }},
+      // ---- VECTOR ----
+      {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
+       "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("element's width equal to zero"))) << r.Log();
+         Edges3Blank(r, 1);
+         Edges3Blank(r, 2);
+         EXPECT_NE(ClaimColourCount(r.Card(3), kClaimWhite), r.Card(3).width() * r.Card(3).height()) << r.Log();
+       }},
+      {"VECTOR", "an alpha of 0 or less draws nothing; above 100 draws as 100",
+       "CARDS=4\nVECTOR=1,media/star.svg,0,0,2,2,0,0\nVECTOR=2,media/star.svg,0,0,2,2,0,-10\n"
+       "VECTOR=3,media/star.svg,0,0,2,2,0,150\nVECTOR=4,media/star.svg,0,0,2,2,0,100\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3Blank(r, 1);
+         Edges3Blank(r, 2);
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+         EXPECT_NE(ClaimColourCount(r.Card(3), kClaimWhite), r.Card(3).width() * r.Card(3).height()) << r.Log();
+       }},
+      {"VECTOR", "the flags are read in either case",
+       "CARDS=3\nVECTOR=1,media/star.svg,0,0,2,2,0,100,v\nVECTOR=2,media/star.svg,0,0,2,2,0,100,V\n"
+       "VECTOR=3,media/star.svg,0,0,2,2,0,100\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
+      {"VECTOR", "with O a crop width or height of 0 or less is refused",
+       "CARDS=1\nVECTOR=1,media/star.svg,0,0,2,2,0,100,O,,,0,0,0,100\nVECTOR=1,media/"
+       "star.svg,0,0,2,2,0,100,O,,,0,0,100,-5\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(
+             r.log.filter(QStringLiteral("Image not drawn <star.svg>: the picture or its area has no size")).size(), 2)
+             << r.Log();
+       }},
+      {"VECTOR", "the four crop parameters are written together",
+       "CARDS=1\nVECTOR=1,media/star.svg,0,0,2,2,0,100,O,,,0,0\n",
+       ClaimLogsParts({QStringLiteral("VECTOR: 13 parameters, only 6/7/8/9/11/15 are accepted")})},
       {"IMAGE", "the parameters after alpha come in pairs: one of a pair alone is refused",
        "CARDS=1\nIMAGE=1,red.png,0,0,2,2,0,,100,,,0,0,1,1,50\n",
        ClaimLogsParts({QStringLiteral("IMAGE: 16 parameters, only 6/7/8/9/11/13/15/17/19 are accepted")})},
@@ -210,6 +247,8 @@ TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
   TClaimFiles files = Edges3Pictures();
   files << qMakePair(QStringLiteral("media/ICON-coin.png"),
                      ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png"))));
+  files << qMakePair(QStringLiteral("media/star.svg"),
+                     ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/star.svg"))));
   CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims() + Edges3ColorChangeClaims(),
               FreshScratchFolder(QStringLiteral("edges3_claims")), files);
 }
