@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegularExpression>
 #include <functional>
 
 #include "ClaimScripts.h"
@@ -125,6 +126,14 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3NothingRefused(r);
          Edges3AlikeUnlike(1, 2, 3)(r);
          EXPECT_EQ(r.Card(4), r.Card(2)) << r.Log();
+       }},
+      // ---- INFO ----
+      {"INFO", "a separator may be any character but a comma; a comma or no flag at all is refused",
+       "CARDS=1\nLOG=1,,INFO(C/N-Y.)\nLOG=1,,INFO(C,N)\nLOG=1,,INFO()\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <INFO(flags SFPCNRWHDUYMAOIEXLGB)> : C,N"))) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Wrong function")).size(), 2) << r.Log();
+         EXPECT_FALSE(r.log.filter(QRegularExpression(QStringLiteral("^1/1-\\d{4}\\.$"))).isEmpty()) << r.Log();
        }},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
