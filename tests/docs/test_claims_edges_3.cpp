@@ -132,7 +132,8 @@ QList<TClaim> Edges3ImageClaims() {
        "CARDS=1\nLOG=1,,INFO(C/N-Y.)\nLOG=1,,INFO(C,N)\nLOG=1,,INFO()\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <INFO(flags SFPCNRWHDUYMAOIEXLGB)> : C,N"))) << r.Log();
-         EXPECT_EQ(r.log.filter(QStringLiteral("Wrong function")).size(), 2) << r.Log();
+         EXPECT_FALSE(r.log.filter(QRegularExpression(QStringLiteral("Wrong function <INFO.*> : $"))).isEmpty())
+             << r.Log();
          EXPECT_FALSE(r.log.filter(QRegularExpression(QStringLiteral("^1/1-\\d{4}\\.$"))).isEmpty()) << r.Log();
        }},
       // ---- VECTOR ----
