@@ -136,6 +136,40 @@ QList<TClaim> Edges3ImageClaims() {
              << r.Log();
          EXPECT_FALSE(r.log.filter(QRegularExpression(QStringLiteral("^1/1-\\d{4}\\.$"))).isEmpty()) << r.Log();
        }},
+      // ---- PATTERN ----
+      {"PATTERN", "a count is rounded to a whole number, and 0 or less draws nothing",
+       "CARDS=4\nPATTERN=1,red.png,2.7,0,0,2,2,0.5,0.5\nPATTERN=2,red.png,3,0,0,2,2,0.5,0.5\n"
+       "PATTERN=3,red.png,2,0,0,2,2,0.5,0.5\nPATTERN=4,red.png,-1,0,0,2,2,0.5,0.5\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+         Edges3Blank(r, 4);
+       }},
+      {"PATTERN", "a count above 10000 draws 10000 with a warning",
+       "CARDS=1\nPATTERN=1,red.png,10001,0,0,2,2,0.01,0.01\n",
+       ClaimLogsParts({QStringLiteral("Pattern count limited to 10000")})},
+      {"PATTERN", "an object width of 0 is refused as no size, a negative one or one wider than the area as too big",
+       "CARDS=1\nPATTERN=1,red.png,3,0,0,2,2,0,0.5\nPATTERN=1,red.png,3,0,0,2,2,-0.5,0.5\n"
+       "PATTERN=1,red.png,3,0,0,2,2,0.5,3\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size equal to zero"))) << r.Log();
+         EXPECT_GE(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 2) << r.Log();
+       }},
+      {"PATTERN", "an alpha of 0 or less draws nothing; above 100 draws as 100",
+       "CARDS=3\nPATTERN=1,red.png,3,0,0,2,2,0.5,0.5,0,,CENTER,CENTER,0\n"
+       "PATTERN=2,red.png,3,0,0,2,2,0.5,0.5,0,,CENTER,CENTER,150\nPATTERN=3,red.png,3,0,0,2,2,0.5,0.5\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3Blank(r, 1);
+         EXPECT_EQ(r.Card(2), r.Card(3)) << r.Log();
+       }},
+      {"PATTERN", "the alignments are read in either case",
+       "CARDS=3\nPATTERN=1,red.png,3,0,0,2,2,0.5,0.5,0,,left,bottom\n"
+       "PATTERN=2,red.png,3,0,0,2,2,0.5,0.5,0,,LEFT,BOTTOM\nPATTERN=3,red.png,3,0,0,2,2,0.5,0.5\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
        "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
