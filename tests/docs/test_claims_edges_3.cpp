@@ -170,6 +170,34 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3NothingRefused(r);
          Edges3AlikeUnlike(1, 2, 3)(r);
        }},
+      // ---- BEZIER ----
+      {"BEZIER", "a colour that is a word draws black; EMPTY is refused",
+       "CARDS=3\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,abc,0.2\n"
+       "BEZIER=2,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#000000,0.2\nBEZIER=3,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.2\n"
+       "BEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,EMPTY\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
+      {"BEZIER", "a thickness of 0 or less, or empty, draws one pixel",
+       "CARDS=4\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0\n"
+       "BEZIER=2,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,-0.5\nBEZIER=3,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,\n"
+       "BEZIER=4,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 4)(r);
+         EXPECT_EQ(r.Card(1), r.Card(3)) << r.Log();
+       }},
+      {"BEZIER", "a fill that is a word fills black; the flag U is read in either case",
+       "CARDS=4\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,abc\n"
+       "BEZIER=2,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000\n"
+       "BEZIER=3,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000,u\n"
+       "BEZIER=4,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000,U\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         Edges3AlikeUnlike(1, 2, 3)(r);
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+       }},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
        "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
