@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 
 using plyvane::test::DataPath;
@@ -323,4 +324,31 @@ TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
                      ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/star.svg"))));
   CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims() + Edges3ColorChangeClaims(),
               FreshScratchFolder(QStringLiteral("edges3_claims")), files);
+}
+
+// DECK on the virtual table: a height of 0 lays a deck of no size, an empty
+// range takes every card, an empty name is taken, the flags are read in
+// either case.
+TEST(Edges3Table, DeckAtItsEdges) {
+  TClaimTable table;
+  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=100\nRECTANGLE=1-4,0,0,100%,100%,#000000,#D5F5E3\n"
+                                         "DECK=1-2,flat,#C0392B,0\nDECK=1-2,tall,#C0392B,100\nDECK=,every,#C0392B,100\n"
+                                         "DECK=1-2,,#C0392B,100\nDECK=1-2,small,#C0392B,100,nu\n"),
+                          QStringLiteral("edges3_deck")))
+      << table.Log();
+  EXPECT_FALSE(table.Logged(QStringLiteral("error"))) << table.Log();
+  TClaimTable::LayTable(800, 600);
+  const TTableObject *flat = TClaimTable::Named(QStringLiteral("flat")),
+                     *tall = TClaimTable::Named(QStringLiteral("tall")),
+                     *every = TClaimTable::Named(QStringLiteral("every")), *unnamed = TClaimTable::Named(QString()),
+                     *small = TClaimTable::Named(QStringLiteral("small"));
+  ASSERT_TRUE(flat && tall && every && unnamed && small) << table.Log();
+  EXPECT_TRUE(flat->Location.isEmpty());
+  EXPECT_FALSE(tall->Location.isEmpty());
+  EXPECT_EQ(every->Cards.size(), 4);
+  EXPECT_EQ(unnamed->Cards.size(), 2);
+  EXPECT_FALSE(small->Shuffle);
+  EXPECT_TRUE(small->FaceUp);
+  EXPECT_TRUE(tall->Shuffle);
+  EXPECT_FALSE(tall->FaceUp);
 }
