@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <functional>
 
 #include "ClaimScripts.h"
 #include "ClaimTable.h"
 #include "TestSupport.h"
+#include "export/u_ScreentopJson.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
@@ -351,4 +354,53 @@ TEST(Edges3Table, DeckAtItsEdges) {
   EXPECT_TRUE(small->FaceUp);
   EXPECT_TRUE(tall->Shuffle);
   EXPECT_FALSE(tall->FaceUp);
+}
+
+// Screentop's fields at their edges, over a deck of nine cards with one frame
+// at the top left: an offset may be negative, an empty one or a fraction
+// writes no variant; "Read data" leaves an offset field as it was when the
+// offset is 0; a container of a word counts as 1000, a negative one mirrors
+// the anchors, and an offset that is a word counts as 0.
+TEST(Edges3Screentop, FieldsAtTheirEdges) {
+  TClaimTable table;
+  ASSERT_TRUE(
+      table.Build(QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=10\n<TOP>=0,0,1,1\n"), QStringLiteral("edges3_st")))
+      << table.Log();
+  const auto variants = [&](const QString& frontOffset, const QString& backOffset) {
+    TScreentopVariantFields v;
+    v.FrontAsset = QStringLiteral("deck");
+    v.FrontRange = QStringLiteral("1-2");
+    v.FrontOffset = frontOffset;
+    v.BackAsset = QStringLiteral("backs");
+    v.BackRange = QStringLiteral("5");
+    v.BackOffset = backOffset;
+    return QJsonDocument::fromJson(BuildVariantsJson(*table.deck, v).toUtf8()).object();
+  };
+  const QJsonObject negative = variants(QStringLiteral("-5"), QStringLiteral("0"));
+  ASSERT_EQ(negative.size(), 2);
+  EXPECT_EQ(negative.value(QStringLiteral("1")).toObject().value(QStringLiteral("frontAssetIndex")).toInt(), -4);
+  EXPECT_EQ(variants(QString(), QStringLiteral("0")).size(), 0);
+  EXPECT_EQ(variants(QStringLiteral("0"), QString()).size(), 0);
+  EXPECT_EQ(variants(QStringLiteral("1.5"), QStringLiteral("0")).size(), 0);
+
+  TScreentopVariantFields read;
+  read.FrontOffset = QStringLiteral("7");
+  ApplyDeckTexts(read, {QStringLiteral("deck"), QStringLiteral("1-2"), QStringLiteral("5"), QStringLiteral("0"),
+                        QStringLiteral("0")});
+  EXPECT_EQ(read.FrontOffset, QStringLiteral("7"));
+  EXPECT_EQ(read.BackOffset, QStringLiteral("0"));
+
+  const auto anchorX = [&](const QString& width, const QString& offset) {
+    TScreentopAnchorFields a;
+    a.ContainerWidth = width;
+    a.OffsetX = offset;
+    const QJsonObject anchors = QJsonDocument::fromJson(BuildAnchorsJson(*table.deck, a).Text.toUtf8()).object();
+    return anchors.value(QStringLiteral("1")).toObject().value(QStringLiteral("x")).toInt();
+  };
+  const int plain = anchorX(QStringLiteral("1000"), QStringLiteral("0"));
+  EXPECT_NE(plain, 0);
+  EXPECT_EQ(anchorX(QStringLiteral("abc"), QStringLiteral("abc")), plain);
+  EXPECT_EQ(anchorX(QString(), QStringLiteral("2.5")), plain);
+  EXPECT_EQ(anchorX(QStringLiteral("-1000"), QStringLiteral("0")), -plain);
+  EXPECT_EQ(anchorX(QStringLiteral("0"), QStringLiteral("0")), 0);
 }
