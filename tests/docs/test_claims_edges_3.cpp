@@ -202,6 +202,36 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3AlikeUnlike(1, 2, 3)(r);
          EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
        }},
+      // ---- sheets ----
+      {"sheets",
+       "a slot may turn by any angle up to 3600 degrees and name its reference topleft in any case",
+       "CARDS=1\nPAGE=media/turn.yaml\n",
+       Edges3NothingRefused,
+       {{QStringLiteral("media/turn.yaml"),
+         QByteArray("paper: {width: 17cm, height: 15cm}\ncard: {width: 2cm, height: 2cm}\nslots:\n"
+                    "  - {x: 1cm, y: 1cm, turn: 45, reference: TopLeft}\n  - {x: 5cm, y: 1cm, turn: -3600}\n")}}},
+      {"sheets",
+       "a turn beyond 3600 degrees, an empty slot list, paper above 500 cm, a cut width above 1 cm and a "
+       "colour name are refused",
+       "CARDS=1\nPAGE=media/turn.yaml\nPAGE=media/none.yaml\nPAGE=media/wide.yaml\nPAGE=media/cut.yaml\n"
+       "PAGE=media/red.yaml\n",
+       ClaimLogsParts({QStringLiteral("turn <3601> is not an angle in degrees (-3600 to 3600)"),
+                       QStringLiteral("slots must be a list of slots"),
+                       QStringLiteral("the paper's width <501cm> must be greater than 0 and at most 500 cm"),
+                       QStringLiteral("the cuts' width <2cm> must be 0 to 1 cm"),
+                       QStringLiteral("the cuts' colour <red> is not a #RRGGBB colour")}),
+       {{QStringLiteral("media/turn.yaml"),
+         QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n  - {x: 1cm, y: 1cm, turn: 3601}\n")},
+        {QStringLiteral("media/none.yaml"), QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots: []\n")},
+        {QStringLiteral("media/wide.yaml"),
+         QByteArray(
+             "paper: {width: 501cm, height: 15cm}\ncard: {width: 2cm, height: 2cm}\nslots:\n  - {x: 1cm, y: 1cm}\n")},
+        {QStringLiteral("media/cut.yaml"),
+         QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n"
+                    "  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [1cm]\n  width: 2cm\n")},
+        {QStringLiteral("media/red.yaml"),
+         QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n"
+                    "  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [1cm]\n  color: red\n")}}},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
        "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
