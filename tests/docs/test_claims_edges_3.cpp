@@ -347,6 +347,33 @@ QList<TClaim> Edges3HtmlImageClaims() {
       });
 }
 
+// Keys over the text "aB" on cards of 3 by 1 cm at 100 DPI.
+QList<TClaim> Edges3HtmlKeyClaims() {
+  const QString text = QStringLiteral("HTMLTEXT=1-4,aB,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+  return ClaimsAfter(
+      QStringLiteral("CARDSIZE=3,1\nDPI=100\nBORDER=NONE\nHTMLFONT=body,Arial,30,,#000000\n"),
+      {
+          {"HTMLKEY", "an empty key replaces nothing; the flag c is C",
+           "CARDS=4\nHTMLKEY=2,,XXXXX\nHTMLKEY=3,b,XXXXX,,c\nHTMLKEY=4,b,XXXXX,,C\n" + text,
+           [](const TClaimRun& r) {
+             Edges3NothingRefused(r);
+             ASSERT_EQ(r.Cards().size(), 4) << r.Log();
+             EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+             EXPECT_EQ(r.Card(1), r.Card(3)) << r.Log();
+             EXPECT_EQ(r.Card(1), r.Card(4)) << r.Log();
+           }},
+          {"HTMLKEY", "without C the key replaces B", "CARDS=4\nHTMLKEY=2,b,XXXXX\n" + text,
+           [](const TClaimRun& r) {
+             Edges3NothingRefused(r);
+             EXPECT_NE(r.Card(1), r.Card(2)) << r.Log();
+           }},
+          {"HTMLKEY", "a tag that no HTMLFONT line defines and a key that is no regular expression are refused",
+           "CARDS=1\nHTMLKEY=1,b,Q,nofont\nHTMLKEY=1,\"a(\",Z,,R\n" + text,
+           ClaimLogsParts({QStringLiteral("Font tag <nofont> not found"),
+                           QStringLiteral("Invalid HTMLKEY expression <a(>: missing closing parenthesis")})},
+      });
+}
+
 }  // namespace
 
 TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
@@ -355,7 +382,8 @@ TEST(Edges3Claims, WhatThePagesSayAtTheEdges) {
                      ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/ICON-coin.png"))));
   files << qMakePair(QStringLiteral("media/star.svg"),
                      ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/star.svg"))));
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims() + Edges3ColorChangeClaims(),
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges3ImageClaims()) + Edges3HtmlImageClaims() + Edges3ColorChangeClaims() +
+                  Edges3HtmlKeyClaims(),
               FreshScratchFolder(QStringLiteral("edges3_claims")), files);
 }
 
