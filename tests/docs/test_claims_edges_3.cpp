@@ -232,6 +232,25 @@ QList<TClaim> Edges3ImageClaims() {
         {QStringLiteral("media/red.yaml"),
          QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n"
                     "  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [1cm]\n  color: red\n")}}},
+      // ---- STAR ----
+      {"STAR", "fewer than 2 points draw a single upright line down from the top of the box",
+       "CARDS=2\nSTAR=1,0.2,0.2,1.6,1.6,1,0,50,#C0392B\nSTAR=2,0.2,0.2,1.6,1.6,-5,0,50,#C0392B\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         for (int n = 1; n <= 2; ++n) {
+           const QRect ink = ClaimInkBounds(r.Card(n));
+           EXPECT_EQ(ink.width(), 1) << "card " << n << r.Log();
+           EXPECT_LE(ink.top(), 5) << "card " << n << r.Log();
+           EXPECT_GT(ink.height(), r.Card(n).height() / 4) << "card " << n << r.Log();
+         }
+       }},
+      {"STAR", "an outline or a fill that is a word is black; EMPTY as the outline is refused",
+       "CARDS=4\nSTAR=1,0.2,0.2,1.6,1.6,5,0,50,abc,abc\nSTAR=2,0.2,0.2,1.6,1.6,5,0,50,#000000,#000000\n"
+       "STAR=3,0.2,0.2,1.6,1.6,5,0,50,#C0392B,#000000\nSTAR=4,0.2,0.2,1.6,1.6,5,0,50,EMPTY\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
+         Edges3AlikeUnlike(1, 2, 3)(r);
+       }},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
        "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
