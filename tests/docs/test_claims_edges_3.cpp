@@ -251,6 +251,23 @@ QList<TClaim> Edges3ImageClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
          Edges3AlikeUnlike(1, 2, 3)(r);
        }},
+      // ---- LINE ----
+      {"LINE", "a colour that is a word or empty draws black; EMPTY is refused",
+       "CARDS=4\nLINE=1,0.2,1,1.8,1,abc,0.2\nLINE=2,0.2,1,1.8,1,,0.2\nLINE=3,0.2,1,1.8,1,#000000,0.2\n"
+       "LINE=4,0.2,1,1.8,1,#C0392B,0.2\nLINE=1,0.2,1,1.8,1,EMPTY\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
+         Edges3AlikeUnlike(1, 3, 4)(r);
+         EXPECT_EQ(r.Card(2), r.Card(3)) << r.Log();
+       }},
+      {"LINE", "an arrow of 0 or less draws none; a pattern's distance of 0 or less is one pixel",
+       "CARDS=4\nLINE=1,0.2,1,1.8,1,#C0392B,0.1,,-0.3\nLINE=2,0.2,1,1.8,1,#C0392B,0.1\n"
+       "LINE=3,0.2,1,1.8,1,#C0392B,0.1,DS,0,0,45,45,-0.1\nLINE=4,0.2,1,1.8,1,#C0392B,0.1,DS,0,0,45,45,0.02\n",
+       [](const TClaimRun& r) {
+         Edges3NothingRefused(r);
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         Edges3AlikeUnlike(3, 4, 2)(r);
+       }},
       // ---- VECTOR ----
       {"VECTOR", "a width of 0 draws nothing with a warning; a negative height draws nothing",
        "CARDS=3\nVECTOR=1,media/star.svg,0,0,0,2\nVECTOR=2,media/star.svg,0,0,2,-1\nVECTOR=3,media/star.svg,0,0,2,2\n",
