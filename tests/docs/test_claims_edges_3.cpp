@@ -347,6 +347,12 @@ QList<TClaim> Edges3ColorChangeClaims() {
            "COLORCHANGE=3,0,0,2,2,#000000,#1E8449,255\n",
            pixels({as(1, kClaimWhite, kClaimGreen, kClaimRed), as(2, kClaimWhite, black, kClaimRed),
                    as(3, kClaimGreen, kClaimGreen, kClaimGreen)})},
+          {"COLORCHANGE",
+           "a corner rounding above half of the box's smaller side shrinks the changed part: at 3 on a box of 2 by 1.5 "
+           "nothing is changed, while at half of 1.5 the middle of the left side is",
+           "CARDS=2\nCOLORCHANGE=1,0,0.5,2,1.5,#000000,#1E8449,0,S,,,3\nCOLORCHANGE=2,0,0.5,2,1.5,#000000,#1E8449,0,S,,"
+           ",0.75\n",
+           pixels({{{1, 5, 62, black}, {1, 45, 62, black}}, {{2, 5, 62, kClaimGreen}}})},
           {"COLORCHANGE", "the flags are read in either case", "CARDS=1\nCOLORCHANGE=1,0,0,2,2,,,0,i\n",
            pixels({as(1, black, kClaimWhite, 0x3FC6D4)})},
           {"COLORCHANGE", "a mask file not found is passed over without a message: the whole box is changed",
