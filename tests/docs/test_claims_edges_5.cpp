@@ -44,6 +44,13 @@ QString Edges5If(const QString& condition) {
          QStringLiteral("ENDIF\n");
 }
 
+// A linked file of four rows whose Copies cells are 2, 0, -1 and x, and the
+// line that logs each card's number and name.
+const TClaimFiles kEdges5Rows = {
+    {QStringLiteral("media/rows.csv"), QByteArray("Name,Cost,Copies\nAx,1,2\nBo,3,0\nCy,10,-1\nDu,abc,x\n")},
+    {QStringLiteral("media/blank.csv"), QByteArray("Name Cost\nAx 1\n")}};
+const QString kEdges5Log = QStringLiteral("LOG=1-4,,{§}:[Name]\n");
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Edges5Claims() {
   return {
@@ -129,11 +136,41 @@ QList<TClaim> Edges5Claims() {
        }},
       {"LABELMERGE", "no value is refused", "CARDS=1\nLABELMERGE\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LABELMERGE=merge ON/OFF>")})},
+      // ---- LINKMULTI ----
+      {"LINKMULTI", "a cell of 0 or less makes no card, a cell that is not a number one; the name in any case",
+       "LINKMULTI=copies\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsLines({QStringLiteral("1:Ax"), QStringLiteral("2:Ax"), QStringLiteral("3:Du")})},
+      {"LINKMULTI", "a number such as 1.5 is a field no LINK has: every row makes one card",
+       "LINKMULTI=1.5\nLINK=media/rows.csv\n" + kEdges5Log,
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("LINKMULTI field(s) not used"))) << r.Log();
+         ClaimLogsLines({QStringLiteral("2:Bo"), QStringLiteral("4:Du")})(r);
+       }},
+      {"LINKMULTI", "a fixed 0 makes no card at all", "LINKMULTI=0\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsParts({QStringLiteral("Label unknown: <[NAME]>")})},
+      {"LINKMULTI", "a word in a list makes one card; 2 makes two (the row after them is card 4)",
+       "LINKMULTI=Copies|2\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsLines({QStringLiteral("1:Ax"), QStringLiteral("2:Bo"), QStringLiteral("4:Cy")})},
+      // ---- LINKFILTER ----
+      {"LINKFILTER", "the field's name is read in any letter case; a text cell compares as text",
+       "LINKFILTER=cost>=3\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsLines({QStringLiteral("1:Bo"), QStringLiteral("2:Cy"), QStringLiteral("3:Du")})},
+      {"LINKFILTER", "| is no list after =: Cost=1|3 keeps no row",
+       "LINKFILTER=Cost=1|3\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsParts({QStringLiteral("Label unknown: <[NAME]>")})},
+      {"LINKFILTER", "a field without an operator is refused", "LINKFILTER=Cost\nLINK=media/rows.csv\n",
+       ClaimLogsParts({QStringLiteral("Wrong directive <LINKFILTER")})},
+      // ---- LINKSEP ----
+      {"LINKSEP", "a blank alone is refused", "LINKSEP= \nLINK=media/blank.csv\n",
+       ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
+      {"LINKSEP", "\\32\\ is the blank", "LINKSEP=\\32\\\nLINK=media/blank.csv\nLOG=1,,[Cost]\n",
+       ClaimLogsLines({QStringLiteral("1")})},
   };
 }
 
 }  // namespace
 
 TEST(Edges5Claims, WhatThePagesSay) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges5Claims()), FreshScratchFolder(QStringLiteral("edges5_claims")));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges5Claims()), FreshScratchFolder(QStringLiteral("edges5_claims")),
+              kEdges5Rows);
 }
