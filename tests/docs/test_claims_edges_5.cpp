@@ -165,6 +165,39 @@ QList<TClaim> Edges5Claims() {
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
       {"LINKSEP", "\\32\\ is the blank", "LINKSEP=\\32\\\nLINK=media/blank.csv\nLOG=1,,[Cost]\n",
        ClaimLogsLines({QStringLiteral("1")})},
+      // ---- RANGE ----
+      {"RANGE", "a negative offset shifts back; a card number below 1 names no card, without a message",
+       "CARDS=4\nRANGE=-1\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\n",
+       [](const TClaimRun& r) {
+         Edges5RedCards({true, true, false, false})(r);
+         EXPECT_TRUE(r.log.filter(QStringLiteral("warning")).isEmpty()) << r.Log();
+       }},
+      {"RANGE", "a fraction is rounded: 0.5 to 0, 1.5 to 2",
+       "CARDS=4\nRANGE=0.5\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRANGE=1.5\n"
+       "RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\n",
+       Edges5RedCards({true, false, true, false})},
+      {"RANGE", "an empty range, every card, is not shifted",
+       "CARDS=4\nRANGE=2\nRECTANGLE=,0,0,100%,100%,#C0392B,#C0392B,0\n", Edges5RedCards({true, true, true, true})},
+      // ---- OVERSAMPLE ----
+      {"OVERSAMPLE", "below 1 the cards are drawn smaller and enlarged, which blurs them",
+       "CARDS=1\nOVERSAMPLE=0.5\nCIRCLE=1,0,0,100%,100%,#C0392B,#C0392B\n",
+       [](const TClaimRun& r) {
+         const QImage card = r.Card(1).convertToFormat(QImage::Format_RGB32);
+         ASSERT_FALSE(card.isNull()) << r.Log();
+         EXPECT_TRUE(r.log.filter(QStringLiteral("error")).isEmpty()) << r.Log();
+         // drawn at the card's size the disk holds its red and the white only
+         EXPECT_LT(ClaimColourCount(card, kClaimRed) + ClaimColourCount(card, kClaimWhite),
+                   card.width() * card.height() - 8)
+             << r.Log();
+       }},
+      {"OVERSAMPLE", "an expression is refused as a word", "CARDS=1\nOVERSAMPLE=(1+1)\n",
+       ClaimLogsParts({QStringLiteral("Invalid oversample value (only positive numbers allowed): (1+1)")})},
+      // ---- LINKCACHE ----
+      {"LINKCACHE", "no value is refused and the deck is not valid", "CARDS=1\nLINKCACHE=\nLOG=1,,built\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <LINKCACHE"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
+       }},
   };
 }
 
