@@ -198,6 +198,18 @@ QList<TClaim> Edges5Claims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <LINKCACHE"))) << r.Log();
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
        }},
+      // ---- CONCAT1 ----
+      {"CONCAT1", "blanks before a text are dropped, blanks after it kept",
+       "CARDS=1\n[j]=CONCAT1( a ,b)\nLOG=1,,<[j]>\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("a b"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral(" a"))) << r.Log();
+       }},
+      {"CONCAT1", "no text at all is refused", "CARDS=1\n[j]=CONCAT1()\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <CONCAT1(")})},
+      // ---- THREADS ----
+      {"THREADS", "a number below 1 is brought to 1, with a note", "CARDS=2\nTHREADS=-1\n",
+       ClaimLogsParts({QStringLiteral("THREADS -1 for 2 cards: the cards are built in this process")})},
   };
 }
 
@@ -206,4 +218,15 @@ QList<TClaim> Edges5Claims() {
 TEST(Edges5Claims, WhatThePagesSay) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, Edges5Claims()), FreshScratchFolder(QStringLiteral("edges5_claims")),
               kEdges5Rows);
+}
+
+TEST(Edges5Claims, CanvasSizeOfZeroGivesNoCanvas) {
+  const QString work = FreshScratchFolder(QStringLiteral("edges5_canvas"));
+  const TClaimRun run =
+      RunClaimScript({QStringLiteral("canvas"),
+                      kClaimSmallCard + QStringLiteral("CARDS=1\nCANVASSIZE=0,2\nRECTANGLE=0,0,0,100%,100%,#C0392B\n"),
+                      {}},
+                     work, {QStringLiteral("/SAVECANVAS")});
+  EXPECT_TRUE(run.Logged(QStringLiteral("the deck has no canvas"))) << run.Log();
+  EXPECT_TRUE(run.log.filter(QStringLiteral("canvas.voz:")).isEmpty()) << run.Log();
 }
