@@ -210,6 +210,36 @@ QList<TClaim> Edges5Claims() {
       // ---- THREADS ----
       {"THREADS", "a number below 1 is brought to 1, with a note", "CARDS=2\nTHREADS=-1\n",
        ClaimLogsParts({QStringLiteral("THREADS -1 for 2 cards: the cards are built in this process")})},
+      // ---- DIRFILES ----
+      {"DIRFILES",
+       "an extension is read in any letter case; with its dot, or empty, it lists nothing",
+       "CARDS=2\n[f]=DIRFILES(art,PNG)\n[g]=DIRFILES(art,.png)\n[h]=DIRFILES(art,)\nLOG=1-2,,{§}=[f]/[g]/[h]\n",
+       ClaimLogsLines({QStringLiteral("1=art/B.PNG//"), QStringLiteral("2=art/a.png//")}),
+       {{QStringLiteral("art/a.png"), QByteArray("a")},
+        {QStringLiteral("art/B.PNG"), QByteArray("b")},
+        {QStringLiteral("art/c.jpg"), QByteArray("c")}}},
+      // ---- FONTCHANGE ----
+      {"FONTCHANGE", "an empty first name replaces nothing, without a message",
+       "CARDS=2\nFONTCHANGE=,DejaVu Serif\nFONT=DejaVu Sans,30,,#000000\nTEXT=1,Wg,0,0,100%,100%,CENTER,CENTER\n"
+       "FONT=DejaVu Serif,30,,#000000\nTEXT=2,Wg,0,0,100%,100%,CENTER,CENTER\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_NE(r.Card(1), r.Card(2)) << r.Log();
+         EXPECT_TRUE(r.log.filter(QStringLiteral("error")).isEmpty()) << r.Log();
+       }},
+      // ---- INFOFIELDS ----
+      {"INFOFIELDS",
+       "an empty header cell adds an empty item; without a LINKSEP line a ; file gives one name",
+       "CARDS=3\n[f]=INFOFIELDS(media/gap.csv)\n[g]=INFOFIELDS(media/semi.csv)\nLOG=1-3,,{§}=[f]/[g]\n",
+       ClaimLogsLines({QStringLiteral("1=Cost/\"Name;Cost\""), QStringLiteral("2=/\"Name;Cost\""),
+                       QStringLiteral("3=Name/\"Name;Cost\"")}),
+       {{QStringLiteral("media/gap.csv"), QByteArray("Cost,,Name\n1,2,3\n")},
+        {QStringLiteral("media/semi.csv"), QByteArray("Name;Cost\nAx;1\n")}}},
+      {"INFOFIELDS",
+       "a LINKSEP line below splits the file",
+       "CARDS=2\n[g]=INFOFIELDS(media/semi.csv)\nLINKSEP=;\nLOG=1-2,,{§}=[g]\n",
+       ClaimLogsLines({QStringLiteral("1=Name"), QStringLiteral("2=Cost")}),
+       {{QStringLiteral("media/semi.csv"), QByteArray("Name;Cost\nAx;1\n")}}},
   };
 }
 
