@@ -12,6 +12,7 @@
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
@@ -40,6 +41,11 @@ std::function<void(const TClaimRun&)> Edges7Refused(const QString& message) {
     EXPECT_FALSE(r.built) << r.Log();
     EXPECT_TRUE(r.Logged(message)) << r.Log();
   };
+}
+
+// The help pages' PDF of two pages.
+QByteArray Edges7Pdf() {
+  return ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")));
 }
 
 // Each script follows kClaimSmallCard.
@@ -185,6 +191,47 @@ QList<TClaim> Edges7Claims() {
        "CARDS=1\nLINKENCCSV=\\091\\\\093\\\nLINK=c.csv\nLOG=1,,a=[Name]\n",
        ClaimLogsParts({QStringLiteral("Fire 2 Ice")}),
        {{QStringLiteral("c.csv"), "Name,Cost\nFire [Cost] Ice,2\n"}}},
+      // ---- LINKMULCOPY, LINKPOST, LINKTRIM ----
+      {"LINKMULCOPY", "the switch is read in either case; another word is refused",
+       "CARDS=1\nLINKMULCOPY=on\nLINKMULCOPY=Off\nLINKMULCOPY=1\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid LINKMULCOPY switch value")).size(), 1) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKMULCOPY switch value <1>, only ON/OFF are accepted")))
+             << r.Log();
+       }},
+      {"LINKMULCOPY", "the switch left out stops the deck", "CARDS=1\nLINKMULCOPY=\n",
+       Edges7Refused(QStringLiteral("Wrong directive <LINKMULCOPY=copy ON/OFF>"))},
+      {"LINKPOST", "the switch is read in either case; another word is refused",
+       "CARDS=1\nLINKPOST=on\nLINKPOST=Off\nLINKPOST=YES\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid LINKPOST switch value")).size(), 1) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKPOST switch value <YES>, only ON/OFF are accepted")))
+             << r.Log();
+       }},
+      {"LINKPOST", "the switch left out stops the deck", "CARDS=1\nLINKPOST=\n",
+       Edges7Refused(QStringLiteral("Wrong directive <LINKPOST=post labels ON/OFF>"))},
+      {"LINKTRIM", "another word is left out and the option keeps its value",
+       "LINKTRIM=OFF\nLINKTRIM=YES\nLINK\nName,N\nA,1\n,\nENDLINK\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKTRIM switch value <YES>"))) << r.Log();
+         EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
+       }},
+      {"LINKTRIM", "the value left out stops the deck", "CARDS=1\nLINKTRIM=\n",
+       Edges7Refused(QStringLiteral("Wrong directive <LINKTRIM="))},
+      // ---- PDFPAGES ----
+      {"PDFPAGES",
+       "a folder, a name in other letters' case and a | sequence give 0; a quoted name may hold a comma",
+       "CARDS=1\n[a]=PDFPAGES(media)\n[b]=PDFPAGES(MEDIA/P.PDF)\n[c]=PDFPAGES(media/p.pdf|media/p.pdf)\n"
+       "[d]=PDFPAGES(\"media/a,b.pdf\")\nLOG=1,,p[a] [b] [c] [d]\n",
+       ClaimLogsLines({QStringLiteral("p0 0 0 2")}),
+       {{QStringLiteral("media/p.pdf"), Edges7Pdf()}, {QStringLiteral("media/a,b.pdf"), Edges7Pdf()}}},
+      {"PDFPAGES", "an empty name is refused", "CARDS=1\n[a]=PDFPAGES()\n",
+       Edges7Refused(QStringLiteral("Wrong function <PDFPAGES(pdf_file)>"))},
+      {"PDFPAGES",
+       "a comma outside double quotes is refused",
+       "CARDS=1\n[a]=PDFPAGES(media/a,b.pdf)\n",
+       Edges7Refused(QStringLiteral("Wrong function <PDFPAGES(pdf_file)>")),
+       {{QStringLiteral("media/a,b.pdf"), Edges7Pdf()}}},
       // ---- CANVASWORK ----
       {"CANVASWORK", "an empty range changes nothing: the canvas runs once, before the first card",
        canvas + "CANVASWORK=\n" + canvasLogs, Edges7Order({"w0", "c1", "c2"})},
