@@ -232,6 +232,25 @@ QList<TClaim> Edges7Claims() {
        "CARDS=1\n[a]=PDFPAGES(media/a,b.pdf)\n",
        Edges7Refused(QStringLiteral("Wrong function <PDFPAGES(pdf_file)>")),
        {{QStringLiteral("media/a,b.pdf"), Edges7Pdf()}}},
+      // ---- RANGELABEL ----
+      {"RANGELABEL", "a backward range lists its cards backward; a word, 0 and -1 come back as they are",
+       "CARDS=3\n[a]=RANGELABEL(3-1)\n[b]=RANGELABEL(\"1-2,x\")\n[c]=RANGELABEL(0)\n[d]=RANGELABEL(-1)\n"
+       "LOG=1-3,,c{§}=[a] [b] [c] [d]\n",
+       ClaimLogsLines({QStringLiteral("c1=3 1 0 -1"), QStringLiteral("c2=2 2 0 -1"), QStringLiteral("c3=1 x 0 -1")})},
+      // ---- STORELOAD ----
+      {"STORELOAD", "a missing file leaves the deck its own number of cards", "CARDS=2\nSTORELOAD=media/none.vur\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Missing store file <none.vur>"))) << r.Log();
+         EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
+       }},
+      {"STORELOAD",
+       "a folder is refused as one, the deck keeps its own number of cards",
+       "CARDS=2\nSTORELOAD=media\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral(": file to open is a directory"))) << r.Log();
+         EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
+       },
+       {{QStringLiteral("media/a.txt"), "a"}}},
       // ---- CANVASWORK ----
       {"CANVASWORK", "an empty range changes nothing: the canvas runs once, before the first card",
        canvas + "CANVASWORK=\n" + canvasLogs, Edges7Order({"w0", "c1", "c2"})},
