@@ -48,6 +48,31 @@ QByteArray Edges7Pdf() {
   return ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")));
 }
 
+// A picture of 10 pixels a side, green with a blue bottom row, drawn with
+// flag T over a black card after the CHROMAKEY line with these values.
+TClaimFiles Edges7KeyFiles() {
+  QImage picture(10, 10, QImage::Format_RGB32);
+  picture.fill(QColor(0x00FF00));
+  for (int x = 0; x < 10; ++x) picture.setPixel(x, 9, 0xFF0000FF);
+  return {{QStringLiteral("key.png"), ClaimPngBytes(picture)}};
+}
+QString Edges7Key(const QString& values) {
+  return QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000\nCHROMAKEY=%1\nIMAGE=1,key.png,0,0,100%,100%,0,T\n")
+      .arg(values);
+}
+
+// The check that the deck was built and the colour of the picture is gone
+// from the card, the black showing through (or still on it).
+std::function<void(const TClaimRun&)> Edges7Keyed(QRgb colour, bool gone) {
+  return [colour, gone](const TClaimRun& r) {
+    ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+    EXPECT_EQ(ClaimColourCount(r.Card(1), colour) == 0, gone) << r.Log();
+    if (gone) {
+      EXPECT_GT(ClaimColourCount(r.Card(1), 0x000000), 0) << r.Log();
+    }
+  };
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Edges7Claims() {
   const QString canvas = QStringLiteral("CANVASSIZE=2,2\nCARDS=2\n");
@@ -251,6 +276,36 @@ QList<TClaim> Edges7Claims() {
          EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
        },
        {{QStringLiteral("media/a.txt"), "a"}}},
+      // ---- BASERANGE ----
+      {"BASERANGE", "the switch is read in either case; an empty one or a range that cannot be read is passed over",
+       "CARDS=4\nBASERANGE=3,off\nBASERANGE=4,\nBASERANGE=x,OFF\nLOG=3-4,,a|b|c|d\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid BASERANGE  value <>, only ON/OFF are accepted"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong range <x>"))) << r.Log();
+         // Card 3 takes the range's first item, card 4 its number's.
+         EXPECT_EQ(Edges7LinesOf(r, QStringLiteral("[a-d]")), QStringList({"a", "d"})) << r.Log();
+       }},
+      // ---- CHROMAKEY ----
+      {"CHROMAKEY", "a colour may be written #RGB", Edges7Key(QStringLiteral("#0F0")), Edges7Keyed(0x00FF00, true),
+       Edges7KeyFiles()},
+      {"CHROMAKEY", "a colour may be written as a name", Edges7Key(QStringLiteral("lime")), Edges7Keyed(0x00FF00, true),
+       Edges7KeyFiles()},
+      {"CHROMAKEY", "the level 1 keys a colour one away", Edges7Key(QStringLiteral("#00FE00,1")),
+       Edges7Keyed(0x00FF00, true), Edges7KeyFiles()},
+      {"CHROMAKEY", "a fraction for the level counts as 0", Edges7Key(QStringLiteral("#00FE00,1.5")),
+       Edges7Keyed(0x00FF00, false), Edges7KeyFiles()},
+      {"CHROMAKEY", "a word for the level counts as 0, without a message", Edges7Key(QStringLiteral("#00FE00,x")),
+       [](const TClaimRun& r) {
+         Edges7Keyed(0x00FF00, false)(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("rror")) || r.Logged(QStringLiteral("arning"))) << r.Log();
+       },
+       Edges7KeyFiles()},
+      {"CHROMAKEY", "a large level keys every colour", Edges7Key(QStringLiteral("TOPLEFT,300")),
+       Edges7Keyed(0x0000FF, true), Edges7KeyFiles()},
+      {"CHROMAKEY", "one level alone serves every colour", Edges7Key(QStringLiteral("#00FF00|#0000FE,1")),
+       Edges7Keyed(0x0000FF, true), Edges7KeyFiles()},
+      {"CHROMAKEY", "a word in a sequence is refused", Edges7Key(QStringLiteral("#FF0000|BOTTOMLEFT")),
+       ClaimLogsParts({QStringLiteral("Invalid parameter <#FF0000|BOTTOMLEFT>")}), Edges7KeyFiles()},
       // ---- CANVASWORK ----
       {"CANVASWORK", "an empty range changes nothing: the canvas runs once, before the first card",
        canvas + "CANVASWORK=\n" + canvasLogs, Edges7Order({"w0", "c1", "c2"})},
