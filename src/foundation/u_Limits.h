@@ -85,6 +85,10 @@ inline constexpr qint64 MaxWorkbookTextChars = MaxTextFileBytes;
 // CARDFILESTYLE: the shadow's blur and offsets reach this many pixels at
 // most, so a card's file grows by a bounded margin.
 inline constexpr int MaxShadowPixels = 1000;
+// FONT and FONTRANGE: the copies a thickened text draws across and down at
+// most (each is a whole text drawn again); more copies than this add nothing
+// a card can show.
+inline constexpr int MaxFontSteps = 64;
 // SAVEHAND and SAVESHOWCASE: the cards one picture shows at most, a full
 // deck of playing cards with its jokers (each card is held twice in memory
 // while the picture is made).

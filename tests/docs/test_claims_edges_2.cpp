@@ -32,6 +32,15 @@ QString Edges2Circle(const QString& offset) {
          offset + QStringLiteral(",0,0.1\n");
 }
 
+// A card whose dot is thickened by FONT with that many steps each way over
+// 1.5 cm: 119 pixels, so that more steps than 64 would move more copies.
+QString Edges2Steps(int steps) {
+  return QStringLiteral(
+             "CARDSIZE=2,2\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=DejaVu Sans,4,,#000000,#FFFFFF,1.5,1.5,%1,%1\n"
+             "TEXT=1,\".\",0,0,100%,100%\n")
+      .arg(steps);
+}
+
 // A LINERECT line drawing the top and bottom sides of a box, with `middle`
 // standing for its thickness, pattern and arrows and `tail` following its
 // flags (the arrows' angles and the distance).
@@ -273,6 +282,10 @@ QList<TClaimGroup> Edges2Groups() {
          Edges2Alike({r[0], r[1]});
          EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "the offsets thicken the letters";
        }},
+      {"FONT",
+       "a step above 64 draws 64 copies: 200 and 99999999 draw the card 64 does",
+       {Edges2Steps(64), Edges2Steps(200), Edges2Steps(99999999)},
+       Edges2Alike},
       // ---- PAGE ----
       {"PAGE",
        "an edge width below 0 draws no edge, as 0 does",

@@ -13,6 +13,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
@@ -180,11 +181,14 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
     engine.Style().SetFontStepX(3);
     engine.Style().SetFontStepY(3);
   } else {
-    // Both extremes of the outline are always drawn: at least two steps.
-    engine.Style().SetFontStepX(
-        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), engine.Line().Values().Counters))));
-    engine.Style().SetFontStepY(
-        std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), engine.Line().Values().Counters))));
+    // Both extremes of the outline are always drawn: at least two steps, and
+    // at most MaxFontSteps.
+    const auto steps = [&](int at) {
+      const double n = EvalBracedExpression(ParamAt(f.items, o + at), engine.Line().Values().Counters);
+      return n >= MaxFontSteps ? MaxFontSteps : std::max(2, Round(n));
+    };
+    engine.Style().SetFontStepX(steps(7));
+    engine.Style().SetFontStepY(steps(8));
   }
   if (count > o + 9) {
     engine.Style().SetFontCircleJustify(false);
