@@ -193,6 +193,35 @@ QList<TClaim> Edges4Claims() {
        "LINKNEW=~\nLINKTAB=  /  \nLINK=cards.xlsx\nLOG=1,,a <[Text]>\nLINKTAB=\"-\"\nLINK=cards.xlsx\nLOG=1,,b "
        "<[Text]>\n",
        ClaimLogsParts({QStringLiteral("Then/rest.>"), QStringLiteral("Then\"-\"rest.>")}), Edges4Workbook()},
+      // ---- RANGECOUNT ----
+      {"RANGECOUNT", "a run counts either way round; any other item that is not a run counts 1, unchecked",
+       "CARDS=1\n[a]=RANGECOUNT(3-1)\n[b]=RANGECOUNT(0-3)\n[c]=RANGECOUNT(\"0,-2,x,2.5\")\n"
+       "LOG=1,,<[a]> <[b]> <[c]>\n",
+       ClaimLogsLines({QStringLiteral("<3> <4> <4>")})},
+      // ---- SEQUENCE ----
+      {"SEQUENCE",
+       "a name may have brackets; SEQUENCE= empty reads label|value lines, skipping a line without the separator; "
+       "MULTI=0 adds none and an empty MULTI one; TRIMVALUE=on trims; an empty SEPARATOR leaves |",
+       "CARDS=2\nSEQUENCE=[M]\na\nb\nENDSEQUENCE\nSEQUENCE=\nN|x\nnobar\nMULTI=0\nN|y\nMULTI=\nTRIMVALUE=on\n"
+       "SEPARATOR=\nN|  z\nENDSEQUENCE\nLOG=1-2,,{§}<[M]><[N]>\n",
+       ClaimLogsLines({QStringLiteral("1<a><x>"), QStringLiteral("2<b><z>")})},
+      {"SEQUENCE", "without TRIMVALUE the blanks before a value are kept",
+       "CARDS=1\nSEQUENCE\nN|  z\nENDSEQUENCE\nLOG=1,,<[N]>\n", ClaimLogsLines({QStringLiteral("<  z>")})},
+      // ---- UNIT ----
+      {"UNIT", "a blank between number and unit, and inch written after a number, are invalid expressions",
+       "CARDS=1\nRECTANGLE=1,0,0,1 cm,1,#C0392B\nRECTANGLE=1,0,0,0.2inch,1,#C0392B\n",
+       ClaimLogsParts({QStringLiteral("Invalid expression <1 cm>"), QStringLiteral("Invalid expression <0.2inch>")})},
+      // ---- CARDSIZE ----
+      {"CARDSIZE", "a size in per cent is an invalid expression", "CARDSIZE=50%,2\nCARDS=1\n",
+       ClaimLogsParts({QStringLiteral("Invalid expression <50%>")})},
+      {"CARDSIZE", "a card too large at the DPI is refused", "CARDSIZE=100000,2\nCARDS=1\n",
+       ClaimLogsParts(
+           {QStringLiteral("The card bitmap is too large at this resolution, at most 32767 pixels a side")})},
+      {"CARDSIZE", "a width of 0 makes no card picture", "CARDSIZE=0,2\nCARDS=1\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("empty image"))) << r.Log();
+         EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
+       }},
   };
 }
 
@@ -201,6 +230,11 @@ QList<TClaimGroup> Edges4Groups() {
   const QString square = QStringLiteral("RECTANGLE=1,0.5,0.5,1,1,#C0392B,#C0392B,0\n");
   // A line that uses <C>, made above <B> from it: it needs a third pass.
   const QString chain = QStringLiteral("ELLIPSE=1,<C>,#1E8449\n<C>=<B>\n<B>=0.5,0.5,1,1\n");
+  // Four cards, which one page holds, each page saved as a picture,
+  // with the PAGEBREAK values %1.
+  const QString pages = QStringLiteral(
+      "CARDSIZE=6,8.8\nCARDS=4\nDPI=10\nSAVEPAGES=page.png\nPAGEBREAK=%1\n"
+      "RECTANGLE=1-4,0,0,100%,100%,#000000,#2E86C1\n");
   return {
       {"ENDLAYER",
        "an ENDLAYER without an open LAYER is warned of and changes nothing on the card",
@@ -224,6 +258,24 @@ QList<TClaimGroup> Edges4Groups() {
            EXPECT_EQ(ClaimPixel(r[n].Card(1), 0.5, 0.5), kClaimWhite) << r[n].Log();
            EXPECT_FALSE(r[n].Logged(QStringLiteral("FRAMEREC"))) << r[n].Log();
          }
+       }},
+      {"PAGEBREAK",
+       "a shorter sequence starts again from its first value; capitals and blanks around a value count",
+       {pages.arg(QStringLiteral("A|B")), pages.arg(QStringLiteral("a|A|a|A")), pages.arg(QStringLiteral("A|A |A|A")),
+        pages.arg(QStringLiteral("A|A|A|A"))},
+       [](const QList<TClaimRun>& r) {
+         QList<int> counts;
+         for (const TClaimRun& run : r) counts << int(run.OtherFiles().filter(QStringLiteral("page_")).size());
+         EXPECT_EQ(counts, (QList<int>{4, 4, 3, 1})) << r[0].Log();
+       }},
+      {"UNIT",
+       "UNIT=IN is refused and left out: the lengths stay in centimetres",
+       {kClaimSmallCard + QStringLiteral("UNIT=IN\nCARDS=1\n") + square,
+        kClaimSmallCard + QStringLiteral("CARDS=1\n") + square},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid unit <IN>, only CM/MM/INCH/PX are accepted"))) << r[0].Log();
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
        }},
   };
 }
