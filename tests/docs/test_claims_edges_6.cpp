@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
+using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
@@ -36,8 +38,8 @@ std::function<void(const TClaimRun&)> Edges6NoCard(const QString& part) {
   };
 }
 
-// Each script follows kClaimSmallCard.
-QList<TClaim> Edges6Claims() {
+// Each script follows kClaimSmallCard; `encoded` is a workbook whose field T holds "[x] a".
+QList<TClaim> Edges6Claims(const QByteArray& encoded) {
   const TClaimFiles art = {{QStringLiteral("art/p.png"), Edges6Png(kClaimRed)},
                            {QStringLiteral("art/cards/p.png"), Edges6Png(kClaimBlue)}};
   return {
@@ -117,6 +119,75 @@ QList<TClaim> Edges6Claims() {
          ClaimCardPixels({{1, 50, 50, kClaimBlue}})(r);
        },
        art},
+      // ---- HTMLTOANSI ----
+      {"HTMLTOANSI", "named references are decoded in lower case only; &#1114111; is a character, &#1114112; is not",
+       "CARDS=1\n[a]=HTMLTOANSI(x&AMP;y)\n[b]=HTMLTOANSI(&#1114111;)\n[c]=HTMLTOANSI(&#1114112;z)\nLOG=1,,a [a]\n"
+       "LOG=1,,b [b]\nLOG=1,,c [c]\n",
+       ClaimLogsLines({QStringLiteral("a \"x&AMP;y\""), QStringLiteral("b ") + QString::fromUcs4(U"\U0010FFFF"),
+                       QStringLiteral("c \"&#1114112;z\"")})},
+      {"HTMLTOANSI", "a character code \\nnn\\ may have more than three digits",
+       "CARDS=1\n[a]=HTMLTOANSI(\\256\\)\nLOG=1,,a [a]\n", ClaimLogsLines({QStringLiteral("a ") + QChar(0x100)})},
+      {"HTMLTOANSI", "empty is refused, and a comma must stand in double quotes",
+       "CARDS=1\n[a]=HTMLTOANSI()\n[b]=HTMLTOANSI(x,y)\n[c]=HTMLTOANSI(\"x,y\")\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Wrong function <HTMLTOANSI(string)> : x,y")})(r);
+         EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(), [](const QString& line) {
+           return line.endsWith(QLatin1String("5: error: Wrong function <HTMLTOANSI(string)> : "));
+         })) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral(": \"x,y\""))) << r.Log();
+       }},
+      // ---- INFOSHEETS ----
+      {"INFOSHEETS", "empty is refused", "CARDS=1\n[e]=INFOSHEETS()\n",
+       Edges6NoCard(QStringLiteral("Wrong function <INFOSHEETS(filename)>"))},
+      {"INFOSHEETS",
+       "the file's own name may differ in letter case, and is written as given",
+       "CARDS=1\n[s]=INFOSHEETS(BOOK.XLSX)\nLOG=1,,[s]\n",
+       ClaimLogsLines({QStringLiteral("BOOK.XLSX!Cards")}),
+       {{QStringLiteral("book.xlsx"),
+         ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/LINKCOLOR-cards.xlsx")))}}},
+      // ---- LINKAUTO, LINKRANDOM, LINKUNI ----
+      {"LINKAUTO", "an empty value is a wrong directive and the deck is not valid", "CARDS=1\nLINKAUTO=\n",
+       Edges6NoCard(QStringLiteral("Wrong directive <LINKAUTO=auto ON/OFF>"))},
+      {"LINKRANDOM", "off in lower case is taken", "CARDS=1\nLINKRANDOM=off\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.Cards().size(), 1) << r.Log(); }},
+      {"LINKRANDOM", "a value other than ON or OFF is a wrong directive and the deck is not valid",
+       "CARDS=1\nLINKRANDOM=1\n", Edges6NoCard(QStringLiteral("Wrong directive <LINKRANDOM=random ON/OFF>"))},
+      {"LINKRANDOM", "ON in quotes is a wrong directive too", "CARDS=1\nLINKRANDOM=\"ON\"\n",
+       Edges6NoCard(QStringLiteral("Wrong directive <LINKRANDOM=random ON/OFF>"))},
+      {"LINKUNI", "another value is reported and the line left out, the cards built",
+       "CARDS=1\nLINKUNI=1\nLINKUNI=off\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid LINKUNI switch value <1>, only ON/OFF are accepted")})(r);
+         EXPECT_EQ(r.Cards().size(), 1) << r.Log();
+       }},
+      {"LINKUNI", "an empty value is a wrong directive and the deck is not valid", "CARDS=1\nLINKUNI=\n",
+       Edges6NoCard(QStringLiteral("Wrong directive <LINKUNI=unicode ON/OFF>"))},
+      // ---- LINKENCODE ----
+      {"LINKENCODE",
+       "without the line [ is written as a code: a cell's [x] is drawn as it stands",
+       "LINK=enc.xlsx\nLOG=1,,<[T]>\n",
+       ClaimLogsLines({QStringLiteral("<[x] a>")}),
+       {{QStringLiteral("enc.xlsx"), encoded}}},
+      {"LINKENCODE",
+       "LINKENCODE alone is empty: a cell's [x] is a label again",
+       "LINKENCODE\nLINK=enc.xlsx\nLOG=1,,<[T]>\n",
+       ClaimLogsParts({QStringLiteral("Label unknown: <[X]>")}),
+       {{QStringLiteral("enc.xlsx"), encoded}}},
+      // ---- LINKMULDIS ----
+      {"LINKMULDIS", "a field name is read in any letter case; an unknown one is ignored without a message",
+       "LINKSEP=;\nLINKMULTI=Copies\nLINKMULDIS=weapon,Nope\nLINK\nName;Copies;Weapon\nOrc;2;axe|bow\nENDLINK\n"
+       "LOG=1-{(Name)},,{§} [Weapon]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("1 axe"), QStringLiteral("2 bow")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Nope"))) << r.Log();
+       }},
+      {"LINKMULDIS", "an empty spread field gives its second copy the next row's value",
+       "LINKSEP=;\nLINKMULTI=Copies\nLINKMULDIS=Weapon\nLINK\nName;Copies;Weapon\nImp;2;\nElf;1;harp\nENDLINK\n"
+       "LOG=1-{(Name)},,{§} <[Weapon]>\n",
+       ClaimLogsLines({QStringLiteral("1 <>"), QStringLiteral("2 <harp>"), QStringLiteral("3 <>")})},
+      {"LINKMULDIS", "an empty value is a wrong directive and the deck is not valid",
+       "LINKMULDIS=\nLINK\nName\nOrc\nENDLINK\n",
+       Edges6NoCard(QStringLiteral("Wrong directive <LINKMULDIS=\"field\">"))},
   };
 }
 
@@ -124,5 +195,9 @@ QList<TClaim> Edges6Claims() {
 
 TEST(Edges6Claims, WhatThePagesSayAtTheEdges) {
   const QString work = FreshScratchFolder(QStringLiteral("edges_6_claims"));
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges6Claims()), work + QStringLiteral("/one"));
+  const QByteArray encoded =
+      ClaimWorkbook(work + QStringLiteral("/book/enc.xlsx"),
+                    {{QStringLiteral("S"), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>T</t></is></c></row>)"
+                                           R"(<row r="2"><c r="A2" t="inlineStr"><is><t>[x] a</t></is></c></row>)"}});
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Edges6Claims(encoded)), work + QStringLiteral("/one"));
 }
