@@ -188,6 +188,67 @@ QList<TClaim> Edges6Claims(const QByteArray& encoded) {
       {"LINKMULDIS", "an empty value is a wrong directive and the deck is not valid",
        "LINKMULDIS=\nLINK\nName\nOrc\nENDLINK\n",
        Edges6NoCard(QStringLiteral("Wrong directive <LINKMULDIS=\"field\">"))},
+      // ---- PRINT ----
+      {"PRINT", "an empty value prints every card", "CARDS=2\nPRINT=\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.Cards().size(), 2) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong range"))) << r.Log();
+       }},
+      {"PRINT", "3-2 is cards 2 and 3", "CARDS=3\nPRINT=3-2\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.CardFiles().size(), 2) << r.Log();
+         EXPECT_TRUE(r.Card(1).isNull() && !r.Card(2).isNull() && !r.Card(3).isNull()) << r.Log();
+       }},
+      {"PRINT", "a range that names no card of the deck prints nothing", "CARDS=2\nPRINT=5\n",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Cards().isEmpty()) << r.Log(); }},
+      {"PRINT", "compare in lower case without a COMPARE line prints every card", "CARDS=2\nPRINT=compare\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.Cards().size(), 2) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong range"))) << r.Log();
+       }},
+      // ---- STORESAVE ----
+      {"STORESAVE", "the name is used as written, no extension added", "CARDS=1\nSTORESAVE=cards\n",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.OtherFiles().contains(QStringLiteral("cards"))) << r.Log(); }},
+      {"STORESAVE", "a folder that does not exist is not made: the store is not saved",
+       "CARDS=1\nSTORESAVE=none/cards.zip\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("not saved. No such file or directory")})(r);
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("none"))) << r.Log();
+       }},
+      {"STORESAVE", "empty is a wrong directive", "CARDS=1\nSTORESAVE=\n",
+       ClaimLogsParts({QStringLiteral("STORESAVE: missing store file")})},
+  };
+}
+
+// The numbers of three dice of 1 to 1000000 after the SEED line, as logged.
+QString Edges6Seed(const QString& seed) {
+  return kClaimSmallCard + QStringLiteral("CARDS=3\nSEED=%1\nDICE=1-3,A,1-1000000\nLOG=1-3,,die {A}\n").arg(seed);
+}
+QStringList Edges6Dice(const TClaimRun& run) {
+  QStringList dice;
+  for (const QString& line : run.log)
+    if (line.startsWith(QLatin1String("die "))) dice << line;
+  return dice;
+}
+
+// The claims compared across runs.
+QList<TClaimGroup> Edges6Groups() {
+  return {
+      {"SEED",
+       "a number past 32 bits wraps round: 4294967297 is the seed 1",
+       {Edges6Seed(QStringLiteral("4294967297")), Edges6Seed(QStringLiteral("1"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(Edges6Dice(r[0]).size(), 3) << r[0].Log();
+         EXPECT_EQ(Edges6Dice(r[0]), Edges6Dice(r[1]));
+       }},
+      {"SEED",
+       "a braced expression is not worked out: {2+3} is not the seed 5, and nothing is reported",
+       {Edges6Seed(QStringLiteral("{2+3}")), Edges6Seed(QStringLiteral("5"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(Edges6Dice(r[0]).size(), 3) << r[0].Log();
+         EXPECT_NE(Edges6Dice(r[0]), Edges6Dice(r[1]));
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("error")) || r[0].Logged(QStringLiteral("warning"))) << r[0].Log();
+       }},
   };
 }
 
@@ -200,4 +261,5 @@ TEST(Edges6Claims, WhatThePagesSayAtTheEdges) {
                     {{QStringLiteral("S"), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>T</t></is></c></row>)"
                                            R"(<row r="2"><c r="A2" t="inlineStr"><is><t>[x] a</t></is></c></row>)"}});
   CheckClaims(ClaimsAfter(kClaimSmallCard, Edges6Claims(encoded)), work + QStringLiteral("/one"));
+  CheckClaimGroups(Edges6Groups(), work + QStringLiteral("/groups"));
 }
