@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -19,6 +20,22 @@ namespace {
 QByteArray Edges6Png(QRgb colour) {
   QImage image(4, 4, QImage::Format_RGB32);
   image.fill(colour);
+  return ClaimPngBytes(image);
+}
+
+// How many colours a picture holds.
+int Edges6Colours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  return int(colours.size());
+}
+
+// A picture of 64 by 64 pixels whose colour changes at every pixel, as PNG bytes.
+QByteArray Edges6Gradient() {
+  QImage image(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
   return ClaimPngBytes(image);
 }
 
@@ -217,6 +234,12 @@ QList<TClaim> Edges6Claims(const QByteArray& encoded) {
        }},
       {"STORESAVE", "empty is a wrong directive", "CARDS=1\nSTORESAVE=\n",
        ClaimLogsParts({QStringLiteral("STORESAVE: missing store file")})},
+      // ---- DEPTH ----
+      {"DEPTH", "an empty depth is reported as an invalid expression", "CARDS=1\nDEPTH=1,\n",
+       ClaimLogsParts({QStringLiteral("Invalid expression <>")})},
+      // ---- FONTALIAS ----
+      {"FONTALIAS", "a | sequence is no value: it is reported", "CARDS=1\nFONTALIAS=1,OFF|ON\n",
+       ClaimLogsParts({QStringLiteral("Invalid font aliasing value <OFF|ON>, only ON/OFF are accepted")})},
   };
 }
 
@@ -229,6 +252,16 @@ QStringList Edges6Dice(const TClaimRun& run) {
   for (const QString& line : run.log)
     if (line.startsWith(QLatin1String("die "))) dice << line;
   return dice;
+}
+
+// Two cards of a picture of many colours after `line`.
+QString Edges6Depth(const QString& line) {
+  return kClaimSmallCard + QStringLiteral("CARDS=2\n%1\nIMAGE=1-2,grad.png,0,0,100%,100%\n").arg(line);
+}
+// Two cards of the text "Ag" after a FONTALIAS line of that range and value.
+QString Edges6Alias(const QString& values) {
+  return kClaimSmallCard +
+         QStringLiteral("CARDS=2\nFONT=DejaVu Sans,20,,#000000\nFONTALIAS=%1\nTEXT=1-2,Ag,0,0,100%,100%\n").arg(values);
 }
 
 // The claims compared across runs.
@@ -248,6 +281,26 @@ QList<TClaimGroup> Edges6Groups() {
          EXPECT_EQ(Edges6Dice(r[0]).size(), 3) << r[0].Log();
          EXPECT_NE(Edges6Dice(r[0]), Edges6Dice(r[1]));
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error")) || r[0].Logged(QStringLiteral("warning"))) << r[0].Log();
+       }},
+      {"DEPTH",
+       "a decimal depth keeps 24 bits without a message; an empty range is every card",
+       {Edges6Depth(QStringLiteral("DEPTH=,8.5")), Edges6Depth(QString()), Edges6Depth(QStringLiteral("DEPTH=,8"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         EXPECT_EQ(r[0].Cards(), r[1].Cards());
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
+         EXPECT_NE(r[2].Card(2), r[1].Card(2)) << "8 bits on card 2 too";
+       },
+       {{QStringLiteral("grad.png"), Edges6Gradient()}}},
+      {"FONTALIAS",
+       "off in lower case switches smoothing off; an empty range is every card",
+       {Edges6Alias(QStringLiteral(",off")), Edges6Alias(QStringLiteral("1-2,ON"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         for (int n : {1, 2}) {
+           EXPECT_NE(r[0].Card(n), r[1].Card(n)) << n;
+           EXPECT_LE(Edges6Colours(r[0].Card(n)), 2) << n;
+         }
        }},
   };
 }
