@@ -1,6 +1,7 @@
 // Icons: ICON binds a key to a picture for the card, ICONS draws a text of
 // keys as rows (or columns) of those pictures in an area or in frames.
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "deck/u_TDeck.h"
@@ -149,7 +150,9 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   InitAlphaSpec(lineAlpha);
   if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(Line(), Style(), UpperCase(p.PickSubstitutedIfOpenBrace(13)));
   const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), Line().Values().Counters) : 1;
-  int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
+  // Any key length longer than the text reads no key: it is read as one
+  // character more than the text.
+  int keyLength = std::isfinite(keyLengthValue) ? Round(std::clamp(keyLengthValue, -1.0, double(keys.size()) + 1)) : 0;
   const double widthFactor =
       p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), Line().Values().Counters) : 100;
   const double heightFactor =
@@ -254,7 +257,11 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
         hasArea = true;
       }
     } else if (slots[i] > 0 && objWidth > 0 && objHeight > 0) {
-      hasArea = whole ? FitItemsInRect(grid, slots[i], area) : FitItemsInRectF(grid, slots[i], area);
+      QString stepError;
+      hasArea = whole ? FitItemsInRect(grid, slots[i], area, &stepError) : FitItemsInRectF(grid, slots[i], area);
+      // Whole factors step in whole pixels; a spacing under one pixel steps in
+      // fractions of one, as a factor with a fraction does.
+      if (!hasArea && !stepError.isEmpty()) hasArea = FitItemsInRectF(grid, slots[i], area);
     }
 
     const QSizeF factors = icons.Scale(key);
