@@ -274,7 +274,17 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   QImage picture;
   const bool compose = resize || width != target.Width() || height != target.Height() ||
                        depth != DepthOfTarget(target) || flags.ShrinkKeep || area.Left != 0 || area.Top != 0;
-  if (width <= 0 || height <= 0 || area.IsEmpty()) return true;
+  // Nothing to save is said, as a picture too large is: the file asked for
+  // is not written.
+  if (area.IsEmpty()) {
+    sayOfLine(QStringLiteral("The part of the card to save is empty: <") + file + QStringLiteral("> not saved"));
+    return true;
+  }
+  if (width <= 0 || height <= 0) {
+    sayOfLine(QStringLiteral("The picture of %1 x %2 pixels has no size: <").arg(width).arg(height) + file +
+              QStringLiteral("> not saved"));
+    return true;
+  }
   if (!compose) {
     picture = target.Image();
   } else if (resize) {

@@ -72,11 +72,11 @@ void Edges2Blank(const TClaimRun& r) {
   EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimWhite), r.Card(1).width() * r.Card(1).height()) << r.Log();
 }
 
-// Whether a run built its card with no refused line and saved neither s.png
-// nor t.png.
-void Edges2NoPictures(const TClaimRun& r) {
+// Whether a run built its card, saved neither s.png nor t.png, and said so
+// with these lines.
+void Edges2NoPictures(const TClaimRun& r, const QStringList& said) {
   ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
-  EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+  for (const QString& line : said) EXPECT_TRUE(r.Logged(line)) << line.toStdString() << r.Log();
   EXPECT_TRUE(r.Picture(QStringLiteral("s.png")).isNull()) << r.Log();
   EXPECT_TRUE(r.Picture(QStringLiteral("t.png")).isNull()) << r.Log();
 }
@@ -124,10 +124,18 @@ QList<TClaim> Edges2Claims() {
        "CARDS=1\nFONT=DejaVu Sans,12,B,#C0392B,#2E86C1,0.05,0.05,3\n",
        ClaimLogsParts({QStringLiteral("FONT: 8 parameters, only 4/5/7/9/10 are accepted")})},
       // ---- SAVE ----
-      {"SAVE", "a saved picture's width below 1 saves no file, without a message",
-       "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,,,,0,20\nSAVE=1,t.png,0,0,100%,100%,,,,-5,20\n", Edges2NoPictures},
-      {"SAVE", "a part wholly outside the card, or a part of negative width, saves no file, without a message",
-       "CARDS=1\nSAVE=1,s.png,3,0,1,1\nSAVE=1,t.png,0,0,-1,1\n", Edges2NoPictures},
+      {"SAVE", "a saved picture's width below 1 saves no file and says so",
+       "CARDS=1\nSAVE=1,s.png,0,0,100%,100%,,,,0,20\nSAVE=1,t.png,0,0,100%,100%,,,,-5,20\n",
+       [](const TClaimRun& r) {
+         Edges2NoPictures(r, {QStringLiteral("The picture of 0 x 20 pixels has no size: <s.png> not saved"),
+                              QStringLiteral("The picture of -5 x 20 pixels has no size: <t.png> not saved")});
+       }},
+      {"SAVE", "a part wholly outside the card, or a part of negative width, saves no file and says so",
+       "CARDS=1\nSAVE=1,s.png,3,0,1,1\nSAVE=1,t.png,0,0,-1,1\n",
+       [](const TClaimRun& r) {
+         Edges2NoPictures(r, {QStringLiteral("The part of the card to save is empty: <s.png> not saved"),
+                              QStringLiteral("The part of the card to save is empty: <t.png> not saved")});
+       }},
       {"SAVE", "a part that reaches past the card is cut to the card",
        "CARDS=1\nRECTANGLE=1,0,0,50%,100%,#C0392B,#C0392B,0\nSAVE=1,s.png,-50%,0,100%,100%\n",
        [](const TClaimRun& r) {
