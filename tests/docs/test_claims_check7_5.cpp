@@ -24,6 +24,16 @@ QString Check7fLine(const QString& y, const QString& colour) {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Check7fCardClaims() {
   return {
+      {"BEZIER", "a colour word with a letter outside A to I, L and V to Z is refused",
+       "CARDS=1\nBEZIER=1,0,0,1,1,1,1,0,0,hello,0.1\n", ClaimLogsParts({QStringLiteral("Invalid color <hello>")})},
+      {"STAR", "a colour word with a letter outside A to I, L and V to Z is refused",
+       "CARDS=1\nSTAR=1,0,0,1,1,5,0,40,kilo,#F4D03F,0.05\n", ClaimLogsParts({QStringLiteral("Invalid color <kilo>")})},
+      {"RTFTEXT", "a colour word with a letter outside A to I, L and V to Z is refused",
+       "CARDS=1\nRTFTEXT=1,\"{\\rtf1 Deal}\",0,0,1,1,moon\n", ClaimLogsParts({QStringLiteral("Invalid color <moon>")})},
+      {"HTMLTEXT", "a colour word with a letter outside A to I, L and V to Z is refused",
+       "CARDS=1\nHTMLTEXT=1,Deals,0,0,1,1,pony,0,,100\n", ClaimLogsParts({QStringLiteral("Invalid color <pony>")})},
+      {"PAGESHAPE", "a colour word with a letter outside A to I, L and V to Z is refused",
+       "CARDS=1\nPAGESHAPE=0.5,0.5,5,5,M3A,hello\n", ClaimLogsParts({QStringLiteral("Invalid color <hello>")})},
       // ---- LINE ----
       {"LINE",
        "a word of the letters A to I, L and V to Z draws black; a word with another letter, a minus sign or a "
