@@ -165,6 +165,18 @@ std::function<void(const TClaimRun&)> ClaimLogsLines(const QStringList& lines) {
   };
 }
 
+std::function<void(const TClaimRun&)> ClaimCardsAlike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike) {
+  return [alike, unlike](const TClaimRun& r) {
+    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+    for (const auto& [n, m] : alike) {
+      ASSERT_FALSE(r.Card(n).isNull()) << r.Log();
+      EXPECT_EQ(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
+    }
+    for (const auto& [n, m] : unlike)
+      EXPECT_NE(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
+  };
+}
+
 std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts) {
   return [parts](const TClaimRun& r) {
     for (const QString& part : parts) EXPECT_TRUE(r.Logged(part)) << part.toStdString() << "\n" << r.Log();

@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QRect>
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -133,6 +133,9 @@ QRgb ClaimPixel(const QImage& image, double fx, double fy);
 // line wrote); each text is part of a line of the log.
 std::function<void(const TClaimRun&)> ClaimLogsLines(const QStringList& lines);
 std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts);
+// The check that the cards of each pair of `alike` are drawn and alike and
+// those of each pair of `unlike` differ, with no line refused.
+std::function<void(const TClaimRun&)> ClaimCardsAlike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike);
 
 // The colour at points of card n, given in % of its size, as a check.
 struct TClaimCardPixel {

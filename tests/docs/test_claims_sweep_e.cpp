@@ -38,20 +38,6 @@ bool SweepEInkBelowMiddle(const TClaimRun& r, int n) {
   return false;
 }
 
-// The check that the cards of each pair of `alike` are drawn and alike, and
-// those of each pair of `unlike` differ, with no line refused.
-std::function<void(const TClaimRun&)> SweepECardsAlike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike) {
-  return [alike, unlike](const TClaimRun& r) {
-    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
-    for (const auto& [n, m] : alike) {
-      ASSERT_FALSE(r.Card(n).isNull()) << r.Log();
-      EXPECT_EQ(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
-    }
-    for (const auto& [n, m] : unlike)
-      EXPECT_NE(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
-  };
-}
-
 // Each script follows kClaimSmallCard.
 QList<TClaim> SweepEClaims() {
   const QString emblem = QDir::cleanPath(DataPath(QStringLiteral("../../docs/help/media/emblem.png")));
@@ -69,7 +55,7 @@ QList<TClaim> SweepEClaims() {
        "CARDS=3\nFONT=Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,1,0\nTEXT=1,I,0.5,0,1.5,100%,LEFT,CENTER\n"
        "FONT=Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,2,2\nTEXT=2,I,0.5,0,1.5,100%,LEFT,CENTER\n"
        "FONT=Arial,30,BT,#C0392B,#FFFFFF,0.2,0.2,3,3\nTEXT=3,I,0.5,0,1.5,100%,LEFT,CENTER\n",
-       SweepECardsAlike({{1, 2}}, {{2, 3}})},
+       ClaimCardsAlike({{1, 2}}, {{2, 3}})},
       {"FONT", "the outline draws the text shifted up to the distance to the left and to the right",
        "CARDS=2\nFONT=Arial,30,BT,#C0392B\nTEXT=1,I,0.5,0,1.5,100%,LEFT,CENTER\n"
        "FONT=Arial,30,BT,#C0392B,#FFFFFF,0.2,0,3,3\nTEXT=2,I,0.5,0,1.5,100%,LEFT,CENTER\n",
@@ -85,7 +71,7 @@ QList<TClaim> SweepEClaims() {
        "FONT=Arial,20,BT,#C0392B,#FFFFFF,0,0,3,3,0.4\nTEXT=2,II,0.2,0,1.8,100%,LEFT,CENTER\n"
        "FONT=Arial,12,BTC,#C0392B\nTEXT=3,III,0,0,100%,100%,CENTER,CENTER\n"
        "FONT=Arial,12,BTC,#C0392B,#FFFFFF,0,0,3,3,0.1\nTEXT=4,III,0,0,100%,100%,CENTER,CENTER\n",
-       SweepECardsAlike({{1, 2}}, {{3, 4}})},
+       ClaimCardsAlike({{1, 2}}, {{3, 4}})},
       {"FONT", "the background is #FFFFFF on a new card, whatever an earlier card's FONT line gave",
        "CARDS=2\nIF={§}=1\nFONT=Arial,8,,#000000,#C0392B\nENDIF\nFONT=Arial,8,,#000000\n"
        "TEXT=1-2,x,0,0,100%,100%,CENTER,CENTER\n",
@@ -134,13 +120,13 @@ QList<TClaim> SweepEClaims() {
       // ---- STAR ----
       {"STAR", "the number of points may be an expression in braces",
        "CARDS=2\nSTAR=1,0,0,100%,100%,{2+3},0,40,#C0392B\nSTAR=2,0,0,100%,100%,5,0,40,#C0392B\n",
-       SweepECardsAlike({{1, 2}}, {})},
+       ClaimCardsAlike({{1, 2}}, {})},
       {"STAR", "a fractional factor is rounded to the nearest whole per cent",
        "CARDS=4\nSTAR=1,0,0,100%,100%,5,0,40.9,#C0392B\nSTAR=2,0,0,100%,100%,5,0,41,#C0392B\n"
        "STAR=3,0,0,100%,100%,5,0,45.2,#C0392B\nSTAR=4,0,0,100%,100%,5,0,45,#C0392B\n",
        [](const TClaimRun& r) {
          for (const char* fraction : {"40.9", "45.2"}) EXPECT_FALSE(r.Logged(QLatin1String(fraction))) << r.Log();
-         SweepECardsAlike({{1, 2}, {3, 4}}, {{2, 4}})(r);
+         ClaimCardsAlike({{1, 2}, {3, 4}}, {{2, 4}})(r);
        }},
       {"STAR", "an outline thinner than one pixel is drawn one pixel wide",
        "CARDS=1\nSTAR=1,0,0,100%,100%,5,0,40,#C0392B,EMPTY,0.001\n",

@@ -193,20 +193,6 @@ QString Table6FlagScript() {
                      });
 }
 
-// The check that the cards of each pair of `alike` are drawn and alike and
-// those of each pair of `unlike` differ, with no line refused.
-std::function<void(const TClaimRun&)> Table6Alike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike) {
-  return [alike, unlike](const TClaimRun& r) {
-    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
-    for (const auto& [n, m] : alike) {
-      ASSERT_FALSE(r.Card(n).isNull()) << r.Log();
-      EXPECT_EQ(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
-    }
-    for (const auto& [n, m] : unlike)
-      EXPECT_NE(r.Card(n), r.Card(m)) << "cards " << n << " and " << m << "\n" << r.Log();
-  };
-}
-
 void Table6CheckFlags(const TClaimRun& r) {
   EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
   ASSERT_EQ(r.Cards().size(), kFrEllipsis) << r.Log();
@@ -671,7 +657,7 @@ QList<TClaim> Table6Claims() {
                         {QStringLiteral(":200"), 20, QStringLiteral("world")},
                         {QStringLiteral(":extralight"), 20, QStringLiteral("world")},
                         {{}, 20, QStringLiteral("world")}}),
-       Table6Alike({{1, 2}, {3, 4}}, {{3, 5}, {1, 5}})},
+       ClaimCardsAlike({{1, 2}, {3, 4}}, {{3, 5}, {1, 5}})},
       {"FONTRANGE", "the outline, steps and char space draw as FONT's: a FONTRANGE card against a FONT card",
        QStringLiteral("CARDSIZE=4,4\nDPI=40\nBORDER=NONE\nCARDS=6\n"
                       "FONTRANGE=1,DejaVu Sans,20,B,#C0392B,#00FF00,0.1,0.05,4,2\nTEXT=1,world,1,1,2,2\n"
@@ -680,7 +666,7 @@ QList<TClaim> Table6Claims() {
                       "FONTRANGE=6,DejaVu Sans,14,C,#C0392B,#00FF00\nTEXT=6,ABCDEFGH,1,1,2,2\n"
                       "FONT=DejaVu Sans,20,B,#C0392B,#00FF00,0.1,0.05,4,2\nTEXT=2,world,1,1,2,2\n"
                       "FONT=DejaVu Sans,14,C,#C0392B,#00FF00,0,0,3,3,0.3\nTEXT=5,ABCDEFGH,1,1,2,2\n"),
-       Table6Alike({{1, 2}, {4, 5}}, {{1, 3}, {4, 6}})},
+       ClaimCardsAlike({{1, 2}, {4, 5}}, {{1, 3}, {4, 6}})},
       {"HTMLIMAGE", "the margins, flags, text and CSS of a picture against a picture without them", Table6HtmlScript(),
        Table6CheckHtml, Table6Pictures()},
       {"HTMLIMAGE", "with HTMLTEXT's M, D keeps the picture's size and A shrinks its margins with it",
