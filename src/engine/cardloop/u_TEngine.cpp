@@ -17,7 +17,18 @@ TEngine::TEngine(TLog* log)
 TEngine::~TEngine() = default;
 
 void TEngine::LogLine(const QString& message) const {
-  if (log_) log_->AddLineMessage(message, engineText_);
+  if (!log_) return;
+  if (logOnce_) {
+    const QString key = engineText_ + QChar(0) + message;
+    if (loggedOnce_.contains(key)) return;
+    loggedOnce_.insert(key);
+  }
+  log_->AddLineMessage(message, engineText_);
+}
+
+void TEngine::SetLogOnce(bool on) {
+  logOnce_ = on;
+  loggedOnce_.clear();
 }
 
 void TEngine::LogPlain(const QString& message) const {

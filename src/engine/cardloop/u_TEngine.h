@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -67,6 +68,10 @@ class TEngine {
   void SetEngineText(const QString& text) { engineText_ = text; }
   // A message prefixed by the current line's origin; a message alone.
   void LogLine(const QString& message) const;
+  // While on, a message a line has already given is not given again:
+  // validation works its labels out more than once, and each wrong call or
+  // warning is reported once. Turning it on forgets the messages given.
+  void SetLogOnce(bool on);
   void LogPlain(const QString& message) const;
   // A seed drawn from the clock by "SEED=0" is shown to the user here (the
   // main window's seed page); nothing happens without a receiver.
@@ -218,6 +223,8 @@ class TEngine {
   IBuildOutputs* buildOutputs_ = nullptr;
   const TDispatchTable* dispatchTable_ = nullptr;
   QString engineText_;
+  bool logOnce_ = false;
+  mutable QSet<QString> loggedOnce_;
   // Handlers set on this engine in place of the tables' own.
   QHash<int, TLabelFunction> labelFunctions_;
   QHash<int, TFrameFunction> frameFunctions_;

@@ -216,6 +216,13 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   ui.HidePlaceholders();
   SetValid(true);
 
+  // The labels are worked out in two steps, and again for FRAMEREC: each
+  // message is given once.
+  struct TLogOnceScope {
+    TEngine& Engine;
+    explicit TLogOnceScope(TEngine& engine) : Engine(engine) { Engine.SetLogOnce(true); }
+    ~TLogOnceScope() { Engine.SetLogOnce(false); }
+  } logOnce(*this);
   const bool passed = RunValidationPasses(*this, run);
   // Before any output is written, every file the lines name for reading; a
   // writer aimed at one of them by a literal name is an error of its line,
