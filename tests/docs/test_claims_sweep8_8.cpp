@@ -1,0 +1,68 @@
+// What the pages of ZOOM, ... say, checked against the program: which
+// value wins where a page left it open, and which values are ignored.
+#include <gtest/gtest.h>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// The check that card 1 is a square of that many pixels a side.
+std::function<void(const TClaimRun&)> CardSide(int side) {
+  return [side](const TClaimRun& run) {
+    const QImage card = run.Card(1);
+    EXPECT_EQ(card.size(), QSize(side, side)) << run.Log();
+    EXPECT_FALSE(run.Logged(QStringLiteral("error"))) << run.Log();
+  };
+}
+
+// Each script follows kClaimSmallCard: a card of 39 x 39 pixels.
+QList<TClaim> Sweep8iClaims() {
+  const QString red = QStringLiteral("RECTANGLE=1,0,0,2,2,#FF0000\n");
+  return {
+      // ---- ZOOM ----
+      {"ZOOM", "of several ZOOM lines the last holds; the scales do not multiply",
+       QStringLiteral("CARDS=1\nZOOM=50\nZOOM=200\n") + red, CardSide(79)},
+      {"ZOOM", "the same scale twice is that scale, not its square", QStringLiteral("CARDS=1\nZOOM=50\nZOOM=50\n") + red,
+       CardSide(20)},
+      {"ZOOM", "a scale written with %, in braces or as a sequence is ignored",
+       QStringLiteral("CARDS=1\nZOOM=50%\nZOOM={25*2}\nZOOM=50|200\n") + red, CardSide(39)},
+      {"ZOOM", "a height of 0 or a word takes the horizontal scale",
+       QStringLiteral("CARDS=1\nZOOM=50,0\nZOOM=50,x\n") + red, CardSide(20)},
+      // ---- TRANSLATE ----
+      {"TRANSLATE", "blanks around an item count: it matches no key; an empty item matches an empty key",
+       QStringLiteral("CARDS=2\n[t]=TRANSLATE( a |a,a|b,x|y)\n[e]=TRANSLATE(,a|,1|2)\nLOG=1-2,,c{§}<[t]> <[e]>\n"),
+       ClaimLogsLines({QStringLiteral("c1<> <2>"), QStringLiteral("c2<x> <2>")})},
+      // ---- GROUP ----
+      {"GROUP",
+       "empty items are one group, first; whole numbers by value come next and texts last, a number with a decimal "
+       "point being a text; count may be written in small letters",
+       QStringLiteral("CARDS=5\n[g]=GROUP(b|2|1.5||-1|10|1.5)\n[n]=GROUP(b|2|1.5||-1|10|1.5,count)\n"
+                      "LOG=1-5,,c{§}<[g]> [n]\n"),
+       ClaimLogsLines({QStringLiteral("c1<> 1"), QStringLiteral("c2<-1> 1"), QStringLiteral("c3<2> 1"),
+                       QStringLiteral("c4<10> 1"), QStringLiteral("c5<1.5> 2")})},
+      // ---- LIMIT ----
+      {"LIMIT",
+       "the variables are 0 until a LIMIT line sets them, then keep their values from card to card; a LIMIT line "
+       "on a card that has drawn nothing reads what an earlier card drew last",
+       QStringLiteral("CARDS=3\nLOG=1,,before {PL} {PB}\nRECTANGLE=1,0.5,0.25,1,1,#FF0000\nLIMIT=1\n"
+                      "LIMIT=3\nLOG=2-3,,c{§} {PL} {PT} {PR} {PB}\n"),
+       ClaimLogsLines({QStringLiteral("before 0 0"), QStringLiteral("c2 0.5 0.25 1.5 1.25"),
+                       QStringLiteral("c3 0.5 0.25 1.5 1.25")})},
+      // ---- INDEX ----
+      {"INDEX",
+       "small and capital letters differ; an empty text to look for is never found; an empty number, a word or "
+       "2.9 counts as 1",
+       QStringLiteral("CARDS=1\n[a]=INDEX(A,banana)\n[e]=INDEX(,banana)\n[w]=INDEX(a,banana,x)\n"
+                      "[b]=INDEX(a,banana,)\n[f]=INDEX(a,banana,2.9)\nLOG=1,,[a] [e] [w] [b] [f]\n"),
+       ClaimLogsLines({QStringLiteral("0 0 2 2 2")})},
+  };
+}
+
+}  // namespace
+
+TEST(Sweep8IClaims, WhatThePagesSay) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8iClaims()), FreshScratchFolder(QStringLiteral("sweep8i_claims")));
+}
