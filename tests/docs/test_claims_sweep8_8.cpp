@@ -1,4 +1,4 @@
-// What the pages of ZOOM, ... say, checked against the program: which
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT and INDEX say, checked against the program: which
 // value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ QList<TClaim> Sweep8iClaims() {
       // ---- ZOOM ----
       {"ZOOM", "of several ZOOM lines the last holds; the scales do not multiply",
        QStringLiteral("CARDS=1\nZOOM=50\nZOOM=200\n") + red, CardSide(79)},
-      {"ZOOM", "the same scale twice is that scale, not its square", QStringLiteral("CARDS=1\nZOOM=50\nZOOM=50\n") + red,
-       CardSide(20)},
+      {"ZOOM", "the same scale twice is that scale, not its square",
+       QStringLiteral("CARDS=1\nZOOM=50\nZOOM=50\n") + red, CardSide(20)},
       {"ZOOM", "a scale written with %, in braces or as a sequence is ignored",
        QStringLiteral("CARDS=1\nZOOM=50%\nZOOM={25*2}\nZOOM=50|200\n") + red, CardSide(39)},
       {"ZOOM", "a height of 0 or a word takes the horizontal scale",
@@ -47,10 +47,10 @@ QList<TClaim> Sweep8iClaims() {
       {"LIMIT",
        "the variables are 0 until a LIMIT line sets them, then keep their values from card to card; a LIMIT line "
        "on a card that has drawn nothing reads what an earlier card drew last",
-       QStringLiteral("CARDS=3\nLOG=1,,before {PL} {PB}\nRECTANGLE=1,0.5,0.25,1,1,#FF0000\nLIMIT=1\n"
+       QStringLiteral("CARDS=3\nDPI=127\nLOG=1,,before {PL} {PB}\nRECTANGLE=1,0.4,0.2,1,1,#FF0000\nLIMIT=1\n"
                       "LIMIT=3\nLOG=2-3,,c{§} {PL} {PT} {PR} {PB}\n"),
-       ClaimLogsLines({QStringLiteral("before 0 0"), QStringLiteral("c2 0.5 0.25 1.5 1.25"),
-                       QStringLiteral("c3 0.5 0.25 1.5 1.25")})},
+       ClaimLogsLines(
+           {QStringLiteral("before 0 0"), QStringLiteral("c2 0.4 0.2 1.4 1.2"), QStringLiteral("c3 0.4 0.2 1.4 1.2")})},
       // ---- INDEX ----
       {"INDEX",
        "small and capital letters differ; an empty text to look for is never found; an empty number, a word or "
