@@ -230,8 +230,20 @@ QString CapitalizeWords(const QString& text) {
   QString s = text;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const bool wordStart = i == 0 || s[i - 1] == u' ' || s[i - 1] == u'|';
-    s[i] = wordStart ? UpCase(s[i]) : LoCase(s[i]);
+    s[i] = wordStart ? s[i].toUpper() : s[i].toLower();
   }
+  return s;
+}
+
+QString LettersUpper(const QString& text) {
+  QString s = text;
+  for (QChar& c : s) c = c.toUpper();
+  return s;
+}
+
+QString LettersLower(const QString& text) {
+  QString s = text;
+  for (QChar& c : s) c = c.toLower();
   return s;
 }
 

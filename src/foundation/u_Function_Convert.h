@@ -106,8 +106,12 @@ QString TimeText();
 // Small conversions shared by the engine, the deck and the windows.
 
 // The first character and every one after a blank or "|" upper-cased, the
-// others lower-cased (a-z only).
+// others lower-cased: every letter that has a single capital or small form
+// ("école": "École"); one that has none ("ß") stays as it is.
 QString CapitalizeWords(const QString& text);
+// Every letter upper-cased, or lower-cased, as CapitalizeWords does.
+QString LettersUpper(const QString& text);
+QString LettersLower(const QString& text);
 // "0" for magnitudes below 1e-9, else the general format with ".".
 QString FloatToDotStrZero(double x);
 // The number `text` (with ".") times `factor` in general format; a text that

@@ -1,4 +1,4 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT and INDEX say, checked against the program: which
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX and CASESTRING say, checked against the program: which
 // value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
@@ -58,6 +58,11 @@ QList<TClaim> Sweep8iClaims() {
        QStringLiteral("CARDS=1\n[a]=INDEX(A,banana)\n[e]=INDEX(,banana)\n[w]=INDEX(a,banana,x)\n"
                       "[b]=INDEX(a,banana,)\n[f]=INDEX(a,banana,2.9)\nLOG=1,,[a] [e] [w] [b] [f]\n"),
        ClaimLogsLines({QStringLiteral("0 0 2 2 2")})},
+      // ---- CASESTRING ----
+      {"CASESTRING", "every letter changes its case, accented ones too; a letter with no single capital stays",
+       QStringLiteral("CARDS=1\n[u]=CASESTRING(héllo straße,U)\n[l]=CASESTRING(ÉCOLE,L)\n"
+                      "[f]=CASESTRING(éCOLE ñANDÚ,F)\nLOG=1,,<[u]> <[l]> <[f]>\n"),
+       ClaimLogsLines({QStringLiteral("<\"HÉLLO STRAßE\"> <école> <\"École Ñandú\">")})},
   };
 }
 

@@ -109,6 +109,10 @@ TEST(Convert, TextHelpers) {
   EXPECT_EQ(RemoveFileExt(QStringLiteral("dir.v2/card.png")), QStringLiteral("dir.v2/card"));
   EXPECT_EQ(RemoveFileExt(QStringLiteral("dir.v2\\card")), QStringLiteral("dir.v2\\card"));
   EXPECT_EQ(CapitalizeWords(QStringLiteral("hELLO wORLD|fOO")), QStringLiteral("Hello World|Foo"));
+  // Every letter with a single capital or small form, not only a to z.
+  EXPECT_EQ(CapitalizeWords(QStringLiteral("éCOLE ñANDÚ|ßtraSSE")), QStringLiteral("École Ñandú|ßtrasse"));
+  EXPECT_EQ(LettersUpper(QStringLiteral("héllo straße")), QStringLiteral("HÉLLO STRAßE"));
+  EXPECT_EQ(LettersLower(QStringLiteral("ÉCOLE Ñ")), QStringLiteral("école ñ"));
   EXPECT_EQ(InvertHexDigit(u'0'), QChar(u'F'));
   EXPECT_EQ(InvertHexDigit(u'E'), QChar(u'1'));
   EXPECT_EQ(InvertHexDigit(u'F'), QChar(u'0'));

@@ -70,10 +70,10 @@ qsizetype LongestToken(const QString& text, QChar separator) {
 QString FunctionCaseString(TEngine&, TLineContext&, const TFunctionArgs& args) {
   const QString flags = UpperCase(Arg(args, 1));
   const QString text = Arg(args, 0);
-  if (flags.contains(u'U')) return UpperCase(text);
-  if (flags.contains(u'L')) return LowerCase(text);
+  if (flags.contains(u'U')) return LettersUpper(text);
+  if (flags.contains(u'L')) return LettersLower(text);
   if (flags.contains(u'F')) return CapitalizeWords(text);
-  return UpperCase(text);
+  return LettersUpper(text);
 }
 
 QString FunctionEnvironment(TEngine&, TLineContext&, const TFunctionArgs& args) {
