@@ -1,6 +1,8 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX and CASESTRING say, checked against the program: which
-// value wins where a page left it open, and which values are ignored.
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING and TEXTLIMIT say, checked against the program:
+// which value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -63,6 +65,21 @@ QList<TClaim> Sweep8iClaims() {
        QStringLiteral("CARDS=1\n[u]=CASESTRING(héllo straße,U)\n[l]=CASESTRING(ÉCOLE,L)\n"
                       "[f]=CASESTRING(éCOLE ñANDÚ,F)\nLOG=1,,<[u]> <[l]> <[f]>\n"),
        ClaimLogsLines({QStringLiteral("<\"HÉLLO STRAßE\"> <école> <\"École Ñandú\">")})},
+      // ---- TEXTLIMIT ----
+      {"TEXTLIMIT",
+       "the variables are 0 before any text; a TEXT gives the part of its box the words fill, an HTML text its whole "
+       "box; the switches may be in small letters",
+       QStringLiteral("CARDSIZE=6,6\nDPI=127\nCARDS=1\nLOG=1,,before {TL} {TB}\nTEXTLIMIT=1,on,on\n"
+                      "TEXT=1,Hi,1,1,4,4,LEFT,TOP\nLOG=1,,text {TL} {TT} {TR}\n"
+                      "HTMLTEXT=1,\"<b>hi</b>\",1,1,4,4\nLOG=1,,html {TL} {TT} {TR} {TB}\n"),
+       [](const TClaimRun& run) {
+         ClaimLogsLines({QStringLiteral("before 0 0"), QStringLiteral("html 1 1 5 5")})(run);
+         const QStringList text = run.log.filter(QRegularExpression(QStringLiteral("^text 1 1 ")));
+         ASSERT_EQ(text.size(), 1) << run.Log();
+         const double right = text.first().section(u' ', 3, 3).toDouble();
+         EXPECT_GT(right, 1) << run.Log();
+         EXPECT_LT(right, 3) << run.Log();
+       }},
   };
 }
 
