@@ -1,5 +1,5 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING and TEXTLIMIT say, checked against the program:
-// which value wins where a page left it open, and which values are ignored.
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT and FOOTER say, checked against the
+// program: which value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -83,8 +83,34 @@ QList<TClaim> Sweep8iClaims() {
   };
 }
 
+// A page of one card with `lines` above the card's drawing, saved as p_1.png.
+QString Sweep8iPage(const QString& lines) {
+  return QStringLiteral("CARDSIZE=6,8.8\nCARDS=1\nDPI=20\nBORDER=NONE\nPAGE=21,29.7,PORTRAIT,HV\n") + lines +
+         QStringLiteral("\nRECTANGLE=1,0,0,100%,100%,#AED6F1\nSAVEPAGES=p.png\n");
+}
+
+// The claims compared across runs.
+QList<TClaimGroup> Sweep8iGroups() {
+  const QString font = QStringLiteral("PAGEFONT=DejaVu Sans,40,,#C0392B");
+  return {
+      {"FOOTER",
+       "a PAGEFONT line below the FOOTER line does not change it; one above it does",
+       {Sweep8iPage(QStringLiteral("FOOTER=,WWW\n") + font), Sweep8iPage(QStringLiteral("FOOTER=,WWW")),
+        Sweep8iPage(font + QStringLiteral("\nFOOTER=,WWW"))},
+       [](const QList<TClaimRun>& r) {
+         const QImage below = r[0].Picture(QStringLiteral("p_1.png")), none = r[1].Picture(QStringLiteral("p_1.png")),
+                      above = r[2].Picture(QStringLiteral("p_1.png"));
+         ASSERT_FALSE(below.isNull()) << r[0].Log();
+         EXPECT_EQ(below, none);
+         EXPECT_NE(above, none) << r[2].Log();
+         EXPECT_GT(ClaimColourCount(above, kClaimRed), 0) << r[2].Log();
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(Sweep8IClaims, WhatThePagesSay) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8iClaims()), FreshScratchFolder(QStringLiteral("sweep8i_claims")));
+  CheckClaimGroups(Sweep8iGroups(), FreshScratchFolder(QStringLiteral("sweep8i_groups")));
 }
