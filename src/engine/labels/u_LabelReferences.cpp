@@ -427,7 +427,13 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
     if (braceMark) {
       if (before.endsWith(u'{')) before.chop(1);
       if (after.startsWith(u'}')) after.remove(0, 1);
-      text = before + BraceSequenceItems(DropUnknownLabelRefs(replacement)) + after;
+      // A sequence stays one unit among the text around it ("a {2+1}|{5+1}
+      // materials" gives "a 3 materials", "a 6 materials"), as an unbraced
+      // one does below.
+      QString braced = BraceSequenceItems(DropUnknownLabelRefs(replacement));
+      if (braced.contains(u'|') && !IsEnclosed(text, pair.from, pair.to, u'[', u']'))
+        braced = GroupStartChar + braced + GroupEndChar;
+      text = before + braced + after;
       continue;
     }
 

@@ -194,6 +194,31 @@ TEST_F(LabelPass, SequencesAmongTextGiveEachCardItsText) {
   EXPECT_EQ(SplitSequence(Label("[KINDS]")).ToQStringList(), QStringList({"Beast", "Golem", "Spirit"}));
 }
 
+// A sequence in an expression in braces, among other text, gives each card
+// the whole text with its own item's expression.
+TEST_F(LabelPass, BracedSequencesAmongTextKeepTheTextAroundThem) {
+  struct Case {
+    const char* text;
+    QStringList cards;
+  };
+  const Case cases[] = {
+      {"a {[power]+1} materials", {"a {3+1} materials", "a {1+1} materials"}},
+      {"{[power]*2} materials", {"{3*2} materials", "{1*2} materials"}},
+      {"a {[power]+1}", {"a {3+1}", "a {1+1}"}},
+      {"{[power]+1}", {"{3+1}", "{1+1}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(Validate("[power]=3|1\nTEXT=1-2," + QString::fromUtf8(c.text) + ",0,0,5,1,CENTER,CENTER"));
+    EXPECT_EQ(Log(), QStringList());
+    const QString line = Lines()[1];
+    const QStringList params = SplitDelimited(line.mid(line.indexOf(u'=') + 1));
+    ASSERT_EQ(params.size(), 8) << line.toStdString();
+    for (int card = 1; card <= 2; ++card)
+      EXPECT_EQ(PickSequenceItem("1-2", params[1], card, true), c.cards[card - 1]) << card;
+  }
+}
+
 TEST_F(LabelPass, LabelMergeAppendsRedefinitions) {
   EXPECT_TRUE(Validate("LABELMERGE=ON\n[a]=x\n[a]=y\n[b]=z"));
   EXPECT_EQ(Label("[A]"), "x|y");
