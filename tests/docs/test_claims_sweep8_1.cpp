@@ -172,6 +172,15 @@ QByteArray BlueSquarePng() {
   return ClaimPngBytes(square);
 }
 
+// A square picture of `side` pixels at 300 dots per inch.
+QByteArray TilePng(int side) {
+  QImage tile(side, side, QImage::Format_RGB32);
+  tile.fill(kClaimBlue);
+  tile.setDotsPerMeterX(11811);
+  tile.setDotsPerMeterY(11811);
+  return ClaimPngBytes(tile);
+}
+
 // A mask of 10 by 10 pixels, black, whose left half is transparent when
 // it has an alpha channel.
 QByteArray MaskPng(QImage::Format format) {
@@ -293,6 +302,37 @@ QList<TClaim> PageClaims() {
        // outline has ink, the inside one none; 2 pixels to its right both.
        ClaimCardPixels(
            {{1, 15, 50, kClaimWhite}, {1, 26, 50, kClaimRed}, {2, 15, 50, kClaimRed}, {2, 26, 50, kClaimRed}})},
+      // ---- ORIGIN ----
+      {"ORIGIN", "in 25%+25% only the first term is scaled: at a scale of 50 it is 1.5 cm on a card 4 cm wide",
+       "CARDSIZE=4,4\nCARDS=1\nORIGIN=1,0,0,50\nRECTANGLE=1,25%+25%,0,1,1,#C0392B,#C0392B,0\n",
+       ClaimCardPixels({{1, 33, 5, kClaimWhite}, {1, 40, 5, kClaimRed}, {1, 49, 5, kClaimRed}})},
+      {"ORIGIN", "an empty range moves every card; a shift in % is of the card",
+       "CARDSIZE=4,4\nCARDS=2\nORIGIN=,50%,25%\nRECTANGLE=1-2,0,0,1,1,#C0392B,#C0392B,0\n",
+       ClaimCardPixels({{1, 5, 5, kClaimWhite}, {1, 55, 30, kClaimRed}, {2, 55, 30, kClaimRed}})},
+      // ---- FRAMEMOSAIC ----
+      {"FRAMEMOSAIC",
+       "a page that is no whole number is 1, 0 or past the last gives no frames; a zoom of 0 gives none and 0 pages, "
+       "one that is no number is 100; a missing folder gives none and 0 pages; flags in either case, others ignored",
+       "CARDS=1\n[one]=FRAMEMOSAIC(art,0,0,6,6,x)\n[zero]=FRAMEMOSAIC(art,0,0,6,6,0)\n"
+       "[past]=FRAMEMOSAIC(art,0,0,6,6,2)\n[none]=FRAMEMOSAIC(art,0,0,6,6,1,,0)\n"
+       "[word]=FRAMEMOSAIC(art,0,0,6,6,1,,abc)\n[plain]=FRAMEMOSAIC(art,0,0,6,6)\n"
+       "[miss]=FRAMEMOSAIC(nosuch,0,0,6,6)\n[low]=FRAMEMOSAIC(art,0,0,6,6,1,hQ)\n[up]=FRAMEMOSAIC(art,0,0,6,6,1,H)\n"
+       "[c1]=FRAMECOUNT(one*)\n[c2]=FRAMECOUNT(zero*)\n[c3]=FRAMECOUNT(past*)\n[c4]=FRAMECOUNT(none*)\n"
+       "[c5]=FRAMECOUNT(word*)\n[c6]=FRAMECOUNT(miss*)\n[w1]=COOFRAME(word1)\n[p1]=COOFRAME(plain1)\n"
+       "[l1]=COOFRAME(low1)\n[u1]=COOFRAME(up1)\n"
+       "LOG=1,,\"counts [c1] [c2] [c3] [c4] [c5] [c6] [nonePAGES] [missPAGES] / [w1] / [p1] / [l1] / [u1]\"\n",
+       [](const TClaimRun& r) {
+         QString line;
+         for (const QString& logged : r.log)
+           if (logged.startsWith(QStringLiteral("counts "))) line = logged;
+         const QStringList parts = line.split(QStringLiteral(" / "));
+         ASSERT_EQ(parts.size(), 5) << r.Log();
+         EXPECT_EQ(parts[0], QStringLiteral("counts 2 0 0 0 2 0 0 0")) << r.Log();
+         EXPECT_EQ(parts[1], parts[2]) << r.Log();
+         EXPECT_EQ(parts[3], parts[4]) << r.Log();
+         EXPECT_NE(parts[2], parts[4]) << r.Log();
+       },
+       {{QStringLiteral("art/a.png"), TilePng(60)}, {QStringLiteral("art/b.png"), TilePng(40)}}},
   };
 }
 
