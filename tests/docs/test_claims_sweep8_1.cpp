@@ -124,6 +124,16 @@ QList<TClaimGroup> RecipeClaims() {
          EXPECT_NE(r[0].Card(1), r[2].Card(1)) << r[2].Log();
        }},
       {"recipes",
+       "recipe 5: the cards that cost wood or stone say how many materials, 2 materials on each of the three",
+       {RecipeScript(QStringLiteral("plyvane"), 6),
+        QStringLiteral("CARDSIZE=6.3,8.8\nDPI=100\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#5D4037,#F5F0E1,0.1\n"
+                       "FONT=Arial,14,BT,#3E2723\nTEXT=1,2 materials,0,3.6,100%,1.4,CENTER,CENTER\n")},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[1].Card(1).isNull()) << r[1].Log();
+         for (int card = 2; card <= 4; ++card)
+           EXPECT_EQ(r[0].Card(card), r[1].Card(1)) << "card " << card << r[0].Log();
+       }},
+      {"recipes",
        "recipe 7: the 35 tiles fill the page, so the crop marks meet the tiles at the bottom too, and nothing is "
        "drawn in the gaps",
        {RecipeScript(QStringLiteral("plyvane-page"), 1) + QStringLiteral("SAVEPAGES=page.png\n")},
