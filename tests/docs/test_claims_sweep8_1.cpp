@@ -295,16 +295,6 @@ QList<TClaim> PageClaims() {
       {"CANVAS", "the cards take the tiles in the order of their numbers, whatever order the range lists",
        "CANVASSIZE=4,4\nCARDS=4\n" + kFourTiles + "CANVAS=\"4,2,3,1\"\n",
        ClaimCardPixels({{1, 50, 50, kClaimRed}, {2, 50, 50, kClaimBlue}, {4, 50, 50, kClaimGreen}})},
-      // ---- TRANSFORM ----
-      {"TRANSFORM",
-       "four corners on one line draw no picture, with the message, and the card is built",
-       "CARDS=1\nTRANSFORM=1,0,0,0,0,100,100,0,100\nIMAGE=1,sq.png,0,0,100%,100%\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Image not drawn <sq.png>: The transformation quadrilateral has no area")))
-             << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
-       },
-       {{QStringLiteral("sq.png"), BlueSquarePng()}}},
       // ---- EDGE ----
       {"EDGE", "INSIDE keeps the outline inside the shape's box, where SOLID lies across its edge",
        "CARDS=2\nEDGE=1,INSIDE\nEDGE=2,SOLID\nRECTANGLE=1-2,20%,20%,60%,60%,#C0392B,#2E86C1,0.3\n",
@@ -363,6 +353,11 @@ const QString kHalfCanvas = QStringLiteral("CANVASSIZE=3,2\nCARDS=2\nRECTANGLE=0
 QString EdgeCard(const QString& lines) {
   return kClaimSmallCard + QStringLiteral("CARDS=1\n") + lines +
          QStringLiteral("RECTANGLE=1,20%,20%,60%,60%,#C0392B,#2E86C1,0.3\n");
+}
+
+// A blue picture over a small card, mapped into the corners given.
+QString TransformCard(const QString& corners) {
+  return kClaimSmallCard + QStringLiteral("CARDS=1\nTRANSFORM=1,%1\nIMAGE=1,sq.png,0,0,100%,100%\n").arg(corners);
 }
 
 QList<TClaimGroup> PageGroups() {
@@ -424,6 +419,24 @@ QList<TClaimGroup> PageGroups() {
                "Invalid join <POINTY>, only ROUND/BEVEL/MITER are accepted"})
            EXPECT_TRUE(r[2].Logged(QString::fromLatin1(message))) << message << r[2].Log();
        }},
+      {"TRANSFORM",
+       "corners that make no convex shape (two together, three on a line, sides crossing, a corner pushed inward) "
+       "draw no picture, with the message, and the card is built; a corner pushed in less is drawn",
+       {TransformCard(QStringLiteral("0,0,0,0,100,100,0,100")),
+        TransformCard(QStringLiteral("0,0,50,50,100,100,25,25")),
+        TransformCard(QStringLiteral("0,0,100,0,0,100,100,100")),
+        TransformCard(QStringLiteral("0,0,100,0,30,30,0,100")), TransformCard(QStringLiteral("0,0,100,0,60,60,0,100"))},
+       [](const QList<TClaimRun>& r) {
+         for (int n = 0; n < 4; ++n) {
+           EXPECT_TRUE(
+               r[n].Logged(QStringLiteral("Image not drawn <sq.png>: The transformation quadrilateral has no area")))
+               << r[n].Log();
+           EXPECT_EQ(ClaimPixel(r[n].Card(1), 0.1, 0.1), kClaimWhite) << r[n].Log();
+         }
+         EXPECT_FALSE(r[4].Logged(QStringLiteral("Image not drawn"))) << r[4].Log();
+         EXPECT_EQ(ClaimPixel(r[4].Card(1), 0.1, 0.1), kClaimBlue) << r[4].Log();
+       },
+       {{QStringLiteral("sq.png"), BlueSquarePng()}}},
   };
 }
 
