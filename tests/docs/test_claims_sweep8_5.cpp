@@ -60,12 +60,6 @@ QList<TClaim> Sweep8FClaims() {
          EXPECT_EQ(Sweep8FLogged(r, QStringLiteral("s"), 2), first) << r.Log();
          EXPECT_EQ(Sweep8FLogged(r, QStringLiteral("s"), 3), first) << r.Log();
        }},
-      {"SEEDRANGE", "a seed of 0 draws a new seed on each card of the range",
-       QStringLiteral("CARDS=2\nSEEDRANGE=1-2,0\n") + Sweep8FRolls(QStringLiteral("z"), 2),
-       [](const TClaimRun& r) {
-         EXPECT_FALSE(Sweep8FLogged(r, QStringLiteral("z"), 1).isEmpty()) << r.Log();
-         EXPECT_NE(Sweep8FLogged(r, QStringLiteral("z"), 1), Sweep8FLogged(r, QStringLiteral("z"), 2)) << r.Log();
-       }},
       {"SEEDRANGE",
        "a label holding the seed and a seed with blanks round it are read; -2147483648 and 2147483647 are taken",
        "CARDS=5\n[s]=5\nSEEDRANGE=1,5\nSEEDRANGE=2,[s]\nSEEDRANGE=3, 5 \nSEEDRANGE=4,2147483647\n"
@@ -148,12 +142,79 @@ QList<TClaim> Sweep8FClaims() {
       {"INPUTTEXT", "an answer with a comma and no blank is used as typed: written alone it is two parameters",
        "CARDS=1\nINPUTTEXT=c,Title,\"x,y\"\nLOG=1,,[c]\n",
        ClaimLogsParts({QStringLiteral("LOG=1,,x,y"), QStringLiteral("LOG: 4 parameters, at most 3")})},
+      // ---- POLY ----
+      {"POLY", "one point draws nothing, two draw a line between them",
+       "CARDS=2\nPOLY=1,50%,50%,#C0392B,#C0392B,0.2\nPOLY=2,10%,50%\nPOLY=2,90%,50%,#C0392B,#C0392B,0.1\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0);
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimRed);
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.2), kClaimWhite);
+       }},
+      {"POLY", "where the outline crosses itself, what it encloses twice stays clear",
+       "CARDS=1\nPOLY=1,50%,2%\nPOLY=1,80%,98%\nPOLY=1,2%,35%\nPOLY=1,98%,35%\nPOLY=1,20%,98%,#000000,#C0392B\n",
+       ClaimCardPixels({{1, 50, 50, kClaimWhite}, {1, 50, 25, kClaimRed}, {1, 25, 45, kClaimRed}})},
+      {"POLY",
+       "an outline word with a letter outside the colour letters, or a fill word, is refused and its line adds no "
+       "point; a word of colour letters draws black",
+       "CARDS=3\nPOLY=1-2,10%,10%\nPOLY=1-2,90%,10%\nPOLY=1,50%,90%,hello\nPOLY=2,50%,90%,#C0392B,j\n"
+       "POLY=1-2,10%,90%,#C0392B\nPOLY=3,10%,10%\nPOLY=3,90%,10%\nPOLY=3,50%,90%,LIVZ,#C0392B,0.2\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <hello>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color | keyword <j>"))) << r.Log();
+         for (int card : {1, 2}) {
+           EXPECT_EQ(ClaimPixel(r.Card(card), 0.3, 0.3), kClaimRed) << card << r.Log();
+           EXPECT_EQ(ClaimPixel(r.Card(card), 0.6, 0.6), kClaimWhite) << card;
+         }
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.12), 0x000000u) << r.Log();
+       }},
+      // ---- VORONOI ----
+      {"VORONOI",
+       "the lines are left unpainted, between blended cells too; a tag of two colours shades the cell from the first "
+       "to the last at its farthest point; frames without a tag get colours; a pattern matching no frame draws "
+       "nothing",
+       "CARDSIZE=4,2\nCARDS=5\nRECTANGLE=1-2,0,0,100%,100%,#000000\n<C1>=1,1,0.2,0.2,#C0392B\n"
+       "<C2>=3,1,0.2,0.2,#2E86C1\n<R1>=1.9,0.9,0.2,0.2,#C0392B#2E86C1\n<N1>=1,1,0.2,0.2\n<N2>=3,1,0.2,0.2\n"
+       "VORONOI=1,0,0,100%,100%,C*,E,0.2\nVORONOI=2,0,0,100%,100%,C*,R,0.2\nVORONOI=3,0,0,100%,100%,R*\n"
+       "VORONOI=4,0,0,100%,100%,N*\nVORONOI=5,0,0,100%,100%,Q*\n",
+       [](const TClaimRun& r) {
+         for (int card : {1, 2}) {
+           EXPECT_EQ(ClaimPixel(r.Card(card), 0.53, 0.5), 0x000000u) << card << r.Log();
+           EXPECT_NE(ClaimPixel(r.Card(card), 0.2, 0.5), 0x000000u) << card;
+         }
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0, 0), kClaimBlue);
+         const QRgb middle = ClaimPixel(r.Card(3), 0.5, 0.5);
+         EXPECT_GT(qRed(middle), qBlue(middle));
+         const QRgb left = ClaimPixel(r.Card(4), 0.1, 0.5), right = ClaimPixel(r.Card(4), 0.9, 0.5);
+         EXPECT_NE(left, kClaimWhite);
+         EXPECT_NE(left, right);
+         ASSERT_FALSE(r.Card(5).isNull());
+         EXPECT_EQ(ClaimColourCount(r.Card(5), kClaimWhite), r.Card(5).width() * r.Card(5).height());
+         EXPECT_FALSE(r.Logged(QStringLiteral("rror"))) << r.Log();
+       }},
+      // ---- COLORS ----
+      {"COLORS", "a register is named in capitals only: #zzzzzz draws black; an empty first colour leaves Z unchanged",
+       "CARDS=1\nCOLORS=1,#C0392B\nCOLORS=1,,#2E86C1\nRECTANGLE=1,0,0,50%,100%,#zzzzzz,#zzzzzz,0\n"
+       "RECTANGLE=1,50%,0,50%,100%,#ZZZZZZ,#ZZZZZZ,0\n",
+       ClaimCardPixels({{1, 25, 50, 0x000000}, {1, 75, 50, kClaimRed}})},
   };
 }
 
 // Claims that compare the runs of two or more scripts.
 QList<TClaimGroup> Sweep8FGroups() {
   return {
+      // The clock has moved on between two builds: a card built between them
+      // makes sure of it.
+      {"SEEDRANGE",
+       "a seed of 0 draws a new seed from the clock: another build draws otherwise",
+       {kClaimSmallCard + QStringLiteral("CARDS=1\nSEEDRANGE=1,0\n") + Sweep8FRolls(QStringLiteral("z"), 1),
+        kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=1\nSEEDRANGE=1,0\n") + Sweep8FRolls(QStringLiteral("z"), 1)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(Sweep8FLogged(r[0], QStringLiteral("z"), 1).isEmpty()) << r[0].Log();
+         EXPECT_NE(Sweep8FLogged(r[0], QStringLiteral("z"), 1), Sweep8FLogged(r[2], QStringLiteral("z"), 1))
+             << r[2].Log();
+       }},
       {"SEEDRANGE",
        "what the lines before the seed draw on the card changes when an earlier line changes",
        {kClaimSmallCard + QStringLiteral("SEED=1\nCARDS=2\n") + Sweep8FRolls(QStringLiteral("b"), 2) +
