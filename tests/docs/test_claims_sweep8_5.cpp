@@ -197,6 +197,33 @@ QList<TClaim> Sweep8FClaims() {
        "CARDS=1\nCOLORS=1,#C0392B\nCOLORS=1,,#2E86C1\nRECTANGLE=1,0,0,50%,100%,#zzzzzz,#zzzzzz,0\n"
        "RECTANGLE=1,50%,0,50%,100%,#ZZZZZZ,#ZZZZZZ,0\n",
        ClaimCardPixels({{1, 25, 50, 0x000000}, {1, 75, 50, kClaimRed}})},
+      // ---- language ----
+      {"language",
+       ";; starts a comment inside double quotes too, \\59\\\\59\\ writes two semicolons; a line of blanks is "
+       "skipped; blanks before the directive and before = are allowed",
+       "CARDS=1\n   \nLOG=1,,\"quoted ;; gone\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
+       ClaimLogsLines({QStringLiteral("quoted"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
+      {"language", "a code is the character's Unicode number; \\0\\ ends the line where it stands",
+       "CARDS=1\nLOG=1,,c\\8364\\d\nLOG=1,,k\\0\\l\n",
+       ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k")})},
+      // ---- PIE ----
+      {"PIE",
+       "the flags are read in either case; another letter, an outline word with a letter outside the colour letters "
+       "and a fill word are refused and nothing is drawn; a word of colour letters draws black",
+       "CARDS=5\nPIE=1,0,0,100%,100%,0,90,#C0392B,#C0392B,0.1,cu\nPIE=2,0,0,100%,100%,0,180,#C0392B,#C0392B,0.1,X\n"
+       "PIE=3,0,0,100%,100%,0,180,hello\nPIE=4,0,0,100%,100%,0,180,#C0392B,u\nPIE=5,0,0,100%,100%,0,180,LIVZ\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.85, 0.15), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.6, 0.4), kClaimWhite) << "c closes the arc by its chord";
+         for (const char* refused :
+              {"Invalid PIE flags <X>, only C/U are accepted", "Invalid color <hello>", "Invalid color | keyword <u>"})
+           EXPECT_TRUE(r.Logged(QString::fromUtf8(refused))) << refused << r.Log();
+         for (int card : {2, 3, 4}) {
+           ASSERT_FALSE(r.Card(card).isNull()) << card;
+           EXPECT_EQ(ClaimColourCount(r.Card(card), kClaimWhite), r.Card(card).width() * r.Card(card).height()) << card;
+         }
+         EXPECT_EQ(ClaimPixel(r.Card(5), 0.75, 0.5), 0x000000u);
+       }},
   };
 }
 
