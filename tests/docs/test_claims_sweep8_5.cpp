@@ -273,6 +273,18 @@ QList<TClaimGroup> Sweep8FGroups() {
          EXPECT_FALSE(r[4].Card(1).isNull()) << r[4].Log();
          EXPECT_NE(r[4].Card(1), r[0].Card(1)) << r[4].Log();
        }},
+      {"EXPRESSION",
+       "with an empty start or end mark nothing in the texts is evaluated",
+       {Sweep8FCost(QStringLiteral("EXPRESSION=@@@,@@@\n"), QStringLiteral("<<2+3")),
+        Sweep8FCost(QStringLiteral("EXPRESSION=<<,\n"), QStringLiteral("<<2+3")),
+        Sweep8FCost(QStringLiteral("EXPRESSION=@@@,@@@\n"), QStringLiteral("{2+3}")),
+        Sweep8FCost(QStringLiteral("EXPRESSION=,\n"), QStringLiteral("{2+3}"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[1].Card(1), r[0].Card(1)) << r[1].Log();
+         ASSERT_FALSE(r[2].Card(1).isNull()) << r[2].Log();
+         EXPECT_EQ(r[3].Card(1), r[2].Card(1)) << r[3].Log();
+       }},
   };
 }
 
