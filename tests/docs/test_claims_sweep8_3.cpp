@@ -90,6 +90,41 @@ QList<TClaim> Sweep8DScriptClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid store value <>, only ON/OFF are accepted"))) << r.Log();
          for (int card = 1; card <= 3; ++card) EXPECT_EQ(ClaimPixel(r.Card(card), 0.5, 0.5), kClaimWhite) << card;
        }},
+      // ---- FRAMEPATTERN ----
+      {"FRAMEPATTERN",
+       "the tiles start at the pattern's place: a frame left of it is never kept; the flags in either case; the "
+       "count runs up to the last tile that keeps a frame",
+       "CARDS=1\n[g]=FRAMEBOX(0,0,4,1,1,1,N)\n[p]=FRAMELIST(g2)\n[a]=FRAMEPATTERN(g*,p,p,n)\n"
+       "[h]=FRAMEBOX(0,0,3,1,1,1,N)\n[q]=FRAMELIST(h1,h2)\n[r]=FRAMELIST(h2)\n[b]=FRAMEPATTERN(h*,q,r,N)\n"
+       "[n]=FRAMECOUNT(a*)\n[m]=FRAMECOUNT(b*)\n[a1]=COOFRAME(a1)\n[g2]=COOFRAME(g2)\n"
+       "LOG=1,,\"a [n] [a_COUNT] b [m] [b_COUNT] / [a1] / [g2]\"\n",
+       ClaimLogsLines({QStringLiteral("a 3 3 b 1 1 / 1,0,1,1 / 1,0,1,1")})},
+      // ---- colourstops ----
+      {"colourstops",
+       "a place below 0 counts as 0, one that is no number as none; colour names, #RGB and colour letters are stops",
+       "CARDS=6\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B@-50 #2E86C1@50),0\n"
+       "RECTANGLE=2,0,0,100%,100%,#000000,LINEAR(#C0392B@0 #2E86C1@50),0\n"
+       "RECTANGLE=3,0,0,100%,100%,#000000,LINEAR(#C0392B@abc #2E86C1),0\n"
+       "RECTANGLE=4,0,0,100%,100%,#000000,LINEAR(#C0392B #2E86C1),0\n"
+       "RECTANGLE=5,0,0,100%,100%,#000000,LINEAR(red #00F),0\n"
+       "RECTANGLE=6,0,0,100%,100%,#000000,LINEAR(#FF0000 #0000FF),0\n",
+       ClaimCardsAlike({{1, 2}, {3, 4}, {5, 6}}, {{2, 4}})},
+      {"colourstops", "one stop alone fills the shape; a place above 100 counts as 100",
+       "CARDS=2\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B),0\n"
+       "RECTANGLE=2,0,0,100%,100%,#000000,LINEAR(#C0392B@150 #2E86C1),0\n",
+       ClaimCardPixels({{1, 50, 50, kClaimRed}, {1, 90, 50, kClaimRed}, {2, 90, 50, kClaimRed}})},
+      {"colourstops", "no stops, a place with %, a colour with opacity: the messages, and the line left out",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(),0\n"
+       "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B@50% #2E86C1),0\n"
+       "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(transparent #2E86C1),0\n"
+       "RECTANGLE=1,0,0,100%,100%,LINEAR(hello #2E86C1),#C0392B,0.2\n",
+       [](const TClaimRun& r) {
+         for (const char* text :
+              {"Invalid color | keyword <LINEAR()>", "Invalid color | keyword <LINEAR(#C0392B@50% #2E86C1)>",
+               "Invalid color | keyword <LINEAR(transparent #2E86C1)>", "Invalid color <LINEAR(hello #2E86C1)>"})
+           EXPECT_TRUE(r.Logged(QString::fromLatin1(text))) << text << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
+       }},
   };
 }
 
