@@ -269,3 +269,30 @@ TEST_F(Sweep8DClaims, TheCanvasEachCanvasSizeGives) {
   EXPECT_TRUE(flat.second.Logged(QStringLiteral("the deck has no canvas"))) << flat.second.Log();
   EXPECT_EQ(status, 2);
 }
+
+// The cycle build from the command line: a loop of 0 or a word builds once,
+// a loop of 2 twice; a SECTION line of the same name in another case is the
+// same section, with its first line's N flag. A switch in brackets turns a
+// section on or off whatever its line says.
+TEST_F(Sweep8DClaims, SectionsInTheCycleBuildAndFromTheCommandLine) {
+  const QString work = FreshScratchFolder(QStringLiteral("sweep8d_sections"));
+  const QString script = kClaimSmallCard + QStringLiteral(
+                                               "CARDS=1\nSECTION=a,on,n\nLOG=1,,in a\nENDSECTION\nSECTION=b,OFF,,0\n"
+                                               "LOG=1,,in b\nENDSECTION\nSECTION=c,OFF,,x\nLOG=1,,in c\nENDSECTION\n"
+                                               "SECTION=d,OFF,,2\nLOG=1,,in d\nENDSECTION\nSECTION=A,OFF\nLOG=1,,in A\n"
+                                               "ENDSECTION\n");
+  const TClaimRun cycle = RunClaimScript({QStringLiteral("cycle"), script, {}}, work + QStringLiteral("/cycle"),
+                                         {QStringLiteral("/CYCLEBUILD")});
+  EXPECT_EQ(cycle.exitStatus, 0) << cycle.Log();
+  const struct {
+    const char* line;
+    qsizetype times;
+  } passes[] = {{"in a", 4}, {"in b", 1}, {"in c", 1}, {"in d", 2}, {"in A", 0}};
+  for (const auto& p : passes)
+    EXPECT_EQ(cycle.log.count(QString::fromLatin1(p.line)), p.times) << p.line << cycle.Log();
+  const TClaimRun switched =
+      RunClaimScript({QStringLiteral("switched"), script, {}}, work + QStringLiteral("/switched"),
+                     {QStringLiteral("/(B)=ON"), QStringLiteral("/(a)=off"), QStringLiteral("/CREATEPNG")});
+  EXPECT_TRUE(switched.LoggedLine(QStringLiteral("in b"))) << switched.Log();
+  EXPECT_FALSE(switched.LoggedLine(QStringLiteral("in a"))) << switched.Log();
+}
