@@ -125,6 +125,45 @@ QList<TClaim> Sweep8DScriptClaims() {
            EXPECT_TRUE(r.Logged(QString::fromLatin1(text))) << text << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
        }},
+      // ---- places ----
+      {"places", "a number may carry its own unit; a negative width reaches left",
+       "CARDS=2\nRECTANGLE=1,10mm,0,0.5in,100%,#C0392B,#C0392B\nRECTANGLE=2,1,0,-1,100%,#C0392B,#C0392B\n",
+       ClaimCardPixels(
+           {{1, 25, 50, kClaimWhite}, {1, 75, 50, kClaimRed}, {2, 25, 50, kClaimRed}, {2, 75, 50, kClaimWhite}})},
+      {"places", "two definitions of one name in any case give it two boxes; an undefined name refuses the line",
+       "CARDS=1\n<b>=0,0,50%,100%\n<B>=50%,0,50%,100%\nRECTANGLE=1,<b>,#C0392B,#C0392B\n"
+       "RECTANGLE=1,<nope>,#2E86C1,#2E86C1\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), kClaimRed) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("RECTANGLE=1,<nope>,#2E86C1,#2E86C1 — RECTANGLE: missing"))) << r.Log();
+       }},
+      // ---- JOINIF ----
+      {"JOINIF",
+       "texts: <> is the opposite of the mask without case, > compares character codes; the flags in either case, "
+       "other letters passed over",
+       "CARDS=2\n[o]=JOINIF(p|q,a|B,<>,b,T,F)\n[i]=JOINIF(p|q,b|B,>,a,T,F)\n[n]=JOINIF(p|q,1|5,>,2,T,F,n)\n"
+       "[z]=JOINIF(p|q,1|5,>,2,T,F,Z)\nLOG=1-2,,c{§} [o] [i] [n] [z]\n",
+       ClaimLogsLines({QStringLiteral("c1 pT pT qT pF"), QStringLiteral("c2 qF qF qT qT")})},
+      // ---- ELLIPSE ----
+      {"ELLIPSE",
+       "a range with a comma in double quotes; 0 and a negative thickness draw 1 pixel, as one left out; the point "
+       "and the flag in either case",
+       "CARDS=6\nELLIPSE=\"1,2\",10%,10%,80%,80%,#C0392B,#2E86C1\nELLIPSE=3,10%,10%,80%,80%,#C0392B,#2E86C1,0\n"
+       "ELLIPSE=4,10%,10%,80%,80%,#C0392B,#2E86C1,-1\nELLIPSE=5,10%,10%,80%,60%,#C0392B,#2E86C1,0.2,30@tl,u\n"
+       "ELLIPSE=6,10%,10%,80%,60%,#C0392B,#2E86C1,0.2,30@TL,U\n",
+       ClaimCardsAlike({{1, 2}, {1, 3}, {1, 4}, {5, 6}}, {})},
+      {"ELLIPSE", "a width of 0 draws nothing, the deck still built; a bad point or flag: the messages",
+       "CARDS=1\nELLIPSE=1,10%,10%,0,80%,#C0392B,#2E86C1\nELLIPSE=1,10%,10%,80%,80%,#C0392B,#2E86C1,0.1,30@XX\n"
+       "ELLIPSE=1,10%,10%,80%,80%,#C0392B,#2E86C1,0.1,0,UX\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("element's width equal to zero"))) << r.Log();
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Invalid turning point <30@XX>, only angle@C/TL/T/TR/L/R/BL/B/BR is accepted")))
+             << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid ELLIPSE flags <UX>, only U are accepted"))) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
+       }},
   };
 }
 
