@@ -113,6 +113,17 @@ QList<TClaim> Sweep8DScriptClaims() {
        "CARDS=2\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B),0\n"
        "RECTANGLE=2,0,0,100%,100%,#000000,LINEAR(#C0392B@150 #2E86C1),0\n",
        ClaimCardPixels({{1, 50, 50, kClaimRed}, {1, 90, 50, kClaimRed}, {2, 90, 50, kClaimRed}})},
+      {"colourstops",
+       "before the first end the first colour, past the second the last; a stop without a place is set "
+       "halfway between its neighbours",
+       "CARDS=3\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(25 0 75 0 #C0392B #2E86C1),0\n"
+       "RECTANGLE=2,0,0,100%,100%,#000000,LINEAR(#C0392B@0 #1E8449 #2E86C1@20),0\n"
+       "RECTANGLE=3,0,0,100%,100%,#000000,LINEAR(#C0392B@0 #1E8449@10 #2E86C1@20),0\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.15, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.85, 0.5), kClaimBlue) << r.Log();
+         ClaimCardsAlike({{2, 3}}, {})(r);
+       }},
       {"colourstops", "no stops, a place with %, a colour with opacity: the messages, and the line left out",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(),0\n"
        "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B@50% #2E86C1),0\n"
@@ -145,6 +156,9 @@ QList<TClaim> Sweep8DScriptClaims() {
        "CARDS=2\n[o]=JOINIF(p|q,a|B,<>,b,T,F)\n[i]=JOINIF(p|q,b|B,>,a,T,F)\n[n]=JOINIF(p|q,1|5,>,2,T,F,n)\n"
        "[z]=JOINIF(p|q,1|5,>,2,T,F,Z)\nLOG=1-2,,c{§} [o] [i] [n] [z]\n",
        ClaimLogsLines({QStringLiteral("c1 pT pT qT pF"), QStringLiteral("c2 qF qF qT qT")})},
+      {"JOINIF", "with M, N drops the items that got nothing appended: with a false text none",
+       "CARDS=2\n[b]=JOINIF(p|q,1|5,>,3|9,T,,MN)\n[c]=JOINIF(p|q,1|5,>,3|9,T,F,MN)\nLOG=1-2,,c{§} [b] [c]\n",
+       ClaimLogsLines({QStringLiteral("c1 qT pFF"), QStringLiteral("c2 qT qTF")})},
       // ---- ELLIPSE ----
       {"ELLIPSE",
        "a range with a comma in double quotes; 0 and a negative thickness draw 1 pixel, as one left out; the point "
