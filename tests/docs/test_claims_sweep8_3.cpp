@@ -72,10 +72,11 @@ QList<TClaim> Sweep8DScriptClaims() {
       // ---- ROUND ----
       {"ROUND",
        "UP rounds toward the larger number, DOWN toward the smaller, in any case; a precision that is a fraction, a "
-       "word or followed by a blank counts as 0",
+       "word, past 2147483647 or followed by a blank counts as 0",
        "CARDS=1\n[a]=ROUND(-2.5,0,UP)\n[b]=ROUND(-2.5,0,down)\n[c]=ROUND(2.2,0,up)\n[d]=ROUND(2.44,1.5)\n"
-       "[e]=ROUND(2.44,abc)\n[f]=ROUND(2.44,1 )\n[g]=ROUND(2.44,1)\nLOG=1,,\"[a] [b] [c] [d] [e] [f] [g]\"\n",
-       ClaimLogsLines({QStringLiteral("-2 -3 3 2 2 2 2.4")})},
+       "[e]=ROUND(2.44,abc)\n[f]=ROUND(2.44,1 )\n[g]=ROUND(2.44,1)\n[h]=ROUND(2.44,99999999999)\n"
+       "LOG=1,,\"[a] [b] [c] [d] [e] [f] [g] [h]\"\n",
+       ClaimLogsLines({QStringLiteral("-2 -3 3 2 2 2 2.4 2")})},
       {"ROUND", "a word counts as 0; one holding a letter from A to J logs an unset counter",
        "CARDS=1\n[a]=ROUND(hello)\n[b]=ROUND(xyz)\nLOG=1,,<[a]> <[b]>\n",
        [](const TClaimRun& r) {
