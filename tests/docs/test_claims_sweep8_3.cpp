@@ -304,7 +304,11 @@ TEST_F(Sweep8DClaims, TheCanvasEachCanvasSizeGives) {
     return std::make_pair(run.Picture(stem + QStringLiteral("_0.png")).size(), run);
   };
   const QSize card = canvas(QStringLiteral("plain"), QString()).first;
-  const QSize wide = canvas(QStringLiteral("wide"), QStringLiteral("CANVASSIZE=4,6\n")).first;
+  const auto wideRun = canvas(QStringLiteral("wide"), QStringLiteral("CANVASSIZE=4,6\n"));
+  const QSize wide = wideRun.first;
+  // The line of range 0 draws on the canvas.
+  EXPECT_EQ(ClaimPixel(wideRun.second.Picture(QStringLiteral("wide_0.png")), 0.9, 0.9), kClaimRed)
+      << wideRun.second.Log();
   ASSERT_FALSE(card.isEmpty() || wide.isEmpty());
   ASSERT_GT(wide.width(), card.width());
   ASSERT_GT(wide.height(), wide.width());
