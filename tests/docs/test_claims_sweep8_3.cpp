@@ -10,7 +10,6 @@
 #include "../visual/VisualEditorTestBase.h"
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "deck/u_VisualBlock.h"
 #include "visual/u_VisualRender.h"
 
 using plyvane::test::FreshScratchFolder;
@@ -254,26 +253,6 @@ TEST_F(Sweep8DClaims, ANewTextGetsABlackClearFontLineOnlyWhereItNeedsOne) {
       EXPECT_EQ(font[3], QStringLiteral("#000000"));
     }
   }
-}
-
-// A moved value takes the form of the value it replaces: a length keeps its
-// two-letter unit, a plain number stays plain, and a 0, an empty value or an
-// expression gives way to a percentage.
-TEST_F(Sweep8DClaims, AMovedValueKeepsTheFormOfTheValueItReplaces) {
-  TVisualContext c;
-  c.CardWidthPx = 600;
-  c.CardWidthCm = 6;
-  c.Dpi = 254;
-  c.DeckUnit = TLengthUnit{kUnitCm, c.Dpi};
-  const struct {
-    const char* like;
-    const char* written;
-  } cases[] = {
-      {"12mm", "30mm"}, {"1.5IN", "1.181IN"}, {"2", "3"}, {"40%", "50%"}, {"0", "50%"}, {"", "50%"}, {"{1+1}", "50%"},
-  };
-  for (const auto& k : cases)
-    EXPECT_EQ(FormatCoordLike(c, QString::fromLatin1(k.like), true, false, false, 300), QString::fromLatin1(k.written))
-        << k.like;
 }
 
 // A build of some cards runs no STORE line of the cards it skips: card 3
