@@ -221,6 +221,10 @@ TEST_F(Sweep8DClaims, AVisualLineWithoutOptionsTakesTheLastOnesGiven) {
     EXPECT_DOUBLE_EQ(editor_->GridStepX(), 5);
     EXPECT_DOUBLE_EQ(editor_->GridStepY(), 4);
   }
+  // With parameters, letters left out are no options.
+  OpenBlock(QStringLiteral("VISUAL=, 5, 4"), body);
+  EXPECT_FALSE(Box("cboHRuler"));
+  EXPECT_FALSE(Box("cboShowGrid"));
 }
 
 // A TEXT the editor adds gets a FONT line of black ink in a clear box above
