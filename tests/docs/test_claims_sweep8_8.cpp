@@ -1,5 +1,5 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT and FOOTER say, checked against the
-// program: which value wins where a page left it open, and which values are ignored.
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT, FOOTER, SPECIAL and CORRECTION say,
+// checked against the program: which value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -79,6 +79,36 @@ QList<TClaim> Sweep8iClaims() {
          const double right = text.first().section(u' ', 3, 3).toDouble();
          EXPECT_GT(right, 1) << run.Log();
          EXPECT_LT(right, 3) << run.Log();
+       }},
+      // ---- SPECIAL ----
+      {"SPECIAL",
+       "the markers count in the lines above too; of two SPECIAL lines the last holds everywhere, and the default "
+       "marker is then text",
+       QStringLiteral("CARDS=2\nLOG=1-2,,above {@} {~}\nSPECIAL=~\nSPECIAL=@\nLOG=1-2,,below {@} {§}\n"),
+       ClaimLogsLines({QStringLiteral("above 1 {~}"), QStringLiteral("below 1 {§}"), QStringLiteral("above 2 {~}"),
+                       QStringLiteral("below 2 {§}")})},
+      // ---- CORRECTION ----
+      {"CORRECTION",
+       "off, in small letters too, takes a pixel off the right and bottom of a rectangle, an ellipse, a circle, a "
+       "rounded rectangle and a rhombus, and leaves a triangle, a polygon and a pie as they are",
+       QStringLiteral("CARDS=2\nDPI=127\nCORRECTION=2,off\nRECTANGLE=1-2,0.2,0.2,0.4,0.4,#FF0000\n"
+                      "ELLIPSE=1-2,0.8,0.2,0.4,0.4,#FF0000\nCIRCLE=1-2,1.4,0.2,0.4,0.4,#FF0000\n"
+                      "ROUNDRECT=1-2,0.2,0.8,0.4,0.4,#FF0000,#FF0000,0\nRHOMBUS=1-2,0.8,0.8,0.4,0.4,#FF0000\n"
+                      "TRIANGLE=1-2,1.4,0.8,1.8,0.8,1.6,1.2,#0000FF\nPOLYGON=1-2,0.2,1.4,0.4,0.4,6,0,#0000FF\n"
+                      "PIE=1-2,0.8,1.4,0.4,0.4,0,360,#0000FF\n"),
+       [](const TClaimRun& run) {
+         const QImage on = run.Card(1), off = run.Card(2);
+         ASSERT_FALSE(on.isNull()) << run.Log();
+         ASSERT_FALSE(off.isNull()) << run.Log();
+         EXPECT_FALSE(run.Logged(QStringLiteral("Invalid correction"))) << run.Log();
+         // Each red shape's box ends at pixel 30 (0.6 cm) to the right of its
+         // left edge at 10; the pixel at 30 is inked with correction on only.
+         for (const QPoint at : {QPoint(30, 20), QPoint(60, 20), QPoint(90, 20), QPoint(30, 50), QPoint(60, 50)}) {
+           EXPECT_EQ(on.pixel(at) & 0xFFFFFF, 0xFF0000u) << at.x() << "," << at.y();
+           EXPECT_EQ(off.pixel(at) & 0xFFFFFF, kClaimWhite) << at.x() << "," << at.y();
+         }
+         EXPECT_EQ(ClaimColourCount(on, 0x0000FF), ClaimColourCount(off, 0x0000FF));
+         EXPECT_NE(on, off);
        }},
   };
 }
