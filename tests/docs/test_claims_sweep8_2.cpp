@@ -16,8 +16,19 @@ namespace {
 // A data file of three columns and three rows, the second left out.
 const QByteArray kSweepCards = "Name,Cost,Kind\nOrc,2,Beast\n;Elf,1,Fey\nImp,3,Demon\n";
 
-// Each script follows kClaimSmallCard.
-QList<TClaim> Sweep8CClaims() {
+// A workbook whose second row holds two rows' cells; what it gives logged.
+const QString kSweepBookLog = QStringLiteral("LOG=1-{(Name)},,c{§} <[Name]> <[Cost]>\n");
+QByteArray SweepLongRowBook(const QString& file) {
+  return ClaimWorkbook(file, {{QStringLiteral("S"), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c>)"
+                                                    R"(<c r="B1" t="inlineStr"><is><t>Cost</t></is></c></row>)"
+                                                    R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Orc</t></is></c>)"
+                                                    R"(<c r="B2"><v>2</v></c><c r="C2" t="inlineStr"><is><t>Elf</t>)"
+                                                    R"(</is></c><c r="D2"><v>1</v></c></row>)"}});
+}
+
+// Each script follows kClaimSmallCard; `book` is a workbook's bytes
+// (SweepLongRowBook).
+QList<TClaim> Sweep8CClaims(const QByteArray& book) {
   return {
       // ---- LINK ----
       {"LINK", "LINK and LINK= alone start an inline table; LINK=\"\" and LINK=,Name look for a file with no name",
@@ -68,11 +79,54 @@ QList<TClaim> Sweep8CClaims() {
          EXPECT_FALSE(r.Logged(QStringLiteral("no.json> not found"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("no.ods> not found"))) << r.Log();
        }},
+      // ---- LINKFILL ----
+      {"LINKFILL", "a workbook is reflowed whatever the separator; OFF, or LINKFILL below the LINK line, keeps it",
+       "LINKFILL=OFF\nLINK=w.xlsx\n" + kSweepBookLog + "LINK=w.xlsx\nLINKFILL=ON\n" + kSweepBookLog +
+           "LINKFILL=on\nLINK=w.xlsx\n" + kSweepBookLog,
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("c1 <Orc> <2>"), QStringLiteral("c2 <Elf> <1>")})(r);
+         EXPECT_EQ(r.log.count(QStringLiteral("c2 <Elf> <1>")), 1) << r.Log();
+       },
+       {{QStringLiteral("w.xlsx"), book}}},
+      {"LINKFILL", "a comma file read as UTF8 is reflowed", "LINKCSV=UTF8\nLINKFILL=ON\nLINK=c.csv\n" + kSweepBookLog,
+       ClaimLogsLines({QStringLiteral("c1 <Orc> <2>"), QStringLiteral("c2 <Elf> <1>")}),
+       {{QStringLiteral("c.csv"), "Name,Cost\nOrc,2,Elf,1\n"}}},
+      {"LINKFILL",
+       "empty cells at the end of a line are dropped and later cells move up, unless columns fills the line back; "
+       "the cells left over make a last row",
+       "LINKSEP=\\9\\\nLINKFILL=ON\nLINK=v.txt\nLOG=1-{(Name)},,a{§} <[Name]> <[Cost]> <[Kind]>\n"
+       "LINKFILL=ON,3\nLINK=v.txt\nLOG=1-{(Name)},,b{§} <[Name]> <[Cost]> <[Kind]>\n",
+       ClaimLogsLines({QStringLiteral("a1 <Orc> <2> <Elf>"), QStringLiteral("a2 <1> <Fey> <>"),
+                       QStringLiteral("b1 <Orc> <2> <>"), QStringLiteral("b2 <Elf> <1> <Fey>")}),
+       {{QStringLiteral("v.txt"), "Name\tCost\tKind\nOrc\t2\t\nElf\t1\tFey\n"}}},
+      {"LINKFILL", "a word, a fraction or a negative number of columns adds none",
+       "LINKSEP=\\9\\\nLINKFILL=ON,abc\nLINK=v.txt\nLOG=1,,a <[Kind]>\nLINKFILL=ON,2.5\nLINK=v.txt\n"
+       "LOG=1,,b <[Kind]>\nLINKFILL=ON,-3\nLINK=v.txt\nLOG=1,,c <[Kind]>\n",
+       ClaimLogsLines({QStringLiteral("a <Elf>"), QStringLiteral("b <Elf>"), QStringLiteral("c <Elf>")}),
+       {{QStringLiteral("v.txt"), "Name\tCost\tKind\nOrc\t2\t\nElf\t1\tFey\n"}}},
+      {"LINKFILL", "another word than ON or OFF is refused and the rows are read as they are",
+       "LINKFILL=YES\nLINK=w.xlsx\n" + kSweepBookLog,
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKFILL switch value <YES>, only ON/OFF are accepted")))
+             << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("<Elf>"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("c1 <Orc> <2>"))) << r.Log();
+       },
+       {{QStringLiteral("w.xlsx"), book}}},
+      {"LINKFILL", "an empty switch is a wrong directive and the script is not valid",
+       "LINKFILL=\nLINK=w.xlsx\n" + kSweepBookLog,
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <LINKFILL=fill ON/OFF, {columns}> : LINKFILL="))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("c1 "))) << r.Log();
+       },
+       {{QStringLiteral("w.xlsx"), book}}},
   };
 }
 
 }  // namespace
 
 TEST(Sweep8CClaims, WhatThePagesSay) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8CClaims()), FreshScratchFolder(QStringLiteral("sweep8c_claims")));
+  const QString work = FreshScratchFolder(QStringLiteral("sweep8c_claims"));
+  const QByteArray book = SweepLongRowBook(work + QStringLiteral("/book/w.xlsx"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8CClaims(book)), work + QStringLiteral("/claims"));
 }
