@@ -120,6 +120,22 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_FALSE(r.Logged(QStringLiteral("c1 "))) << r.Log();
        },
        {{QStringLiteral("w.xlsx"), book}}},
+      // ---- INFOFILE ----
+      {"INFOFILE", "a small letter that is no flag is written as its capital; an empty flag gives an empty text",
+       "CARDS=1\n[a]=INFOFILE(e-x.w/h,p.bmp)\n[b]=INFOFILE(,p.bmp)\nLOG=1,,<[a]> <[b]>\n",
+       ClaimLogsLines({QStringLiteral("<1-X.31/21> <>")}),
+       {{QStringLiteral("p.bmp"), ClaimPictureBytes(QImage(31, 21, QImage::Format_RGB32), "BMP")}}},
+      {"INFOFILE",
+       "one item per file, card 1 the first: a file that is no picture exists with no size, a folder does not exist, "
+       "a JPEG and an SVG give their sizes",
+       "CARDS=4\n[f]=INFOFILE(E/W/H,t.txt|sub|p.jpg|p.svg)\nLOG=1-4,,c{§} [f]\n",
+       ClaimLogsLines({QStringLiteral("c1 1/0/0"), QStringLiteral("c2 0/0/0"), QStringLiteral("c3 1/30/20"),
+                       QStringLiteral("c4 1/40/25")}),
+       {{QStringLiteral("t.txt"), "hi\n"},
+        {QStringLiteral("sub/t.txt"), "hi\n"},
+        {QStringLiteral("p.jpg"), ClaimPictureBytes(QImage(30, 20, QImage::Format_RGB32), "JPG")},
+        {QStringLiteral("p.svg"),
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="25"><rect width="40" height="25"/></svg>)"}}},
   };
 }
 
