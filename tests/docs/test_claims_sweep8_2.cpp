@@ -136,6 +136,17 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
         {QStringLiteral("p.jpg"), ClaimPictureBytes(QImage(30, 20, QImage::Format_RGB32), "JPG")},
         {QStringLiteral("p.svg"),
          R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="25"><rect width="40" height="25"/></svg>)"}}},
+      // ---- STRINGSUB ----
+      {"STRINGSUB",
+       "a fraction is rounded to the nearest whole number, a half to the even one; a word start counts as 1; 0, a "
+       "negative or a word length and a start past the end give an empty text",
+       "CARDS=1\n[a]=STRINGSUB(abcdef,1.5,2)\n[b]=STRINGSUB(abcdef,2.5,1.5)\n[c]=STRINGSUB(abcdef,x,2)\n"
+       "[d]=STRINGSUB(abcdef,2,0)\n[e]=STRINGSUB(abcdef,2,-1)\n[f]=STRINGSUB(abcdef,2,x)\n[g]=STRINGSUB(abcdef,9,2)\n"
+       "LOG=1,,<[a]> <[b]> <[c]> <[d]> <[e]> <[f]> <[g]>\n",
+       ClaimLogsLines({QStringLiteral("<bc> <bc> <ab> <> <> <> <>")})},
+      {"STRINGSUB", "a shorter sequence of starts starts again from its first item",
+       "CARDS=3\n[s]=STRINGSUB(abc|def|ghi,1|2)\nLOG=1-3,,s{§} [s]\n",
+       ClaimLogsLines({QStringLiteral("s1 abc"), QStringLiteral("s2 ef"), QStringLiteral("s3 ghi")})},
   };
 }
 
