@@ -160,6 +160,28 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
                                              "repeatN)> : x|y,500000|500001")))
              << r.Log();
        }},
+      // ---- COMMENT ----
+      {"COMMENT", "the doubled character starts a comment inside double quotes too",
+       "CARDS=1\nLOG=1,,\"a ;; bzq\"\nLOG=1,,c;;dzq\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("a"), QStringLiteral("c")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("zq"))) << r.Log();
+       }},
+      {"COMMENT",
+       "of a longer character only the first counts; inline in small letters is read; the line acts on the lines "
+       "above it too",
+       "#LOG=1,,above\nCOMMENT=#x,inline\nCARDS=1\n#LOG=1,,hash\nLOG=1,,ok ## c\nLOG=1,,ok2 #x c\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("ok"), QStringLiteral("ok2 #x c")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("hash"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("above"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log();
+       }},
+      {"COMMENT", "an empty character is refused and validation stops", "COMMENT=\nCARDS=1\nLOG=1,,built\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <COMMENT=char, {INLINE}> : COMMENT="))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
+       }},
   };
 }
 
