@@ -182,6 +182,17 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <COMMENT=char, {INLINE}> : COMMENT="))) << r.Log();
          EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
        }},
+      // ---- FRAMEPATH ----
+      // A grid of 5 by 4 frames; g3_2, g2_1 and g2_3 deleted (each the start
+      // of a short path with S) leave g2_2 a pocket open to the left only.
+      {"FRAMEPATH",
+       "a walk that reaches a dead end gives an empty path and deletes nothing, though a way round exists; a path "
+       "from a frame to itself is empty; flags in small letters are read",
+       "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[x1]=FRAMEPATH(g3_2,g3_1,S)\n"
+       "[x2]=FRAMEPATH(g2_1,g1_1,S)\n[x3]=FRAMEPATH(g2_3,g1_3,S)\n[p]=FRAMEPATH(g1_2,g5_2,D)\n[pc]=FRAMECOUNT(p)\n"
+       "[m]=FRAMECOUNT(g*)\n[s]=FRAMEPATH(g1_1,g1_1)\n[sc]=FRAMECOUNT(s)\n[f]=FRAMEPATH(g1_4,g3_4,fd)\n"
+       "[fc]=FRAMECOUNT(f)\n[k]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m] self [sc] small [fc] [k]\n",
+       ClaimLogsLines({QStringLiteral("path 0 left 17 self 0 small 2 16")})},
   };
 }
 
