@@ -193,6 +193,12 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "[m]=FRAMECOUNT(g*)\n[s]=FRAMEPATH(g1_1,g1_1)\n[sc]=FRAMECOUNT(s)\n[f]=FRAMEPATH(g1_4,g3_4,fd)\n"
        "[fc]=FRAMECOUNT(f)\n[k]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m] self [sc] small [fc] [k]\n",
        ClaimLogsLines({QStringLiteral("path 0 left 17 self 0 small 2 16")})},
+      // ---- MACRO ----
+      {"MACRO",
+       "a blank ends a default and what follows counts as one more parameter; a placeholder in another case is left "
+       "as written; a call may stand above the block, and a keyword alone takes every default",
+       "CARDS=1\nM=a,b,c\nMACRO=M,(t)hello world,(u)x\nLOG=1,,<(t)> <(u)> <(T)>\nEND\nM\n",
+       ClaimLogsLines({QStringLiteral("<a> <c> <(T)>"), QStringLiteral("<hello> <x> <(T)>")})},
   };
 }
 
