@@ -199,6 +199,21 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "as written; a call may stand above the block, and a keyword alone takes every default",
        "CARDS=1\nM=a,b,c\nMACRO=M,(t)hello world,(u)x\nLOG=1,,<(t)> <(u)> <(T)>\nEND\nM\n",
        ClaimLogsLines({QStringLiteral("<a> <c> <(T)>"), QStringLiteral("<hello> <x> <(T)>")})},
+      // ---- REPLACE ----
+      {"REPLACE",
+       "an empty from changes nothing; finds are taken from the left without overlap; small flag letters are read, "
+       "another letter changes nothing",
+       "CARDS=1\n[a]=REPLACE(abc,\"\",x)\n[e]=REPLACE(aaa,aa,b)\n[c]=REPLACE(aBc,b,x,i)\n[b]=REPLACE(aBc,b,x,X)\n"
+       "LOG=1,,<[a]> <[e]> <[c]> <[b]>\n",
+       ClaimLogsLines({QStringLiteral("<abc> <ba> <axc> <aBc>")})},
+      {"REPLACE", "a result of 1000000 characters is made, one of more is refused",
+       "CARDS=1\n[x]=REPEAT(x,1000)\n[y]=REPEAT(y,1000)\n[z]=REPEAT(z,1001)\n[a]=REPLACE([x],x,[y])\n"
+       "[b]=REPLACE([x],x,[z])\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,") + QString(1001, u'z')))
+             << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,y"))) << r.Log();
+       }},
   };
 }
 
