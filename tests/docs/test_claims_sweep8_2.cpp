@@ -214,6 +214,30 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
              << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,y"))) << r.Log();
        }},
+      // ---- BEZIERS ----
+      {"BEZIERS",
+       "the first point of a chain draws its end arrow, and its start arrow alike, at the point; without them nothing",
+       "CARDS=3\nBEZIERS=1-3\nBEZIERS=1,50%,50%,50%,0,#C0392B,0.05,40%\nBEZIERS=2,50%,50%,50%,0,#C0392B,0.05,,40%\n"
+       "BEZIERS=3,50%,50%,50%,0,#C0392B,0.05\n",
+       [](const TClaimRun& r) {
+         ClaimCardsAlike({{1, 2}}, {{1, 3}})(r);
+         EXPECT_TRUE(ClaimInkBounds(r.Card(3)).isEmpty());
+         const QRect head = ClaimInkBounds(r.Card(1));
+         EXPECT_LE(head.bottom(), 21) << "the head lies at the point, on its handle's side";
+         EXPECT_GE(head.bottom(), 18);
+       }},
+      {"BEZIERS",
+       "a range-only line breaks the chain only on the cards of its range, and a point line adds a point only there",
+       "CARDS=2\nBEZIERS=1-2\nBEZIERS=1-2,10%,50%,10%,0,#C0392B,0.05\nBEZIERS=1-2,50%,50%,50%,0,#C0392B,0.05\n"
+       "BEZIERS=2\nBEZIERS=2,50%,95%,50%,95%,#C0392B,0.05\nBEZIERS=1-2,90%,50%,90%,0,#C0392B,0.05\n",
+       [](const TClaimRun& r) {
+         const QRect one = ClaimInkBounds(r.Card(1));
+         EXPECT_GE(one.right(), 31) << "card 1's chain goes on to the third point";
+         EXPECT_LE(one.bottom(), 22) << "and takes no point of card 2's lines";
+         EXPECT_GE(ClaimInkBounds(r.Card(2)).bottom(), 33) << "card 2's new chain starts at its own point";
+       }},
+      {"BEZIERS", "a line of 4 parameters is a wrong directive", "CARDS=1\nBEZIERS=1\nBEZIERS=1,2,2,2\n",
+       ClaimLogsParts({QStringLiteral("BEZIERS: 4 parameters, only 1/6/7/8/9/10/11 are accepted")})},
   };
 }
 
