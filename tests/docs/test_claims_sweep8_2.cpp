@@ -238,6 +238,22 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        }},
       {"BEZIERS", "a line of 4 parameters is a wrong directive", "CARDS=1\nBEZIERS=1\nBEZIERS=1,2,2,2\n",
        ClaimLogsParts({QStringLiteral("BEZIERS: 4 parameters, only 1/6/7/8/9/10/11 are accepted")})},
+      // ---- LAYOUT ----
+      {"LAYOUT",
+       "a directive above the LAYOUT line finds its frames, with their last place; a </NAME> line above it moves "
+       "nothing",
+       "CARDS=2\nRECTANGLE=1,<NUMBER>,#C0392B,#C0392B\nLAYOUT=tarot\n</NUMBER>=0,0,50%,50%\n"
+       "</VALUE>=0,0,30%,30%\nLAYOUT=economy\nRECTANGLE=2,<VALUE>,#C0392B,#C0392B\n",
+       ClaimCardPixels({{1, 25, 25, kClaimRed},
+                        {1, 60, 4, kClaimWhite},
+                        {2, 15, 15, kClaimRed},
+                        {2, 73, 88, kClaimRed}})},
+      {"LAYOUT", "an empty name is unknown and validation stops", "CARDS=1\nLAYOUT=\nLOG=1,,built\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Unknown layout <>, only poker/hand/fantasy/economy/tarot are accepted")))
+             << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
+       }},
   };
 }
 
