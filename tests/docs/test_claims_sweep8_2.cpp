@@ -177,6 +177,12 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_FALSE(r.Logged(QStringLiteral("above"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log();
        }},
+      {"COMMENT", "blanks may stand before the comment character",
+       "COMMENT=#\nCARDS=1\n  #[a]=x\n\t#[b]=y\nLOG=1,,built\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid label flag"))) << r.Log();
+       }},
       {"COMMENT", "an empty character is refused and validation stops", "COMMENT=\nCARDS=1\nLOG=1,,built\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <COMMENT=char, {INLINE}> : COMMENT="))) << r.Log();
