@@ -199,6 +199,14 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "[m]=FRAMECOUNT(g*)\n[s]=FRAMEPATH(g1_1,g1_1)\n[sc]=FRAMECOUNT(s)\n[f]=FRAMEPATH(g1_4,g3_4,fd)\n"
        "[fc]=FRAMECOUNT(f)\n[k]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m] self [sc] small [fc] [k]\n",
        ClaimLogsLines({QStringLiteral("path 0 left 17 self 0 small 2 16")})},
+      {"FRAMEPATH", "a frame name that does not exist, or a pattern, is refused as frames of two groups are",
+       "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[p]=FRAMEPATH(nosuch,g1_1)\n[q]=FRAMEPATH(g*,g3_1)\n"
+       "[n]=FRAMECOUNT(p,q)\nLOG=1,,path [n]\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("FRAMEPATH function must use frames from the same group")).size(), 2)
+             << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("path 0"))) << r.Log();
+       }},
       // ---- MACRO ----
       {"MACRO",
        "a blank ends a default and what follows counts as one more parameter; a placeholder in another case is left "
@@ -251,6 +259,11 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_LE(one.bottom(), 22) << "and takes no point of card 2's lines";
          EXPECT_GE(ClaimInkBounds(r.Card(2)).bottom(), 33) << "card 2's new chain starts at its own point";
        }},
+      {"BEZIERS", "an empty, 0 or negative thickness draws 1 pixel, as one left out",
+       "CARDS=5\nBEZIERS=1-5\nBEZIERS=1-5,10%,70%,10%,10%,#C0392B,0.3\nBEZIERS=1,90%,70%,90%,10%,#C0392B\n"
+       "BEZIERS=2,90%,70%,90%,10%,#C0392B,\nBEZIERS=3,90%,70%,90%,10%,#C0392B,0\n"
+       "BEZIERS=4,90%,70%,90%,10%,#C0392B,-1\nBEZIERS=5,90%,70%,90%,10%,#C0392B,0.3\n",
+       ClaimCardsAlike({{1, 2}, {1, 3}, {1, 4}}, {{1, 5}})},
       {"BEZIERS", "a line of 4 parameters is a wrong directive", "CARDS=1\nBEZIERS=1\nBEZIERS=1,2,2,2\n",
        ClaimLogsParts({QStringLiteral("BEZIERS: 4 parameters, only 1/6/7/8/9/10/11 are accepted")})},
       // ---- LAYOUT ----
