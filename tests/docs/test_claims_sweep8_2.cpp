@@ -47,28 +47,37 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "LINK=cards.csv,Bogus,kind\nLOG=1-{(Kind)},,c{§} <[Bogus]> <[Kind]>\n",
        ClaimLogsLines({QStringLiteral("c1 <> <Beast>"), QStringLiteral("c2 <> <Demon>")}),
        {{QStringLiteral("cards.csv"), kSweepCards}}},
-      {"LINK", "when none is, the names take the columns in order and the first row is data; more than ten may follow",
+      {"LINK",
+       "when none is, the names take the columns in order and the first row is data; more than ten may follow",
        "LINK=wide.csv,A,B,C,D,E,F,G,H,I,J,K,L\nLOG=1-{(A)},,c{§} <[A]> <[K]> <[L]>\n",
        ClaimLogsLines({QStringLiteral("c1 <q> <v> <w>"), QStringLiteral("c2 <1> <11> <12>")}),
        {{QStringLiteral("wide.csv"), "q,r,s,t,u,x,y,z,zz,zy,v,w\n1,2,3,4,5,6,7,8,9,10,11,12\n"}}},
-      {"LINK", "in YAML True, TRUE, False and FALSE are booleans, Null and NULL empty; tRUE and yes stay as written",
+      {"LINK",
+       "in YAML True, TRUE, False and FALSE are booleans, Null and NULL empty; tRUE and yes stay as written",
        "LINKBOOL=Yes,No\nLINK=b.yaml\nLOG=1,,<[A]><[B]><[C]><[D]><[E]><[F]><[G]><[H]>\n",
        ClaimLogsLines({QStringLiteral("<Yes><Yes><No><No><><><tRUE><yes>")}),
        {{QStringLiteral("b.yaml"),
          "- Name: Orc\n  A: True\n  B: TRUE\n  C: False\n  D: FALSE\n  E: Null\n  F: NULL\n  G: tRUE\n  H: yes\n"}}},
-      {"LINK", "a JSON number keeps 15 digits; a quoted code is kept as written",
+      {"LINK",
+       "a JSON number keeps 15 digits; a quoted code is kept as written",
        "LINK=n.json\nLOG=1,,<[A]> <[B]> <[C]>\n",
        ClaimLogsLines({QStringLiteral("<123456789012345> <1.23456789012346E15> <1234567890123456>")}),
        {{QStringLiteral("n.json"),
          R"([{"Name":"Orc","A":123456789012345,"B":1234567890123456,"C":"1234567890123456"}])"}}},
-      {"LINK", "a list among a JSON file's records is refused with its record's number", "LINK=m.json\n",
+      {"LINK",
+       "a list among a JSON file's records is refused with its record's number",
+       "LINK=m.json\n",
        ClaimLogsParts({QStringLiteral("m.json>: item 2 of the list holds a list or an object where a single value "
                                       "belongs")}),
        {{QStringLiteral("m.json"), R"([{"Name":"Orc"},{"Name":"Elf","Cost":{"a":1}}])"}}},
-      {"LINK", "a list among a JSON file's lists is refused with its field's name", "LINK=m.json\n",
+      {"LINK",
+       "a list among a JSON file's lists is refused with its field's name",
+       "LINK=m.json\n",
        ClaimLogsParts({QStringLiteral("m.json>: field <Cost> holds a list or an object where a single value belongs")}),
        {{QStringLiteral("m.json"), R"({"Name":["Orc"],"Cost":[[1]]})"}}},
-      {"LINK", "a YAML map where a value belongs is refused with its line", "LINK=m.yaml\n",
+      {"LINK",
+       "a YAML map where a value belongs is refused with its line",
+       "LINK=m.yaml\n",
        ClaimLogsParts({QStringLiteral("m.yaml>: line 2: a map where a single value belongs")}),
        {{QStringLiteral("m.yaml"), "- Name: Orc\n  Cost: {a: 1}\n"}}},
       {"LINK", "a missing .csv or .xlsx name is offered for creation, a missing .json or .ods name is not",
@@ -80,7 +89,8 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_FALSE(r.Logged(QStringLiteral("no.ods> not found"))) << r.Log();
        }},
       // ---- LINKFILL ----
-      {"LINKFILL", "a workbook is reflowed whatever the separator; OFF, or LINKFILL below the LINK line, keeps it",
+      {"LINKFILL",
+       "a workbook is reflowed whatever the separator; OFF, or LINKFILL below the LINK line, keeps it",
        "LINKFILL=OFF\nLINK=w.xlsx\n" + kSweepBookLog + "LINK=w.xlsx\nLINKFILL=ON\n" + kSweepBookLog +
            "LINKFILL=on\nLINK=w.xlsx\n" + kSweepBookLog,
        [](const TClaimRun& r) {
@@ -88,7 +98,9 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_EQ(r.log.count(QStringLiteral("c2 <Elf> <1>")), 1) << r.Log();
        },
        {{QStringLiteral("w.xlsx"), book}}},
-      {"LINKFILL", "a comma file read as UTF8 is reflowed", "LINKCSV=UTF8\nLINKFILL=ON\nLINK=c.csv\n" + kSweepBookLog,
+      {"LINKFILL",
+       "a comma file read as UTF8 is reflowed",
+       "LINKCSV=UTF8\nLINKFILL=ON\nLINK=c.csv\n" + kSweepBookLog,
        ClaimLogsLines({QStringLiteral("c1 <Orc> <2>"), QStringLiteral("c2 <Elf> <1>")}),
        {{QStringLiteral("c.csv"), "Name,Cost\nOrc,2,Elf,1\n"}}},
       {"LINKFILL",
@@ -99,12 +111,14 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        ClaimLogsLines({QStringLiteral("a1 <Orc> <2> <Elf>"), QStringLiteral("a2 <1> <Fey> <>"),
                        QStringLiteral("b1 <Orc> <2> <>"), QStringLiteral("b2 <Elf> <1> <Fey>")}),
        {{QStringLiteral("v.txt"), "Name\tCost\tKind\nOrc\t2\t\nElf\t1\tFey\n"}}},
-      {"LINKFILL", "a word, a fraction or a negative number of columns adds none",
+      {"LINKFILL",
+       "a word, a fraction or a negative number of columns adds none",
        "LINKSEP=\\9\\\nLINKFILL=ON,abc\nLINK=v.txt\nLOG=1,,a <[Kind]>\nLINKFILL=ON,2.5\nLINK=v.txt\n"
        "LOG=1,,b <[Kind]>\nLINKFILL=ON,-3\nLINK=v.txt\nLOG=1,,c <[Kind]>\n",
        ClaimLogsLines({QStringLiteral("a <Elf>"), QStringLiteral("b <Elf>"), QStringLiteral("c <Elf>")}),
        {{QStringLiteral("v.txt"), "Name\tCost\tKind\nOrc\t2\t\nElf\t1\tFey\n"}}},
-      {"LINKFILL", "another word than ON or OFF is refused and the rows are read as they are",
+      {"LINKFILL",
+       "another word than ON or OFF is refused and the rows are read as they are",
        "LINKFILL=YES\nLINK=w.xlsx\n" + kSweepBookLog,
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKFILL switch value <YES>, only ON/OFF are accepted")))
@@ -113,15 +127,18 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("c1 <Orc> <2>"))) << r.Log();
        },
        {{QStringLiteral("w.xlsx"), book}}},
-      {"LINKFILL", "an empty switch is a wrong directive and the script is not valid",
+      {"LINKFILL",
+       "an empty switch is a wrong directive and the script is not valid",
        "LINKFILL=\nLINK=w.xlsx\n" + kSweepBookLog,
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <LINKFILL=fill ON/OFF, {columns}> : LINKFILL="))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <LINKFILL=fill ON/OFF, {columns}> : LINKFILL=")))
+             << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("c1 "))) << r.Log();
        },
        {{QStringLiteral("w.xlsx"), book}}},
       // ---- INFOFILE ----
-      {"INFOFILE", "a small letter that is no flag is written as its capital; an empty flag gives an empty text",
+      {"INFOFILE",
+       "a small letter that is no flag is written as its capital; an empty flag gives an empty text",
        "CARDS=1\n[a]=INFOFILE(e-x.w/h,p.bmp)\n[b]=INFOFILE(,p.bmp)\nLOG=1,,<[a]> <[b]>\n",
        ClaimLogsLines({QStringLiteral("<1-X.31/21> <>")}),
        {{QStringLiteral("p.bmp"), ClaimPictureBytes(QImage(31, 21, QImage::Format_RGB32), "BMP")}}},
@@ -154,10 +171,12 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
       {"CONCAT", "a result of 1000000 characters is made, one of more is refused, all items counted",
        "CARDS=2\n[a]=CONCAT(x,1000000)\n[n]=LENGTH([a])\nLOG=1,,made [n]\n[b]=CONCAT(x|y,500000|500001)\n",
        [](const TClaimRun& r) {
-         EXPECT_FALSE(r.Logged(QStringLiteral("CONCAT(param1, repeat1, param2, repeat2, …paramN, repeatN)> : x,1000000")))
+         EXPECT_FALSE(
+             r.Logged(QStringLiteral("CONCAT(param1, repeat1, param2, repeat2, …paramN, repeatN)> : x,1000000")))
              << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <CONCAT(param1, repeat1, param2, repeat2, …paramN, "
-                                             "repeatN)> : x|y,500000|500001")))
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Wrong function <CONCAT(param1, repeat1, param2, repeat2, …paramN, "
+                                     "repeatN)> : x|y,500000|500001")))
              << r.Log();
        }},
       // ---- COMMENT ----
@@ -233,7 +252,8 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "CARDS=1\n[x]=REPEAT(x,1000)\n[y]=REPEAT(y,1000)\n[z]=REPEAT(z,1001)\n[a]=REPLACE([x],x,[y])\n"
        "[b]=REPLACE([x],x,[z])\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,") + QString(1001, u'z')))
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,") + QString(1001, u'z')))
              << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("> : ") + QString(1000, u'x') + QStringLiteral(",x,y"))) << r.Log();
        }},
@@ -272,10 +292,8 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "nothing",
        "CARDS=2\nRECTANGLE=1,<NUMBER>,#C0392B,#C0392B\nLAYOUT=tarot\n</NUMBER>=0,0,50%,50%\n"
        "</VALUE>=0,0,30%,30%\nLAYOUT=economy\nRECTANGLE=2,<VALUE>,#C0392B,#C0392B\n",
-       ClaimCardPixels({{1, 25, 25, kClaimRed},
-                        {1, 60, 4, kClaimWhite},
-                        {2, 15, 15, kClaimRed},
-                        {2, 73, 88, kClaimRed}})},
+       ClaimCardPixels(
+           {{1, 25, 25, kClaimRed}, {1, 60, 4, kClaimWhite}, {2, 15, 15, kClaimRed}, {2, 73, 88, kClaimRed}})},
       {"LAYOUT", "an empty name is unknown and validation stops", "CARDS=1\nLAYOUT=\nLOG=1,,built\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Unknown layout <>, only poker/hand/fantasy/economy/tarot are accepted")))
