@@ -189,11 +189,11 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
       {"COMMENT",
        "of a longer character only the first counts; inline in small letters is read; the line acts on the lines "
        "above it too",
-       "#LOG=1,,above\nCOMMENT=#x,inline\nCARDS=1\n#LOG=1,,hash\nLOG=1,,ok ## c\nLOG=1,,ok2 #x c\n",
+       "#[a]=x\nCOMMENT=#x,inline\nCARDS=1\n#LOG=1,,hash\nLOG=1,,ok ## c\nLOG=1,,ok2 #x c\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("ok"), QStringLiteral("ok2 #x c")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("hash"))) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("above"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid label flag"))) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log();
        }},
       {"COMMENT", "blanks may stand before the comment character",
