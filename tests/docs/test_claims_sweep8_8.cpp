@@ -1,5 +1,5 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT, FOOTER, SPECIAL and CORRECTION say,
-// checked against the program: which value wins where a page left it open, and which values are ignored.
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT, FOOTER, SPECIAL, CORRECTION and
+// LINKREP say, checked against the program: which value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -110,6 +110,14 @@ QList<TClaim> Sweep8iClaims() {
          EXPECT_EQ(ClaimColourCount(on, 0x0000FF), ClaimColourCount(off, 0x0000FF));
          EXPECT_NE(on, off);
        }},
+      // ---- LINKREP ----
+      {"LINKREP",
+       "the text is replaced inside longer words and in its own case only; the lines apply in turn; an empty from "
+       "replaces nothing; only the LINK lines after it",
+       QStringLiteral("LINKCSV=UTF8\nLINKREP=fire,frost\nLINKREP=frost,ice\nLINKREP=,x\nLINK=c.csv\n"
+                      "LINKREP=no,yes\nLOG=1-2,,c{§} <[Text]>\n"),
+       ClaimLogsLines({QStringLiteral("c1 <ice Fire iceball>"), QStringLiteral("c2 <no ice>")}),
+       {{QStringLiteral("c.csv"), QByteArray("Name,Text\nA,fire Fire fireball\nB,no fire\n")}}},
   };
 }
 
