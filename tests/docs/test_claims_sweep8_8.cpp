@@ -1,5 +1,5 @@
-// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT, FOOTER, SPECIAL and CORRECTION say,
-// checked against the program: which value wins where a page left it open, and which values are ignored.
+// What the pages of ZOOM, TRANSLATE, GROUP, LIMIT, INDEX, CASESTRING, TEXTLIMIT, FOOTER, SPECIAL, CORRECTION and
+// LINKREP say, checked against the program: which value wins where a page left it open, and which values are ignored.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -110,6 +110,24 @@ QList<TClaim> Sweep8iClaims() {
          EXPECT_EQ(ClaimColourCount(on, 0x0000FF), ClaimColourCount(off, 0x0000FF));
          EXPECT_NE(on, off);
        }},
+      // ---- LINKREP ----
+      {"LINKREP",
+       "the text is replaced inside longer words and in its own case only; the lines apply in turn; an empty from "
+       "replaces nothing; only the LINK lines after it",
+       QStringLiteral("LINKCSV=UTF8\nLINKREP=fire,frost\nLINKREP=frost,ice\nLINKREP=,x\nLINK=c.csv\n"
+                      "LINKREP=no,yes\nLOG=1-2,,c{§} <[Text]>\n"),
+       ClaimLogsLines({QStringLiteral("c1 <ice Fire iceball>"), QStringLiteral("c2 <no ice>")}),
+       {{QStringLiteral("c.csv"), QByteArray("Name,Text\nA,fire Fire fireball\nB,no fire\n")}}},
+      // ---- FRAMEMELD ----
+      {"FRAMEMELD",
+       "the covering frame and the _AVG square, half side twice the mean distance; a name matching no frame is "
+       "passed over; none matching makes no frame; both frames of a name written twice count",
+       QStringLiteral("CARDS=1\n<a>=0,0,1,1\n<b>=2,2,1,1\n<d>=0,0,1,1\n<d>=2,0,1,1\n[m]=FRAMEMELD(a,b)\n"
+                      "[s]=FRAMEMELD(a,zz)\n[z]=FRAMEMELD(zz)\n[w]=FRAMEMELD(d)\n[mc]=COOFRAME(m)\n"
+                      "[mv]=COOFRAME(m_AVG)\n[sc]=COOFRAME(s)\n[wc]=COOFRAME(w)\n[wv]=COOFRAME(w_AVG)\n"
+                      "[zn]=FRAMECOUNT(z*)\nLOG=1,,\"[mc] / [mv] / [sc] / [zn] / [wc] / [wv]\"\n"),
+       ClaimLogsLines({QStringLiteral("0,0,3,3 / -1.32842712,-1.32842712,5.65685425,5.65685425 / 0,0,1,1 / 0 / "
+                                      "0,0,3,1 / -0.5,-1.5,4,4")})},
   };
 }
 
