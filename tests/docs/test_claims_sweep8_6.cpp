@@ -103,6 +103,7 @@ std::function<void(const TClaimRun&)> Sweep8gMarked(const QList<bool>& pages) {
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep8gSmallCardClaims() {
   const QString fill = QStringLiteral("RECTANGLE=,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
+  const QString blue = QStringLiteral("RECTANGLE=,0,0,100%,100%,#2E86C1,#2E86C1,0\n");
   return {
       // ---- LABELSTRING ----
       {"LABELSTRING",
@@ -124,6 +125,48 @@ QList<TClaim> Sweep8gSmallCardClaims() {
       {"AUTOLABEL", "a result longer than 1,000,000 characters is a wrong function",
        "CARDS=1\n[z]=AUTOLABEL(1,300000)\nLOG=1,,[z]\n",
        ClaimLogsParts({QStringLiteral("Wrong function <AUTOLABEL(start, end{, step, separator, padding})>")})},
+      // ---- FILTER ----
+      {"FILTER",
+       "with § the rewritten items are padded with 0 to the longest, with ç as well they are not; parentheses hold a "
+       "set of characters; a sign % ends the sequence; a first item loses a leading rule character",
+       "CARDS=3\n[pad]=FILTER(§+12|56|9,*)\n[bare]=FILTER(§ç+12|56|9,*)\n[set]=FILTER(a1|b2|c3,(ab)*)\n"
+       "[not]=FILTER(a1|b2|c3,(!a)*)\n[cut]=FILTER(50%|60|70,*)\n[dot]=FILTER(.5|.6|7,*)\n"
+       "LOG=1-3,,c{§} [pad] [bare] [set] [not] [cut] [dot]\n",
+       ClaimLogsLines({QStringLiteral("c1 03 3 a1 b2 50 5"), QStringLiteral("c2 11 11 b2 c3 50 .6"),
+                       QStringLiteral("c3 09 9 a1 b2 50 7")})},
+      // ---- BUTTON ----
+      {"BUTTON",
+       "a negative depth draws nothing; with I and O the button is pressed; the bands end at the middle of the box",
+       "CARDS=6\n" + blue +
+           "BUTTON=1,0.2,0.2,1.6,1.6,-0.3,O\nBUTTON=3,0.2,0.2,1.6,1.6,0.3,oi\n"
+           "BUTTON=4,0.2,0.2,1.6,1.6,0.3,I\nBUTTON=5,0.2,0.2,1.6,1.6,5,O\nBUTTON=6,0.2,0.2,1.6,1.6,0.8,O\n",
+       ClaimCardsAlike({{1, 2}, {3, 4}, {5, 6}}, {{4, 6}, {2, 6}})},
+      // ---- CIRCLE ----
+      {"CIRCLE", "a word of colour letters that names no colour draws black, as outline and as fill",
+       "CARDS=2\nCIRCLE=1,0.2,0.2,1.6,1.2,abc,zzz,0.1\nCIRCLE=2,0.2,0.2,1.6,1.2,#000000,#000000,0.1\n",
+       ClaimCardsAlike({{1, 2}}, {})},
+      {"CIRCLE", "a word with another letter is refused as outline and as fill",
+       "CARDS=1\nCIRCLE=1,0.2,0.2,1.6,1.2,hello\nCIRCLE=1,0.2,0.2,1.6,1.2,#000000,hello\n",
+       ClaimLogsParts({QStringLiteral("Invalid color <hello>"), QStringLiteral("Invalid color | keyword <hello>")})},
+      {"CIRCLE", "a thickness of 0, below a pixel or negative draws 1 pixel, as one left out does",
+       "CARDS=4\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B,EMPTY,0\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,EMPTY,0.001\n"
+       "CIRCLE=3,0.2,0.2,1.6,1.2,#C0392B,EMPTY,-0.1\nCIRCLE=4,0.2,0.2,1.6,1.2,#C0392B,EMPTY\n",
+       ClaimCardsAlike({{1, 4}, {2, 4}, {3, 4}}, {})},
+      {"CIRCLE", "each card takes the item of its number, whatever card the range starts at",
+       "CARDS=3\nCIRCLE=2-3,0,0,100%,100%,#C0392B|#2E86C1\n",
+       ClaimCardPixels({{2, 50, 50, kClaimBlue}, {3, 50, 50, kClaimRed}})},
+      {"CIRCLE", "a negative width is the smaller side: the circle is as wide as its size, centred in the box",
+       "CARDS=2\nCIRCLE=1,1.8,0.2,-1.6,1.2,#C0392B\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B\n",
+       [](const TClaimRun& r) {
+         Sweep8gNoError(r);
+         const QRect negative = ClaimInkBounds(r.Card(1));
+         const QRect positive = ClaimInkBounds(r.Card(2));
+         EXPECT_NEAR(negative.width(), 31, 1) << r.Log();
+         EXPECT_NEAR(negative.height(), 31, 1) << r.Log();
+         EXPECT_NEAR(positive.width(), 24, 1) << r.Log();
+         EXPECT_NEAR(negative.center().x(), positive.center().x(), 1) << r.Log();
+         EXPECT_NEAR(negative.center().y(), positive.center().y(), 1) << r.Log();
+       }},
       // ---- PNGCOMP ----
       {"PNGCOMP",
        "every card starts with level 6 and SUB; a line without a filter keeps the one in force; a braced level "
