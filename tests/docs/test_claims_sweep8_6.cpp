@@ -12,6 +12,7 @@
 #include "ClaimScripts.h"
 #include "ClaimTable.h"
 #include "TestSupport.h"
+#include "export/u_TtsSave.h"
 #include "playtest/sim/u_HandSimulation.h"
 
 using plyvane::test::FreshScratchFolder;
@@ -218,6 +219,18 @@ QList<TClaim> Sweep8gSmallCardClaims() {
 // the mark is 40 x 20 pixels, red in its middle half.
 QList<TClaim> Sweep8gPageClaims() {
   return {
+      // ---- FRAMEBEZIER ----
+      {"FRAMEBEZIER",
+       "the label holds each frame's box, left,top,width,height; a schema's frames are numbered from the start of "
+       "the curve; a position written twice, as 050 or above 100 gives none",
+       "CARDSIZE=6,6\nDPI=50\nCARDS=4\n[b]=FRAMEBEZIER(1,5,1,1,1,1,5,1,1,1,3,100,100-0-50-50-050-150)\n"
+       "LOG=1-4,,[b]\n",
+       [](const TClaimRun& r) {
+         Sweep8gNoError(r);
+         EXPECT_EQ(r.log.count(QStringLiteral("0.5,4.5,1,1")), 2) << "card 4 starts the three frames again" << r.Log();
+         ClaimLogsLines({QStringLiteral("4.5,0.5,1,1")})(r);
+         ClaimLogsParts({QStringLiteral("1.02")})(r);
+       }},
       {"PAGEIMAGE", "flag E, in any case, leaves the even pages free",
        Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png,e\n")), Sweep8gMarked({true, false})},
       {"PAGEIMAGE", "flag O leaves the odd pages free", Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png,O\n")),
@@ -356,4 +369,28 @@ TEST(Sweep8GClaims, BatchUnderARangeAndWithoutFlags) {
   EXPECT_EQ(empty.File(QStringLiteral("runs.txt")), QByteArray("(no file)")) << empty.Log();
   const TClaimRun upper = run(QStringLiteral("upper"), QStringLiteral("CARDS=2\nBATCH=UP.BAT,E\n"));
   EXPECT_EQ(upper.File(QStringLiteral("runs.txt")), QByteArray("2 2\n")) << upper.Log();
+}
+
+// The Tabletop Simulator window: the name finds the object by a part of its
+// entry; only the first place of the current number in the name is
+// renumbered; the changed file's lines end in CR LF.
+TEST(Sweep8GClaims, TabletopSimulatorRenumbersTheFirstPlaceOfTheNumber) {
+  const QString save = FreshScratchFolder(QStringLiteral("sweep8g_tts")) + QStringLiteral("/table.json");
+  ASSERT_TRUE(WriteClaimFile(save,
+                             "{\n  \"ObjectStates\": [\n    {\n      \"Name\": \"Custom_Token\",\n"
+                             "      \"CustomImage\": {\"ImageURL\": \"file:///home/me/set1_token1.png\"}\n"
+                             "    }\n  ]\n}\n"));
+  TTtsRequest request;
+  request.SaveFile = save;
+  request.ImageNames = QStringLiteral("set1_token1.png");
+  request.Current = 1;
+  request.Maximum = 2;
+  request.RandomPosition = false;
+  const TTtsResult result = BuildTTSObjectFile(request, [] { return 0.5; });
+  EXPECT_EQ(result.Added, 1) << result.Error.toStdString();
+  const QByteArray bytes = ClaimFileBytes(save);
+  EXPECT_TRUE(bytes.contains("file:///home/me/set2_token1.png")) << bytes.toStdString();
+  EXPECT_FALSE(bytes.contains("set1_token2.png")) << bytes.toStdString();
+  EXPECT_GT(bytes.count("\r\n"), 0);
+  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "every line ends in CR LF";
 }
