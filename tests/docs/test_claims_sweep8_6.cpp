@@ -81,6 +81,17 @@ QByteArray Sweep8gMark(int w = 40, int h = 20, QRect block = {}, QRgb colour = 0
   return ClaimPngBytes(image);
 }
 
+// A picture of 40 x 20 pixels with transparency: clear, with a red block
+// over its middle half and a red bottom left corner.
+QByteArray Sweep8gClearMark() {
+  QImage image(40, 20, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 10; x < 30; ++x) image.setPixel(x, y, 0xFFFF0000);
+  image.setPixel(0, 19, 0xFFFF0000);
+  return ClaimPngBytes(image);
+}
+
 // Blue cards one a page (7 x 10 cm paper), the pages also saved as
 // pictures page_1.png ...; `lines` stand before the cards are drawn.
 QString Sweep8gPages(const QString& lines, int cards = 2) {
@@ -146,6 +157,10 @@ QList<TClaim> Sweep8gSmallCardClaims() {
       {"CIRCLE", "a word of colour letters that names no colour draws black, as outline and as fill",
        "CARDS=2\nCIRCLE=1,0.2,0.2,1.6,1.2,abc,zzz,0.1\nCIRCLE=2,0.2,0.2,1.6,1.2,#000000,#000000,0.1\n",
        ClaimCardsAlike({{1, 2}}, {})},
+      {"CIRCLE", "without a fill the interior takes the outline's colour or gradient",
+       "CARDS=4\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,#C0392B,0.001\n"
+       "CIRCLE=3,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0\nCIRCLE=4,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0.001\n",
+       ClaimCardsAlike({{1, 2}, {3, 4}}, {{2, 4}})},
       {"CIRCLE", "a word with another letter is refused as outline and as fill",
        "CARDS=1\nCIRCLE=1,0.2,0.2,1.6,1.2,hello\nCIRCLE=1,0.2,0.2,1.6,1.2,#000000,hello\n",
        ClaimLogsParts({QStringLiteral("Invalid color <hello>"), QStringLiteral("Invalid color | keyword <hello>")})},
@@ -182,6 +197,12 @@ QList<TClaim> Sweep8gSmallCardClaims() {
                       {QStringLiteral("c.png"), 0, {4}},
                       {QStringLiteral("d.png"), 2, {1}},
                       {QStringLiteral("e.png"), 2, {2}}})(r);
+       }},
+      {"PNGCOMP", "a refused level leaves the setting of an earlier line on the card in force",
+       "CARDS=1\n" + fill + "PNGCOMP=1,9,PAETH\nPNGCOMP=1,10,UP\nSAVE=1,g.png\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid compression level <10>")})(r);
+         Sweep8gPngs({{QStringLiteral("g.png"), 3, {4}}})(r);
        }},
       {"PNGCOMP", "a filter that is none of the five is refused and the line is left out",
        "CARDS=1\n" + fill + "PNGCOMP=1,9,XX\nSAVE=1,f.png\n",
@@ -254,6 +275,14 @@ QList<TClaim> Sweep8gPageClaims() {
          ClaimLogsParts({QStringLiteral("Invalid PAGEIMAGE flags (P/E/O) <PX>")})(r);
          EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.3), 0xFF0000u) << r.Log();
        }},
+      {"PAGEIMAGE",
+       "a picture with transparency keeps it: its bottom left colour is drawn, and its clear parts show the cards",
+       Sweep8gPages(QStringLiteral("PAGEIMAGE=clear.png\n"), 1),
+       [](const TClaimRun& r) {
+         Sweep8gNoError(r);
+         EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.5), 0xFF0000u) << r.Log();
+         EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.2), kClaimBlue) << r.Log();
+       }},
       {"PAGEIMAGE", "of two lines the last one's picture is drawn",
        Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png\nPAGEIMAGE=corner.png\n"), 1),
        [](const TClaimRun& r) {
@@ -274,6 +303,7 @@ QList<TClaim> Sweep8gPageClaims() {
 
 TEST(Sweep8GClaims, WhatThePagesSay) {
   const TClaimFiles marks = {{QStringLiteral("mark.png"), Sweep8gMark()},
+                             {QStringLiteral("clear.png"), Sweep8gClearMark()},
                              {QStringLiteral("corner.png"), Sweep8gMark(40, 20, QRect(0, 0, 10, 10), kClaimGreen)}};
   CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8gSmallCardClaims()) + Sweep8gPageClaims(),
               FreshScratchFolder(QStringLiteral("sweep8g_claims")), marks);
