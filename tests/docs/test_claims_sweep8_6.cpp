@@ -361,6 +361,8 @@ TEST_F(Sweep8GTagf, WhatTheFiltersLetThrough) {
     const char* what;
   } cases[] = {
       {"TAGF=COST,1,0\n", free, "position 0 filters nothing"},
+      {"[v]=1.5\nTAGF=COST,[v],1\n", 1.5, "a label holding the value"},
+      {"TAGF=COST,{1+0.5},1\n", free, "an expression in braces leaves the line out"},
       {"TAGF=COST,1,-1\n", free, "a negative position filters nothing"},
       {"TAGF=COST,1,2\n", free, "a position past the hand's last card filters nothing"},
       {"TAGF=COST,2,1\nTAGF=COST,1,1\n", 0, "two filters on a position must both hold: none can, the hand is empty"},
