@@ -426,3 +426,19 @@ TEST(Sweep8GClaims, TabletopSimulatorRenumbersTheFirstPlaceOfTheNumber) {
   EXPECT_GT(bytes.count("\r\n"), 0);
   EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "every line ends in CR LF";
 }
+
+// IMAGESIZE under /RANGE=: the card that reads the size is not built, so
+// the cards after it see IW and IH at 0.
+TEST(Sweep8GClaims, ImageSizeOfACardNotBuilt) {
+  const QString work = FreshScratchFolder(QStringLiteral("sweep8g_imagesize_range"));
+  const TClaimScript script = {
+      QStringLiteral("deck"),
+      kClaimSmallCard + QStringLiteral("CARDS=3\nIMAGESIZE=1,mark.png\nLOG=1-3,,c{§} {IW}x{IH}\n"),
+      {{QStringLiteral("mark.png"), Sweep8gMark(30, 12)}}};
+  const TClaimRun whole = RunClaimScript(script, work + QStringLiteral("/whole"), {QStringLiteral("/CREATEPNG")});
+  EXPECT_TRUE(whole.LoggedLine(QStringLiteral("c3 30x12"))) << whole.Log();
+  const TClaimRun some = RunClaimScript(script, work + QStringLiteral("/some"),
+                                        {QStringLiteral("/RANGE=2-3"), QStringLiteral("/CREATEPNG")});
+  EXPECT_EQ(some.exitStatus, 0) << some.Log();
+  EXPECT_TRUE(some.LoggedLine(QStringLiteral("c3 0x0"))) << some.Log();
+}
