@@ -1,6 +1,6 @@
 // What the pages of TAGF, LABELSTRING, PNGCOMP, IMAGESIZE, PAGEIMAGE,
 // AUTOLABEL, BATCH, FILTER, BUTTON, CIRCLE, FRAMEBEZIER and the Tabletop
-// Simulator window say at their edges, checked against the program: small
+// Simulator window say at their edges, tried on the program: small
 // scripts built in one run of the program, whose log, cards and files are read
 // back; the simulator's filters are read on a deck built in this process.
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TSweep8gPng Sweep8gPng(const QByteArray& bytes) {
   return png;
 }
 
-// The check that each named file of the run has that band and those filters.
+// Each named file of the run has that band and those filters.
 std::function<void(const TClaimRun&)> Sweep8gPngs(const QList<std::tuple<QString, int, QList<int>>>& files) {
   return [files](const TClaimRun& r) {
     for (const auto& [name, band, filters] : files) {
@@ -161,6 +161,9 @@ QList<TClaim> Sweep8gSmallCardClaims() {
        "CARDS=4\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,#C0392B,0.001\n"
        "CIRCLE=3,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0\nCIRCLE=4,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0.001\n",
        ClaimCardsAlike({{1, 2}, {3, 4}}, {{2, 4}})},
+      {"CIRCLE", "EMPTY is read in any case",
+       "CARDS=2\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B,empty,0.1\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,EMPTY,0.1\n",
+       ClaimCardsAlike({{1, 2}}, {})},
       {"CIRCLE", "a word with another letter is refused as outline and as fill",
        "CARDS=1\nCIRCLE=1,0.2,0.2,1.6,1.2,hello\nCIRCLE=1,0.2,0.2,1.6,1.2,#000000,hello\n",
        ClaimLogsParts({QStringLiteral("Invalid color <hello>"), QStringLiteral("Invalid color | keyword <hello>")})},
