@@ -255,6 +255,9 @@ QList<TClaim> Sweep8gPageClaims() {
          ClaimLogsLines({QStringLiteral("4.5,0.5,1,1")})(r);
          ClaimLogsParts({QStringLiteral("1.02")})(r);
        }},
+      {"FRAMEBEZIER", "with the schema AUTO a number below 2 is a wrong function",
+       "CARDSIZE=6,6\nDPI=50\nCARDS=1\n[a]=FRAMEBEZIER(1,5,1,1,1,1,5,1,1,1,1,100,AUTO)\nCIRCLE=1,<a1>,#C0392B\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <FRAMEBEZIER(pos x1, pos y1,")})},
       {"PAGEIMAGE", "flag E, in any case, leaves the even pages free",
        Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png,e\n")), Sweep8gMarked({true, false})},
       {"PAGEIMAGE", "flag O leaves the odd pages free", Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png,O\n")),
