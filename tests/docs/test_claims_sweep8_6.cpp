@@ -134,6 +134,8 @@ QList<TClaim> Sweep8gSmallCardClaims() {
          ClaimLogsLines({QStringLiteral("1/2/3 1/2/3 0-5/000/005 12")})(r);
          ClaimLogsLines({QStringLiteral("1x 2"), QStringLiteral("1 x 2")})(r);
        }},
+      {"AUTOLABEL", "an end that is not a whole number counts as 1", "CARDS=1\n[g]=AUTOLABEL(-1,2.5,1,/)\nLOG=1,,[g]\n",
+       ClaimLogsLines({QStringLiteral("-1/0/1")})},
       {"AUTOLABEL", "a result longer than 1,000,000 characters is a wrong function",
        "CARDS=1\n[z]=AUTOLABEL(1,300000)\nLOG=1,,[z]\n",
        ClaimLogsParts({QStringLiteral("Wrong function <AUTOLABEL(start, end{, step, separator, padding})>")})},
@@ -161,6 +163,9 @@ QList<TClaim> Sweep8gSmallCardClaims() {
        "CARDS=4\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,#C0392B,0.001\n"
        "CIRCLE=3,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0\nCIRCLE=4,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0.001\n",
        ClaimCardsAlike({{1, 2}, {3, 4}}, {{2, 4}})},
+      {"CIRCLE", "the outline colour may be #RGB or a colour name",
+       "CARDS=3\nCIRCLE=1,0.2,0.2,1.6,1.2,#F00\nCIRCLE=2,0.2,0.2,1.6,1.2,red\nCIRCLE=3,0.2,0.2,1.6,1.2,#FF0000\n",
+       ClaimCardsAlike({{1, 3}, {2, 3}}, {})},
       {"CIRCLE", "EMPTY is read in any case",
        "CARDS=2\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B,empty,0.1\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,EMPTY,0.1\n",
        ClaimCardsAlike({{1, 2}}, {})},
