@@ -99,6 +99,12 @@ QList<TClaim> SweepLabelClaims() {
       {"RANGEINS", "a card written twice stays twice; the range goes in only after each full group",
        "CARDS=1\n[a]=RANGEINS(\"3,1,3\",1,\"20\")\n[b]=RANGEINS(\"1-5\",2,\"20\")\nLOG=1,,[a]\nLOG=1,,[b]\n",
        ClaimLogsLines({QStringLiteral("3,20,1,20,3,20"), QStringLiteral("1,2,20,3,4,20,5")})},
+      // ---- expressions ----
+      {"expressions",
+       "^ goes from the left; a leading minus belongs to its number; # keeps the sign of the number divided and "
+       "works on fractions; £ rounds both numbers, a half to the even one, and drops the result's fraction",
+       "CARDS=1\nLOG=1,,a{2^3^2} b{-2^2} c{-7#3} d{2.5#1} e{7.5£2} f{-7£2} g{7.4£2} h{6.5£2}\n",
+       ClaimLogsLines({QStringLiteral("a64 b4 c-1 d0.5 e4 f-3 g3 h3")})},
       // ---- FOR ----
       {"FOR", "the counter's letter may be in lower case; a fraction is rounded, a half to the even number",
        "CARDS=1\nFOR=a,2.5,3\nLOG=1,,s{A}\nNEXT\nFOR=B,1,6,1.5\nLOG=1,,t{B}\nNEXT\nFOR=C,1,2,0.5\nLOG=1,,u{C}\n"
@@ -222,6 +228,40 @@ QList<TClaim> SweepBrushClaims() {
   };
 }
 
+// MARGINS: one card of 1 cm on a page of 3 cm, at 50 DPI (20 pixels to the
+// centimetre), written as page_1.png; each script follows kClaimSmallCard.
+QList<TClaim> SweepMarginClaims() {
+  const QString page = QStringLiteral(
+      "CARDSIZE=1,1\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1,0\nPAGE=3,3,PORTRAIT\n%1\n"
+      "SAVEPAGES=page.png\n");
+  const auto corner = [](const TClaimRun& r) {
+    const QRect ink = ClaimInkBounds(r.Picture(QStringLiteral("page_1.png")));
+    return ink.topLeft();
+  };
+  return {
+      {"MARGINS", "a refused margin alone stays 1 cm, a refused shift 0, and the line's other values hold",
+       page.arg(QStringLiteral("MARGINS=0.5?,0,0.5,0,0.4,0.2,,0")),
+       [corner](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <0.5?>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log();
+         EXPECT_EQ(corner(r), QPoint(28, 14)) << "1.4 cm across, 0.7 cm down" << r.Log();
+       }},
+      {"MARGINS", "a negative margin lays the cards past the paper's edge; of two lines the later holds",
+       page.arg(QStringLiteral("MARGINS=1,0,1,0\nMARGINS=-0.5,0,-0.5,0")),
+       [corner](const TClaimRun& r) {
+         EXPECT_EQ(corner(r), QPoint(0, 0)) << r.Log();
+         EXPECT_EQ(ClaimInkBounds(r.Picture(QStringLiteral("page_1.png"))).size(), QSize(10, 10)) << r.Log();
+       }},
+      {"MARGINS", "margins that leave less room than a card lay out one column, with the warning",
+       page.arg(QStringLiteral("MARGINS=2.5,0,0.5,0")),
+       [corner](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("the card width is greater than the page; one column is laid out")))
+             << r.Log();
+         EXPECT_EQ(corner(r), QPoint(49, 10)) << "2.5 cm across" << r.Log();
+       }},
+  };
+}
+
 // RENDER: which cards a build range writes. Each script follows
 // kClaimSmallCard, four cards and the build range; every card is red.
 QList<TClaimGroup> SweepRenderClaims() {
@@ -291,6 +331,10 @@ TEST(Sweep8HClaims, BrushUnderABuildOfSomeCards) {
       RunClaimScript(script, work + QStringLiteral("/two"), {QStringLiteral("/RANGE=2"), QStringLiteral("/CREATEPNG")});
   EXPECT_EQ(two.exitStatus, 0) << two.Log();
   EXPECT_EQ(ClaimColourCount(two.Card(2), kClaimRed), 39 * 39) << two.Log();
+}
+
+TEST(Sweep8HClaims, Margins) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, SweepMarginClaims()), FreshScratchFolder(QStringLiteral("sweep8h_margins")));
 }
 
 TEST(Sweep8HClaims, RenderRanges) {
