@@ -105,6 +105,17 @@ QList<TClaim> SweepLabelClaims() {
        "works on fractions; £ rounds both numbers, a half to the even one, and drops the result's fraction",
        "CARDS=1\nLOG=1,,a{2^3^2} b{-2^2} c{-7#3} d{2.5#1} e{7.5£2} f{-7£2} g{7.4£2} h{6.5£2}\n",
        ClaimLogsLines({QStringLiteral("a64 b4 c-1 d0.5 e4 f-3 g3 h3")})},
+      // ---- labels ----
+      {"labels",
+       "a label defined again holds its new value from that line on; a line above the first definition gets the last "
+       "one's value",
+       "CARDS=1\nLOG=1,,before <[x]>\n[x]=one\nLOG=1,,after <[x]>\n[x]=two\nLOG=1,,again <[x]>\n",
+       ClaimLogsLines({QStringLiteral("before <two>"), QStringLiteral("after <one>"), QStringLiteral("again <two>")})},
+      {"labels",
+       "an item number beyond the count goes round, 0 gives an empty text, -1 the last item, -2 the one before; the "
+       "count of a name that is no label stays as written",
+       "CARDS=1\n[w]=p|q|r\nLOG=1,,<{w?4}> <{w?0}> <{w?-1}> <{w?-2}> <{(nolabel)}>\n",
+       ClaimLogsLines({QStringLiteral("<p> <> <r> <q> <{(nolabel)}>")})},
       // ---- FOR ----
       {"FOR", "the counter's letter may be in lower case; a fraction is rounded, a half to the even number",
        "CARDS=1\nFOR=a,2.5,3\nLOG=1,,s{A}\nNEXT\nFOR=B,1,6,1.5\nLOG=1,,t{B}\nNEXT\nFOR=C,1,2,0.5\nLOG=1,,u{C}\n"
