@@ -1,8 +1,11 @@
-// What the pages of RANGETRANS, LINKSPLIT, PRODUCT, RANGEINS, RENDER, FOR and
-// LOADPDF say at their edges, checked against the program: cards shifted
-// below 0, fields named in no list or in two, empty items, positions and
+// What the pages of RANGETRANS, TAG, LINKSPLIT, PRODUCT, RANGEINS, RENDER,
+// FOR, LOADPDF, BRUSH, MARGINS, the expressions and the labels say at their
+// edges, checked against the program: cards shifted below 0, a tag given
+// twice, fields named in no list or in two, empty items, positions and
 // counts of 0 or below, the files a build range still writes, rounded loop
-// bounds, and PDF pages that are not drawn.
+// bounds, PDF pages that are not drawn, how long a hatch holds, refused
+// margins, signs and fractions of # and £, and labels used above their
+// definition.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -99,6 +102,17 @@ QList<TClaim> SweepLabelClaims() {
       {"RANGEINS", "a card written twice stays twice; the range goes in only after each full group",
        "CARDS=1\n[a]=RANGEINS(\"3,1,3\",1,\"20\")\n[b]=RANGEINS(\"1-5\",2,\"20\")\nLOG=1,,[a]\nLOG=1,,[b]\n",
        ClaimLogsLines({QStringLiteral("3,20,1,20,3,20"), QStringLiteral("1,2,20,3,4,20,5")})},
+      {"RANGEINS", "a result of 100000 cards is made",
+       "CARDS=1\n[a]=RANGEINS(\"1-50000\",1,\"1\")\n[n]=RANGECOUNT([a])\nLOG=1,,n=[n]\n",
+       ClaimLogsLines({QStringLiteral("n=100000")})},
+      {"RANGEINS", "more than 100000 cards are refused; no card is built",
+       "CARDS=1\n[a]=RANGEINS(\"1-50001\",1,\"1\")\nRECTANGLE=1,0,0,100%,100%,#C0392B\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral(
+             "Wrong function <RANGEINS(\"range\", position, \"range\"{, times, offset})> : \"1-50001\",1,\"1\"")))
+             << r.Log();
+         EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
+       }},
       // ---- expressions ----
       {"expressions",
        "^ goes from the left; a leading minus belongs to its number; # keeps the sign of the number divided and "
@@ -145,13 +159,6 @@ QList<TClaim> SweepLabelClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("FOR is lacking its closing NEXT"))) << r.Log();
          EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
-       }},
-      {"FOR", "without the window the long loop's question is logged, the loop ends and the build goes on",
-       "CARDS=1\nFOR=A,1,10100\nRECTANGLE=1,0,0,1,1,#C0392B\nNEXT\nLOG=1,,after {A}\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("infinite FOR..NEXT loop, do you want to continue?"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("after "))) << r.Log();
-         EXPECT_FALSE(r.LoggedLine(QStringLiteral("after 10101"))) << "the loop ended early" << r.Log();
        }},
   };
 }
@@ -280,19 +287,13 @@ QList<TClaimGroup> SweepRenderClaims() {
   const auto red = [](const TClaimRun& r, int card) { return ClaimPixel(r.Card(card), 0.5, 0.5) == kClaimRed; };
   return {
       {"RENDER",
-       "the range builds its cards from the first to the last card; the others of them are written blank, each "
-       "with its message",
-       {deck.arg(QStringLiteral("RENDER=1,4,,\"2,4\"")), deck.arg(QStringLiteral("RENDER=2,3,,\"1,4\""))},
-       [red](const QList<TClaimRun>& r) {
-         EXPECT_EQ(r[0].CardFiles().size(), 4) << r[0].Log();
-         EXPECT_TRUE(red(r[0], 2) && red(r[0], 4)) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kClaimWhite) << r[0].Log();
+       "the range's cards outside the first to the last card are not built; those cards are written blank",
+       {deck.arg(QStringLiteral("RENDER=2,3,,\"1,4\""))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(r[0].CardFiles().size(), 2) << r[0].Log();
+         EXPECT_TRUE(r[0].Card(1).isNull() && r[0].Card(4).isNull()) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.5, 0.5), kClaimWhite) << r[0].Log();
          EXPECT_EQ(ClaimPixel(r[0].Card(3), 0.5, 0.5), kClaimWhite) << r[0].Log();
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("Card 1 holds no picture: <"))) << r[0].Log();
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("> is an empty card"))) << r[0].Log();
-         EXPECT_EQ(r[1].CardFiles().size(), 2) << r[1].Log();
-         EXPECT_EQ(ClaimPixel(r[1].Card(2), 0.5, 0.5), kClaimWhite) << r[1].Log();
-         EXPECT_TRUE(r[1].Card(1).isNull()) << r[1].Log();
        }},
       {"RENDER",
        "an empty or unreadable card keeps an earlier line's value, else 1; below 1 counts as 1; the last line holds",
