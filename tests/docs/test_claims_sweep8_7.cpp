@@ -145,13 +145,13 @@ QList<TClaim> SweepLabelClaims() {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("v6")) && r.LoggedLine(QStringLiteral("end"))) << r.Log();
          EXPECT_EQ(r.log.filter(QRegularExpression(QStringLiteral("^v\\d$"))).size(), 2) << r.Log();
        }},
-      {"FOR", "a refused FOR line is passed over: the lines up to NEXT run once, the counter at 0",
-       "CARDS=1\nFOR=K,1,2\nLOG=1,,k{A}\nNEXT\nFOR=B,1,3,\nLOG=1,,e{B}\nNEXT\n",
+      {"FOR", "a refused FOR line is passed over: the lines up to NEXT run once, the counter keeping its value",
+       "CARDS=1\nFOR=K,1,2\nLOG=1,,k{A}\nNEXT\nCOUNTER=1,B,5\nFOR=B,1,3,\nLOG=1,,e{B}\nNEXT\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid counter <K>, valid counters are ABCDEFGHIJ"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid integer expression <>"))) << r.Log();
          EXPECT_EQ(r.log.filter(QRegularExpression(QStringLiteral("^[ke]\\d$"))),
-                   QStringList({QStringLiteral("k0"), QStringLiteral("e0")}))
+                   QStringList({QStringLiteral("k0"), QStringLiteral("e5")}))
              << r.Log();
        }},
       {"FOR", "a loop without its NEXT makes the deck not valid",
@@ -257,13 +257,16 @@ QList<TClaim> SweepMarginClaims() {
     return ink.topLeft();
   };
   return {
-      {"MARGINS", "a refused margin alone stays 1 cm, a refused shift 0, and the line's other values hold",
+      {"MARGINS", "a refused margin alone keeps 1 cm, a refused shift 0, and the line's other values hold",
        page.arg(QStringLiteral("MARGINS=0.5?,0,0.5,0,0.4,0.2,,0")),
        [corner](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <0.5?>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log();
          EXPECT_EQ(corner(r), QPoint(28, 14)) << "1.4 cm across, 0.7 cm down" << r.Log();
        }},
+      {"MARGINS", "a refused margin keeps what an earlier MARGINS line set",
+       page.arg(QStringLiteral("MARGINS=0.5,0,0.5,0\nMARGINS=1.5?,0,1,0")),
+       [corner](const TClaimRun& r) { EXPECT_EQ(corner(r), QPoint(10, 20)) << r.Log(); }},
       {"MARGINS", "a negative margin lays the cards past the paper's edge; of two lines the later holds",
        page.arg(QStringLiteral("MARGINS=1,0,1,0\nMARGINS=-0.5,0,-0.5,0")),
        [corner](const TClaimRun& r) {
@@ -364,6 +367,11 @@ TEST(Sweep8HClaims, RenderExitStatusesAndTheRangeSwitch) {
       RunClaimScript({QStringLiteral("back"), deck.arg(QStringLiteral("RENDER=3,2")), {}}, work + "/back", png);
   EXPECT_EQ(backwards.exitStatus, 2) << backwards.Log();
   EXPECT_TRUE(backwards.CardFiles().isEmpty()) << backwards.Log();
+  const TClaimRun backwardsPdf = RunClaimScript({QStringLiteral("back"), deck.arg(QStringLiteral("RENDER=3,2")), {}},
+                                                work + "/back_pdf", {QStringLiteral("/CREATEPDF")});
+  EXPECT_EQ(backwardsPdf.exitStatus, 0) << backwardsPdf.Log();
+  EXPECT_EQ(ClaimPdfPages(backwardsPdf, QStringLiteral("back.pdf")), QStringList({QStringLiteral("?")}))
+      << "one blank page" << backwardsPdf.Log();
 
   const TClaimRun wrong =
       RunClaimScript({QStringLiteral("wrong"), deck.arg(QStringLiteral("RENDER=2,3,,x")), {}}, work + "/wrong", png);
