@@ -175,6 +175,18 @@ QList<TClaim> SweepPdfClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kClaimWhite) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("PDF page not drawn"))) << r.Log();
        }},
+      {"LOADPDF",
+       "a | sequence of pages or angles counts as the default, page 1 and 0 degrees; {§} is worked out for each card",
+       "CARDS=4\nLOADPDF=1-2,PDFMERGE-pages.pdf,0,0,100%,50%,1|2\nLOADPDF=1-2,PDFMERGE-pages.pdf,0,50%,100%,50%,{§}\n"
+       "LOADPDF=3,LOADPDF-star.pdf,0,0,100%,100%,1,100,90|0\nLOADPDF=4,LOADPDF-star.pdf,0,0,100%,100%,1,100,0\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(SweepBlue(ClaimPixel(r.Card(1), 0.5, 0.25)) && SweepBlue(ClaimPixel(r.Card(2), 0.5, 0.25)))
+             << r.Log();
+         EXPECT_TRUE(SweepBlue(ClaimPixel(r.Card(1), 0.5, 0.75))) << r.Log();
+         EXPECT_GT(qRed(ClaimPixel(r.Card(2), 0.5, 0.75)), 150) << "page 2, the red disk" << r.Log();
+         EXPECT_FALSE(r.Card(3).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
+       }},
       {"LOADPDF", "a resolution of 0 or below draws nothing, with the message the page quotes",
        "CARDS=2\nLOADPDF=1,PDFMERGE-pages.pdf,0,0,100%,100%,1,0\nLOADPDF=2,PDFMERGE-pages.pdf,0,0,100%,100%,1,-5\n",
        [](const TClaimRun& r) {
@@ -391,9 +403,10 @@ TEST(Sweep8HClaims, RenderExitStatusesAndTheRangeSwitch) {
 // process.
 TEST(Sweep8HClaims, TagValues) {
   TClaimTable table;
-  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=3\nDPI=30\nTAG=1,COST,abc\nTAG=2,COST,(1+1)\n"
-                                         "TAG=3,COST,{1+1}\nTAG=1-2,POW,3\nTAG=2,POW,4\n"),
-                          QStringLiteral("sweep8h_tags")))
+  ASSERT_TRUE(table.Build(
+      QStringLiteral("CARDSIZE=2,3\nCARDS=3\nDPI=30\nTAG=1,COST,abc\nTAG=2,COST,(1+1)\n"
+                     "TAG=3,COST,{1+1}\nTAG=1-2,POW,3\nTAG=2,POW,4\nTAG=\"1,3\",X,1\nTAG=2#2,Y,7\nTAG=2-3,S,5|6\n"),
+      QStringLiteral("sweep8h_tags")))
       << table.Log();
   EXPECT_FALSE(table.Logged(QStringLiteral("COST"))) << "no message" << table.Log();
   const TSimInput in = SimInputFromDeck(*table.deck);
@@ -404,4 +417,7 @@ TEST(Sweep8HClaims, TagValues) {
   };
   EXPECT_EQ(values("COST"), QList<double>({0, 0, 2})) << "a word or an expression outside braces counts 0";
   EXPECT_EQ(values("POW"), QList<double>({3, 4, 0})) << "a later line replaces a card's value";
+  EXPECT_EQ(values("X"), QList<double>({1, 0, 1})) << "a list of cards in quotes";
+  EXPECT_EQ(values("Y"), QList<double>({0, 7, 7})) << "a first card and a count";
+  EXPECT_EQ(values("S"), QList<double>({0, 6, 5})) << "a | list gives each card the item of its number";
 }
