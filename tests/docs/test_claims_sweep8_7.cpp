@@ -241,6 +241,12 @@ QList<TClaim> SweepBrushClaims() {
          EXPECT_FALSE(r.Logged(QStringLiteral(".voz:5:")) || r.Logged(QStringLiteral(".voz:6:"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral(".voz:7: error: Wrong directive <BRUSH="))) << r.Log();
        }},
+      {"BRUSH", "the type may be in lower case; a | sequence of types is refused",
+       "CARDS=1\nBRUSH=1,cross\nBRUSH=1,CROSS|SOLID\n" + fill,
+       [](const TClaimRun& r) {
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimWhite), 100) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Invalid style <CROSS|SOLID>"))) << r.Log();
+       }},
       {"BRUSH",
        "a hatch holds for the cards built after it; a refused style or flag leaves the brush as it was, with the "
        "messages the page quotes",
