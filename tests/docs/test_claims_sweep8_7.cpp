@@ -130,6 +130,8 @@ QList<TClaim> SweepLabelClaims() {
        "count of a name that is no label stays as written",
        "CARDS=1\n[w]=p|q|r\nLOG=1,,<{w?4}> <{w?0}> <{w?-1}> <{w?-2}> <{(nolabel)}>\n",
        ClaimLogsLines({QStringLiteral("<p> <> <r> <q> <{(nolabel)}>")})},
+      {"labels", "an empty value makes an empty label of one item", "CARDS=1\n[e]=\nLOG=1,,<[e]> {(e)}\n",
+       ClaimLogsLines({QStringLiteral("<> 1")})},
       // ---- FOR ----
       {"FOR", "the counter's letter may be in lower case; a fraction is rounded, a half to the even number",
        "CARDS=1\nFOR=a,2.5,3\nLOG=1,,s{A}\nNEXT\nFOR=B,1,6,1.5\nLOG=1,,t{B}\nNEXT\nFOR=C,1,2,0.5\nLOG=1,,u{C}\n"
@@ -281,6 +283,11 @@ QList<TClaim> SweepMarginClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <0.5?>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log();
          EXPECT_EQ(corner(r), QPoint(28, 14)) << "1.4 cm across, 0.7 cm down" << r.Log();
+       }},
+      {"MARGINS", "a margin in % is refused", page.arg(QStringLiteral("MARGINS=10%,0,0.5,0")),
+       [corner](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <10%>"))) << r.Log();
+         EXPECT_EQ(corner(r), QPoint(20, 10)) << "1 cm across, 0.5 cm down" << r.Log();
        }},
       {"MARGINS", "a refused margin keeps what an earlier MARGINS line set",
        page.arg(QStringLiteral("MARGINS=0.5,0,0.5,0\nMARGINS=1.5?,0,1,0")),
