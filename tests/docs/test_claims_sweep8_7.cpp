@@ -62,6 +62,10 @@ QList<TClaim> SweepLabelClaims() {
        ClaimLogsLines({QStringLiteral("c1 <A> <k1> <> <p1>"), QStringLiteral("c2 <A> <> <c1> <>"),
                        QStringLiteral("c3 <B> <k2> <> <p2>"), QStringLiteral("c4 <B> <> <c2> <>")}),
        kSweepRows},
+      {"LINKSPLIT",
+       "a blank before a comma or beside a | is part of the name: the field it was meant for is on both cards",
+       "LINKSPLIT=Name, Kind ,Cost| Power\nLINK=rows.csv\nLOG=1-{(Name)},,c{§} <[Kind]> <[Cost]> <[Power]>\n",
+       ClaimLogsLines({QStringLiteral("c1 <k1> <> <p1>"), QStringLiteral("c2 <k1> <c1> <p1>")}), kSweepRows},
       {"LINKSPLIT", "a line without exactly three lists is refused and the deck is not valid",
        "LINKSPLIT=Name,Kind\nLINK=rows.csv\nRECTANGLE=1-{(Name)},0,0,100%,100%,#C0392B\n",
        [](const TClaimRun& r) {
