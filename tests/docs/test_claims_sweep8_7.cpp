@@ -78,7 +78,7 @@ QList<TClaim> SweepLabelClaims() {
       {"PRODUCT", "an empty item is an item too", "CARDS=6\n[p]=PRODUCT(A||K,1|2)\nLOG=1-6,,p{§}<[p]>\n",
        ClaimLogsLines({QStringLiteral("p1<A1>"), QStringLiteral("p2<A2>"), QStringLiteral("p3<1>"),
                        QStringLiteral("p4<2>"), QStringLiteral("p5<K1>"), QStringLiteral("p6<K2>")})},
-      {"PRODUCT", "more than 100000 items are refused with the message the page quotes; no card is built",
+      {"PRODUCT", "more than 100000 items are refused with a Wrong function message; no card is built",
        QStringLiteral("CARDS=1\n[s]=%1\n[p]=PRODUCT([s],[s],[s])\nRECTANGLE=1,0,0,100%,100%,#C0392B\n")
            .arg(SweepNumbers(50)),
        [](const TClaimRun& r) {
