@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -128,6 +129,28 @@ QList<TClaim> Sweep8iClaims() {
                       "[zn]=FRAMECOUNT(z*)\nLOG=1,,\"[mc] / [mv] / [sc] / [zn] / [wc] / [wv]\"\n"),
        ClaimLogsLines({QStringLiteral("0,0,3,3 / -1.32842712,-1.32842712,5.65685425,5.65685425 / 0,0,1,1 / 0 / "
                                       "0,0,3,1 / -0.5,-1.5,4,4")})},
+      // ---- FONTALIAS ----
+      {"FONTALIAS",
+       "OFF draws a TEXT and a TEXTFONT in the text's colour alone, on its card only; an HTML text keeps its "
+       "smoothing",
+       QStringLiteral("CARDSIZE=4,2\nDPI=100\nCARDS=4\nFONT=Arial,22,B,#000000\nFONTALIAS=1-3,OFF\n"
+                      "TEXT=\"1,4\",Sharp,0,0,100%,100%,CENTER,CENTER\n"
+                      "TEXTFONT=2,Sharp,0,0,100%,100%,CENTER,CENTER,0,100,Arial,22,B,#000000\n"
+                      "HTMLTEXT=3,\"<b>Sharp</b>\",0,0,100%,100%\n"),
+       [](const TClaimRun& run) {
+         const QList<QImage> cards = run.Cards();
+         ASSERT_EQ(cards.size(), 4) << run.Log();
+         auto colours = [](const QImage& card) {
+           QSet<QRgb> seen;
+           for (int y = 0; y < card.height(); ++y)
+             for (int x = 0; x < card.width(); ++x) seen.insert(card.pixel(x, y));
+           return seen.size();
+         };
+         EXPECT_EQ(colours(cards[0]), 2);
+         EXPECT_EQ(colours(cards[1]), 2);
+         EXPECT_GT(colours(cards[2]), 2);
+         EXPECT_GT(colours(cards[3]), 2) << "card 4 starts with the smoothing on";
+       }},
   };
 }
 
