@@ -18,6 +18,29 @@ namespace {
 
 constexpr QRgb kSweep84Black = 0x000000;
 
+// The colour in the middle of the red pixels of a picture (a border's
+// inside); white when there are none.
+QRgb Sweep84InsideRed(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == kClaimRed) box |= QRect(x, y, 1, 1);
+  return box.isEmpty() ? kClaimWhite : image.pixel(box.center()) & 0xFFFFFF;
+}
+
+// One card a border: card n writes "aa" in tag bn, whose HTMLBORDER line
+// takes the nth border.
+QString Sweep84Borders(const QStringList& borders) {
+  QString script = QStringLiteral("CARDS=%1\n").arg(borders.size());
+  for (int n = 1; n <= borders.size(); ++n)
+    script += QStringLiteral(
+                  "HTMLFONT=b%1,DejaVu Sans,8,,#000000,LEFT\nHTMLBORDER=b%1,%2\n"
+                  "HTMLTEXT=%1,<b%1>aa</b%1>,0,0,100%,100%\n")
+                  .arg(n)
+                  .arg(borders[n - 1]);
+  return script;
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep84Claims() {
   return {
@@ -60,6 +83,64 @@ QList<TClaim> Sweep84Claims() {
                         {4, 50, 75, kClaimWhite},
                         {5, 50, 25, kClaimRed},
                         {5, 50, 75, kClaimWhite}})},
+      // ---- TAGFRAME ----
+      {"TAGFRAME",
+       "the tags come in the order the frames were made; an empty tag clears them; a name that matches no frame "
+       "gives an empty text and sets nothing; frame names ignore case",
+       "CARDS=2\n<b>=0,0,1,1,bee\n<a>=0,0,1,1,ay\n[r1]=TAGFRAME(*)\n[r2]=TAGFRAME(a,)\n[r3]=TAGFRAME(*)\n"
+       "[r4]=TAGFRAME(zz,new)\n[r5]=TAGFRAME(zz)\nLOG=1-2,,c{§} <[r1]> <[r3]> <[r4][r5]> <TAGFRAME(B)>\n",
+       ClaimLogsLines({QStringLiteral("c1 <bee> <bee> <> <bee>"), QStringLiteral("c2 <ay> <> <> <bee>")})},
+      // ---- IMAGELIMIT ----
+      {"IMAGELIMIT",
+       "the threshold is a Lab distance, #F5F5F5 lying within 3 of white; a fraction or a word counts as 0 and a "
+       "negative one counts every pixel; the edges are measured from the card's corner",
+       "CARDS=1\nRECTANGLE=1,0.5,0.5,0.4,0.4,#F5F5F5,#F5F5F5,0\nRECTANGLE=1,1.3,1.3,0.4,0.4,#000000,#000000,0\n"
+       "IMAGELIMIT=1,0,0,1,1,#FFFFFF,3\nIF={PL}>{PR}\nLOG=1,,three none\nENDIF\n"
+       "IMAGELIMIT=1,0,0,1,1,#FFFFFF,2\nIF={PL}<{PR}\nLOG=1,,two found\nENDIF\n"
+       "IMAGELIMIT=1,0,0,1,1,#FFFFFF,4.5\nIF={PL}<{PR}\nLOG=1,,fraction found\nENDIF\n"
+       "IMAGELIMIT=1,0,0,1,1,#FFFFFF,abc\nIF={PL}<{PR}\nLOG=1,,word found\nENDIF\n"
+       "IMAGELIMIT=1,1.8,0,0.2,0.2,#FFFFFF,-1\nIF={PL}<{PR}\nLOG=1,,negative found\nENDIF\n"
+       "IMAGELIMIT=1,1,1,1,1,#FFFFFF\nIF={PL}>1.2\nLOG=1,,from the card\nENDIF\n",
+       ClaimLogsLines({QStringLiteral("three none"), QStringLiteral("two found"), QStringLiteral("fraction found"),
+                       QStringLiteral("word found"), QStringLiteral("negative found"),
+                       QStringLiteral("from the card")})},
+      // ---- HTMLBORDER ----
+      {"HTMLBORDER",
+       "an alpha beyond 100 wraps round (150 draws about as 50); a word or an empty one is 100; an empty colour "
+       "draws a black border and a thickness of 0 none",
+       Sweep84Borders({"RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,150,1", "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,50,1",
+                       "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,abc,1", "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,,1",
+                       "RECTANGLE,,0.1,0,0,0,0,0,#2E86C1,100,1", "RECTANGLE,#C0392B,0,0,0,0,0,0,#2E86C1,100,1"}),
+       [](const TClaimRun& r) {
+         const QRgb wrapped = Sweep84InsideRed(r.Card(1)), half = Sweep84InsideRed(r.Card(2));
+         EXPECT_NEAR(qRed(wrapped), qRed(half), 3) << r.Log();
+         EXPECT_NEAR(qRed(half), (0x2E + 0xFF) / 2, 3) << r.Log();
+         EXPECT_EQ(Sweep84InsideRed(r.Card(3)), kClaimBlue) << r.Log();
+         EXPECT_EQ(Sweep84InsideRed(r.Card(4)), kClaimBlue) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(5), kSweep84Black), 20) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(5), kClaimRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 20) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(6), kClaimRed), 0) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+       }},
+      // ---- INPUTCHOICE ----
+      {"INPUTCHOICE",
+       "an answer holding a blank is the label's value in double quotes; a default is taken as written, a caption "
+       "or a value outside the list too; an empty list is accepted",
+       "CARDS=1\nINPUTCHOICE=a,Kind,Big Beast,Big Beast|Spirit\nINPUTCHOICE=b,Back,Gold,Gold(#F1C40F)|Sea(#2E86C1)\n"
+       "INPUTCHOICE=c,Kind,Cat,Beast|Spirit\nINPUTCHOICE=d,Kind,Beast,\nLOG=1,,<[a]> <[b]> <[c]> <[d]>\n",
+       ClaimLogsLines({QStringLiteral("<\"Big Beast\"> <Gold> <Cat> <Beast>")})},
+      {"INPUTCHOICE", "three parameters are a wrong directive and the script is not valid",
+       "CARDS=1\nINPUTCHOICE=kind,Kind,Beast\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <INPUTCHOICE=label,"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"INPUTCHOICE", "five parameters are a wrong directive too", "CARDS=1\nINPUTCHOICE=kind,Kind,Beast,A|B,C\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <INPUTCHOICE=label,"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
   };
 }
 
@@ -119,4 +200,66 @@ TEST(Sweep8EClaims, CopycardNeedsItsSourceBuilt) {
   const TClaimRun with = RunClaimScript(script, work + QStringLiteral("/with"),
                                         {QStringLiteral("/RANGE=1,3"), QStringLiteral("/CREATEPNG")});
   EXPECT_EQ(ClaimPixel(with.Card(3), 0.5, 0.5) & 0xFFFFFF, kClaimRed) << with.Log();
+}
+
+// DRAW: starting frames place each drawn card on a frame of their own in
+// place of pos x and pos y; more cards than the deck holds draw all of them,
+// a number of 0 none and no new deck; a deck name that no DECK gives takes
+// nothing and says so on the table's status line.
+TEST(Sweep8EClaims, DrawOnFramesAndWithTooFewCards) {
+  TClaimTable table;
+  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-4,pile,#C0392B,90\n"
+                                         "<f1>=0,0,10%,10%\n<f2>=80%,80%,10%,10%\n"
+                                         "DRAW=pile,,2,U,600,100,f*\n"),
+                          QStringLiteral("sweep8_4_draw")))
+      << table.Log();
+  TClaimTable::LayTable(800, 600);
+  QList<QPointF> centres;
+  for (const auto& o : ProgramTable().Objects())
+    if (o->Kind == TTableKind::Card) centres << o->Centre();
+  ASSERT_EQ(centres.size(), 2) << table.Log();
+  for (const QPointF& c : centres)
+    EXPECT_FALSE(qAbs(c.x() - 600) < 2 && qAbs(c.y() - 100) < 2) << c.x() << "," << c.y();
+  EXPECT_NE(centres[0], centres[1]);
+
+  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-4,pile,#C0392B,90\n"
+                                         "DRAW=pile,none,0\nDRAW=pile,hand,9\nDRAW=nopile,other,1\n"),
+                          QStringLiteral("sweep8_4_draw")))
+      << table.Log();
+  TClaimTable::LayTable(800, 600);
+  const TTableObject* hand = TClaimTable::Named(QStringLiteral("hand"));
+  ASSERT_TRUE(hand) << table.Log();
+  EXPECT_EQ(hand->Cards.size(), 4);
+  EXPECT_EQ(TClaimTable::Named(QStringLiteral("none")), nullptr);
+  EXPECT_EQ(TClaimTable::Named(QStringLiteral("other")), nullptr);
+  EXPECT_EQ(ProgramTable().Status, QStringLiteral("Draw action not taken because deck nopile not found"));
+  EXPECT_FALSE(table.Logged(QStringLiteral("nopile"))) << table.Log();
+}
+
+// PDFMODULE: a source that is not there, or a result that names the source,
+// writes nothing and fails the run, the log naming why.
+TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
+  const QString work = FreshScratchFolder(QStringLiteral("sweep8_4_pdfmodule"));
+  const QByteArray pages =
+      ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")));
+  ASSERT_FALSE(pages.isEmpty());
+  const struct {
+    const char* call;
+    const char* said;
+  } cases[] = {
+      {"[f]=PDFMODULE(out.pdf,none.pdf,1,0.2,0.2,1,0.5)", "Missing PDF file <none.pdf>"},
+      {"[f]=PDFMODULE(pages.pdf,pages.pdf,1,0.2,0.2,1,0.5)", "is the script or a file it reads"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const TClaimRun run = RunClaimScript({QStringLiteral("deck"),
+                                          kClaimSmallCard + QStringLiteral("CARDS=1\n%1\n").arg(QLatin1String(c.call)),
+                                          {{QStringLiteral("pages.pdf"), pages}}},
+                                         work + QStringLiteral("/%1").arg(++n), {QStringLiteral("/CREATEPNG")});
+    EXPECT_EQ(run.exitStatus, 2) << run.Log();
+    EXPECT_TRUE(run.Logged(QLatin1String(c.said))) << run.Log();
+    EXPECT_FALSE(run.OtherFiles().contains(QStringLiteral("out.pdf"))) << run.Log();
+    EXPECT_EQ(run.File(QStringLiteral("pages.pdf")), pages) << run.Log();
+  }
 }
