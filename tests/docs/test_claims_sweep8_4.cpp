@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <vector>
 
 #include "ClaimScripts.h"
@@ -26,6 +27,13 @@ QRgb Sweep84InsideRed(const QImage& image) {
     for (int x = 0; x < image.width(); ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) == kClaimRed) box |= QRect(x, y, 1, 1);
   return box.isEmpty() ? kClaimWhite : image.pixel(box.center()) & 0xFFFFFF;
+}
+
+// A small picture of one colour, as the bytes of a PNG file.
+QByteArray Sweep84Picture(QRgb colour) {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(colour);
+  return ClaimPngBytes(image);
 }
 
 // One card a border: card n writes "aa" in tag bn, whose HTMLBORDER line
@@ -123,6 +131,23 @@ QList<TClaim> Sweep84Claims() {
          EXPECT_EQ(ClaimColourCount(r.Card(6), kClaimRed), 0) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
        }},
+      // ---- ICON ----
+      {"ICON",
+       "without X the text is cut into keys of ICONS's key length, 1 when left out, a longer key never found; a "
+       "second line for a key replaces its picture; an alpha beyond 0 to 100 draws as 0 or 100",
+       "CARDS=4\nICON=1,C,red.png\nICON=1,GG,blue.png\nICONS=1,CGGC,0,0,100%,100%,20%,100%,0,,LEFT,TOP\n"
+       "ICON=2,C,red.png\nICON=2,C,blue.png\nICONS=2,C,0,0,100%,100%,20%,100%,0,,LEFT,TOP\n"
+       "ICON=3,C,red.png,100,100,0,0,150\nICONS=3,C,0,0,100%,100%,20%,100%,0,,LEFT,TOP\n"
+       "ICON=4,C,red.png,100,100,0,0,-10\nICONS=4,C,0,0,100%,100%,20%,100%,0,,LEFT,TOP\n",
+       ClaimCardPixels({{1, 10, 50, kClaimRed},
+                        {1, 30, 50, kClaimWhite},
+                        {1, 50, 50, kClaimWhite},
+                        {1, 70, 50, kClaimRed},
+                        {2, 10, 50, kClaimBlue},
+                        {3, 10, 50, kClaimRed},
+                        {4, 10, 50, kClaimWhite}}),
+       {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)},
+        {QStringLiteral("blue.png"), Sweep84Picture(kClaimBlue)}}},
       // ---- INPUTCHOICE ----
       {"INPUTCHOICE",
        "an answer holding a blank is the label's value in double quotes; a default is taken as written, a caption "
@@ -144,6 +169,51 @@ QList<TClaim> Sweep84Claims() {
   };
 }
 
+// The cut guides in red on a page of four cards of 4 cm with gaps of 1 cm at
+// 20 dots per inch: the first card's left and top edges at pixel 7, its
+// right and bottom edges at pixel 39.
+const QString kSweep84Guides = QStringLiteral("CARDSIZE=4,4\nCARDS=4\nDPI=20\nGAP=1,1\nSAVEPAGES=p.png\n");
+
+// Whether the page the run wrote is red at each point, or not.
+std::function<void(const TClaimRun&)> Sweep84PageRed(const QList<QPoint>& red, const QList<QPoint>& notRed) {
+  return [red, notRed](const TClaimRun& r) {
+    const QImage page = r.Picture(QStringLiteral("p_1.png"));
+    ASSERT_FALSE(page.isNull()) << r.Log();
+    EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+    for (const QPoint& p : red) EXPECT_EQ(page.pixel(p) & 0xFFFFFF, 0xFF0000u) << p.x() << "," << p.y();
+    for (const QPoint& p : notRed) EXPECT_NE(page.pixel(p) & 0xFFFFFF, 0xFF0000u) << p.x() << "," << p.y();
+  };
+}
+
+// Each script follows kSweep84Guides.
+QList<TClaim> Sweep84GuideClaims() {
+  return {
+      {"BORDER", "a guide offset moves each card's guides in toward the card; the vertical one left out is the same",
+       "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0.5\n",
+       Sweep84PageRed({{11, 20}, {35, 20}, {20, 11}}, {{7, 20}, {39, 20}, {20, 7}})},
+      {"BORDER", "a negative guide offset moves them out into the gap",
+       "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,-0.5,0\n",
+       Sweep84PageRed({{3, 20}, {43, 20}, {20, 7}}, {{7, 20}, {39, 20}})},
+      {"BORDER", "the number of guides n draws each guide as 2n+1 lines as far apart as the guide thickness",
+       "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0,0,1,0,0,0.3\n", Sweep84PageRed({{4, 20}, {10, 20}}, {})},
+      {"BORDER", "with 0 guides a guide is one line", "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0,0,0,0,0,0.3\n",
+       Sweep84PageRed({{7, 20}}, {{4, 20}, {10, 20}})},
+      {"BORDER", "a negative number of guides draws none", "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0,0,-1\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimColourCount(r.Picture(QStringLiteral("p_1.png")), 0xFF0000), 0) << r.Log();
+         EXPECT_FALSE(r.Picture(QStringLiteral("p_1.png")).isNull()) << r.Log();
+       }},
+      {"BORDER", "the MARK crop marks reach the block of cards without a gap offset",
+       "BORDER=RECTANGLE,#0000FF,0.1,MARK,#FF0000,0.5\n", Sweep84PageRed({{3, 7}, {6, 7}}, {})},
+      {"BORDER", "a gap offset draws the MARK crop marks back from the cards toward the paper's edge",
+       "BORDER=RECTANGLE,#0000FF,0.1,MARK,#FF0000,0.5,0,0,0,0.2\n", Sweep84PageRed({{3, 7}}, {{6, 7}})},
+      {"BORDER", "CROSS draws the crop marks in the margins too, besides its short crosses",
+       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,0.2\n", Sweep84PageRed({{1, 7}, {7, 1}}, {{20, 7}})},
+      {"BORDER", "the lines across the page do not use the gap offset",
+       "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0,0,0,0.5\n", Sweep84PageRed({{1, 7}, {6, 7}, {7, 20}}, {})},
+  };
+}
+
 // The TAGS schemas each played on one hand holding the whole deck of five
 // cards, so that the rule holds in every sample or in none.
 struct TSweep84Rule {
@@ -156,6 +226,11 @@ struct TSweep84Rule {
 
 TEST(Sweep8EClaims, WhatThePagesSay) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep84Claims()), FreshScratchFolder(QStringLiteral("sweep8_4_claims")));
+}
+
+// BORDER's guides on the page SAVEPAGES writes.
+TEST(Sweep8EClaims, BorderGuidesOnThePage) {
+  CheckClaims(ClaimsAfter(kSweep84Guides, Sweep84GuideClaims()), FreshScratchFolder(QStringLiteral("sweep8_4_guides")));
 }
 
 // TAGS: = and + count the hand's cards whose value is one of the listed
