@@ -3,9 +3,12 @@
 // sentence is a small script, all built in one run of the program, whose log,
 // cards and files are read back; the TAGS rules are played in this process.
 #include <gtest/gtest.h>
+#include <poppler-form.h>
+#include <poppler-qt6.h>
 
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ClaimScripts.h"
@@ -207,8 +210,10 @@ QList<TClaim> Sweep84GuideClaims() {
        "BORDER=RECTANGLE,#0000FF,0.1,MARK,#FF0000,0.5\n", Sweep84PageRed({{3, 7}, {6, 7}}, {})},
       {"BORDER", "a gap offset draws the MARK crop marks back from the cards toward the paper's edge",
        "BORDER=RECTANGLE,#0000FF,0.1,MARK,#FF0000,0.5,0,0,0,0.2\n", Sweep84PageRed({{3, 7}}, {{6, 7}})},
-      {"BORDER", "CROSS draws the crop marks in the margins too, besides its short crosses",
-       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,0.2\n", Sweep84PageRed({{1, 7}, {7, 1}}, {{20, 7}})},
+      {"BORDER", "the size gives the arm length of the CROSS guides' crosses",
+       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,0.5\n", Sweep84PageRed({{10, 7}, {7, 10}}, {{20, 7}})},
+      {"BORDER", "CROSS draws the crop marks in the margins too, besides its short crosses (arms of 0.2 cm here)",
+       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,0.2\n", Sweep84PageRed({{1, 7}, {7, 1}}, {{20, 7}, {10, 7}})},
       {"BORDER", "the lines across the page do not use the gap offset",
        "BORDER=RECTANGLE,#0000FF,0.1,SOLID,#FF0000,0.5,0,0,0,0.5\n", Sweep84PageRed({{1, 7}, {6, 7}, {7, 20}}, {})},
   };
@@ -337,4 +342,18 @@ TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
     EXPECT_FALSE(run.OtherFiles().contains(QStringLiteral("out.pdf"))) << run.Log();
     EXPECT_EQ(run.File(QStringLiteral("pages.pdf")), pages) << run.Log();
   }
+  // A page of 0 or less is the first page.
+  const TClaimRun first =
+      RunClaimScript({QStringLiteral("deck"),
+                      kClaimSmallCard + QStringLiteral("CARDS=1\n[a]=PDFMODULE(form.pdf,pages.pdf,0,0.2,0.2,1,0.5)\n"
+                                                       "[b]=PDFMODULE(form.pdf,pages.pdf,-3,0.2,1,1,0.5)\n"),
+                      {{QStringLiteral("pages.pdf"), pages}}},
+                     work + QStringLiteral("/first"), {QStringLiteral("/CREATEPNG")});
+  EXPECT_EQ(first.exitStatus, 0) << first.Log();
+  const std::unique_ptr<Poppler::Document> form(
+      Poppler::Document::loadFromData(first.File(QStringLiteral("form.pdf"))));
+  ASSERT_TRUE(form) << first.Log();
+  ASSERT_EQ(form->numPages(), 2);
+  EXPECT_EQ(form->page(0)->formFields().size(), 2u);
+  EXPECT_TRUE(form->page(1)->formFields().empty());
 }
