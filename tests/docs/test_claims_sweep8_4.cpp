@@ -151,6 +151,24 @@ QList<TClaim> Sweep84Claims() {
                         {4, 10, 50, kClaimWhite}}),
        {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)},
         {QStringLiteral("blue.png"), Sweep84Picture(kClaimBlue)}}},
+      {"ICON",
+       "a width or height factor of 0 draws nothing",
+       "CARDS=2\nICON=1,C,red.png,0\nICON=2,C,red.png,100,0\n"
+       "ICONS=1-2,C,0,0,100%,100%,50%,50%,0,,LEFT,TOP\n",
+       [](const TClaimRun& r) {
+         for (int n : {1, 2}) EXPECT_EQ(ClaimColourCount(r.Card(n), kClaimRed), 0) << n << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+       },
+       {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)}}},
+      {"ICON",
+       "a negative width or height factor is refused when ICONS draws",
+       "CARDS=1\nICON=1,C,red.png,-50\nICON=1,D,red.png,100,-50\nICONS=1,C,0,0,100%,100%,50%,50%,0,,LEFT,TOP\n"
+       "ICONS=1,D,0,0,100%,100%,50%,50%,0,,LEFT,TOP\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Icon area has no size")).size(), 2) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+       },
+       {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)}}},
       // ---- INPUTCHOICE ----
       {"INPUTCHOICE",
        "an answer holding a blank is the label's value in double quotes; a default is taken as written, a caption "
