@@ -134,6 +134,18 @@ QList<TClaim> Sweep84Claims() {
          EXPECT_EQ(ClaimColourCount(r.Card(6), kClaimRed), 0) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
        }},
+      {"HTMLBORDER",
+       "a second HTMLBORDER line for the tag replaces the first; an HTMLFONT line after it keeps the border",
+       "CARDS=2\nHTMLFONT=t,DejaVu Sans,8,,#000000,LEFT\nHTMLBORDER=t,RECTANGLE,#C0392B,0.1\n"
+       "HTMLBORDER=t,RECTANGLE,#2E86C1,0.1\nHTMLFONT=u,DejaVu "
+       "Sans,8,,#000000,LEFT\nHTMLBORDER=u,RECTANGLE,#C0392B,0.1\n"
+       "HTMLFONT=u,DejaVu "
+       "Sans,8,,#000000,LEFT\nHTMLTEXT=1,<t>aa</t>,0,0,100%,100%\nHTMLTEXT=2,<u>aa</u>,0,0,100%,100%\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(1), kClaimBlue), 20) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kClaimRed), 20) << r.Log();
+       }},
       // ---- ICON ----
       {"ICON",
        "without X the text is cut into keys of ICONS's key length, 1 when left out, a longer key never found; a "
