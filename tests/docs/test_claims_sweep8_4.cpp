@@ -1,7 +1,9 @@
-// What the pages of LOOKUP, TAGS, FILEREAD, COPYCARD and the pages after them
-// say in their prose and at their edges, checked against the program: each
-// sentence is a small script, all built in one run of the program, whose log,
-// cards and files are read back; the TAGS rules are played in this process.
+// What the pages of LOOKUP, TAGS, FILEREAD, COPYCARD, TAGFRAME, INPUTCHOICE,
+// IMAGELIMIT, DRAW, HTMLBORDER, PDFMODULE, ICON and BORDER say in their prose
+// and at their edges, checked against the program: each sentence is a small
+// script, all built in one run of the program, whose log, cards, pages and
+// files are read back; the TAGS rules and the DRAW lines are played in this
+// process.
 #include <gtest/gtest.h>
 #include <poppler-form.h>
 #include <poppler-qt6.h>
@@ -347,7 +349,8 @@ TEST(Sweep8EClaims, DrawOnFramesAndWithTooFewCards) {
 }
 
 // PDFMODULE: a source that is not there, or a result that names the source,
-// writes nothing and fails the run, the log naming why.
+// writes nothing and fails the run, the log naming why; a page of 0 or less
+// is the first; a position or size written as a percentage reads 0.
 TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
   const QString work = FreshScratchFolder(QStringLiteral("sweep8_4_pdfmodule"));
   const QByteArray pages =
@@ -386,4 +389,21 @@ TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
   ASSERT_EQ(form->numPages(), 2);
   EXPECT_EQ(form->page(0)->formFields().size(), 2u);
   EXPECT_TRUE(form->page(1)->formFields().empty());
+
+  // A position or size written as a percentage counts as 0.
+  const TClaimRun percent =
+      RunClaimScript({QStringLiteral("deck"),
+                      kClaimSmallCard + QStringLiteral("CARDS=1\n[a]=PDFMODULE(form.pdf,pages.pdf,1,50%,0.2,1,0.5)\n"
+                                                       "[b]=PDFMODULE(form.pdf,pages.pdf,1,0.2,1,50%,0.5)\n"),
+                      {{QStringLiteral("pages.pdf"), pages}}},
+                     work + QStringLiteral("/percent"), {QStringLiteral("/CREATEPNG")});
+  const std::unique_ptr<Poppler::Document> placed(
+      Poppler::Document::loadFromData(percent.File(QStringLiteral("form.pdf"))));
+  ASSERT_TRUE(placed) << percent.Log();
+  const auto fields = placed->page(0)->formFields();
+  ASSERT_EQ(fields.size(), 2u) << percent.Log();
+  EXPECT_LT(fields[0]->rect().left(), 0.01);
+  EXPECT_GT(fields[0]->rect().width(), 0.05);
+  EXPECT_GT(fields[1]->rect().left(), 0.05);
+  EXPECT_LT(fields[1]->rect().width(), 0.01);
 }
