@@ -272,12 +272,13 @@ TEST(Sweep8EClaims, BorderGuidesOnThePage) {
 
 // TAGS: = and + count the hand's cards whose value is one of the listed
 // values (the listed values need not all be there); each = or + written reads
-// one more digit per value; a schema that starts with no symbol never holds.
+// one more digit per value; a schema that starts with no symbol never holds;
+// $aab asks for a pair beside another value.
 TEST(Sweep8EClaims, TagsRulesCountTheCardsHoldingAListedValue) {
   const TSweep84Rule rules[] = {
-      {"2|2|5|7|9", "=23", 100}, {"2|3|3|7|9", "=23", 0},        {"2|2|2|5|7", "+23", 100},
-      {"2|5|6|7|9", "+23", 0},   {"10|12|5|7|9", "==1012", 100}, {"10|11|5|7|9", "==1012", 0},
-      {"3|3|3|3|3", "aa", 0},    {"3|3|3|3|3", "$aa", 100},
+      {"2|2|5|7|9", "=23", 100},      {"2|3|3|7|9", "=23", 0},      {"2|2|2|5|7", "+23", 100}, {"2|5|6|7|9", "+23", 0},
+      {"10|12|5|7|9", "==1012", 100}, {"10|11|5|7|9", "==1012", 0}, {"3|3|3|3|3", "aa", 0},    {"3|3|3|3|3", "$aab", 0},
+      {"3|3|3|3|5", "$aab", 100},     {"3|3|3|3|3", "$aa", 100},
   };
   TClaimTable table;
   for (const TSweep84Rule& rule : rules) {
