@@ -316,9 +316,10 @@ TEST(Sweep8EClaims, CopycardNeedsItsSourceBuilt) {
 }
 
 // DRAW: starting frames place each drawn card on a frame of their own in
-// place of pos x and pos y; more cards than the deck holds draw all of them,
-// a number of 0 none and no new deck; a deck name that no DECK gives takes
-// nothing and says so on the table's status line.
+// place of pos x and pos y; U lays the cards face up with D written too; more
+// cards than the deck holds draw all of them, a number of 0 none and no new
+// deck; a deck name that no DECK gives takes nothing and says so on the
+// table's status line.
 TEST(Sweep8EClaims, DrawOnFramesAndWithTooFewCards) {
   TClaimTable table;
   ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-4,pile,#C0392B,90\n"
@@ -335,14 +336,18 @@ TEST(Sweep8EClaims, DrawOnFramesAndWithTooFewCards) {
     EXPECT_FALSE(qAbs(c.x() - 600) < 2 && qAbs(c.y() - 100) < 2) << c.x() << "," << c.y();
   EXPECT_NE(centres[0], centres[1]);
 
-  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-4,pile,#C0392B,90\n"
-                                         "DRAW=pile,none,0\nDRAW=pile,hand,9\nDRAW=nopile,other,1\n"),
-                          QStringLiteral("sweep8_4_draw")))
+  ASSERT_TRUE(
+      table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=4\nDPI=30\nDECK=1-4,pile,#C0392B,90\n"
+                                 "DRAW=pile,both,1,du\nDRAW=pile,none,0\nDRAW=pile,hand,9\nDRAW=nopile,other,1\n"),
+                  QStringLiteral("sweep8_4_draw")))
       << table.Log();
   TClaimTable::LayTable(800, 600);
   const TTableObject* hand = TClaimTable::Named(QStringLiteral("hand"));
   ASSERT_TRUE(hand) << table.Log();
-  EXPECT_EQ(hand->Cards.size(), 4);
+  EXPECT_EQ(hand->Cards.size(), 3);
+  const TTableObject* both = TClaimTable::Named(QStringLiteral("both"));
+  ASSERT_TRUE(both) << table.Log();
+  EXPECT_TRUE(both->FaceUp) << "with D and U, in any case, U holds";
   EXPECT_EQ(TClaimTable::Named(QStringLiteral("none")), nullptr);
   EXPECT_EQ(TClaimTable::Named(QStringLiteral("other")), nullptr);
   EXPECT_EQ(ProgramTable().Status, QStringLiteral("Draw action not taken because deck nopile not found"));
