@@ -68,8 +68,8 @@ QList<TClaim> Sweep84Claims() {
        ClaimLogsLines({QStringLiteral("read \"one--two\"")}),
        {{QStringLiteral("gap.txt"), QByteArray("one\n\ntwo\n")}}},
       {"FILEREAD",
-       "the name is read once for the deck: {§} numbers no card, and a name with braces that names no file gives "
-       "an empty text without a message",
+       "in a label definition the name is read once for the deck: {§} numbers no card, and a name with braces that "
+       "names no file gives an empty text without a message",
        "CARDS=2\n[a]=FILEREAD(part{§}.txt)\nLOG=1-2,,card{§} <[a]>\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("card1 <>"), QStringLiteral("card2 <>")})(r);
@@ -84,6 +84,17 @@ QList<TClaim> Sweep84Claims() {
          EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
        },
        {{QStringLiteral("big.txt"), QByteArray(16 * 1024 * 1024 + 1, 'a')}}},
+      {"FILEREAD",
+       "written in a directive line the call reads each card's own file; a file not found there leaves the file's "
+       "name in place of the text and the card is built",
+       "CARDS=2\nLOG=1-2,,in <FILEREAD(part{§}.txt)>\nLOG=1,,out <FILEREAD(zz{§}.txt)>\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines(
+             {QStringLiteral("in <\"one\">"), QStringLiteral("in <\"two\">"), QStringLiteral("out <zz1.txt>")})(r);
+         ClaimLogsParts({QStringLiteral("File not found <zz1.txt>")})(r);
+         EXPECT_FALSE(r.Card(2).isNull()) << r.Log();
+       },
+       {{QStringLiteral("part1.txt"), QByteArray("one\n")}, {QStringLiteral("part2.txt"), QByteArray("two\n")}}},
       // ---- COPYCARD ----
       {"COPYCARD",
        "a shorter source range is used again from its start; a copy replaces what the card's own lines drew, and "
