@@ -294,6 +294,14 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         return false;
       }
       const QString file = PdfFile(script);
+      // A deck whose range builds no card writes no PDF of blank pages, as
+      // it writes no card files.
+      if (const QString cause = NoCardsCause(deck); !cause.isEmpty()) {
+        log_.Add(QStringLiteral("No PDF saved: the range holds no built card"));
+        log_.Add(cause);
+        log_.Add(OutputNotSaved(file));
+        return false;
+      }
       const TPdfPagePipeline::TResult streamed = pdfPages_ && action == ACTION_CREATEPDF
                                                      ? pdfPages_->Save(deck, &log_)
                                                      : TPdfPagePipeline::TResult::NotStreamed;

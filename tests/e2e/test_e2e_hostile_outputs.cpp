@@ -730,6 +730,8 @@ TEST(E2eHostileOutputs, ARunThatSavesNoCardSaysWhichValueGaveNone) {
       {"CARDS=0\nCARDSIZE=6,9\nRECTANGLE=1,0,0,1,1,#000000\n", nullptr, "The deck counts 0 cards, as CARDS says."},
       {"CARDS=3\nCARDSIZE=6,9\nRECTANGLE=1-3,0,0,1,1,#000000\n", "/RANGE=7-9",
        "The cards asked for, 7-9, are none of the deck's 3."},
+      {"CARDS=4\nCARDSIZE=6,9\nRENDER=3,2\nRECTANGLE=1-4,0,0,1,1,#000000\n", nullptr,
+       "The cards asked for, 3-2, are none of the deck's 4."},
   };
   for (const TNoCards& c : cases) {
     SCOPED_TRACE(c.script);
@@ -741,6 +743,15 @@ TEST(E2eHostileOutputs, ARunThatSavesNoCardSaysWhichValueGaveNone) {
     const QString said = run.stdOut + run.stdErr;
     EXPECT_TRUE(said.contains(QStringLiteral("No cards were created with this script.\n") + QLatin1String(c.cause)))
         << said.toStdString();
+    // Nor a PDF of blank pages: the run fails as a run that writes no card file does.
+    args[1] = QStringLiteral("/CREATEPDF");
+    const ProgramRun pdf = RunPlyvane(args, QString(), 60000);
+    const QString pdfSaid = pdf.stdOut + pdf.stdErr;
+    EXPECT_EQ(pdf.exitCode, 2) << pdfSaid.toStdString();
+    EXPECT_TRUE(pdfSaid.contains(QStringLiteral("No PDF saved: the range holds no built card\n") +
+                                 QLatin1String(c.cause)))
+        << pdfSaid.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck.pdf")));
   }
 }
 
