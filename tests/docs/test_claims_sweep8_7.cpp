@@ -398,9 +398,8 @@ TEST(Sweep8HClaims, RenderExitStatusesAndTheRangeSwitch) {
   EXPECT_TRUE(backwards.CardFiles().isEmpty()) << backwards.Log();
   const TClaimRun backwardsPdf = RunClaimScript({QStringLiteral("back"), deck.arg(QStringLiteral("RENDER=3,2")), {}},
                                                 work + "/back_pdf", {QStringLiteral("/CREATEPDF")});
-  EXPECT_EQ(backwardsPdf.exitStatus, 0) << backwardsPdf.Log();
-  EXPECT_EQ(ClaimPdfPages(backwardsPdf, QStringLiteral("back.pdf")), QStringList({QStringLiteral("?")}))
-      << "one blank page" << backwardsPdf.Log();
+  EXPECT_EQ(backwardsPdf.exitStatus, 2) << backwardsPdf.Log();
+  EXPECT_EQ(backwardsPdf.File(QStringLiteral("back.pdf")), QByteArray("(no file)")) << backwardsPdf.Log();
 
   const TClaimRun wrong =
       RunClaimScript({QStringLiteral("wrong"), deck.arg(QStringLiteral("RENDER=2,3,,x")), {}}, work + "/wrong", png);
