@@ -1,0 +1,172 @@
+// What the getting-started guide and the pages of FRAMESUB, PAGEFONT,
+// SAVEGIFA, DOWNLOAD, CMYK, PDFMERGE, TYPOGRAPHY, BLEED, MOSAIC and FOLD say,
+// each sentence tried on the program: the guide's own scripts, and small
+// scripts at the edges the pages name, built in one run of the program each.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <string>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+#include "mainwindow/u_CommandTable.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kSweep8Purple = 0x512E5F;
+constexpr QRgb kSweep8Paper = 0xF4ECD8;
+constexpr QRgb kSweep8Grey = 0x808080;
+
+QString Sweep8Guide() {
+  return QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/getting-started.md"))));
+}
+
+// The script of the guide's step n, as the guide writes it.
+QString Sweep8GuideStep(int step) {
+  const QString guide = Sweep8Guide();
+  const qsizetype at = guide.indexOf(QStringLiteral("\n## %1. ").arg(step));
+  if (at < 0) return {};
+  static const QRegularExpression open(QStringLiteral("```plyvane[^\n]*\n"));
+  const QRegularExpressionMatch m = open.match(guide, at);
+  if (!m.hasMatch()) return {};
+  return guide.mid(m.capturedEnd(), guide.indexOf(QStringLiteral("```"), m.capturedEnd()) - m.capturedEnd());
+}
+
+// The files the guide's steps read, beside every script as media/.
+TClaimFiles Sweep8GuideMedia() {
+  TClaimFiles files;
+  for (const char* name : {"cards.csv", "rules.csv", "emblem.png", "ICON-coin.png", "ICON-gem.png"})
+    files.append({QStringLiteral("media/") + QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  return files;
+}
+
+// The colour at a point of a picture given in centimetres on a sheet of the
+// width and height given.
+QRgb Sweep8PixelCm(const QImage& image, double x, double y, double width, double height) {
+  return ClaimPixel(image, x / width, y / height);
+}
+
+QList<TClaimGroup> Sweep8GuideGroups() {
+  // An HTML text at the top left of a 300-DPI card, with the lines (%1)
+  // after its font.
+  const QString html = QStringLiteral(
+      "CARDSIZE=2,2\nDPI=300\nBORDER=NONE\nCARDS=1\nHTMLFONT=body,Arial,12,,#000000\n%1"
+      "HTMLTEXT=1,HHH,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+  return {
+      {"getting-started",
+       "step 1: BORDER gives the cards a thin grey border; step 2: the rectangle leaves a margin of 3 mm and the "
+       "circle sits in the top right corner",
+       {Sweep8GuideStep(1), Sweep8GuideStep(2)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0, 0.5), kSweep8Grey) << r[0].Log();
+         const QImage card = r[1].Card(2);
+         EXPECT_EQ(Sweep8PixelCm(card, 0.15, 4.4, 6.3, 8.8), kClaimWhite) << r[1].Log();
+         EXPECT_EQ(Sweep8PixelCm(card, 3.15, 8.65, 6.3, 8.8), kClaimWhite);
+         EXPECT_EQ(Sweep8PixelCm(card, 0.6, 4.4, 6.3, 8.8), kSweep8Paper);
+         EXPECT_EQ(Sweep8PixelCm(card, 5.3, 1.0, 6.3, 8.8), kClaimRed);
+       }},
+      {"getting-started",
+       "step 3: the title is written at its box's left (the box starts at 0.6 cm), centred from top to bottom",
+       {Sweep8GuideStep(3)},
+       [](const QList<TClaimRun>& r) {
+         // The title's row of the card, 0.5 cm to 1.5 cm, cut short of the
+         // circle: at 100 DPI the box starts at 24 pixels.
+         const QImage title = r[0].Card(1).copy(20, 20, 160, 39);
+         EXPECT_GE(ClaimLeftInk(title) + 20, 24) << r[0].Log();
+         EXPECT_LE(ClaimLeftInk(title) + 20, 30) << r[0].Log();
+         const QRect ink = ClaimInkBounds(title, kSweep8Paper);
+         EXPECT_NEAR(ink.top() + ink.bottom(), 39, 6) << "ink from " << ink.top() << " to " << ink.bottom();
+       }},
+      {"getting-started",
+       "step 6: the A4 page's grid of nine places is centred both ways and the four cards fill its first places",
+       {Sweep8GuideStep(6) + QStringLiteral("SAVEPAGES=page.png\n")},
+       [](const QList<TClaimRun>& r) {
+         // Three places of 6.3 cm and two gaps of 0.2 cm across 21 cm, three of
+         // 8.8 cm and two gaps down 29.7 cm: margins of 0.85 cm and 1.45 cm.
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_EQ(Sweep8PixelCm(page, 1.0, 1.6, 21, 29.7), kClaimRed) << r[0].Log();
+         EXPECT_EQ(Sweep8PixelCm(page, 0.6, 1.2, 21, 29.7), kClaimWhite);
+         EXPECT_EQ(Sweep8PixelCm(page, 20.0, 1.6, 21, 29.7), 0x7F8C8Du);
+         EXPECT_EQ(Sweep8PixelCm(page, 20.4, 5.0, 21, 29.7), kClaimWhite);
+         EXPECT_EQ(Sweep8PixelCm(page, 1.0, 10.6, 21, 29.7), 0x27AE60u);
+         EXPECT_EQ(Sweep8PixelCm(page, 3.0, 22.0, 21, 29.7), kClaimWhite);
+       }},
+      {"getting-started",
+       "step 8: HTML text starts 8 CSS pixels (25 pixels at 300 DPI) below its box's top too; HTMLMARGINS ... TOP "
+       "starts it at the top",
+       {html.arg(QString()), html.arg(QStringLiteral("HTMLMARGINS=body,0,0,0,0,TOP\n"))},
+       [](const QList<TClaimRun>& r) {
+         const int moved = ClaimInkBounds(r[0].Card(1)).top() - ClaimInkBounds(r[1].Card(1)).top();
+         EXPECT_GE(moved, 23) << r[0].Log() << r[1].Log();
+         EXPECT_LE(moved, 27);
+       }},
+      {"getting-started",
+       "step 9: beasts (cards 1 and 4) get the emblem, every other kind the gem",
+       {Sweep8GuideStep(9)},
+       [](const QList<TClaimRun>& r) {
+         // The middle of the picture's box, 1.85 to 4.45 cm across, 1.9 to 4.5 cm down.
+         QList<QRgb> middle;
+         for (int n = 1; n <= 4; ++n) middle.append(Sweep8PixelCm(r[0].Card(n), 3.15, 3.2, 6.3, 8.8));
+         EXPECT_EQ(middle[0], middle[3]) << r[0].Log();
+         EXPECT_EQ(middle[1], middle[2]);
+         EXPECT_NE(middle[0], middle[1]);
+       }},
+      {"getting-started",
+       "step 10: /CREATEPNG writes deck_1.png to deck_5.png, the back being the fifth, drawn with its own lines",
+       {Sweep8GuideStep(10)},
+       [](const QList<TClaimRun>& r) {
+         QStringList files;
+         for (int n = 1; n <= 5; ++n) files << r[0].stem + QStringLiteral("_%1.png").arg(n);
+         EXPECT_EQ(r[0].CardFiles(), files) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(5), 0.1, 0.1), kSweep8Purple);
+         EXPECT_NE(ClaimPixel(r[0].Card(4), 0.1, 0.1), kSweep8Purple);
+       }},
+      {"getting-started",
+       "step 11: with PRINT=DUPLEX the card files run up to the last back: the second page ends with it",
+       {Sweep8GuideStep(11)},
+       [](const QList<TClaimRun>& r) {
+         const QStringList files = r[0].CardFiles();
+         ASSERT_EQ(files.size(), 15) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Picture(files.last()), 0.1, 0.1), kSweep8Purple);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(files[13]), 0.1, 0.1), kClaimWhite);
+       }},
+  };
+}
+
+TEST(Sweep8AClaims, TheGuideStepsDoWhatTheirWordsSay) {
+  CheckClaimGroups(Sweep8GuideGroups(), FreshScratchFolder(QStringLiteral("sweep8a_guide")), Sweep8GuideMedia());
+}
+
+// The commands the guide has a designer press are the menus' own: each
+// "**menu** › **command**" names a command of that menu, and the first build
+// is one that validates the script first (Build Deck alone waits for a
+// validated script).
+TEST(Sweep8AClaims, TheGuideNamesTheMenusCommands) {
+  const QString guide = Sweep8Guide();
+  auto named = [](const TCommandDef& row) { return QString::fromUtf8(row.Text).remove(u'&'); };
+  static const QRegularExpression pair(QStringLiteral("\\*\\*([^*]+)\\*\\* › \\*\\*([^*]+)\\*\\*"));
+  int pairs = 0;
+  for (auto m = pair.globalMatch(guide); m.hasNext(); ++pairs) {
+    const QRegularExpressionMatch one = m.next();
+    bool found = false;
+    for (const TCommandDef& row : CommandTable())
+      found = found || (QString::fromUtf8(row.Menu) == one.captured(1) && named(row) == one.captured(2));
+    EXPECT_TRUE(found) << one.captured(0).toStdString();
+  }
+  EXPECT_GE(pairs, 2);
+  static const QRegularExpression press(QStringLiteral("press (F\\d+), \\*\\*([^*]+)\\*\\*"));
+  const QRegularExpressionMatch first = press.match(guide);
+  ASSERT_TRUE(first.hasMatch());
+  const TCommandDef* validating = FindCommand(QStringLiteral("actValBuild"));
+  ASSERT_NE(validating, nullptr);
+  EXPECT_EQ(named(*validating), first.captured(2));
+  EXPECT_EQ(QString::fromUtf8(validating->Desktop), first.captured(1));
+}
+
+}  // namespace
