@@ -139,6 +139,42 @@ QList<TClaimGroup> Sweep8GuideGroups() {
   };
 }
 
+// Each script follows kClaimSmallCard.
+QList<TClaim> Sweep8Claims() {
+  const QString frames = QStringLiteral("CARDS=1\n<a>=3,0,1,1\n<a>=1,0,1,1\n<a>=2,0,1,1\n<b>=2 ,0,1,1\n");
+  return {
+      // ---- FRAMESUB ----
+      {"FRAMESUB",
+       "blanks around the numbers aside; the kept frames in the first set's order; a second set that matches "
+       "nothing leaves out nothing, a first set that matches nothing keeps none",
+       frames + QStringLiteral("[s]=FRAMESUB(a,b)\n[f]=COOFRAME(s)\n[sc]=FRAMECOUNT(s)\n[n]=FRAMESUB(a,none)\n"
+                               "[m]=FRAMESUB(none,a)\n[nc]=FRAMECOUNT(n)\n[mc]=FRAMECOUNT(m)\n"
+                               "LOG=1,,\"first [f] / [sc] [nc] [mc]\"\n"),
+       ClaimLogsLines({QStringLiteral("first 3,0,1,1 / 2 3 0")})},
+      {"FRAMESUB",
+       "a label that holds frames gets the kept ones added, one equal to its first frame left out; a label ending "
+       "in / replaces them",
+       frames + QStringLiteral("<t>=9,9,1,1\n[t]=FRAMESUB(a,b)\n[u]=FRAMESUB(a,b)\n[u]=FRAMESUB(a,b)\n"
+                               "[v]=FRAMESUB(a,b)\n[v/]=FRAMESUB(a,b)\n[tc]=FRAMECOUNT(t)\n[uc]=FRAMECOUNT(u)\n"
+                               "[vc]=FRAMECOUNT(v)\nLOG=1,,counts [tc] [uc] [vc]\n"),
+       ClaimLogsLines({QStringLiteral("counts 3 3 2")})},
+      {"FRAMESUB", "every frame left out: a line drawing in the label is refused for its missing parameters",
+       frames + QStringLiteral("[e]=FRAMESUB(a,a)\nRECTANGLE=1,<e>,#000000,#FF0000,0\n"),
+       ClaimLogsParts({QStringLiteral("RECTANGLE: missing html color")})},
+      {"FRAMESUB", "other than two parameters: Wrong function, no frame made, the build goes on",
+       frames + QStringLiteral("[w]=FRAMESUB(a)\n[wc]=FRAMECOUNT(w)\nLOG=1,,made [wc]\n"),
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <FRAMESUB(frame1, frame2)>"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0"))) << r.Log();
+         EXPECT_FALSE(r.Card(1).isNull()) << r.Log();
+       }},
+  };
+}
+
+TEST(Sweep8AClaims, WhatThePagesSay) {
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8Claims()), FreshScratchFolder(QStringLiteral("sweep8a_claims")));
+}
+
 TEST(Sweep8AClaims, TheGuideStepsDoWhatTheirWordsSay) {
   CheckClaimGroups(Sweep8GuideGroups(), FreshScratchFolder(QStringLiteral("sweep8a_guide")), Sweep8GuideMedia());
 }
