@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <functional>
 #include <string>
 
 #include "ClaimScripts.h"
@@ -173,6 +174,80 @@ QList<TClaim> Sweep8Claims() {
 
 TEST(Sweep8AClaims, WhatThePagesSay) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8Claims()), FreshScratchFolder(QStringLiteral("sweep8a_claims")));
+}
+
+// A small card and a page of 5 cm with the lines (page font lines, page
+// texts) written after it, its page saved as page_1.png.
+QString Sweep8Page(const QString& lines) {
+  return kClaimSmallCard + QStringLiteral("CARDS=1\nPAGE=5,5,PORTRAIT\n") + lines +
+         QStringLiteral("SAVEPAGES=page.png\n");
+}
+
+// A page text after the page font lines.
+QString Sweep8PageText(const QString& fonts) {
+  return Sweep8Page(fonts + QStringLiteral("PAGETEXT=0,0,100%,50%,,WWW\n"));
+}
+
+// The check that the saved pages of each pair of `alike` are alike and those
+// of each pair of `unlike` differ.
+std::function<void(const QList<TClaimRun>&)> Sweep8PagesAlike(QList<QPair<int, int>> alike,
+                                                              QList<QPair<int, int>> unlike) {
+  return [alike, unlike](const QList<TClaimRun>& r) {
+    auto page = [&r](int n) {
+      const QImage image = r[n].Picture(QStringLiteral("page_1.png"));
+      EXPECT_FALSE(image.isNull()) << r[n].Log();
+      return image;
+    };
+    for (const auto& [a, b] : alike) EXPECT_TRUE(page(a) == page(b)) << a << " and " << b << r[a].Log();
+    for (const auto& [a, b] : unlike) EXPECT_FALSE(page(a) == page(b)) << a << " and " << b << r[a].Log();
+  };
+}
+
+QList<TClaimGroup> Sweep8PageGroups() {
+  const QString red = QStringLiteral("PAGEFONT=Arial,20,B,#C0392B\n");
+  return {
+      {"PAGEFONT",
+       "HEADER and FOOTER lines after it take its font, as PAGETEXT lines do",
+       {Sweep8Page(red + QStringLiteral("HEADER=1,WWW\n")), Sweep8Page(red + QStringLiteral("FOOTER=1,WWW\n")),
+        Sweep8Page(QStringLiteral("HEADER=1,WWW\n"))},
+       [](const QList<TClaimRun>& r) {
+         for (int n : {0, 1})
+           EXPECT_GT(ClaimColourCount(r[n].Picture(QStringLiteral("page_1.png")), kClaimRed), 0) << r[n].Log();
+         EXPECT_EQ(ClaimColourCount(r[2].Picture(QStringLiteral("page_1.png")), kClaimRed), 0) << r[2].Log();
+       }},
+      {"PAGEFONT",
+       "a refused family, size, style or colour leaves the earlier one, and the rest of the line in force",
+       {Sweep8PageText(QStringLiteral("PAGEFONT=DejaVu Serif,20,B,#C0392B\nPAGEFONT=NoSuchFamilyXyz,20,B,#C0392B\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=DejaVu Serif,20,B,#C0392B\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,B,#C0392B\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,abc,,#000000\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#000000\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,20,BX,#C0392B\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,20,,hello\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n"))},
+       [](const QList<TClaimRun>& r) {
+         Sweep8PagesAlike({{0, 1}, {3, 4}, {5, 2}, {6, 7}}, {{1, 2}, {3, 2}, {2, 7}})(r);
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Unknown font <NoSuchFamilyXyz>"))) << r[0].Log();
+         EXPECT_TRUE(r[3].Logged(QStringLiteral("Invalid size <abc>"))) << r[3].Log();
+         EXPECT_TRUE(r[5].Logged(QStringLiteral("Invalid style (B/I/U/S) <BX>"))) << r[5].Log();
+         EXPECT_TRUE(r[6].Logged(QStringLiteral("Invalid color <hello>"))) << r[6].Log();
+       }},
+      {"PAGEFONT",
+       "a size of 0 gives 10; a sign is refused; lower-case style letters count; a word of colour letters is black",
+       {Sweep8PageText(QStringLiteral("PAGEFONT=Arial,0,b,abc\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,10,B,#000000\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,+10,,#C0392B\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n"))},
+       [](const QList<TClaimRun>& r) {
+         Sweep8PagesAlike({{0, 1}, {2, 3}}, {})(r);
+         EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid size <+10>"))) << r[2].Log();
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
+       }},
+  };
+}
+
+TEST(Sweep8AClaims, WhatThePagesSayOfPrintedPages) {
+  CheckClaimGroups(Sweep8PageGroups(), FreshScratchFolder(QStringLiteral("sweep8a_pages")));
 }
 
 TEST(Sweep8AClaims, TheGuideStepsDoWhatTheirWordsSay) {
