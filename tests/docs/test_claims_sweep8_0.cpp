@@ -4,7 +4,9 @@
 // scripts at the edges the pages name, built in one run of the program each.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <functional>
 #include <string>
@@ -140,6 +142,64 @@ QList<TClaimGroup> Sweep8GuideGroups() {
   };
 }
 
+// The frames of a GIF file, each with the time the file says it is shown,
+// in milliseconds: the pictures as a reader decodes them, the times from
+// the graphic control blocks (a reader puts its own time for a short one).
+QList<QPair<QImage, int>> Sweep8GifFrames(QByteArray gif) {
+  QList<int> delays;
+  static const QByteArray control("\x21\xF9\x04", 3);
+  for (qsizetype at = gif.indexOf(control); at >= 0 && at + 6 < gif.size(); at = gif.indexOf(control, at + 6))
+    delays << 10 * (static_cast<unsigned char>(gif[at + 4]) | static_cast<unsigned char>(gif[at + 5]) << 8);
+  QBuffer buffer(&gif);
+  QImageReader reader(&buffer, "gif");
+  QList<QPair<QImage, int>> frames;
+  for (int n = 0; n < delays.size() && reader.canRead(); ++n) frames.append({reader.read(), delays[n]});
+  return frames;
+}
+
+// A SAVEGIFA line's GIF of three cards, red, white and black: each card is
+// shown `delay` ms, and the card whose colour is transparent (0: none).
+struct TSweep8Gif {
+  const char* what;
+  const char* line;  // after "SAVEGIFA="
+  const char* file;
+  int delay;
+  int transparentCard;
+};
+
+QList<TClaim> Sweep8GifClaims() {
+  const TSweep8Gif gifs[] = {
+      {"hundredths of a second: 15 ms is shown 10 ms", "a.gif,15", "a.gif", 10, 0},
+      {"0 writes a delay of 0", "a.gif,0", "a.gif", 0, 0},
+      {"a delay below 0 writes 0", "a.gif,-1", "a.gif", 0, 0},
+      {"an empty delay is 1000 ms", "a.gif,", "a.gif", 1000, 0},
+      {"a delay that is no whole number is 1000 ms", "a.gif,1.5", "a.gif", 1000, 0},
+      {"a delay beyond 655350 ms gives 655350", "a.gif,99999999", "a.gif", 655350, 0},
+      {"flags in lower case; white is transparent when the colour is left out", "a.gif,100,t", "a.gif", 100, 2},
+      {"a colour name is a transparent colour", "a.gif,100,T,red", "a.gif", 100, 1},
+      {"an empty transparent colour is black", "a.gif,100,T,", "a.gif", 100, 3},
+      {"a word of colour letters is black", "a.gif,100,T,abc", "a.gif", 100, 3},
+      {"another word is white", "a.gif,100,T,hello", "a.gif", 100, 2},
+      {"a folder in the name is made", "anim/deck.gif,100", "anim/deck.gif", 100, 0},
+  };
+  QList<TClaim> claims;
+  for (const TSweep8Gif& g : gifs)
+    claims.append({"SAVEGIFA", g.what,
+                   QStringLiteral("CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#FFFFFF|#000000\nSAVEGIFA=") +
+                       QLatin1String(g.line) + u'\n',
+                   [g](const TClaimRun& r) {
+                     const auto frames = Sweep8GifFrames(r.File(QString::fromLatin1(g.file)));
+                     ASSERT_EQ(frames.size(), 3) << r.Log();
+                     for (int n = 0; n < 3; ++n) {
+                       EXPECT_EQ(frames[n].second, g.delay) << "card " << n + 1 << r.Log();
+                       EXPECT_EQ(qAlpha(frames[n].first.pixel(5, 5)), n + 1 == g.transparentCard ? 0 : 255)
+                           << "card " << n + 1 << r.Log();
+                     }
+                     EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+                   }});
+  return claims;
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep8Claims() {
   const QString frames = QStringLiteral("CARDS=1\n<a>=3,0,1,1\n<a>=1,0,1,1\n<a>=2,0,1,1\n<b>=2 ,0,1,1\n");
@@ -173,7 +233,8 @@ QList<TClaim> Sweep8Claims() {
 }
 
 TEST(Sweep8AClaims, WhatThePagesSay) {
-  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8Claims()), FreshScratchFolder(QStringLiteral("sweep8a_claims")));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Sweep8Claims() + Sweep8GifClaims()),
+              FreshScratchFolder(QStringLiteral("sweep8a_claims")));
 }
 
 // A small card and a page of 5 cm with the lines (page font lines, page
