@@ -229,6 +229,17 @@ QList<TClaim> Sweep8Claims() {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0"))) << r.Log();
          EXPECT_FALSE(r.Card(1).isNull()) << r.Log();
        }},
+      // ---- DOWNLOAD ----
+      {"DOWNLOAD", "an address in upper case is a web address; the file left out keeps the address's ? query",
+       "CARDS=1\nDOWNLOAD=HTTP://127.0.0.1:9/x.png?v=1\n",
+       ClaimLogsParts({QStringLiteral("DOWNLOAD wants to fetch <HTTP://127.0.0.1:9/x.png?v=1> into <"),
+                       QStringLiteral("/x.png?v=1>"),
+                       QStringLiteral("DOWNLOAD refused: <HTTP://127.0.0.1:9/x.png?v=1> was not fetched")})},
+      {"DOWNLOAD", "an empty file name, and an address ending in / without one, are refused",
+       "CARDS=1\nDOWNLOAD=http://127.0.0.1:9/x.png,\nDOWNLOAD=http://127.0.0.1:9/dir/\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("error: Unable to create folder for file <>")).size(), 2) << r.Log();
+       }},
   };
 }
 
@@ -309,6 +320,22 @@ QList<TClaimGroup> Sweep8PageGroups() {
 
 TEST(Sweep8AClaims, WhatThePagesSayOfPrintedPages) {
   CheckClaimGroups(Sweep8PageGroups(), FreshScratchFolder(QStringLiteral("sweep8a_pages")));
+}
+
+// DOWNLOAD: with allow_outside_files on, a run without a window asks
+// nothing and fetches (here from a port where nothing answers).
+TEST(Sweep8AClaims, DownloadFetchesWithoutAWindowWhenAllowed) {
+  const QString work = FreshScratchFolder(QStringLiteral("sweep8a_download"));
+  const TClaimConfigFolder config(work + QStringLiteral("/config"),
+                                  {{QStringLiteral("Plyvane.ini"), "[main]\nallow_outside_files=1\n"}});
+  CheckClaims({{"DOWNLOAD", "with allow_outside_files=1 a run without a window fetches",
+                kClaimSmallCard + QStringLiteral("CARDS=1\nDOWNLOAD=http://127.0.0.1:9/x.png,x.png\n"),
+                [](const TClaimRun& r) {
+                  EXPECT_TRUE(r.Logged(QStringLiteral("Error during download of <http://127.0.0.1:9/x.png>")))
+                      << r.Log();
+                  EXPECT_FALSE(r.Logged(QStringLiteral("refused"))) << r.Log();
+                }}},
+              work + QStringLiteral("/runs"));
 }
 
 TEST(Sweep8AClaims, TheGuideStepsDoWhatTheirWordsSay) {
