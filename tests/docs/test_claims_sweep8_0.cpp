@@ -200,6 +200,19 @@ QList<TClaim> Sweep8GifClaims() {
   return claims;
 }
 
+// The number of colour components of a JPEG file, from its frame header
+// (0 when it has none).
+int Sweep8JpegComponents(const QByteArray& jpeg) {
+  qsizetype at = 2;  // after the start of the picture
+  while (at + 9 < jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+    const uchar marker = uchar(jpeg[at + 1]);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return uchar(jpeg[at + 9]);
+    at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+  }
+  return 0;
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep8Claims() {
   const QString frames = QStringLiteral("CARDS=1\n<a>=3,0,1,1\n<a>=1,0,1,1\n<a>=2,0,1,1\n<b>=2 ,0,1,1\n");
@@ -239,6 +252,31 @@ QList<TClaim> Sweep8Claims() {
        "CARDS=1\nDOWNLOAD=http://127.0.0.1:9/x.png,\nDOWNLOAD=http://127.0.0.1:9/dir/\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(r.log.filter(QStringLiteral("error: Unable to create folder for file <>")).size(), 2) << r.Log();
+       }},
+      // ---- CMYK ----
+      {"CMYK", "a SAVE line above it is not changed; the switch and the colour space may be in lower case",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nSAVE=1,above.jpg\nCMYK=1,on\nSAVE=1,cmyk.jpg\n"
+       "CMYK=1,off,,gray\nSAVE=1,grey.jpg\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(Sweep8JpegComponents(r.File(QStringLiteral("above.jpg"))), 3) << r.Log();
+         EXPECT_EQ(Sweep8JpegComponents(r.File(QStringLiteral("cmyk.jpg"))), 4) << r.Log();
+         EXPECT_EQ(Sweep8JpegComponents(r.File(QStringLiteral("grey.jpg"))), 1) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+       }},
+      {"CMYK",
+       "a compression below 1 gives 1, above 100 gives 100; an empty one, a fraction or a word refuses the line",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,25%,25%,50%,50%,#2E86C1,#F1C40F,1\n"
+       "CMYK=1,OFF,,AUTO,0\nSAVE=1,q0.jpg\nCMYK=1,OFF,,AUTO,1\nSAVE=1,q1.jpg\nCMYK=1,OFF,,AUTO,100\nSAVE=1,q100.jpg\n"
+       "CMYK=1,OFF,,AUTO,101\nSAVE=1,q101.jpg\nCMYK=1,ON,,AUTO,\nCMYK=1,ON,,AUTO,50.5\nCMYK=1,ON,,AUTO,abc\n"
+       "SAVE=1,kept.jpg\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.File(QStringLiteral("q0.jpg")), r.File(QStringLiteral("q1.jpg"))) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("q101.jpg")), r.File(QStringLiteral("q100.jpg"))) << r.Log();
+         EXPECT_LT(r.File(QStringLiteral("q1.jpg")).size(), r.File(QStringLiteral("q100.jpg")).size()) << r.Log();
+         for (const char* value : {"<>", "<50.5>", "<abc>"})
+           EXPECT_TRUE(r.Logged(QStringLiteral("Invalid integer value ") + QLatin1String(value))) << r.Log();
+         // The refused lines leave the switch OFF of the line before them.
+         EXPECT_EQ(Sweep8JpegComponents(r.File(QStringLiteral("kept.jpg"))), 3) << r.Log();
        }},
   };
 }
