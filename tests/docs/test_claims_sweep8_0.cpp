@@ -213,6 +213,12 @@ int Sweep8JpegComponents(const QByteArray& jpeg) {
   return 0;
 }
 
+// The help pages' PDF of two pages, a blue square and a red disk.
+TClaimFiles Sweep8MergeSource() {
+  return {{QStringLiteral("media/PDFMERGE-pages.pdf"),
+           ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}};
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep8Claims() {
   const QString frames = QStringLiteral("CARDS=1\n<a>=3,0,1,1\n<a>=1,0,1,1\n<a>=2,0,1,1\n<b>=2 ,0,1,1\n");
@@ -277,6 +283,54 @@ QList<TClaim> Sweep8Claims() {
            EXPECT_TRUE(r.Logged(QStringLiteral("Invalid integer value ") + QLatin1String(value))) << r.Log();
          // The refused lines leave the switch OFF of the line before them.
          EXPECT_EQ(Sweep8JpegComponents(r.File(QStringLiteral("kept.jpg"))), 3) << r.Log();
+       }},
+      // ---- PDFMERGE ----
+      {"PDFMERGE",
+       "2-1 takes page 2, then page 1; a shorter sequence starts again from its beginning; the result is named as "
+       "written",
+       "CARDS=1\n[a]=PDFMERGE(back.pdf,media/PDFMERGE-pages.pdf,2-1)\n"
+       "[b]=PDFMERGE(steps.pdf,media/PDFMERGE-pages.pdf,1|2|1,0|90)\n[c]=PDFMERGE(plain,media/PDFMERGE-pages.pdf,1)\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("back.pdf")), QStringList({"red", "blue"})) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("steps.pdf")), QStringList({"blue", "red/90", "blue"})) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("plain")), QStringList({"blue"})) << r.Log();
+       },
+       Sweep8MergeSource()},
+      {"PDFMERGE",
+       "an angle from 45 to below 315 turns by the nearest quarter turn; below 45, a negative one, from 315 up and a "
+       "word do not turn",
+       "CARDS=1\n[a]=PDFMERGE(a.pdf,media/PDFMERGE-pages.pdf,1|1|1|1|1|1|1,46|100|200|271|44|-90|315)\n"
+       "[b]=PDFMERGE(b.pdf,media/PDFMERGE-pages.pdf,1,abc)\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("a.pdf")),
+                   QStringList({"blue/90", "blue/90", "blue/180", "blue/270", "blue", "blue", "blue"}))
+             << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("b.pdf")), QStringList({"blue"})) << r.Log();
+       },
+       Sweep8MergeSource()},
+      {"PDFMERGE",
+       "an unreadable range, a page the source lacks, a missing source and a source as the result leave that result "
+       "unwritten; the other merges are made",
+       "CARDS=1\n[a]=PDFMERGE(a.pdf,media/PDFMERGE-pages.pdf,abc)\n[b]=PDFMERGE(b.pdf,media/PDFMERGE-pages.pdf,5)\n"
+       "[c]=PDFMERGE(c.pdf,none.pdf)\n[d]=PDFMERGE(media/PDFMERGE-pages.pdf,media/PDFMERGE-pages.pdf,2)\n"
+       "[e]=PDFMERGE(e.pdf,media/PDFMERGE-pages.pdf,1)\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid page range <abc>"), QStringLiteral("No page 5 in <"),
+                         QStringLiteral("Missing PDF file <"), QStringLiteral("it is not overwritten")})(r);
+         for (const char* file : {"a.pdf", "b.pdf", "c.pdf"})
+           EXPECT_EQ(r.File(QLatin1String(file)), QByteArray("(no file)")) << file << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("media/PDFMERGE-pages.pdf")).size(), 2) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("e.pdf")), QStringList({"blue"})) << r.Log();
+       },
+       Sweep8MergeSource()},
+      {"PDFMERGE", "fewer than two parameters: Wrong function, and nothing is written",
+       "CARDS=1\n[a]=PDFMERGE(a.pdf)\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Wrong function <PDFMERGE(pdf_result, pdf_source{, pdf_range, "
+                                     "pdf_rotation})>")))
+             << r.Log();
+         EXPECT_TRUE(r.CardFiles().isEmpty()) << r.Log();
        }},
   };
 }
