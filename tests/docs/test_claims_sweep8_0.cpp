@@ -367,7 +367,13 @@ std::function<void(const QList<TClaimRun>&)> Sweep8PagesAlike(QList<QPair<int, i
   };
 }
 
-QList<TClaimGroup> Sweep8PageGroups() {
+// An HTML text on a card 4 cm by 1.5 cm, after the lines given.
+QString Sweep8Html(const QString& lines, const QString& text) {
+  return QStringLiteral("CARDSIZE=4,1.5\nCARDS=1\nDPI=100\nBORDER=NONE\nHTMLFONT=body,DejaVu Sans,14,,#000000\n") +
+         lines + QStringLiteral("HTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,,100,body\n").arg(text);
+}
+
+QList<TClaimGroup> Sweep8ComparedGroups() {
   const QString red = QStringLiteral("PAGEFONT=Arial,20,B,#C0392B\n");
   return {
       {"PAGEFONT",
@@ -407,11 +413,26 @@ QList<TClaimGroup> Sweep8PageGroups() {
          EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid size <+10>"))) << r[2].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
        }},
+      {"TYPOGRAPHY",
+       "what <tt>, <kbd> and <samp> hold stays as written; the switches may be in lower case; a line refused for "
+       "one switch sets neither",
+       {Sweep8Html(QStringLiteral("TYPOGRAPHY=1,ON,ON\n"),
+                   QStringLiteral("<tt>'a'</tt> <kbd>'b'</kbd> <samp>'c'</samp>")),
+        Sweep8Html(QString(), QStringLiteral("<tt>'a'</tt> <kbd>'b'</kbd> <samp>'c'</samp>")),
+        Sweep8Html(QStringLiteral("TYPOGRAPHY=1,on,on\n"), QStringLiteral("x 'a'")),
+        Sweep8Html(QString(), QStringLiteral("x \u2018a\u2019")), Sweep8Html(QString(), QStringLiteral("x 'a'")),
+        Sweep8Html(QStringLiteral("TYPOGRAPHY=1,MAYBE,ON\n"), QStringLiteral("x 'a'"))},
+       [](const QList<TClaimRun>& r) {
+         for (const auto& [a, b] : QList<QPair<int, int>>({{0, 1}, {2, 3}, {5, 4}}))
+           EXPECT_TRUE(r[a].Card(1) == r[b].Card(1) && !r[a].Card(1).isNull()) << a << " and " << b << r[a].Log();
+         EXPECT_FALSE(r[2].Card(1) == r[4].Card(1)) << r[2].Log();
+         EXPECT_TRUE(r[5].Logged(QStringLiteral("Invalid typography flag for text <MAYBE>"))) << r[5].Log();
+       }},
   };
 }
 
-TEST(Sweep8AClaims, WhatThePagesSayOfPrintedPages) {
-  CheckClaimGroups(Sweep8PageGroups(), FreshScratchFolder(QStringLiteral("sweep8a_pages")));
+TEST(Sweep8AClaims, WhatThePagesSayOfPagesAndTextsCompared) {
+  CheckClaimGroups(Sweep8ComparedGroups(), FreshScratchFolder(QStringLiteral("sweep8a_pages")));
 }
 
 // DOWNLOAD: with allow_outside_files on, a run without a window asks
