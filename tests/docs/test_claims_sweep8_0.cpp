@@ -332,6 +332,23 @@ QList<TClaim> Sweep8Claims() {
              << r.Log();
          EXPECT_TRUE(r.CardFiles().isEmpty()) << r.Log();
        }},
+      // ---- BLEED ----
+      {"BLEED",
+       "the outer box comes whole: one to three of its values refuse the line; an outer box no larger than the inner "
+       "one changes nothing",
+       "CARDS=2\nRECTANGLE=1-2,0.5,0.5,1,1,#C0392B,#C0392B,0\nBLEED=1,0.5,0.5,1,1,0,0\n"
+       "BLEED=2,0.5,0.5,1,1,0.75,0.75,0.5,0.5\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("BLEED: 7 parameters, only 5/9 are accepted"))) << r.Log();
+         ClaimCardPixels({{1, 5, 5, kClaimWhite}, {1, 50, 50, kClaimRed}, {2, 5, 5, kClaimWhite}})(r);
+       }},
+      {"BLEED", "an edge of the inner box that lies off the card is not extended; the others are",
+       "CARDS=2\nRECTANGLE=1-2,0.5,0.5,1,1,#C0392B,#C0392B,0\nBLEED=1,-0.5,0.5,2,1\nBLEED=2,-0.5,-0.5,4,4\n",
+       ClaimCardPixels({{1, 50, 5, kClaimRed},
+                        {1, 95, 50, kClaimRed},
+                        {1, 50, 95, kClaimRed},
+                        {2, 5, 5, kClaimWhite},
+                        {2, 95, 95, kClaimWhite}})},
   };
 }
 
