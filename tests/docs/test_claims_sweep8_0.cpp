@@ -219,6 +219,15 @@ TClaimFiles Sweep8MergeSource() {
            ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}};
 }
 
+// A square picture of one colour, `side` pixels at 300 DPI.
+QImage Sweep8Square(int side, QRgb colour) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(colour);
+  image.setDotsPerMeterX(11811);
+  image.setDotsPerMeterY(11811);
+  return image;
+}
+
 // Each script follows kClaimSmallCard.
 QList<TClaim> Sweep8Claims() {
   const QString frames = QStringLiteral("CARDS=1\n<a>=3,0,1,1\n<a>=1,0,1,1\n<a>=2,0,1,1\n<b>=2 ,0,1,1\n");
@@ -349,6 +358,30 @@ QList<TClaim> Sweep8Claims() {
                         {1, 50, 95, kClaimRed},
                         {2, 5, 5, kClaimWhite},
                         {2, 95, 95, kClaimWhite}})},
+      // ---- MOSAIC ----
+      {"MOSAIC",
+       "a page of 0, below 0 or past the last draws nothing, a word page 1; a zoom of 0 or below draws nothing, a "
+       "fraction 100; flags in lower case; the messages of a wrong flag, an empty page and an empty zoom",
+       "CARDS=12\nMOSAIC=1,t/,0,0,2,2\nMOSAIC=2,t/,0,0,2,2,0\nMOSAIC=3,t/,0,0,2,2,-1\nMOSAIC=4,t/,0,0,2,2,5\n"
+       "MOSAIC=5,t/,0,0,2,2,abc\nMOSAIC=6,t/,0,0,2,2,1,,0\nMOSAIC=7,t/,0,0,2,2,1,,50.5\nMOSAIC=8,t/,0,0,2,2,1,,-50\n"
+       "MOSAIC=9,t/,0,0,2,2,1,h\nMOSAIC=10,t/,0,0,2,2,1,X\nMOSAIC=11,t/,0,0,2,2,\nMOSAIC=12,t/,0,0,2,2,1,,\n",
+       [](const TClaimRun& r) {
+         // The picture is 1 cm a side, half the card.
+         ClaimCardPixels({{1, 40, 40, kClaimRed},
+                          {2, 25, 25, kClaimWhite},
+                          {3, 25, 25, kClaimWhite},
+                          {4, 25, 25, kClaimWhite},
+                          {5, 40, 40, kClaimRed},
+                          {6, 25, 25, kClaimWhite},
+                          {7, 40, 40, kClaimRed},
+                          {8, 25, 25, kClaimWhite},
+                          {9, 75, 25, kClaimRed},
+                          {9, 25, 25, kClaimWhite},
+                          {10, 25, 25, kClaimWhite}})(r);
+         ClaimLogsParts({QStringLiteral("Invalid MOSAIC flags <X>, only H/V/S are accepted"),
+                         QStringLiteral("Page number not valid"), QStringLiteral("Zoom not valid")})(r);
+       },
+       {{QStringLiteral("t/red.png"), ClaimPngBytes(Sweep8Square(118, kClaimRed))}}},
   };
 }
 
