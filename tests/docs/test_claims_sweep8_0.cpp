@@ -179,6 +179,7 @@ QList<TClaim> Sweep8GifClaims() {
       {"a colour name is a transparent colour", "a.gif,100,T,red", "a.gif", 100, 1},
       {"an empty transparent colour is black", "a.gif,100,T,", "a.gif", 100, 3},
       {"a word of colour letters is black", "a.gif,100,T,abc", "a.gif", 100, 3},
+      {"a colour code without # is a word of colour letters: black", "a.gif,100,T,FF0000", "a.gif", 100, 3},
       {"another word is white", "a.gif,100,T,hello", "a.gif", 100, 2},
       {"a folder in the name is made", "anim/deck.gif,100", "anim/deck.gif", 100, 0},
   };
@@ -361,10 +362,12 @@ QList<TClaim> Sweep8Claims() {
       // ---- MOSAIC ----
       {"MOSAIC",
        "a page of 0, below 0 or past the last draws nothing, a word page 1; a zoom of 0 or below draws nothing, a "
-       "fraction 100; flags in lower case; the messages of a wrong flag, an empty page and an empty zoom",
-       "CARDS=12\nMOSAIC=1,t/,0,0,2,2\nMOSAIC=2,t/,0,0,2,2,0\nMOSAIC=3,t/,0,0,2,2,-1\nMOSAIC=4,t/,0,0,2,2,5\n"
+       "fraction 100; both may be expressions in braces; flags in lower case; the messages of a wrong flag, an empty "
+       "page and an empty zoom",
+       "CARDS=13\nMOSAIC=1,t/,0,0,2,2\nMOSAIC=2,t/,0,0,2,2,0\nMOSAIC=3,t/,0,0,2,2,-1\nMOSAIC=4,t/,0,0,2,2,5\n"
        "MOSAIC=5,t/,0,0,2,2,abc\nMOSAIC=6,t/,0,0,2,2,1,,0\nMOSAIC=7,t/,0,0,2,2,1,,50.5\nMOSAIC=8,t/,0,0,2,2,1,,-50\n"
-       "MOSAIC=9,t/,0,0,2,2,1,h\nMOSAIC=10,t/,0,0,2,2,1,X\nMOSAIC=11,t/,0,0,2,2,\nMOSAIC=12,t/,0,0,2,2,1,,\n",
+       "MOSAIC=9,t/,0,0,2,2,1,h\nMOSAIC=10,t/,0,0,2,2,1,X\nMOSAIC=11,t/,0,0,2,2,\nMOSAIC=12,t/,0,0,2,2,1,,\n"
+       "MOSAIC=13,t/,0,0,2,2,{0+1},,{25+25}\n",
        [](const TClaimRun& r) {
          // The picture is 1 cm a side, half the card.
          ClaimCardPixels({{1, 40, 40, kClaimRed},
@@ -377,7 +380,9 @@ QList<TClaim> Sweep8Claims() {
                           {8, 25, 25, kClaimWhite},
                           {9, 75, 25, kClaimRed},
                           {9, 25, 25, kClaimWhite},
-                          {10, 25, 25, kClaimWhite}})(r);
+                          {10, 25, 25, kClaimWhite},
+                          {13, 20, 20, kClaimRed},
+                          {13, 40, 40, kClaimWhite}})(r);
          ClaimLogsParts({QStringLiteral("Invalid MOSAIC flags <X>, only H/V/S are accepted"),
                          QStringLiteral("Page number not valid"), QStringLiteral("Zoom not valid")})(r);
        },
@@ -490,13 +495,18 @@ QList<TClaimGroup> Sweep8ComparedGroups() {
          EXPECT_TRUE(r[6].Logged(QStringLiteral("Invalid color <hello>"))) << r[6].Log();
        }},
       {"PAGEFONT",
-       "a size of 0 gives 10; a sign is refused; lower-case style letters count; a word of colour letters is black",
+       "a size of 0 gives 10; a sign or a blank after the digits is refused, a blank before them is not; lower-case "
+       "style "
+       "letters count; a word of colour letters is black",
        {Sweep8PageText(QStringLiteral("PAGEFONT=Arial,0,b,abc\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial,10,B,#000000\n")),
         Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,+10,,#C0392B\n")),
-        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n"))},
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,10 ,,#C0392B\n")),
+        Sweep8PageText(QStringLiteral("PAGEFONT=Arial, 10,B,#000000\n"))},
        [](const QList<TClaimRun>& r) {
-         Sweep8PagesAlike({{0, 1}, {2, 3}}, {})(r);
+         Sweep8PagesAlike({{0, 1}, {2, 3}, {4, 3}, {5, 1}}, {})(r);
+         EXPECT_TRUE(r[4].Logged(QStringLiteral("Invalid size <10 >"))) << r[4].Log();
          EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid size <+10>"))) << r[2].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
        }},
