@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <functional>
-#include <string>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
