@@ -83,3 +83,30 @@ TEST(E2eSections, CycleBuildWritesEachPassAndLeavesTheScriptAsItWas) {
     }
   }
 }
+
+// Blanks around a section's name are not part of it: the cycle switches the
+// section off in the other section's pass, and "/(A)=OFF" reaches it.
+TEST(E2eSections, BlanksAroundASectionNameAreNotPartOfIt) {
+  const QString script = QStringLiteral(
+      "CARDS=1\nCARDSIZE=2,2\nDPI=20\nBORDER=NONE\n"
+      "SECTION= A ,ON\nRECTANGLE=1,0,0,2,2,#FF0000\nSAVE=1,a.png\nENDSECTION\n"
+      "SECTION=B,OFF\nSAVE=1,b.png\nENDSECTION\n");
+  struct Case {
+    const char* name;
+    QStringList switches;
+    const char* file;  // the picture B's pass saved, which A must have left white
+  } cases[] = {
+      {"cycle", {QStringLiteral("/CYCLEBUILD")}, "b.png"},
+      {"switch", {QStringLiteral("/(A)=OFF"), QStringLiteral("/(B)=ON"), QStringLiteral("/EXEC")}, "b.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder =
+        plyvane::test::FreshScratchFolder(QStringLiteral("sections_blanks_") + QString::fromUtf8(c.name));
+    const QString file = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(file, script.toUtf8()));
+    const ProgramRun run = RunPlyvane(QStringList{file} + c.switches);
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    EXPECT_EQ(CentrePixel(folder + u'/' + QString::fromUtf8(c.file)), 0xFFFFFFu);
+  }
+}

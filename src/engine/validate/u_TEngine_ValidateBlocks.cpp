@@ -226,7 +226,9 @@ bool TEngine::ValidateSections(TValidation& run) {
         return false;
       };
       if (count < 2 || count > 4) return abort(WrongDirectiveText(QStringLiteral("SECTION"), line));
-      const QString name = list[0];
+      // Blanks around the name are not part of it: "A " is section A, which
+      // "/(A)=OFF" and the cycle build switch.
+      const QString name = Trim(list[0]);
       QString onOff = UpperCase(list[1]);
       if (ProgramRunState().IsSectionOverridden(name))
         onOff = ProgramRunState().IsSectionOn(name) ? QStringLiteral("ON") : QStringLiteral("OFF");
