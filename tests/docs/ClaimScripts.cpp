@@ -340,3 +340,36 @@ void ExpectDescribedDefaults(const QList<TDescribedDefault>& defaults, const QSt
                                          << defaults[c].written.toStdString();
   }
 }
+
+QString ClaimGuideScript(const QString& guide, const QString& info, int number) {
+  const QString text = QString::fromUtf8(
+      ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/guide/") + guide + QStringLiteral(".md"))));
+  qsizetype start = -1;
+  for (int n = 0; n < number; ++n) {
+    start = text.indexOf(QStringLiteral("```") + info + u'\n', start + 1);
+    if (start < 0) return {};
+  }
+  const qsizetype body = start + info.size() + 4;
+  return text.mid(body, text.indexOf(QStringLiteral("```"), body) - body);
+}
+
+QString ClaimFourColourDeck(const QString& lines) {
+  return QStringLiteral(
+             "CARDSIZE=6.3,8.8\nDPI=10\nBORDER=NONE\nCARDS=4\n"
+             "RECTANGLE=1-4,0,0,100%,100%,#FF0000|#00FF00|#0000FF|#000000\n") +
+         lines;
+}
+
+QString ClaimCardColourLetters(const TClaimRun& run) {
+  QString letters;
+  for (const QImage& card : run.Cards()) {
+    const QRgb middle = ClaimPixel(card, 0.5, 0.5);
+    letters += middle == 0xFF0000      ? u'R'
+               : middle == 0x00FF00    ? u'G'
+               : middle == 0x0000FF    ? u'B'
+               : middle == 0x000000    ? u'K'
+               : middle == kClaimWhite ? u'_'
+                                       : u'?';
+  }
+  return letters;
+}

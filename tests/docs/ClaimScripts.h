@@ -176,6 +176,15 @@ QString ClaimPageExample(const QString& page, int number);
 // A file's bytes (empty when it cannot be read); writing them, with the
 // folders the path names.
 QByteArray ClaimFileBytes(const QString& path);
+// The script of a guide page (docs/guide/<guide>.md) in its `number`th block
+// (1 the first) whose info string is `info`; empty when there is none.
+QString ClaimGuideScript(const QString& guide, const QString& info, int number);
+
+// A deck of four cards, red, green, blue and black, of playing-card size,
+// followed by the lines given; and the colours of a run's card files in
+// their order: R, G, B, K (black), _ (white, a blank place) or ? (another).
+QString ClaimFourColourDeck(const QString& lines);
+QString ClaimCardColourLetters(const TClaimRun& run);
 bool WriteClaimFile(const QString& path, const QByteArray& bytes);
 
 // An XLSX workbook of the sheets named, in that order, each given the

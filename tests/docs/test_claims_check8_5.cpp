@@ -14,33 +14,9 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-// Four cards, red, green, blue and black, of playing-card size on a portrait
-// A4 page, followed by the lines given.
-QString Check8FFold(const QString& lines) {
-  return QStringLiteral(
-             "CARDSIZE=6.3,8.8\nDPI=10\nBORDER=NONE\nCARDS=4\n"
-             "RECTANGLE=1-4,0,0,100%,100%,#FF0000|#00FF00|#0000FF|#000000\n") +
-         lines;
-}
-
-// The colours of a run's card files in their order: R, G, B, K (black), _
-// (white, a blank place) or ? (anything else).
-QString Check8FFoldCards(const TClaimRun& r) {
-  QString letters;
-  for (const QImage& card : r.Cards()) {
-    const QRgb middle = ClaimPixel(card, 0.5, 0.5);
-    letters += middle == 0xFF0000      ? u'R'
-               : middle == 0x00FF00    ? u'G'
-               : middle == 0x0000FF    ? u'B'
-               : middle == 0x000000    ? u'K'
-               : middle == kClaimWhite ? u'_'
-                                       : u'?';
-  }
-  return letters;
-}
-
+// The check that the card files of a four-colour deck come in that order.
 std::function<void(const TClaimRun&)> Check8FFoldGives(const QString& letters) {
-  return [letters](const TClaimRun& r) { EXPECT_EQ(Check8FFoldCards(r), letters) << r.Log(); };
+  return [letters](const TClaimRun& r) { EXPECT_EQ(ClaimCardColourLetters(r), letters) << r.Log(); };
 }
 
 // Two cards, the second marked blue in its top left quarter, folded with the
@@ -82,13 +58,13 @@ QList<TClaim> Check8FClaims() {
       {"FOLD", "with a vertical fold the backs are placed as drawn", Check8FTurned(QStringLiteral("VA")),
        ClaimCardPixels({{4, 25, 25, kClaimBlue}, {4, 75, 75, kClaimWhite}})},
       {"FOLD", "when the ranges differ in length the shorter starts again: one front with three backs, three pairs",
-       Check8FFold(QStringLiteral("FOLD=1,2-4,1,VA\n")), Check8FFoldGives(QStringLiteral("RGBKRGRBRK"))},
-      {"FOLD", "copies written as a fraction count 1", Check8FFold(QStringLiteral("FOLD=1-2,3,1.5,VA\n")),
+       ClaimFourColourDeck(QStringLiteral("FOLD=1,2-4,1,VA\n")), Check8FFoldGives(QStringLiteral("RGBKRGRBRK"))},
+      {"FOLD", "copies written as a fraction count 1", ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,1.5,VA\n")),
        Check8FFoldGives(QStringLiteral("RGBKRBGB__"))},
-      {"FOLD", "copies below 0 lay out no pair", Check8FFold(QStringLiteral("FOLD=1-2,3,-1,VA\n")),
+      {"FOLD", "copies below 0 lay out no pair", ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,-1,VA\n")),
        Check8FFoldGives(QStringLiteral("RGBK______"))},
       {"FOLD", "without H or V the fold on a landscape page is horizontal",
-       Check8FFold(QStringLiteral("PAGE=29.7,21,LANDSCAPE\nFOLD=1-2,3\n")),
+       ClaimFourColourDeck(QStringLiteral("PAGE=29.7,21,LANDSCAPE\nFOLD=1-2,3\n")),
        ClaimLogsParts({QStringLiteral("FOLD can only be used with an even number of rows of cards")})},
       // ---- FRAMEPATH ----
       {"FRAMEPATH",
@@ -142,7 +118,7 @@ TEST(Check8FClaims, WhatThePagesSay) {
 // FOLD: with PRINT=FOLD only the folding pages are printed.
 TEST(Check8FClaims, FoldPrintsOnlyTheFoldingPages) {
   const QString work = FreshScratchFolder(QStringLiteral("check8f_fold_pdf"));
-  const QString fold = Check8FFold(QStringLiteral("FOLD=1-2,3,1,VA\n"));
+  const QString fold = ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,1,VA\n"));
   const TClaimRun all = RunClaimScript({QStringLiteral("all"), fold, {}}, work, {QStringLiteral("/CREATEPDF")});
   const TClaimRun folding = RunClaimScript({QStringLiteral("folding"), fold + QStringLiteral("PRINT=FOLD\n"), {}}, work,
                                            {QStringLiteral("/CREATEPDF")});

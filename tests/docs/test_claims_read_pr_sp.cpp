@@ -377,24 +377,10 @@ QList<TClaim> ReadPrSpClaims() {
   };
 }
 
-// A script of the guide, the block whose info string is `info` (the
-// `number`th such block, 1 the first).
-QString ReadPrSpGuideScript(const QString& guide, const QString& info, int number) {
-  const QString text =
-      QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/") + guide + QStringLiteral(".md"))));
-  qsizetype start = -1;
-  for (int n = 0; n < number; ++n) {
-    start = text.indexOf(QStringLiteral("```") + info + u'\n', start + 1);
-    if (start < 0) return {};
-  }
-  const qsizetype body = start + info.size() + 4;
-  return text.mid(body, text.indexOf(QStringLiteral("```"), body) - body);
-}
-
 // Claims that compare the runs of several scripts, or set their own card.
 QList<TClaimGroup> ReadPrSpGroups() {
   // Recipe 6, the seventh picture of the recipes.
-  const QString duplex = ReadPrSpGuideScript(QStringLiteral("recipes"), QStringLiteral("plyvane"), 7);
+  const QString duplex = ClaimGuideScript(QStringLiteral("recipes"), QStringLiteral("plyvane"), 7);
   QString sectionOff = duplex;
   sectionOff.replace(QStringLiteral("SECTION=duplex,ON"), QStringLiteral("SECTION=duplex,OFF"));
   const QString rtf = kReadPrSpCard + QStringLiteral("CARDSIZE=4,2\nDPI=60\nCARDS=1\n%1\n");
@@ -462,7 +448,7 @@ QList<TClaimGroup> ReadPrSpGroups() {
        }},
       {"recipes",
        "recipe 4: the Town Hall costs no wood and no stone, so neither circle is drawn on it, and its gold is",
-       {ReadPrSpGuideScript(QStringLiteral("recipes"), QStringLiteral("plyvane"), 5)},
+       {ClaimGuideScript(QStringLiteral("recipes"), QStringLiteral("plyvane"), 5)},
        [](const QList<TClaimRun>& r) {
          // The wood circle lies 0.4 to 1.6 cm from the left, the gold one 4.7 to 5.9 cm, on a 6.3 cm card.
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.111, 0.114), 0xF5F0E1u) << r[0].Log();

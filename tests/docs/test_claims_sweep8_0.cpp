@@ -427,43 +427,6 @@ QString Sweep8Html(const QString& lines, const QString& text) {
          lines + QStringLiteral("HTMLTEXT=1,%1,0,0,100%,100%,#FFFFFF,0,,100,body\n").arg(text);
 }
 
-// A deck of four cards, red, green, blue and black, of playing-card size on
-// a portrait A4 page, followed by the lines given.
-QString Sweep8Fold(const QString& lines) {
-  return QStringLiteral(
-             "CARDSIZE=6.3,8.8\nDPI=10\nBORDER=NONE\nCARDS=4\n"
-             "RECTANGLE=1-4,0,0,100%,100%,#FF0000|#00FF00|#0000FF|#000000\n") +
-         lines;
-}
-
-// The colours of a run's card files in their order: R, G, B, K (black) or
-// _ (white, a blank place).
-QString Sweep8FoldCards(const TClaimRun& r) {
-  QString letters;
-  for (const QImage& card : r.Cards()) {
-    switch (ClaimPixel(card, 0.5, 0.5)) {
-      case 0xFF0000:
-        letters += u'R';
-        break;
-      case 0x00FF00:
-        letters += u'G';
-        break;
-      case 0x0000FF:
-        letters += u'B';
-        break;
-      case 0x000000:
-        letters += u'K';
-        break;
-      case 0xFFFFFF:
-        letters += u'_';
-        break;
-      default:
-        letters += u'?';
-    }
-  }
-  return letters;
-}
-
 QList<TClaimGroup> Sweep8ComparedGroups() {
   const QString red = QStringLiteral("PAGEFONT=Arial,20,B,#C0392B\n");
   return {
@@ -527,19 +490,22 @@ QList<TClaimGroup> Sweep8ComparedGroups() {
       {"FOLD",
        "a back range pairs in order with the fronts; copies of 0 lay out no pair, an empty or worded one is 1; with H "
        "and V the fold is vertical; flags in lower case",
-       {Sweep8Fold(QStringLiteral("FOLD=1-2,3-4,1,VA\n")), Sweep8Fold(QStringLiteral("FOLD=1-2,3,0,VA\n")),
-        Sweep8Fold(QStringLiteral("FOLD=1-2,3,,VA\n")), Sweep8Fold(QStringLiteral("FOLD=1-2,3,abc,va\n")),
-        Sweep8Fold(QStringLiteral("FOLD=1-2,3,1,HVA\n"))},
+       {ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3-4,1,VA\n")),
+        ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,0,VA\n")),
+        ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,,VA\n")),
+        ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,abc,va\n")),
+        ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,1,HVA\n"))},
        [](const QList<TClaimRun>& r) {
          const char* expected[] = {"RGBKRBGK__", "RGBK______", "RGBKRBGB__", "RGBKRBGB__", "RGBKRBGB__"};
-         for (int n = 0; n < 5; ++n) EXPECT_EQ(Sweep8FoldCards(r[n]), QLatin1String(expected[n])) << n << r[n].Log();
+         for (int n = 0; n < 5; ++n)
+           EXPECT_EQ(ClaimCardColourLetters(r[n]), QLatin1String(expected[n])) << n << r[n].Log();
        }},
       {"FOLD",
        "with PRINT=FOLD the card files are the places up to the last card placed, in their order on the page: with "
        "a horizontal fold the row of fronts, then the row of backs",
-       {Sweep8Fold(QStringLiteral("FOLD=1-2,3,1,HA\nPRINT=FOLD\n"))},
+       {ClaimFourColourDeck(QStringLiteral("FOLD=1-2,3,1,HA\nPRINT=FOLD\n"))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(Sweep8FoldCards(r[0]), QStringLiteral("RG_BB")) << r[0].Log();
+         EXPECT_EQ(ClaimCardColourLetters(r[0]), QStringLiteral("RG_BB")) << r[0].Log();
          EXPECT_EQ(r[0].CardFiles().value(0), r[0].stem + QStringLiteral("_05.png")) << r[0].Log();
        }},
   };

@@ -20,14 +20,7 @@ namespace {
 // The `number`th script of the recipes (1 the first) whose block's info
 // string is `info`.
 QString RecipeScript(const QString& info, int number) {
-  const QString text = QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/recipes.md"))));
-  qsizetype start = -1;
-  for (int n = 0; n < number; ++n) {
-    start = text.indexOf(QStringLiteral("```") + info + u'\n', start + 1);
-    if (start < 0) return {};
-  }
-  const qsizetype body = start + info.size() + 4;
-  return text.mid(body, text.indexOf(QStringLiteral("```"), body) - body);
+  return ClaimGuideScript(QStringLiteral("recipes"), info, number);
 }
 
 // The files the recipes read, beside each script as media/.
