@@ -179,7 +179,13 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       if (name.size() > 1 && name.startsWith(u'[') && name.endsWith(u']')) {
         c.LabelOverrides.append({name, value});
       } else if (name.size() > 1 && name.startsWith(u'(') && name.endsWith(u')')) {
-        c.SectionOverrides.append({name, value});
+        // A section is switched on or off; another value is refused, not
+        // taken as off.
+        const QString state = value.trimmed().toUpper();
+        if (state == QLatin1String("ON") || state == QLatin1String("OFF"))
+          c.SectionOverrides.append({name, state});
+        else
+          c.BadValues << BadSwitchValueMessage(arg, QStringLiteral("a section is switched ON or OFF"));
       } else {
         c.Ignored << arg;
       }

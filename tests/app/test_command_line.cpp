@@ -66,14 +66,23 @@ TEST(CommandLine, EachSwitchIsMatchedByItsTable) {
          EXPECT_EQ(c.OutputFolder, "/tmp/Out/");
          EXPECT_EQ(c.OutputName, "");
        }},
-      {{"/[title]=Hello World", "/(S1)=2", "/[x=1", "/unknown=3"},
+      {{"/[title]=Hello World", "/(S1)= on", "/[x=1", "/unknown=3"},
        [](const TCommandLine& c) {
          ASSERT_EQ(c.LabelOverrides.size(), 1);
          EXPECT_EQ(c.LabelOverrides[0].Name, "[title]");
          EXPECT_EQ(c.LabelOverrides[0].Value, "Hello World");
          ASSERT_EQ(c.SectionOverrides.size(), 1);
          EXPECT_EQ(c.SectionOverrides[0].Name, "(S1)");
-         EXPECT_EQ(c.SectionOverrides[0].Value, "2");
+         EXPECT_EQ(c.SectionOverrides[0].Value, "ON");
+         EXPECT_TRUE(c.BadValues.isEmpty());
+       }},
+      // A section takes ON or OFF alone: another value is a bad value, not OFF.
+      {{"/(S1)=2", "/(S2)=MAYBE", "/(S3)="},
+       [](const TCommandLine& c) {
+         EXPECT_TRUE(c.SectionOverrides.isEmpty());
+         ASSERT_EQ(c.BadValues.size(), 3);
+         EXPECT_EQ(c.BadValues[1],
+                   "plyvane: bad value in switch '/(S2)=MAYBE': a section is switched ON or OFF (see plyvane --help)");
        }},
       {{"/LIST", "/CREATEPDFA"},
        [](const TCommandLine& c) {

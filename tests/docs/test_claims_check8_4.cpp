@@ -104,7 +104,7 @@ TEST(Check8EClaims, WhatThePagesSay) {
 
 // SECTION: a loop of a negative number or left empty builds once, one above
 // 1000 builds 1000 times; from the command line ON in any case switches a
-// section on and any other value off.
+// section on, and any value but ON or OFF is refused before building.
 TEST(Check8EClaims, SectionLoopsAndSwitches) {
   const QString work = FreshScratchFolder(QStringLiteral("check84_sections"));
   const TClaimRun cycle = RunClaimScript(
@@ -124,10 +124,19 @@ TEST(Check8EClaims, SectionLoopsAndSwitches) {
                                                        "LOG=1,,in b\nENDSECTION\n"),
                       {}},
                      work + QStringLiteral("/switched"),
-                     {QStringLiteral("/EXEC"), QStringLiteral("/(a)=MAYBE"), QStringLiteral("/(b)=on")});
+                     {QStringLiteral("/EXEC"), QStringLiteral("/(a)=off"), QStringLiteral("/(b)=on")});
   EXPECT_EQ(switched.exitStatus, 0) << switched.Log();
   EXPECT_FALSE(switched.LoggedLine(QStringLiteral("in a"))) << switched.Log();
   EXPECT_TRUE(switched.LoggedLine(QStringLiteral("in b"))) << switched.Log();
+
+  const TClaimRun refused =
+      RunClaimScript({QStringLiteral("refused"),
+                      kClaimSmallCard + QStringLiteral("CARDS=1\nSECTION=a,ON\nLOG=1,,in a\nENDSECTION\n"),
+                      {}},
+                     work + QStringLiteral("/refused"), {QStringLiteral("/EXEC"), QStringLiteral("/(a)=MAYBE")});
+  EXPECT_EQ(refused.exitStatus, 2) << refused.Log();
+  EXPECT_TRUE(refused.Logged(QStringLiteral("bad value in switch '/(a)=MAYBE'"))) << refused.Log();
+  EXPECT_FALSE(refused.LoggedLine(QStringLiteral("in a"))) << refused.Log();
 }
 
 // LINKRANDOM: ON in lower case shuffles the rows as ON does, with the random
