@@ -59,6 +59,11 @@ QList<TClaim> Check91Claims() {
        },
        {{QStringLiteral("art/keep.txt"), QByteArray("-")}}},
       // ---- SAVEPAGES ----
+      {"SAVEPAGES", "an empty file name is refused and writes no pages", "CARDS=1\nSAVEPAGES=,ON\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("SAVEPAGES: missing filename (parameter 1)")})(r);
+         EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("_1.bmp"))) << r.Log();
+       }},
       {"SAVEPAGES", "an ending in capitals is written in lower case", "CARDS=1\nSAVEPAGES=PAGE.PNG\n",
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Picture(QStringLiteral("PAGE_1.png")).isNull()) << r.Log();

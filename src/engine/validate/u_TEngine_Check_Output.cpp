@@ -60,11 +60,17 @@ void CheckSaveGifA(TDirectiveChecker& c) {
   if (c.Count() >= 4) deck.SetGifTransparentColor(UpperCase(c.Param(4).trimmed()));
 }
 
-// A request is queued even when a value was refused: it then takes its default.
+// A request is queued even when a value other than its name was refused: it
+// then takes its default.
 void CheckSavePages(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4, 5})) return;
   QString file = StripQuotes(c.Param(1)).trimmed();
   if (HasBraces(file)) file = SubstituteInDeck(c, file);
+  // A name that comes to nothing would write no page and say nothing.
+  if (file.isEmpty()) {
+    c.Error(QStringLiteral("SAVEPAGES: missing filename (parameter 1)"));
+    return;
+  }
   QString cmyk = QStringLiteral("OFF");
   if (c.Count() >= 2 && !c.Param(2).isEmpty()) {
     if (IsOnOff(c.Param(2))) {

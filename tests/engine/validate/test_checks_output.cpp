@@ -69,6 +69,10 @@ TEST_F(ChecksTest, GifPagesAndMergeRequests) {
          EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Profile, "");
          EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Mask, "mask.png");
        }},
+      // A name that comes to nothing is refused, not passed over without a word.
+      {{"SAVEPAGES=,ON", "SAVEPAGES=\"\""},
+       {"1: SAVEPAGES: missing filename (parameter 1)", "2: SAVEPAGES: missing filename (parameter 1)"},
+       [](const TDeck& d) { EXPECT_TRUE(d.OutputRequests().SavePagesRequests.isEmpty()); }},
       {{"SAVEPAGES=\"page.png\",on,"},
        {},
        [](const TDeck& d) {
