@@ -4,7 +4,8 @@
 // bare name puts in the FOLDER's folder, what a TEXTFONT line leaves to the
 // text lines after it, a style left out, a negative box, a trailing row of
 // blanks, a mask beside transparent colours, the labels and SEED lines a
-// shuffle follows) the page now says what the program does.
+// shuffle follows) the page now says what the program does. SAVE, SAVEPDF,
+// SAVEGIFA and SAVEPAGES refuse a file name that names nothing.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -64,6 +65,25 @@ QList<TClaim> Check91Claims() {
          ClaimLogsParts({QStringLiteral("SAVEPAGES: missing filename (parameter 1)")})(r);
          EXPECT_FALSE(r.OtherFiles().contains(QStringLiteral("_1.bmp"))) << r.Log();
        }},
+      {"SAVEPDF", "an empty file name is refused and writes no PDF", "CARDS=1\nSAVEPDF=,A\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("SAVEPDF: missing filename (parameter 1)")})(r);
+         EXPECT_EQ(r.File(QStringLiteral(".pdf")), QByteArray("(no file)")) << r.Log();
+       }},
+      {"SAVEGIFA", "an empty file name is refused and writes no GIF", "CARDS=1\nSAVEGIFA=,100\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("SAVEGIFA: missing filename (parameter 1)")})(r);
+         EXPECT_EQ(r.File(QStringLiteral(".gif")), QByteArray("(no file)")) << r.Log();
+       }},
+      {"SAVE", "an empty file name is refused; an empty item of a sequence saves no file for its card",
+       "CARDS=3\nSAVE=1-3,a.png||c.png\n",
+       [](const TClaimRun& r) {
+         EXPECT_FALSE(r.Picture(QStringLiteral("a.png")).isNull()) << r.Log();
+         EXPECT_TRUE(r.Picture(QStringLiteral("b.png")).isNull()) << r.Log();
+         EXPECT_FALSE(r.Picture(QStringLiteral("c.png")).isNull()) << r.Log();
+       }},
+      {"SAVE", "an empty file name is refused", "CARDS=1\nSAVE=1,\n",
+       ClaimLogsParts({QStringLiteral("SAVE: missing filename (parameter 2)")})},
       {"SAVEPAGES", "an ending in capitals is written in lower case", "CARDS=1\nSAVEPAGES=PAGE.PNG\n",
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Picture(QStringLiteral("PAGE_1.png")).isNull()) << r.Log();

@@ -137,6 +137,12 @@ class TDirectiveChecker {
   void ParamError(const QString& prefix, const QString& value);
   // prefix + value + ">, only " + accepted + " are accepted"
   void ChoiceError(const QString& prefix, const QString& value, const QString& accepted);
+  // True, and reported ("SAVEPDF: missing filename (parameter 1)"), when
+  // parameter n, or the name it gave (labels put in), names no file: empty,
+  // blank or a pair of double quotes. An output so named would be written
+  // under its extension alone, or not at all, without a word.
+  bool FileNameMissing(int n) { return FileNameMissing(n, Param(n)); }
+  bool FileNameMissing(int n, const QString& name);
   // Notes the line being checked as the one that asks for the output written
   // after the build under `key` (TOutputRequests::OutputKey).
   void NoteOutputLine(const QString& key);

@@ -95,8 +95,10 @@ void CheckCardFileStyle(TDirectiveChecker& c) {
 void CheckSave(TDirectiveChecker& c) {
   if (c.Count() != 3) {
     CheckBySchema(c);
+    if (c.Count() >= 2) c.FileNameMissing(2);
     return;
   }
+  c.FileNameMissing(2);
   const QString range = c.Param(1);
   if (IsValidRange(range))
     c.CountRange(range);

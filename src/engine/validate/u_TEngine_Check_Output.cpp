@@ -41,7 +41,7 @@ bool SwitchOn(TDirectiveChecker& c, int n) {
 }
 
 void CheckSaveGifA(TDirectiveChecker& c) {
-  if (!c.CountIs({1, 2, 3, 4})) return;
+  if (!c.CountIs({1, 2, 3, 4}) || c.FileNameMissing(1)) return;
   TDeck& deck = c.Deck;
   deck.SetGifFileName(AnimatedGifName(c.Param(1)));
   c.NoteOutputLine(TOutputRequests::OutputKey("SAVEGIFA", QString()));
@@ -66,11 +66,7 @@ void CheckSavePages(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4, 5})) return;
   QString file = StripQuotes(c.Param(1)).trimmed();
   if (HasBraces(file)) file = SubstituteInDeck(c, file);
-  // A name that comes to nothing would write no page and say nothing.
-  if (file.isEmpty()) {
-    c.Error(QStringLiteral("SAVEPAGES: missing filename (parameter 1)"));
-    return;
-  }
+  if (c.FileNameMissing(1, file)) return;
   QString cmyk = QStringLiteral("OFF");
   if (c.Count() >= 2 && !c.Param(2).isEmpty()) {
     if (IsOnOff(c.Param(2))) {
@@ -94,7 +90,7 @@ void CheckSavePages(TDirectiveChecker& c) {
 }
 
 void CheckSavePdf(TDirectiveChecker& c) {
-  if (!c.CountIs({1, 2, 3})) return;
+  if (!c.CountIs({1, 2, 3}) || c.FileNameMissing(1)) return;
   bool pdfA = false, jpeg = false, scaled = false, cmyk = false, openAfter = false;
   int level = 2;
   if (c.Count() >= 2) {

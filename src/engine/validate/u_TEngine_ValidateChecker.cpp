@@ -567,6 +567,12 @@ void TDirectiveChecker::Warning(const QString& message) {
   Run.ValidationWarning(message, Line);
 }
 
+bool TDirectiveChecker::FileNameMissing(int n, const QString& name) {
+  if (!StripQuotes(name).trimmed().isEmpty()) return false;
+  Error(UpperCase(Keyword) + QStringLiteral(": missing filename (parameter ") + QString::number(n) + u')');
+  return true;
+}
+
 void TDirectiveChecker::NoteOutputLine(const QString& key) {
   Deck.OutputRequests().NoteOutputLine(key, Deck.LineOrigin(Line));
 }

@@ -69,10 +69,19 @@ TEST_F(ChecksTest, GifPagesAndMergeRequests) {
          EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Profile, "");
          EXPECT_EQ(d.OutputRequests().SavePagesRequests[0].Mask, "mask.png");
        }},
-      // A name that comes to nothing is refused, not passed over without a word.
-      {{"SAVEPAGES=,ON", "SAVEPAGES=\"\""},
-       {"1: SAVEPAGES: missing filename (parameter 1)", "2: SAVEPAGES: missing filename (parameter 1)"},
-       [](const TDeck& d) { EXPECT_TRUE(d.OutputRequests().SavePagesRequests.isEmpty()); }},
+      // A name that comes to nothing is refused, not passed over without a
+      // word nor written as ".pdf" or ".gif".
+      {{"SAVEPAGES=,ON", "SAVEPAGES=\"\"", "savepdf=,A", "SAVEPDF=\" \"", "SAVEGIFA=,100", "SAVE=1,", "SAVE=1, ,plain",
+        "SAVE=1,\"\",0,0,1,1"},
+       {"1: SAVEPAGES: missing filename (parameter 1)", "2: SAVEPAGES: missing filename (parameter 1)",
+        "3: SAVEPDF: missing filename (parameter 1)", "4: SAVEPDF: missing filename (parameter 1)",
+        "5: SAVEGIFA: missing filename (parameter 1)", "6: SAVE: missing filename (parameter 2)",
+        "7: SAVE: missing filename (parameter 2)", "8: SAVE: missing filename (parameter 2)"},
+       [](const TDeck& d) {
+         EXPECT_TRUE(d.OutputRequests().SavePagesRequests.isEmpty());
+         EXPECT_EQ(d.OutputRequests().PdfOutputCount(), 0);
+         EXPECT_TRUE(d.Output.GifFileName.isEmpty());
+       }},
       {{"SAVEPAGES=\"page.png\",on,"},
        {},
        [](const TDeck& d) {
