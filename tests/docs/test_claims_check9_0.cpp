@@ -108,6 +108,9 @@ QList<TClaim> Check9aClaims(const QByteArray& book) {
        kClaimSmallCard + "LINK=media/codes.xlsx\nLOG=1,,n=<{LENGTH([Note])}>\n[t]=STRINGSUB([Note],1,2)\n"
                          "LOG=1,,t=<[t]> [Note]\n",
        ClaimLogsLines({QStringLiteral("n=<6>"), QStringLiteral("t=<x\\> x,y")}), bookFiles},
+      {"LINKENCODE", "an empty list still codes the double quote, the comma and the semicolon",
+       kClaimSmallCard + "LINKENCODE=\nLINK=media/codes.xlsx\nLOG=1,,n=<{LENGTH([Note])}> [Note]\n",
+       ClaimLogsLines({QStringLiteral("n=<6> x,y")}), bookFiles},
       {"LINKENCODE", "a listed character in a column's name leaves the column without a label by that name",
        kClaimSmallCard + "LINKENCODE=e\nLINK=media/codes.xlsx\nLOG=1,,[Name]\n",
        [](const TClaimRun& r) {
