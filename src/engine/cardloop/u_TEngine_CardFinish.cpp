@@ -113,8 +113,10 @@ QImage StoreCard(TDeck& deck, const TBuildRun& run, int card, bool rowOnly) {
   const int depth = run.Card.CardDepth;
   QImage image;
   if (f != 1 && f > 0 && !drawn.isNull()) {
-    const int w = Round(drawn.width() / f);
-    const int h = Round(drawn.height() / f);
+    // The card's own size at the deck's resolution: a factor below 1 drawn
+    // on a few pixels and divided back would make it larger or smaller.
+    const int w = deck.Geometry.CardWidthPx;
+    const int h = deck.Geometry.CardHeightPx;
     QImage reduced(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     reduced.fill(Qt::black);
     TDrawOptions options = PlainDrawOptions(run.Style);

@@ -31,11 +31,22 @@ int CountPixelsApart(const QImage& a, const QImage& b) {
   return apart;
 }
 
+// The card is drawn at the factor and stored at its own size, whatever the
+// factor: below 1 too, where the few pixels drawn, divided by the factor,
+// would give another size (0.02: one pixel drawn, fifty stored).
 TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
+  const struct {
+    const char* factor;
+    QSize drawn;
+  } cases[] = {{"2", {78, 118}}, {"0.5", {20, 30}}, {"0.03", {1, 2}}, {"0.02", {1, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    ASSERT_TRUE(Build(
+        SmallDeck(1, {QStringLiteral("OVERSAMPLE=") + c.factor, "RECTANGLE=1,0,0,1,1.5,#FF0000", "BORDER=NONE"})));
+    EXPECT_EQ(DrawnPicture(deck->Drawn.get(), kTargetCard).size(), c.drawn);
+    EXPECT_EQ(Card(1).size(), QSize(39, 59));
+  }
   ASSERT_TRUE(Build(SmallDeck(1, {"OVERSAMPLE=2", "RECTANGLE=1,0,0,1,1.5,#FF0000"})));
-  EXPECT_EQ(DrawnPicture(deck->Drawn.get(), kTargetCard).size(), QSize(78, 118));
-  const QImage stored = Card(1);
-  EXPECT_EQ(stored.size(), QSize(39, 59));
   EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
   EXPECT_EQ(Pixel(1, 35, 50), kStoredWhite);
 }
