@@ -73,8 +73,9 @@ bool TLinkPass::Run(TDeck& deck, ILinkValidation& validation, int step, bool res
     deck.Script.LabelMerge = false;
     deck.ClearFileStamps();
     Host().SetLinkTimer(false);
+    failedDownloads_.clear();
   }
-  TLinkPassRun pass(Host(), deck, validation, step);
+  TLinkPassRun pass(Host(), deck, validation, step, failedDownloads_);
   return pass.Execute(cardCount);
 }
 
@@ -92,8 +93,15 @@ QString OnlineSheetUrl(const QString& key) {
 
 // ---- the run ----
 
-TLinkPassRun::TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step)
-    : host_(host), validation_(validation), deck_(deck), step_(step), lines_(deck.Lines), origins_(deck.LineOrigins) {
+TLinkPassRun::TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step,
+                           QStringList& failedDownloads)
+    : host_(host),
+      validation_(validation),
+      failedDownloads_(failedDownloads),
+      deck_(deck),
+      step_(step),
+      lines_(deck.Lines),
+      origins_(deck.LineOrigins) {
   const TProgramRun& given = ProgramRunState();
   for (int i = 0; i < given.LabelOverrideNames.Count() && i < given.LabelOverrideValues.Count(); ++i)
     SetLabel(UpperCase(given.LabelOverrideNames[i]), given.LabelOverrideValues[i]);
@@ -357,6 +365,13 @@ void TLinkPassRun::AddDataVersion(const QStringList& lines) {
 }
 
 QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
+  const QString url = OnlineSheetUrl(key);
+  // Tried once a validation: the later link passes would otherwise fetch a
+  // sheet that is not there again (and wait for the network each time).
+  if (failedDownloads_.contains(url)) {
+    out.onlineTried = true;
+    return QString();
+  }
   QString target;
   if (cache_) {
     const QString folder = deck_.WorkFolder.isEmpty() ? TempFolder() : IncludeTrailingSlash(deck_.WorkFolder);
@@ -368,10 +383,11 @@ QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
     QFile::remove(target);
     deck_.TempFiles.Add(target);
   }
-  const QString url = OnlineSheetUrl(key);
   out.onlineTried = true;
-  if (!DownloadFile(url, target))
+  if (!DownloadFile(url, target)) {
+    failedDownloads_.append(url);
     validation_.Add(QStringLiteral("Unable to download file from <") + url + QLatin1Char('>'));
+  }
   return target;
 }
 
@@ -529,7 +545,8 @@ int TLinkPassRun::HandleLink(const QString& value, int i) {
                QStringLiteral(">, define it on a line above the LINK line"),
            i);
     else
-      Fail(online ? QStringLiteral("Unable to link Google Sheet file")
+      Fail(online ? QStringLiteral("Unable to link Google Sheet file <") + f.file +
+                        QStringLiteral(">: no file has that name, and no online sheet of that key could be downloaded")
                   : QStringLiteral("Link file not found: ") + ExtractFileName(lastTried.isEmpty() ? f.file : lastTried),
            i);
     validation_.Add(QStringLiteral("Validation aborted"));

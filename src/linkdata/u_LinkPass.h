@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "linkdata/u_LinkSource.h"
 
@@ -88,6 +89,9 @@ class TLinkPass {
 
  private:
   ILinkHost* host_ = nullptr;
+  // The online sheet addresses whose download failed since the last run
+  // with `reset` (one validation runs the pass three times).
+  QStringList failedDownloads_;
 };
 
 // The LINK options of the deck as the readers take them.

@@ -16,7 +16,9 @@
 
 class TLinkPassRun {
  public:
-  TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step);
+  // `failedDownloads`: the online sheet addresses that failed earlier in
+  // this validation, and those that fail in this run.
+  TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step, QStringList& failedDownloads);
   // Walks the working lines once; returns the success flag and sets the card count.
   bool Execute(int& cardCount);
 
@@ -71,6 +73,7 @@ class TLinkPassRun {
 
   ILinkHost& host_;
   ILinkValidation& validation_;
+  QStringList& failedDownloads_;
   TDeck& deck_;
   const int step_;
   const TStringList lines_;    // the working lines as the run found them

@@ -129,14 +129,15 @@ QList<TClaim> Check87Claims() {
       // ---- MOSAIC ----
       {"MOSAIC",
        "only BMP, PNG and JPEG files count as pictures, their extension in either case; TIFF, WebP and SVG files "
-       "and a picture file that cannot be read are left out, without a message",
+       "are left out without a message; a picture file that cannot be read is left out with an error naming it",
        "CARDS=3\nMOSAIC=1,kept/,0,0,100%,100%\nMOSAIC=2,jpeg/,0,0,100%,100%\nMOSAIC=3,left/,0,0,100%,100%\n",
        [](const TClaimRun& r) {
          EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
          EXPECT_LT(ClaimColourCount(r.Card(2), kClaimWhite), 39 * 39) << r.Log();
          EXPECT_EQ(ClaimColourCount(r.Card(3), kClaimWhite), 39 * 39) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("left/"))) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("Image corrupted"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:7: error: Image corrupted <"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("left/d.png>"))) << r.Log();
+         for (const char* quiet : {"a.tif", "b.webp", "c.svg"}) EXPECT_FALSE(r.Logged(QLatin1String(quiet))) << r.Log();
        },
        {{QStringLiteral("kept/a.bmp"), Check87Picture("BMP")},
         {QStringLiteral("jpeg/a.JPEG"), Check87Picture("JPEG")},

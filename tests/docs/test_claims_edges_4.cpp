@@ -217,9 +217,11 @@ QList<TClaim> Edges4Claims() {
       {"CARDSIZE", "a card too large at the DPI is refused", "CARDSIZE=100000,2\nCARDS=1\n",
        ClaimLogsParts(
            {QStringLiteral("The card bitmap is too large at this resolution, at most 32767 pixels a side")})},
-      {"CARDSIZE", "a width of 0 makes no card picture", "CARDSIZE=0,2\nCARDS=1\n",
+      {"CARDSIZE", "a width of 0 is refused on its line and nothing is built", "CARDSIZE=0,2\nCARDS=1\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("empty image"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:4: error: CARDSIZE: the card width <0> must be greater than zero")))
+             << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("empty image"))) << r.Log();
          EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
        }},
   };

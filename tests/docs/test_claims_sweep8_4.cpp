@@ -77,10 +77,12 @@ QList<TClaim> Sweep84Claims() {
        },
        {{QStringLiteral("part1.txt"), QByteArray("one\n")}, {QStringLiteral("part2.txt"), QByteArray("two\n")}}},
       {"FILEREAD",
-       "a file larger than 16 MB is reported as not found and the deck is not built",
+       "a file larger than 16 MB is reported as too large, with the bound, and the deck is not built",
        "CARDS=1\n[a]=FILEREAD(big.txt)\nLOG=1,,read [a]\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("File not found <big.txt>")})(r);
+         ClaimLogsParts({QStringLiteral(".voz:5: error: Cannot read the file <big.txt>: larger than 16777216 bytes")})(
+             r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("File not found"))) << r.Log();
          EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
        },
        {{QStringLiteral("big.txt"), QByteArray(16 * 1024 * 1024 + 1, 'a')}}},

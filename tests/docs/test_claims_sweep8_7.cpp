@@ -172,14 +172,20 @@ QList<TClaim> SweepLabelClaims() {
 // Each script follows a card of 2 cm at 50 DPI without a border.
 QList<TClaim> SweepPdfClaims() {
   return {
-      {"LOADPDF", "a fraction draws page 1; page 0 or below draws nothing, without a message",
+      {"LOADPDF", "a fraction draws page 1; page 0 or below draws nothing, and the line says there is no such page",
        "CARDS=3\nLOADPDF=1,PDFMERGE-pages.pdf,0,0,100%,100%,2.5\nLOADPDF=2,PDFMERGE-pages.pdf,0,0,100%,100%,0\n"
        "LOADPDF=3,PDFMERGE-pages.pdf,0,0,100%,100%,-1\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(SweepBlue(ClaimPixel(r.Card(1), 0.5, 0.5))) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimWhite) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.5), kClaimWhite) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("PDF page not drawn"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral(".voz:5:"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(
+             ".voz:6: error: PDF page not drawn <PDFMERGE-pages.pdf>: no page 0, pages are counted from 1")))
+             << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(
+             ".voz:7: error: PDF page not drawn <PDFMERGE-pages.pdf>: no page -1, pages are counted from 1")))
+             << r.Log();
        }},
       {"LOADPDF",
        "a | sequence of pages or angles counts as the default, page 1 and 0 degrees; {§} is worked out for each card",
@@ -196,8 +202,12 @@ QList<TClaim> SweepPdfClaims() {
       {"LOADPDF", "a resolution of 0 or below draws nothing, with the message the page quotes",
        "CARDS=2\nLOADPDF=1,PDFMERGE-pages.pdf,0,0,100%,100%,1,0\nLOADPDF=2,PDFMERGE-pages.pdf,0,0,100%,100%,1,-5\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:5: error: PDF page not drawn <PDFMERGE-pages.pdf>: "))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: PDF page not drawn <PDFMERGE-pages.pdf>: "))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(
+             ".voz:5: error: PDF page not drawn <PDFMERGE-pages.pdf>: the resolution 0 DPI is not above 0")))
+             << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(
+             ".voz:6: error: PDF page not drawn <PDFMERGE-pages.pdf>: the resolution -5 DPI is not above 0")))
+             << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimWhite) << r.Log();
        }},

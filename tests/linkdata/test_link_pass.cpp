@@ -338,11 +338,17 @@ TEST_F(LinkPassTest, OnlineSheets) {
   EXPECT_EQ(Link(QStringLiteral("LINK=good"), &ok), kDeckLabels);
   EXPECT_TRUE(ok);
 
+  // A sheet that cannot be had is fetched once for the three runs of the
+  // pass, and said once.
+  const int before = server.Requests();
   Link(QStringLiteral("LINK=bad"), &ok);
   EXPECT_FALSE(ok);
+  EXPECT_EQ(server.Requests() - before, 1);
+  const QString failed = QStringLiteral("Unable to download file from <") + server.Url("/export?key=bad") + u'>';
+  EXPECT_EQ(validation->log.count(failed), 1) << validation->log.join(u'\n').toStdString();
   EXPECT_TRUE(
-      LogHas(QStringLiteral("Unable to download file from <") + server.Url("/export?key=bad") + QLatin1Char('>')));
-  EXPECT_TRUE(LogHas(QStringLiteral("Unable to link Google Sheet file")));
+      LogHas(QStringLiteral("Unable to link Google Sheet file <bad>: no file has that name, and no online "
+                            "sheet of that key could be downloaded")));
 
   Link(QStringLiteral("LINKCACHE=ON\nLINK=good"), &ok);
   EXPECT_TRUE(ok);
@@ -366,12 +372,14 @@ TEST_F(LinkPassTest, YamlAndJsonRecords) {
        "# cards\n- Name: Orc\n  Cost: 2\n  Text: \"Fire, ice\"\n- Name: Elf\n  Cost: 3.5\n  Text: Bow\n"
        "- {Name: Dwarf, Cost: 10, Text: Axe}\n",
        nullptr},
-      {"columns.yml", "Name: [Orc, Elf, Dwarf]\nCost:\n  - 2\n  - 3.5\n  - 10\nText: ['Fire, ice', Bow, Axe]\n", nullptr},
+      {"columns.yml", "Name: [Orc, Elf, Dwarf]\nCost:\n  - 2\n  - 3.5\n  - 10\nText: ['Fire, ice', Bow, Axe]\n",
+       nullptr},
       {"records.json",
        "[{\"Name\": \"Orc\", \"Cost\": 2, \"Text\": \"Fire, ice\"},\n {\"Name\": \"Elf\", \"Cost\": 3.5, \"Text\": "
        "\"Bow\"},\n {\"Name\": \"Dwarf\", \"Text\": \"Axe\", \"Cost\": 10}]",
        nullptr},
-      {"columns.json", "{\"Name\": [\"Orc\", \"Elf\", \"Dwarf\"], \"Cost\": [2, 3.5, 10],\n \"Text\": [\"Fire, ice\", "
+      {"columns.json",
+       "{\"Name\": [\"Orc\", \"Elf\", \"Dwarf\"], \"Cost\": [2, 3.5, 10],\n \"Text\": [\"Fire, ice\", "
        "\"Bow\", \"Axe\"]}",
        nullptr},
       {"nested.yaml", "- Name: Orc\n  Cost: [1, 2]\n", "line 2: a list where a single value belongs"},

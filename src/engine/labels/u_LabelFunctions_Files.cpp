@@ -124,10 +124,11 @@ void ListFolder(const TDeck& deck, QString folder, const QString& patternText, T
 }
 
 // A text file's lines joined by the separator, with the characters that
-// would split a parameter written as codes, in double quotes.
-bool ReadFileText(const QString& file, const QString& separator, QString& text) {
+// would split a parameter written as codes, in double quotes; false with the
+// reason the file cannot be read (too large, not a regular file...).
+bool ReadFileText(const QString& file, const QString& separator, QString& text, QString& problem) {
   QByteArray bytes;
-  if (!ReadOutsideFile(file, MaxFileReadBytes, bytes)) return false;
+  if (!ReadOutsideFile(file, MaxFileReadBytes, bytes, &problem)) return false;
   QString content = DecodeText(bytes);
   content.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   QStringList lines = content.split(u'\n');
@@ -208,9 +209,16 @@ QString FunctionFileRead(TEngine& engine, TLineContext& ctx, const TFunctionArgs
     QString found = FindExistingFile(deck.WorkFolder, name);
     if (found.isEmpty() && !deck.ZipFolder.isEmpty()) found = FindExistingFile(deck.ZipFolder, ExtractFileName(name));
     if (found.isEmpty()) found = FindExistingFile(deck.WorkFolder, ExtractFileName(name));
-    QString text;
-    if (!found.isEmpty() && ReadFileText(found, separator, text)) {
+    QString text, problem;
+    // A folder of that name is no file to read: it is reported as not found.
+    if (!found.isEmpty() && QFileInfo(found).isDir()) found.clear();
+    if (!found.isEmpty() && ReadFileText(found, separator, text, problem)) {
       texts << text;
+    } else if (!found.isEmpty()) {
+      // The file is there: the message says why it was not read.
+      engine.LogLine(QStringLiteral("Cannot read the file <") + name + QStringLiteral(">: ") + problem);
+      engine.SetValid(false);
+      texts << ArgsRunTogether(args);
     } else if (name.contains(u'{') && name.contains(u'}')) {
       // An expression not expanded yet: it names its file during the build.
       texts << QString();

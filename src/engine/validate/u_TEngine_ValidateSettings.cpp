@@ -45,12 +45,23 @@ void ReadSizeUnits(TDirectiveChecker& c) {
   for (int n = 1; n <= 2; ++n) c.SetParam(n, c.Deck.UnitLengthsInDeckUnit(c.Param(n)));
 }
 
+// A card of no size makes no picture and no page: it is refused here, on
+// its own line, rather than when the first output fails.
+bool PositiveCardSide(TDirectiveChecker& c, int n, double cm) {
+  if (cm > 0) return true;
+  c.Run.ValidationFail(QStringLiteral("CARDSIZE: the card ") +
+                           (n == 1 ? QStringLiteral("width <") : QStringLiteral("height <")) + c.Param(n) +
+                           QStringLiteral("> must be greater than zero"),
+                       c.Line);
+  return false;
+}
+
 void CheckCardSize(TDirectiveChecker& c) {
   if (!c.CountIs({2})) return;
   ReadSizeUnits(c);
   double cm = 0;
-  if (ReadLength(c, 1, cm)) c.Deck.SetCardWidth(cm);
-  if (ReadLength(c, 2, cm)) c.Deck.SetCardHeight(cm);
+  if (ReadLength(c, 1, cm) && PositiveCardSide(c, 1, cm)) c.Deck.SetCardWidth(cm);
+  if (ReadLength(c, 2, cm) && PositiveCardSide(c, 2, cm)) c.Deck.SetCardHeight(cm);
   c.BitmapSizeLine = c.Line;
   IValidationUi& ui = c.Run.Ui();
   int origin = 0;

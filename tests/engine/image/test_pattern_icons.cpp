@@ -233,6 +233,22 @@ TEST_F(Pictures, MosaicDrawsThePicturesOfAFolderWithoutOverlap) {
   EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
 }
 
+TEST_F(Pictures, MosaicNamesAPictureItCannotRead) {
+  const QString sub = Path(QStringLiteral("mixed"));
+  ASSERT_TRUE(QDir().mkpath(sub));
+  QImage image(59, 59, QImage::Format_RGB32);
+  image.fill(kRed);
+  ASSERT_TRUE(SaveBmp24(image, QDir(sub).filePath(QStringLiteral("a.bmp"))));
+  QFile broken(QDir(sub).filePath(QStringLiteral("broken.png")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("no picture") > 0);
+  broken.close();
+  ASSERT_TRUE(engine.ExecMOSAIC(Target(), *deck, QStringLiteral("1,mixed,0,0,1,1"), 1, false, 0));
+  EXPECT_EQ(At(25, 25), kRed);  // the readable picture is still drawn
+  ASSERT_EQ(Log().size(), 1) << Log().join('\n').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("Image corrupted <") + broken.fileName() + QLatin1Char('>')), 1)
+      << Log().join('\n').toStdString();
+}
+
 }  // namespace
 
 namespace {

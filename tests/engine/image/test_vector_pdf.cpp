@@ -179,9 +179,25 @@ TEST_F(Vectors, PdfPageTurnsAndMissingPagesDrawNothing) {
   EXPECT_EQ(At(50, 25), kRed);
   EXPECT_EQ(At(50, 75), kBlue);
   Target().Image().fill(Qt::white);
-  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,2,72")));
-  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,0,72")));
-  EXPECT_EQ(At(50, 50), kWhite);
+  // Each page or resolution that cannot be drawn is said, with its reason,
+  // whichever engine was asked for.
+  struct Case {
+    const char* params;
+    const char* reason;
+  } cases[] = {
+      {"1,doc.pdf,0,0,1,1,2,72", "no page 2"},
+      {"1,doc.pdf,0,0,1,1,0,72", "no page 0, pages are counted from 1"},
+      {"1,doc.pdf,0,0,1,1,-1,72,0,E", "no page -1, pages are counted from 1"},
+      {"1,doc.pdf,0,0,1,1,1,0", "the resolution 0 DPI is not above 0"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.params);
+    shown.ClearLines();
+    ASSERT_TRUE(Pdf(QString::fromLatin1(k.params)));
+    EXPECT_TRUE(LogHas(QStringLiteral("PDF page not drawn <doc.pdf>: ") + QLatin1String(k.reason)))
+        << Log().join('\n').toStdString();
+    EXPECT_EQ(At(50, 50), kWhite);
+  }
   ASSERT_TRUE(Pdf(QStringLiteral("1,gone.pdf,0,0,1,1")));
   EXPECT_TRUE(LogHas(QStringLiteral("Missing PDF file <gone.pdf>")));
 }

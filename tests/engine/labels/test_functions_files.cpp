@@ -78,6 +78,11 @@ TEST_F(FileFunctions, FileReadJoinsTheLinesWithTheirSeparatorsAsCodes) {
   ExpectFailure("FILEREAD(missing.txt)", "missing.txt", "4: File not found <missing.txt>");
   QDir().mkpath(Path("afolder"));
   ExpectFailure("FILEREAD(afolder)", "afolder", "4: File not found <afolder>");
+  // A file that is there but past the bound is not "not found": the reason is said.
+  QFile big(Path("big.txt"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(16 * 1024 * 1024 + 1));
+  big.close();
+  ExpectFailure("FILEREAD(big.txt)", "big.txt", "4: Cannot read the file <big.txt>: larger than 16777216 bytes");
 }
 
 TEST_F(FileFunctions, InfoReportsTheDeck) {

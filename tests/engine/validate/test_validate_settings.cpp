@@ -39,6 +39,13 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
        [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 7);  // the last line wins
        }},
+      // A card of no size is refused on its own line: the deck is not valid.
+      {{"CARDSIZE=0,9", "CARDS=1"},
+       {"1: CARDSIZE: the card width <0> must be greater than zero", "Deck not valid"},
+       [](const TDeck& d) { EXPECT_FALSE(d.Validated); }},
+      {{"CARDS=1", "CARDSIZE=6,{2-3}"},
+       {"2: CARDSIZE: the card height <{2-3}> must be greater than zero", "Deck not valid"},
+       [](const TDeck& d) { EXPECT_FALSE(d.Validated); }},
       {{"UNIT=FOO"},
        {"1: Invalid unit <FOO>, only CM/MM/INCH/PX are accepted"},
        [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitCm); }},

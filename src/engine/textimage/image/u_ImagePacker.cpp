@@ -19,7 +19,8 @@ bool IsPackedPicture(const QString& file) {
 }
 
 void Collect(const QString& folder, const QString& mask, bool recursive, double scale, int depth, int& seen,
-             QMap<QString, TPackItem>& pictures, const std::function<void()>& letEventsIn) {
+             QMap<QString, TPackItem>& pictures, const std::function<void()>& letEventsIn,
+             const std::function<void(const QString&)>& unreadable) {
   const QDir dir(folder);
   const QFileInfoList entries =
       dir.entryInfoList(QStringList{mask}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -28,12 +29,15 @@ void Collect(const QString& folder, const QString& mask, bool recursive, double 
     if (letEventsIn) letEventsIn();
     if (entry.isDir()) {
       if (recursive && depth < kMaxFolderDepth && !entry.isSymLink())
-        Collect(entry.absoluteFilePath(), mask, recursive, scale, depth + 1, seen, pictures, letEventsIn);
+        Collect(entry.absoluteFilePath(), mask, recursive, scale, depth + 1, seen, pictures, letEventsIn, unreadable);
       continue;
     }
     if (!IsPackedPicture(entry.fileName())) continue;
     const QSize size = QImageReader(entry.absoluteFilePath()).size();
-    if (size.width() <= 0 || size.height() <= 0) continue;
+    if (size.width() <= 0 || size.height() <= 0) {
+      if (unreadable) unreadable(entry.absoluteFilePath());
+      continue;
+    }
     int dpi = ReadImageDpi(entry.absoluteFilePath());
     if (dpi <= 0) dpi = 300;
     TPackItem item;
@@ -72,10 +76,12 @@ void SplitFolderMask(const QString& param, const QString& workFolder, QString& f
 }
 
 QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale,
-                                     const std::function<void()>& letEventsIn) {
+                                     const std::function<void()>& letEventsIn,
+                                     const std::function<void(const QString&)>& unreadable) {
   QMap<QString, TPackItem> pictures;
   int seen = 0;
-  Collect(folder, mask.isEmpty() ? QStringLiteral("*") : mask, recursive, scale, 0, seen, pictures, letEventsIn);
+  Collect(folder, mask.isEmpty() ? QStringLiteral("*") : mask, recursive, scale, 0, seen, pictures, letEventsIn,
+          unreadable);
   return pictures.values();
 }
 

@@ -26,7 +26,8 @@ inline constexpr int kMaxFolderDepth = 16;
 // the mask, with subfolders when `recursive`, sized round(pixels * scale / dpi)
 // with the file's DPI (300 when unknown), tallest first, equal heights by
 // bare name; a picture whose bare name and height are already listed is left
-// out. Files that cannot be read are left out.
+// out. Files that cannot be read are left out, each named to `unreadable`
+// (null: in silence).
 // A folder-and-mask parameter ("pics", "pics/*.png", "pics\\red*"): "\\" read
 // as "/", relative to `workFolder`; a folder is taken whole, otherwise the
 // last part is the mask ("*" when empty or "*.*").
@@ -34,7 +35,8 @@ void SplitFolderMask(const QString& param, const QString& workFolder, QString& f
 
 // `letEventsIn` runs before each entry looked at (null: nothing runs).
 QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale,
-                                     const std::function<void()>& letEventsIn = {});
+                                     const std::function<void()>& letEventsIn = {},
+                                     const std::function<void(const QString& file)>& unreadable = {});
 
 // Places the pictures in order into pages of the area; pictures larger than
 // the area are left out. `splitRight`: a cut free rectangle keeps a part

@@ -123,7 +123,8 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
     else
       DrawGraphic(target.Image(), work24, whole, cell, options);
   }
-  RecordElementBounds(deck, grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth, grid.areaTop + grid.areaHeight);
+  RecordElementBounds(deck, grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth,
+                      grid.areaTop + grid.areaHeight);
   return true;
 }
 
@@ -152,8 +153,13 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
   const int zoom = p.Has(9) ? StrToIntDef(braced(9).trimmed(), 100) : 100;
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
-  const QList<TPackItem> pictures = scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')),
-                                                                    scale, [this] { BuildEvents().LetEventsIn(); })
+  // A picture left out because it cannot be read is named, as IMAGE names it.
+  const auto unreadable = [this](const QString& file) {
+    LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
+  };
+  const QList<TPackItem> pictures = scale > 0 ? CollectFolderImages(
+                                                    folder, mask, flags.contains(QLatin1Char('S')), scale,
+                                                    [this] { BuildEvents().LetEventsIn(); }, unreadable)
                                               : QList<TPackItem>();
   QList<TPackItem> placed;
   PackImages(pictures, placed, w, true, h);

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "deck/u_TDeck.h"
 #include "deck/u_DrawState.h"
+#include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -14,6 +14,7 @@
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_VectorReaders.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_FileRead.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
@@ -261,6 +262,18 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
   const int page = WholeOr(p, 7, 1);
   const int dpi = WholeOr(p, 8, 300);
   const int angle = WholeOr(p, 9, 0) % 360;
+  // Neither engine can draw these: the line says why instead of drawing
+  // nothing in silence (page) or blaming a page that exists (resolution).
+  QString refusal;
+  if (page < 1)
+    refusal = QStringLiteral("no page ") + QString::number(page) + QStringLiteral(", pages are counted from 1");
+  else if (dpi < 1)
+    refusal = QStringLiteral("the resolution ") + QString::number(dpi) + QStringLiteral(" DPI is not above 0");
+  if (!refusal.isEmpty()) {
+    LogLine(QStringLiteral("PDF page not drawn <") + bare + QStringLiteral(">: ") + refusal);
+    RecordElementBounds(deck, box.Left, box.Top, box.Right, box.Bottom);
+    return true;
+  }
   bool external = false;
   const QString gs = ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
   if (p.Has(10)) {
@@ -290,10 +303,13 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
   } else {
     QByteArray data;
     QString error;
-    if (ReadVectorFile(file, data) && page > 0) {
+    if (ReadVectorFile(file, data)) {
       pageImage = RenderPdfPage(data, page, dpi, &error);
-      if (pageImage.isNull()) LogLine(QStringLiteral("PDF page not drawn <") + bare + QStringLiteral(">: ") + error);
+    } else {
+      error = OutsideFileProblem(file, kMaxVectorFileBytes);
+      if (error.isEmpty()) error = QStringLiteral("the file cannot be read");
     }
+    if (pageImage.isNull()) LogLine(QStringLiteral("PDF page not drawn <") + bare + QStringLiteral(">: ") + error);
   }
 
   if (!pageImage.isNull()) {

@@ -282,8 +282,12 @@ QImage KitRenderPdfPage(const QByteArray& data, int page, int dpi, QString* erro
     SetError(error, QStringLiteral("no page ") + QString::number(page));
     return QImage();
   }
+  if (dpi <= 0) {
+    SetError(error, QStringLiteral("the resolution ") + QString::number(dpi) + QStringLiteral(" DPI is not above 0"));
+    return QImage();
+  }
   std::unique_ptr<Poppler::Page> p = doc->page(page - 1);
-  if (!p || dpi <= 0) {
+  if (!p) {
     SetError(error, QStringLiteral("no page ") + QString::number(page));
     return QImage();
   }
