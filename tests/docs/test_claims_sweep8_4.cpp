@@ -199,10 +199,10 @@ QList<TClaim> Sweep84Claims() {
          EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        },
        {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)}}},
-      {"IMAGELIMIT", "a negative width and height find nothing, yet the box is not inverted",
+      {"IMAGELIMIT", "a negative width and height find nothing, and the box comes out inverted",
        "CARDS=1\nRECTANGLE=1,0.5,0.5,0.5,0.5,#000000,#000000,0\nIMAGELIMIT=1,1,1,-1,-1,#FFFFFF\n"
-       "IF={PL}<{PR}\nIF={PL}<0.3\nLOG=1,,not the content\nENDIF\nENDIF\n",
-       ClaimLogsLines({QStringLiteral("not the content")})},
+       "IF={PL}>{PR}\nIF={PT}>{PB}\nLOG=1,,nothing found\nENDIF\nENDIF\n",
+       ClaimLogsLines({QStringLiteral("nothing found")})},
       // ---- INPUTCHOICE ----
       {"INPUTCHOICE",
        "an answer holding a blank is the label's value in double quotes; a default is taken as written, a caption "
