@@ -233,16 +233,12 @@ QList<TClaim> Edges3ImageClaims() {
          QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n"
                     "  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [1cm]\n  color: red\n")}}},
       // ---- STAR ----
-      {"STAR", "fewer than 2 points draw a single upright line down from the top of the box",
+      {"STAR", "fewer than 2 points draw nothing, with a warning",
        "CARDS=2\nSTAR=1,0.2,0.2,1.6,1.6,1,0,50,#C0392B\nSTAR=2,0.2,0.2,1.6,1.6,-5,0,50,#C0392B\n",
        [](const TClaimRun& r) {
-         Edges3NothingRefused(r);
-         for (int n = 1; n <= 2; ++n) {
-           const QRect ink = ClaimInkBounds(r.Card(n));
-           EXPECT_EQ(ink.width(), 1) << "card " << n << r.Log();
-           EXPECT_LE(ink.top(), 5) << "card " << n << r.Log();
-           EXPECT_GT(ink.height(), r.Card(n).height() / 4) << "card " << n << r.Log();
-         }
+         EXPECT_TRUE(r.built) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("STAR with fewer than 2 points, nothing drawn")).size(), 2) << r.Log();
+         for (int n = 1; n <= 2; ++n) Edges3Blank(r, n);
        }},
       {"STAR", "an outline or a fill that is a word is black; EMPTY as the outline is refused",
        "CARDS=4\nSTAR=1,0.2,0.2,1.6,1.6,5,0,50,abc,abc\nSTAR=2,0.2,0.2,1.6,1.6,5,0,50,#000000,#000000\n"
