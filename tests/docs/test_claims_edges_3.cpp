@@ -152,12 +152,15 @@ QList<TClaim> Edges3ImageClaims() {
       {"PATTERN", "a count above 10000 draws 10000 with a warning",
        "CARDS=1\nPATTERN=1,red.png,10001,0,0,2,2,0.01,0.01\n",
        ClaimLogsParts({QStringLiteral("Pattern count limited to 10000")})},
-      {"PATTERN", "an object width of 0 is refused as no size, a negative one or one wider than the area as too big",
+      {"PATTERN",
+       "an object width of 0 is refused as no size, a negative width or height as less than zero, a width wider "
+       "than the area as too big",
        "CARDS=1\nPATTERN=1,red.png,3,0,0,2,2,0,0.5\nPATTERN=1,red.png,3,0,0,2,2,-0.5,0.5\n"
-       "PATTERN=1,red.png,3,0,0,2,2,0.5,3\n",
+       "PATTERN=1,red.png,3,0,0,2,2,0.5,-0.5\nPATTERN=1,red.png,3,0,0,2,2,3,0.5\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size equal to zero"))) << r.Log();
-         EXPECT_GE(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 2) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size equal to zero")).size(), 3) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size less than zero")).size(), 6) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 3) << r.Log();
        }},
       {"PATTERN", "an alpha of 0 or less draws nothing; above 100 draws as 100",
        "CARDS=3\nPATTERN=1,red.png,3,0,0,2,2,0.5,0.5,0,,CENTER,CENTER,0\n"
