@@ -209,11 +209,13 @@ QString BlendHtmlColors(const QString& a, const QString& b, double fraction) {
 
 QString RgbaText(const QString& color, int opacityPercent) {
   const TColor c = HtmlToColor(color);
+  // CSS opacity runs from 0 to 1; an HTML engine takes a value outside round
+  // a byte (1.5 as about 0.5), so the percentage is held to 0..100 first.
   return QStringLiteral("rgba(%1, %2, %3, %4)")
       .arg(GetRValue(c))
       .arg(GetGValue(c))
       .arg(GetBValue(c))
-      .arg(FloatToStrG(opacityPercent / 100.0));
+      .arg(FloatToStrG(std::clamp(opacityPercent, 0, 100) / 100.0));
 }
 
 QString RandomDistinctColor() {

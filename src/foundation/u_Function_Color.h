@@ -86,7 +86,8 @@ TColorSet ParseColorSet(const QString& text);
 
 // The colour between a and b at the fraction (0 gives a, 1 gives b).
 QString BlendHtmlColors(const QString& a, const QString& b, double fraction);
-// "rgba(255, 0, 0, 0.5)" for "#FF0000" at 50 %.
+// "rgba(255, 0, 0, 0.5)" for "#FF0000" at 50 %; a percentage below 0 is 0,
+// above 100 is 100.
 QString RgbaText(const QString& color, int opacityPercent);
 // A random colour text whose channels (1..254) are no multiples of 8 and differ
 // from each other: a marker colour unlikely to occur in artwork.

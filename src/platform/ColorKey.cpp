@@ -73,7 +73,10 @@ void KeyOutColorsLab(Bitmap32& bitmap, const QList<QRgb>& keys, const QList<int>
 }
 
 TRect ContentBoundsLab(const Bitmap32& bitmap, const TRect& area, TColor color, int threshold) {
-  TRect found(area.Right, area.Bottom, area.Left, area.Top);
+  // Inverted from the area's larger edges to its smaller ones, so that an area
+  // of a negative size, which holds nothing, gives an inverted box too.
+  TRect found(std::max(area.Left, area.Right), std::max(area.Top, area.Bottom), std::min(area.Left, area.Right),
+              std::min(area.Top, area.Bottom));
   const TRect r = area.Intersected(bitmap.BoundsRect());
   if (r.IsEmpty()) return found;
   const LabColor ref = RgbToLab(GetRValue(color), GetGValue(color), GetBValue(color));

@@ -23,6 +23,8 @@ void KeyOutColorsLab(Bitmap32& bitmap, const QList<QRgb>& keys, const QList<int>
 
 // The box (inclusive columns and rows) of the pixels inside `area` whose Lab
 // distance from `color` is greater than `threshold`. When no pixel qualifies
-// the box stays inverted: Left = area.Right, Top = area.Bottom, Right =
-// area.Left, Bottom = area.Top, which callers test with IsEmpty().
+// the box stays inverted: Left and Top are the area's larger x and y, Right
+// and Bottom its smaller ones (for an area of a positive size Left =
+// area.Right, Top = area.Bottom, Right = area.Left, Bottom = area.Top), which
+// callers test with IsEmpty(). An area of a negative size holds no pixel.
 TRect ContentBoundsLab(const Bitmap32& bitmap, const TRect& area, TColor color, int threshold);

@@ -165,22 +165,26 @@ QList<TClaim> Check87Claims() {
 }
 
 QList<TClaimGroup> Check87Groups() {
-  // Sides of 1 cm in an area 16 cm wide: ten columns, where the area
-  // suggests nine (16 / 2 + 1); the tenth, half a hexagon lower, is labelled
-  // in its lower half from 14 cm across and 1.732 cm down.
+  // Sides of 1 cm in an area 16 cm wide: ten columns; the tenth, half a
+  // hexagon lower, is labelled in its lower half from 14 cm across and
+  // 1.732 cm down.
   const QString wide = QStringLiteral("CARDSIZE=16,3\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=Arial,10,,#000000\n");
-  // In an area of 16 by 18 cm ten rows of ten: 100 hexagons, where the area
-  // suggests 9 by 10; the hundredth is labelled from 17.32 cm down.
+  // In an area of 16 by 18 cm ten rows of ten: 100 hexagons; the hundredth
+  // is labelled from 17.32 cm down, the first from 0.5 cm across and 0.866
+  // cm down.
   const QString tall = QStringLiteral("CARDSIZE=16,19\nDPI=100\nBORDER=NONE\nCARDS=1\nFONT=Arial,10,,#000000\n");
   return {
-      Check87HexLabel("without a separator C pads column and row to the digits the area suggests: the tenth column "
-                      "of a 16-cm area of 1-cm sides shows as 0",
+      Check87HexLabel("without a separator C pads column and row to the digits of the larger number drawn: the "
+                      "tenth column of a 16-cm area of 1-cm sides shows 1001",
                       wide, QStringLiteral("HEXGRID=1,0,0,16,2,1,XC,#000000\n"),
-                      QStringLiteral("TEXT=1,\"01\",14,1.732,1,1,CENTER,CENTER\n"), QRect(540, 0, 90, 118)),
-      Check87HexLabel("P pads to the digits the area suggests: the hundredth hexagon of a 16 by 18 cm area of 1-cm "
-                      "sides shows 00",
+                      QStringLiteral("TEXT=1,\"1001\",14,1.732,1,1,CENTER,CENTER\n"), QRect(540, 0, 90, 118)),
+      Check87HexLabel("P pads to the digits of the last hexagon: the hundredth hexagon of a 16 by 18 cm area of 1-cm "
+                      "sides shows 100",
                       tall, QStringLiteral("HEXGRID=1,0,0,16,18,1,XP,#000000\n"),
-                      QStringLiteral("TEXT=1,\"00\",14,17.32,1,1,CENTER,CENTER\n"), QRect(540, 660, 90, 88)),
+                      QStringLiteral("TEXT=1,\"100\",14,17.32,1,1,CENTER,CENTER\n"), QRect(540, 660, 90, 88)),
+      Check87HexLabel("the first hexagon of that area shows 001", tall,
+                      QStringLiteral("HEXGRID=1,0,0,16,18,1,XP,#000000\n"),
+                      QStringLiteral("TEXT=1,\"001\",0.5,0.866,1,1,CENTER,CENTER\n"), QRect(10, 25, 50, 50)),
   };
 }
 

@@ -152,12 +152,15 @@ QList<TClaim> Edges3ImageClaims() {
       {"PATTERN", "a count above 10000 draws 10000 with a warning",
        "CARDS=1\nPATTERN=1,red.png,10001,0,0,2,2,0.01,0.01\n",
        ClaimLogsParts({QStringLiteral("Pattern count limited to 10000")})},
-      {"PATTERN", "an object width of 0 is refused as no size, a negative one or one wider than the area as too big",
+      {"PATTERN",
+       "an object width of 0 is refused as no size, a negative width or height as less than zero, a width wider "
+       "than the area as too big",
        "CARDS=1\nPATTERN=1,red.png,3,0,0,2,2,0,0.5\nPATTERN=1,red.png,3,0,0,2,2,-0.5,0.5\n"
-       "PATTERN=1,red.png,3,0,0,2,2,0.5,3\n",
+       "PATTERN=1,red.png,3,0,0,2,2,0.5,-0.5\nPATTERN=1,red.png,3,0,0,2,2,3,0.5\n",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size equal to zero"))) << r.Log();
-         EXPECT_GE(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 2) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size equal to zero")).size(), 3) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size less than zero")).size(), 6) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 3) << r.Log();
        }},
       {"PATTERN", "an alpha of 0 or less draws nothing; above 100 draws as 100",
        "CARDS=3\nPATTERN=1,red.png,3,0,0,2,2,0.5,0.5,0,,CENTER,CENTER,0\n"
@@ -233,16 +236,12 @@ QList<TClaim> Edges3ImageClaims() {
          QByteArray("paper: A4\ncard: {width: 2cm, height: 2cm}\nslots:\n"
                     "  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [1cm]\n  color: red\n")}}},
       // ---- STAR ----
-      {"STAR", "fewer than 2 points draw a single upright line down from the top of the box",
+      {"STAR", "fewer than 2 points draw nothing, with a warning",
        "CARDS=2\nSTAR=1,0.2,0.2,1.6,1.6,1,0,50,#C0392B\nSTAR=2,0.2,0.2,1.6,1.6,-5,0,50,#C0392B\n",
        [](const TClaimRun& r) {
-         Edges3NothingRefused(r);
-         for (int n = 1; n <= 2; ++n) {
-           const QRect ink = ClaimInkBounds(r.Card(n));
-           EXPECT_EQ(ink.width(), 1) << "card " << n << r.Log();
-           EXPECT_LE(ink.top(), 5) << "card " << n << r.Log();
-           EXPECT_GT(ink.height(), r.Card(n).height() / 4) << "card " << n << r.Log();
-         }
+         EXPECT_TRUE(r.built) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("STAR with fewer than 2 points, nothing drawn")).size(), 2) << r.Log();
+         for (int n = 1; n <= 2; ++n) Edges3Blank(r, n);
        }},
       {"STAR", "an outline or a fill that is a word is black; EMPTY as the outline is refused",
        "CARDS=4\nSTAR=1,0.2,0.2,1.6,1.6,5,0,50,abc,abc\nSTAR=2,0.2,0.2,1.6,1.6,5,0,50,#000000,#000000\n"

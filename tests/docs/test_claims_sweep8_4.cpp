@@ -132,14 +132,19 @@ QList<TClaim> Sweep84Claims() {
                        QStringLiteral("from the card")})},
       // ---- HTMLBORDER ----
       {"HTMLBORDER",
-       "an alpha beyond 100 wraps round (150 draws about as 50); a word or an empty one is 100; an empty colour "
-       "draws a black border and a thickness of 0 none",
+       "an alpha above 100 draws as 100, below 0 as 0; a word or an empty one is 100; an empty colour "
+       "draws a black border and a thickness of 0 none, as a negative one does, which leaves the box as it is",
        Sweep84Borders({"RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,150,1", "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,50,1",
                        "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,abc,1", "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,,1",
-                       "RECTANGLE,,0.1,0,0,0,0,0,#2E86C1,100,1", "RECTANGLE,#C0392B,0,0,0,0,0,0,#2E86C1,100,1"}),
+                       "RECTANGLE,,0.1,0,0,0,0,0,#2E86C1,100,1", "RECTANGLE,#C0392B,0,0,0,0,0,0,#2E86C1,100,1",
+                       "RECTANGLE,#C0392B,0.1,0,0,0,0,0,#2E86C1,-1,1",
+                       "RECTANGLE,#C0392B,-0.1,0,0,0,0,0,#2E86C1,100,1"}),
        [](const TClaimRun& r) {
-         const QRgb wrapped = Sweep84InsideRed(r.Card(1)), half = Sweep84InsideRed(r.Card(2));
-         EXPECT_NEAR(qRed(wrapped), qRed(half), 3) << r.Log();
+         EXPECT_EQ(Sweep84InsideRed(r.Card(1)), kClaimBlue) << r.Log();
+         EXPECT_EQ(Sweep84InsideRed(r.Card(7)), kClaimWhite) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(8), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(8), kClaimBlue), ClaimColourCount(r.Card(6), kClaimBlue)) << r.Log();
+         const QRgb half = Sweep84InsideRed(r.Card(2));
          EXPECT_NEAR(qRed(half), (0x2E + 0xFF) / 2, 3) << r.Log();
          EXPECT_EQ(Sweep84InsideRed(r.Card(3)), kClaimBlue) << r.Log();
          EXPECT_EQ(Sweep84InsideRed(r.Card(4)), kClaimBlue) << r.Log();
@@ -196,10 +201,10 @@ QList<TClaim> Sweep84Claims() {
          EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        },
        {{QStringLiteral("red.png"), Sweep84Picture(kClaimRed)}}},
-      {"IMAGELIMIT", "a negative width and height find nothing, yet the box is not inverted",
+      {"IMAGELIMIT", "a negative width and height find nothing, and the box comes out inverted",
        "CARDS=1\nRECTANGLE=1,0.5,0.5,0.5,0.5,#000000,#000000,0\nIMAGELIMIT=1,1,1,-1,-1,#FFFFFF\n"
-       "IF={PL}<{PR}\nIF={PL}<0.3\nLOG=1,,not the content\nENDIF\nENDIF\n",
-       ClaimLogsLines({QStringLiteral("not the content")})},
+       "IF={PL}>{PR}\nIF={PT}>{PB}\nLOG=1,,nothing found\nENDIF\nENDIF\n",
+       ClaimLogsLines({QStringLiteral("nothing found")})},
       // ---- INPUTCHOICE ----
       {"INPUTCHOICE",
        "an answer holding a blank is the label's value in double quotes; a default is taken as written, a caption "

@@ -120,6 +120,9 @@ TEST(ColorText, BlendingRgbaAndSmallConversions) {
 
   EXPECT_EQ(RgbaText(QStringLiteral("#FF0000"), 50), QStringLiteral("rgba(255, 0, 0, 0.5)"));
   EXPECT_EQ(RgbaText(QStringLiteral("#00FF00"), 100), QStringLiteral("rgba(0, 255, 0, 1)"));
+  // CSS opacity ends at 0 and 1: beyond, it is held there.
+  EXPECT_EQ(RgbaText(QStringLiteral("#00FF00"), 150), QStringLiteral("rgba(0, 255, 0, 1)"));
+  EXPECT_EQ(RgbaText(QStringLiteral("#00FF00"), -1), QStringLiteral("rgba(0, 255, 0, 0)"));
   {
     plyvane::test::CommaLocaleScope comma;
     EXPECT_EQ(RgbaText(QStringLiteral("#0000FF"), 25), QStringLiteral("rgba(0, 0, 255, 0.25)"));

@@ -72,6 +72,12 @@ TEST(ColorKeyBounds, ContentBoxAndTheEmptyCase) {
   const TRect none = ContentBoundsLab(b, area, clWhite, 0);
   EXPECT_EQ(none, TRect(3, 2, 1, 1));
   EXPECT_TRUE(none.IsEmpty());
+  // An area of a negative size holds nothing, whatever lies between its
+  // edges: the box is inverted all the same.
+  const TRect back = ContentBoundsLab(b, TRect(7, 6, 2, 1), clWhite, 0);
+  EXPECT_EQ(back, TRect(7, 6, 2, 1));
+  EXPECT_TRUE(back.IsEmpty());
+  EXPECT_EQ(ContentBoundsLab(b, TRect(2, 6, 7, 1), clWhite, 0), TRect(7, 6, 2, 1));
   // An area reaching outside the bitmap reads only the inside.
   EXPECT_EQ(ContentBoundsLab(b, TRect(-5, -5, 50, 50), clWhite, 0), TRect(3, 2, 6, 5));
 }

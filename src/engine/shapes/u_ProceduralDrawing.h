@@ -4,8 +4,8 @@
 #include <QPoint>
 #include <QString>
 
-#include "foundation/u_TColor.h"
 #include "foundation/TRect.h"
+#include "foundation/u_TColor.h"
 
 // Helpers of the procedural drawing directives (fills, bevels, grids,
 // backgrounds, Voronoi cells, mandalas, tracks). All coordinates are pixels
@@ -24,15 +24,15 @@ void DrawBevel(QImage& bitmap, int left, int top, int width, int height, int dep
 
 // The labels of HEXGRID hexagons: the label letters (L, N, P, C, 2, E) in
 // the order written, the separator of C and 2 labels, and the zero-padding
-// masks that the area's size in hexagons gives.
+// masks: the digits of the largest column, row and running number drawn.
 struct THexLabeler {
   QString letters;
   QString separator;
   QString cMask, pMask;
 
-  // From the merged flags of the line and the area's width, height and the
-  // side, in pixels (side at least 1).
-  static THexLabeler FromFlags(const QString& flags, double width, double height, double side);
+  // From the merged flags of the line and the area's left, top, width,
+  // height and the side, in pixels of the drawing bitmap (side at least 1).
+  static THexLabeler FromFlags(const QString& flags, int x, int y, int width, int height, double side);
   // The label of hexagon k (running index) in column n and row m; pieces of
   // several letters are joined by "|".
   QString Text(int k, int n, int m) const;

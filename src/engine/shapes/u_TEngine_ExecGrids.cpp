@@ -73,7 +73,7 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
   return true;
 }
 
-THexLabeler THexLabeler::FromFlags(const QString& flags, double width, double height, double side) {
+THexLabeler THexLabeler::FromFlags(const QString& flags, int x, int y, int width, int height, double side) {
   THexLabeler labeler;
   for (QChar c : flags) {
     if (QStringLiteral("LNPC2E").contains(c))
@@ -81,9 +81,20 @@ THexLabeler THexLabeler::FromFlags(const QString& flags, double width, double he
     else if (QStringLiteral(".-_").contains(c))
       labeler.separator = c;
   }
-  const qint64 rowsGuess = Trunc64(height / (2 * side) + 1), colsGuess = Trunc64(width / (2 * side) + 1);
-  labeler.cMask = QString(std::max(DigitCount(colsGuess), DigitCount(rowsGuess)), QLatin1Char('0'));
-  labeler.pMask = QString(DigitCount(rowsGuess * colsGuess), QLatin1Char('0'));
+  // The padding takes the digits of the largest column, row and running
+  // number drawn, so that no two hexagons share a label: the columns and rows
+  // are counted with the very steps of ExecHEXGRID's layout, up to the
+  // hexagons it draws at most.
+  qint64 columns = 1, rows = 1;
+  for (double bx = x + 1.5 * side; x + width >= bx + 2 * side && columns < kMaxHexCells; bx += 1.5 * side) ++columns;
+  const double half = side * std::sqrt(3.0) / 2;
+  for (double ty = y - (side - half) + 2 * half; y + height >= ty + 2 * side && rows * columns < kMaxHexCells;
+       ty += 2 * half)
+    ++rows;
+  const qint64 last = std::min<qint64>(columns * rows, kMaxHexCells);
+  const qint64 lastRow = (last - 1) / columns + 1;
+  labeler.cMask = QString(std::max(DigitCount(columns), DigitCount(lastRow)), QLatin1Char('0'));
+  labeler.pMask = QString(DigitCount(last), QLatin1Char('0'));
   return labeler;
 }
 
@@ -143,7 +154,7 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
   }
   f.SetBrushOriginIfRelative(x, y);
 
-  const THexLabeler labeler = THexLabeler::FromFlags(flags, W, H, s);
+  const THexLabeler labeler = THexLabeler::FromFlags(flags, x, y, W, H, s);
   const bool outline = !flags.contains(QLatin1Char('X'));
   const bool dots = flags.contains(QLatin1Char('D'));
 

@@ -316,7 +316,13 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (!f.BeginShape(ignoreRange, 9, 10, 11, 8)) return false;
   const TRect box = PolygonBox(f, 11);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
-  const int points = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
+  const int points = std::min(Round(f.Evaluate(6)), kMaxVertices);
+  if (points < 2) {
+    // One point and its inner one would make a stray line, not a star.
+    LogLine(QStringLiteral("Warning - STAR with fewer than 2 points, nothing drawn"));
+    FinishPolygon(f, box);
+    return true;
+  }
   const double angle = f.Evaluate(7);
   // Left out, the inner points take the first angle (validation refuses an
   // empty one).

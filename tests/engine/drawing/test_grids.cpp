@@ -97,8 +97,8 @@ TEST(HexLabels, LettersGiveTheirPiecesInOrder) {
     int k, n, m;
     const char* text;
   };
-  // Area 100 x 80 with side 10: 6 columns and 5 rows guessed, so C pads to
-  // one digit and P to two.
+  // Area 100 x 80 with side 10: 6 columns of 4 rows, so C pads to one digit
+  // and P to two.
   const Case cases[] = {
       {"C.", 1, 1, 1, "1.1"},  {"C.", 2, 2, 1, "2.1"}, {"C", 1, 1, 1, "11"},   {"C", 2, 2, 1, "21"},
       {"NC", 7, 1, 2, "7|12"}, {"L", 27, 1, 1, "AA"},  {"P", 3, 1, 1, "03"},   {"E", 9, 2, 3, "B3"},
@@ -107,7 +107,29 @@ TEST(HexLabels, LettersGiveTheirPiecesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    EXPECT_EQ(THexLabeler::FromFlags(c.flags, 100, 80, 10).Text(c.k, c.n, c.m), QString(c.text));
+    EXPECT_EQ(THexLabeler::FromFlags(c.flags, 0, 0, 100, 80, 10).Text(c.k, c.n, c.m), QString(c.text));
+  }
+}
+
+TEST(HexLabels, PaddingHasTheDigitsOfTheLargestNumberDrawn) {
+  struct Case {
+    const char* flags;
+    int x, y, width, height;
+    int k, n, m;
+    const char* text;
+  };
+  // Columns step 1.5 sides and rows 1.73 sides, so more fit than the area's
+  // size in whole hexagons: 160 across holds 10 columns of side 10, and 160
+  // by 180 holds 10 rows of them, 100 hexagons.
+  const Case cases[] = {
+      {"C", 0, 0, 160, 20, 10, 10, 1, "1001"},   {"C", 0, 0, 160, 20, 1, 1, 1, "0101"},
+      {"C", 0, 0, 20, 180, 10, 1, 10, "0110"},   {"P", 0, 0, 160, 180, 100, 10, 10, "100"},
+      {"P", 0, 0, 160, 180, 7, 7, 1, "007"},     {"2", 0, 0, 160, 20, 10, 10, 1, "1003"},
+      {"P", 5, 7, 160, 180, 100, 10, 10, "100"}, {"P", 0, 0, 90, 90, 20, 4, 5, "20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(THexLabeler::FromFlags(c.flags, c.x, c.y, c.width, c.height, 10).Text(c.k, c.n, c.m), QString(c.text));
   }
 }
 

@@ -225,9 +225,20 @@ TEST_F(HtmlDirectives, BorderCss) {
   EXPECT_TRUE(
       Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("border-color: #000000; ")));
 
+  // A negative width draws no border, and takes no room.
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,RECTANGLE,#000000,-0.5|1"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("border-width: 0px ")))
+      << Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).toStdString();
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,RECTANGLE,#000000,-0.5"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("border-width: 0px; ")));
+  EXPECT_EQ(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderWidth).toDouble(), 0);
+
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,50"), 1, 1);
   EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss)
                   .contains(QStringLiteral("background: rgba(255, 0, 0, 0.5); ")));
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,150"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss)
+                  .contains(QStringLiteral("background: rgba(255, 0, 0, 1); ")));
   engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,x"), 1, 1);
   EXPECT_TRUE(
       Cell(QStringLiteral("txt"), THtmlFontTable::hfBorderCss).contains(QStringLiteral("background: #FF0000; ")));

@@ -102,6 +102,9 @@ TEST_F(ImageSettings, ImageLimitFindsTheContentBox) {
       {"1,0,0,100%,100%,#FFFFFF,10", 200, 300, 390, 590},
       // Only the area counts.
       {"1,0.25,0,0.5,0.5,#FFFFFF,10", 250, 300, 390, 500},
+      // A negative width and height hold nothing, though the content lies
+      // between the edges: inverted too.
+      {"1,0.5,0.7,-0.5,-0.5,#FFFFFF,10", 500, 700, 10, 210},
       // Nothing but the colour: the box stays inverted.
       {"1,0.5,0,0.1,0.1,#FFFFFF,10", 610, 110, 500, 0},
   };

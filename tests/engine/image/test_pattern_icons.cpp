@@ -43,6 +43,11 @@ TEST_F(Pictures, PatternReportsEveryItemThatDoesNotFit) {
   EXPECT_EQ(At(5, 5), kWhite);
   ASSERT_TRUE(Pattern(QStringLiteral("1,red.bmp,2,0,0,0.1,0.1,0,0.5")));
   EXPECT_EQ(LogCount(QStringLiteral("Pattern size equal to zero")), 2);
+  // A negative width or height is no size either, not one too big.
+  ASSERT_TRUE(Pattern(QStringLiteral("1,red.bmp,2,0,0,1,1,-0.2,0.2")));
+  ASSERT_TRUE(Pattern(QStringLiteral("1,red.bmp,2,0,0,1,1,0.2,-0.2")));
+  EXPECT_EQ(LogCount(QStringLiteral("Pattern size less than zero")), 4);
+  EXPECT_EQ(LogCount(QStringLiteral("Pattern size too big for pattern area")), 3);
   // A count of 0 draws nothing and says nothing more.
   const int lines = int(Log().size());
   ASSERT_TRUE(Pattern(QStringLiteral("1,red.bmp,0,0,0,1,1,0.2,0.2")));

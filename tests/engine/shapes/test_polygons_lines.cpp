@@ -64,6 +64,24 @@ TEST_F(Figures, StarOfFivePointsHasTenVertices) {
   EXPECT_EQ(At(10, 10), kRed);
 }
 
+TEST_F(Figures, StarOfFewerThanTwoPointsDrawsNothingAndSaysSo) {
+  const QString warning = QStringLiteral("Warning - STAR with fewer than 2 points, nothing drawn");
+  int said = 0;
+  for (const char* points : {"1", "0", "-5", "{3-2}"}) {
+    SCOPED_TRACE(points);
+    Clear();
+    ASSERT_TRUE(
+        engine.ExecSTAR(Target(), *deck, QStringLiteral("1,0,0,20,20,%1,0,50,#FF0000").arg(points), 1, false, 0));
+    EXPECT_EQ(PaintedCount(), 0);
+    EXPECT_EQ(LogLines().filter(warning).size(), ++said) << LogLines().join(u'\n').toStdString();
+  }
+  // Two points are a star: a four-pointed outline, filled.
+  Clear();
+  ASSERT_TRUE(engine.ExecSTAR(Target(), *deck, "1,0,0,20,20,2,0,50,#FF0000", 1, false, 0));
+  EXPECT_EQ(At(10, 10), kRed);
+  EXPECT_EQ(LogLines().filter(warning).size(), said);
+}
+
 TEST_F(Figures, PieSlicesRunClockwiseFromTheStartAngle) {
   struct Case {
     const char* angles;

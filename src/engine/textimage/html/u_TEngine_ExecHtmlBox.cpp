@@ -79,13 +79,15 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
   css += QStringLiteral("border-color: ") +
          (line.Given(3) ? UpperCase(line.Item(3)).split(u'|').join(u' ') : QStringLiteral("#000000")) +
          QStringLiteral("; ");
-  // 3. Widths; the widest counts for the room the border takes.
+  // 3. Widths; the widest counts for the room the border takes. A negative
+  // width is no border: the HTML engines would pull the box in by it.
   double thickness = 0;
   if (line.Given(4)) {
     QStringList texts;
     for (const QString& item : line.Item(4).split(u'|')) {
       double p = 0;
-      texts << cssX(item, p);
+      const QString text = cssX(item, p);
+      texts << (p < 0 ? QStringLiteral("0px") : text);
       thickness = std::max(thickness, p);
     }
     css += QStringLiteral("border-width: ") + texts.join(u' ') + QStringLiteral("; ");

@@ -107,9 +107,13 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const TRect whole = use32 ? work32.BoundsRect() : TRect::FromSize(work24.width(), work24.height());
   for (int i = 1; i <= grid.count; ++i) {
     TRect cell;
-    if (!FitItemsInRect(grid, i, cell)) {
-      LogLine(grid.itemWidth != 0 && grid.itemHeight != 0 ? QStringLiteral("Pattern size too big for pattern area")
-                                                          : QStringLiteral("Pattern size equal to zero"));
+    // A copy of a negative size fits nowhere, though the layout may find it
+    // a cell (a negative height is not tested there).
+    const bool negative = grid.itemWidth < 0 || grid.itemHeight < 0;
+    if (negative || !FitItemsInRect(grid, i, cell)) {
+      LogLine(grid.itemWidth == 0 || grid.itemHeight == 0 ? QStringLiteral("Pattern size equal to zero")
+              : negative                                  ? QStringLiteral("Pattern size less than zero")
+                                                          : QStringLiteral("Pattern size too big for pattern area"));
       continue;
     }
     if (cell == TRect() || whole.IsEmpty()) continue;
