@@ -232,14 +232,13 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "as written; a call may stand above the block, and a keyword alone takes every default",
        "CARDS=1\nM=a,b,c\nMACRO=M,(t)hello world,(u)x\nLOG=1,,<(t)> <(u)> <(T)>\nEND\nM\n",
        ClaimLogsLines({QStringLiteral("<a> <c> <(T)>"), QStringLiteral("<hello> <x> <(T)>")})},
-      {"MACRO",
-       "a macro named after a directive takes its lines as calls, the set-up lines too; of two blocks of one name the "
-       "first is used",
-       "CARDS=1\nMACRO=CARDSIZE,(a)x\nLOG=1,,size (a)\nEND\nMACRO=M,(a)x\nLOG=1,,first (a)\nEND\n"
-       "MACRO=M,(b)y\nLOG=1,,second (b)\nEND\nM=1\n",
+      {"MACRO", "a macro named after a directive takes its lines as calls, the set-up lines too",
+       "CARDS=1\nMACRO=CARDSIZE,(a)x\nLOG=1,,size (a)\nEND\n", ClaimLogsLines({QStringLiteral("size 2")})},
+      {"MACRO", "a second block of a name, in any letter case, is refused",
+       "CARDS=1\nMACRO=M,(a)x\nLOG=1,,first (a)\nEND\nMACRO=m,(b)y\nLOG=1,,second (b)\nEND\nM=1\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("size 2"), QStringLiteral("first 1")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("second"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Macro <M> already defined, validation aborted"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("first"))) << r.Log();
        }},
       // ---- REPLACE ----
       {"REPLACE",
