@@ -241,8 +241,9 @@ class TListFrame {
                               bool ringOnly, bool hexagons) const;
   QStringList FrameRectFrames(const QString& start, const QString& end) const;
   QStringList FrameTriangleFrames(const QString& a, const QString& b, const QString& c) const;
-  // A greedy walk over neighbours from start to end; empty when it gets
-  // stuck, and then nothing is removed.
+  // A walk over neighbours from start to end, each step to the neighbour
+  // nearest the end, stepping back out of dead ends; empty when no path
+  // exists, and then nothing is removed.
   QStringList FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd, bool removePath,
                               bool removeStart, bool removeEnd, bool straight, const QString& exclusions,
                               TarCounters& counters, const ILabelStore* labels);

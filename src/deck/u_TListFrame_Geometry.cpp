@@ -47,6 +47,10 @@ class TUniqueList {
   }
   bool Contains(const QString& coords) const { return seen_.contains(coords); }
   const QStringList& List() const { return list_; }
+  void RemoveLast() {
+    seen_.remove(list_.last());
+    list_.removeLast();
+  }
 
  private:
   QStringList list_;
@@ -255,9 +259,16 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
   TUniqueList result;
   QStringList marked;
   if (keepStart) result.Add(frames_[s].CoordText());
+  // The walk takes the neighbour nearest the end at every step. Where that
+  // leads into a dead end it steps back and tries the next nearest, so a path
+  // is found whenever one exists; a walk that meets no dead end takes exactly
+  // the frames the plain walk takes.
   QSet<int> visited{s};
+  QSet<QString> abandoned;  // coordinates of frames the walk stepped back from
+  QList<int> path;          // the frames after start, in the order walked
   int c = s;
-  // Every step visits a new frame, so the walk ends within the list's size.
+  // Every step visits a new frame or steps back from one, so the walk ends
+  // within twice the list's size.
   for (;;) {
     int chosen = -1;
     double best = kNoScore;
@@ -268,18 +279,29 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
                                     : CentreDistanceManhattan(e, n) + (OppositeSidesX(c, e, n) ? WidthValue(c) : 0) +
                                           (OppositeSidesY(c, e, n) ? HeightValue(c) : 0);
       if (score >= best || frames_[n].Name() == startName || visited.contains(n) ||
-          result.Contains(frames_[n].CoordText()))
+          result.Contains(frames_[n].CoordText()) || abandoned.contains(frames_[n].CoordText()))
         continue;
       best = score;
       chosen = n;
     }
-    if (chosen < 0) return {};
+    if (chosen < 0) {
+      // No way on from here: step back; with nowhere left to step back to,
+      // no path exists and nothing is removed.
+      if (path.isEmpty()) return {};
+      abandoned.insert(frames_[c].CoordText());
+      result.RemoveLast();
+      if (removePath) marked.removeLast();
+      path.removeLast();
+      c = path.isEmpty() ? s : path.last();
+      continue;
+    }
     visited.insert(chosen);
     if (chosen == e || (frames_[chosen].Name() == endName && frames_[chosen].CoordText() == frames_[e].CoordText())) {
       if (keepEnd) result.Add(frames_[e].CoordText());
       break;
     }
     result.Add(frames_[chosen].CoordText());
+    path.append(chosen);
     c = chosen;
     if (removePath) marked.append(frames_[chosen].Name());
   }

@@ -1,5 +1,6 @@
 #include "u_Function_Expression.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QtDebug>
@@ -120,6 +121,20 @@ bool ReadDieValue(const QString& text, double& v) {
   return TryStrToFloat(text, v);
 }
 
+// The faces of a die, listed once per faces text: a die of 1-100000 is read
+// on every card, and listing its faces each time made every read cost as
+// much as the whole list. A few texts are kept, for scripts that roll
+// several dice in turn. The list is returned as a shared copy: a face may
+// roll another die, which may change the kept lists.
+QStringList DiceFaces(const QString& facesText) {
+  constexpr int kKeptFaceLists = 4;
+  thread_local QHash<QString, QStringList> lists;
+  const auto found = lists.constFind(facesText);
+  if (found != lists.constEnd()) return *found;
+  if (lists.size() >= kKeptFaceLists) lists.clear();
+  return *lists.insert(facesText, ExpandRange(facesText, true).ToQStringList());
+}
+
 QString RollDice(QChar letter, const TarCounter& die, int x, int y, TarCounters& counters) {
   const QString xs = QString::number(x), ys = QString::number(y);
   auto fill = [&](QString t) {
@@ -146,7 +161,7 @@ QString RollDice(QChar letter, const TarCounter& die, int x, int y, TarCounters&
   int keep = -1;
   if (!TryStrToInt(grouping, keep)) keep = -1;
 
-  const QStringList faces = ExpandRange(facesText, true).ToQStringList();
+  const QStringList faces = DiceFaces(facesText);
   if (faces.isEmpty()) {
     ScriptLogLine(QStringLiteral("Dice without faces <") + letter + QStringLiteral("> : ") + die.DiceRange);
     return QStringLiteral("0");

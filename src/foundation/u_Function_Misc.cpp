@@ -108,10 +108,14 @@ int FindClosingBracket(const QString& text, int pos, QChar close, QChar open) {
 }
 
 int FindLastConditionOperator(const QString& text, int& code, QString& op) {
+  // "=>" and "=<" are ">=" and "<=" written the other way round; read as a
+  // lone ">" or "<" they left the "=" in the left side, which then compared
+  // as a text ("10=" is below "3").
   static const struct {
     const char* text;
     int code;
-  } kPairs[] = {{"<>", 2}, {">=", 5}, {"<=", 6}, {"==", 1}}, kSingles[] = {{"=", 1}, {">", 3}, {"<", 4}, {"@", 7}, {"#", 8}};
+  } kPairs[] = {{"<>", 2}, {">=", 5}, {"<=", 6}, {"=>", 5}, {"=<", 6}, {"==", 1}},
+    kSingles[] = {{"=", 1}, {">", 3}, {"<", 4}, {"@", 7}, {"#", 8}};
   code = 0;
   op.clear();
   bool quoted = false;

@@ -12,7 +12,8 @@ public:
 
   quint32 Seed() const { return seed_; }
   void SetSeed(quint32 seed) { seed_ = seed; }
-  // Seeds from the clock; returns the seed so it can be shown to the user.
+  // A fresh seed, different from every other fresh seed of the process;
+  // returns it so it can be shown to the user.
   quint32 Randomize();
 
   // 0 .. n-1; 0 when n is not positive (the generator still advances).

@@ -32,8 +32,9 @@ int LinkFieldIndex(const QString& name, const TLinkFields& fields) {
 
 namespace {
 
-// The filter operators in the order a condition is searched for them.
-const char* const kFilterOperators[] = {"<>", ">=", "<=", "==", "=", ">", "<", "@", "#"};
+// The filter operators in the order a condition is searched for them. "=>"
+// and "=<" are ">=" and "<=" written the other way round, as IF reads them.
+const char* const kFilterOperators[] = {"<>", ">=", "<=", "=>", "=<", "==", "=", ">", "<", "@", "#"};
 
 QStringList SplitCells(const QString& row, QChar separator) {
   TStringListD cells(separator);
@@ -82,8 +83,8 @@ bool MatchLinkFilter(const QStringList& cells, const QString& condition, const T
   if (op == QLatin1String("<>")) return cmp != 0;
   if (op == QLatin1String(">")) return cmp > 0;
   if (op == QLatin1String("<")) return cmp < 0;
-  if (op == QLatin1String(">=")) return cmp >= 0;
-  return cmp <= 0;  // "<="
+  if (op == QLatin1String(">=") || op == QLatin1String("=>")) return cmp >= 0;
+  return cmp <= 0;  // "<=" or "=<"
 }
 
 void ShuffleLinkRows(QStringList& rows, QList<int>* order) {

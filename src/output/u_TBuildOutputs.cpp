@@ -325,12 +325,18 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
                                                                        : QStringLiteral("24");
   if (request.ResizeWidth != 0) {
     double resizeH = request.ResizeHeight;
-    if (resizeH == 0 && request.SheetWidth > 0)
+    int heightMode = request.HeightMode;
+    if (resizeH == 0 && request.SheetWidth > 0) {
       resizeH = Round(request.ResizeWidth * request.SheetHeight / request.SheetWidth);
+      // A height that follows the width in proportion follows its condition
+      // too: where "<=" or ">=" leaves the width as it is, the height stays,
+      // and the sheet is not squeezed.
+      heightMode = request.WidthMode;
+    }
     if (request.WidthMode == -1) flags += u'W';
     if (request.WidthMode == 1) flags += u'E';
-    if (request.HeightMode == -1) flags += u'B';
-    if (request.HeightMode == 1) flags += u'N';
+    if (heightMode == -1) flags += u'B';
+    if (heightMode == 1) flags += u'N';
     line += QString(k - 2, u',') + FloatToStrG(request.ResizeWidth) + u',' + FloatToStrG(resizeH) + u',' + bits + u',' +
             flags;
   } else {

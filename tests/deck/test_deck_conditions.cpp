@@ -32,6 +32,11 @@ TEST(DeckConditions, Comparisons) {
       {"1=1.0", true},
       {"5>=5", true},
       {"4<=3", false},
+      {"10=>3", true},  // => and =< are >= and <=, compared as numbers
+      {"3=>3", true},
+      {"2=>3", false},
+      {"10=<3", false},
+      {"3=<3", true},
       {"red@dark red", true},   // occurs in
       {"red#dark red", false},  // does not occur in
       {"\"x=y\"=x=y", false},   // the last unquoted "=" is the operator

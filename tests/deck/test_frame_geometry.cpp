@@ -89,4 +89,23 @@ TEST_F(FrameGeometry, PickersByShape) {
   EXPECT_EQ(frames.Count(), 7);
 }
 
+// A walk into a dead end steps back and tries the next nearest neighbour: on a
+// 4 x 4 grid without 21, 23 and 32, cell 22 is a pocket open to the left and
+// 11 a corner open below, and the path from 12 to 42 goes round by row 4.
+// Only the frames of the path found are removed, not those stepped back from.
+TEST_F(FrameGeometry, PathStepsBackOutOfDeadEnds) {
+  TListFrame grid;
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 4; ++c)
+      grid.AddOrUpdateFrame(QStringLiteral("H%1%2").arg(c).arg(r), QString::number(c - 1), QString::number(r - 1), "1",
+                            "1", true, "H");
+  for (const char* gone : {"H21", "H23", "H32"}) grid.DeleteFramesByName(gone);
+  EXPECT_EQ(Cells(grid.FramePathFrames("H12", "H42", true, true, true, false, false, false, {}, counters, nullptr)),
+            "12 13 14 24 34 33 43 42");
+  EXPECT_GE(grid.IndexOfName("H22"), 0);
+  EXPECT_GE(grid.IndexOfName("H11"), 0);
+  EXPECT_EQ(grid.IndexOfName("H24"), -1);
+  EXPECT_EQ(grid.Count(), 16 - 3 - 6);
+}
+
 }  // namespace

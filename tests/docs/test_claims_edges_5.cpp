@@ -66,8 +66,8 @@ QList<TClaim> Edges5Claims() {
       // ---- CASE ----
       {"CASE", "an empty CASE matches an empty SELECT value only", Edges5Case("[e]=1||3|\nSELECT=[e]", "CASE="),
        Edges5RedCards({false, true, false, true})},
-      {"CASE", "=> and =< are read as > and <",
-       Edges5Case("SELECT=[v]", "CASE==>3") + Edges5Case("SELECT=[v]", "CASE==<2"),
+      {"CASE",
+       "=> and =< are read as >= and <=", Edges5Case("SELECT=[v]", "CASE==>4") + Edges5Case("SELECT=[v]", "CASE==<1"),
        Edges5RedCards({true, false, false, true})},
       {"CASE", "a | sequence gives each card its own item", Edges5Case("SELECT=[v]", "CASE=1|3|2|4"),
        Edges5RedCards({true, false, false, true})},
@@ -85,7 +85,7 @@ QList<TClaim> Edges5Claims() {
       // ---- IF ----
       {"IF", "an empty condition, or a value without an operator, never holds", Edges5If("") + Edges5If("[v]"),
        Edges5RedCards({false, false, false, false})},
-      {"IF", "=> and =< are read as > and <", Edges5If("[v]=>3") + Edges5If("[v]=<2"),
+      {"IF", "=> and =< are read as >= and <=", Edges5If("[v]=>4") + Edges5If("[v]=<1"),
        Edges5RedCards({true, false, false, true})},
       {"IF", "AND binds before OR", Edges5If("([v]=1)_OR_([v]=2)_AND_([v]=3)"),
        Edges5RedCards({true, false, false, false})},
@@ -99,17 +99,17 @@ QList<TClaim> Edges5Claims() {
        Edges5RedCards({false, false, false, false})},
       {"ELSEIF", "outside an IF block it is passed over", kEdges5Four + "ELSEIF=[v]=9\n" + kEdges5Red,
        Edges5RedCards({true, true, true, true})},
-      {"ELSEIF", "=> is read as >; without parentheses two comparisons do not hold",
+      {"ELSEIF", "=> is read as >=; without parentheses two comparisons do not hold",
        kEdges5Four + "IF=[v]=9\nELSEIF=[v]=>3\n" + kEdges5Red + "ENDIF\nIF=[v]=9\nELSEIF=1=1_OR_2=2\n" + kEdges5Red +
            "ENDIF\n",
-       Edges5RedCards({false, false, false, true})},
+       Edges5RedCards({false, false, true, true})},
       // ---- NEXT ----
-      {"NEXT", "NEXT= with anything after it is refused and the loop's lines are used once, at the first value",
+      {"NEXT", "NEXT= with anything after it is refused and the deck is not valid, as without the NEXT",
        "CARDS=1\nFOR=A,1,3\nLOG=1,,A={A}\nNEXT=x\nLOG=1,,after\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <NEXT>"))) << r.Log();
-         ClaimLogsLines({QStringLiteral("A=1"), QStringLiteral("after")})(r);
-         EXPECT_FALSE(r.LoggedLine(QStringLiteral("A=2"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("A=1"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("after"))) << r.Log();
        }},
       // ---- ENDIMAGEENC ----
       {"ENDIMAGEENC", "ENDIMAGEENC= does not end the block", "CARDS=1\nIMAGEENC=a.png\niVBORw0KGgo=\nENDIMAGEENC=\n",
@@ -155,6 +155,10 @@ QList<TClaim> Edges5Claims() {
       {"LINKFILTER", "the field's name is read in any letter case; a text cell compares as text",
        "LINKFILTER=cost>=3\nLINK=media/rows.csv\n" + kEdges5Log,
        ClaimLogsLines({QStringLiteral("1:Bo"), QStringLiteral("2:Cy"), QStringLiteral("3:Du")})},
+      {"LINKFILTER", "=> is read as >=, as IF reads it", "LINKFILTER=Cost=>3\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsLines({QStringLiteral("1:Bo"), QStringLiteral("2:Cy"), QStringLiteral("3:Du")})},
+      {"LINKFILTER", "=< is read as <=", "LINKFILTER=Cost=<3\nLINK=media/rows.csv\n" + kEdges5Log,
+       ClaimLogsLines({QStringLiteral("1:Ax"), QStringLiteral("2:Bo")})},
       {"LINKFILTER", "| is no list after =: Cost=1|3 keeps no row",
        "LINKFILTER=Cost=1|3\nLINK=media/rows.csv\n" + kEdges5Log,
        ClaimLogsParts({QStringLiteral("Label unknown: <[NAME]>")})},

@@ -213,7 +213,7 @@ TEST_F(PlaytestClaims, TagsSchemasHoldOnTheHandsThePageSays) {
   }
 }
 
-// SEED=0: the seed drawn from the clock is shown (the window's seed page
+// SEED=0: the seed drawn is shown (the window's seed page
 // lists what the engine reports), and written into the script it gives the
 // same cards again.
 TEST_F(PlaytestClaims, SeedZeroShowsASeedThatGivesTheSameCardsAgain) {

@@ -180,11 +180,14 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
              << r.Log();
        }},
       // ---- COMMENT ----
-      {"COMMENT", "the doubled character starts a comment inside double quotes too",
-       "CARDS=1\nLOG=1,,\"a ;; bzq\"\nLOG=1,,c;;dzq\n",
+      {"COMMENT",
+       "the doubled character between double quotes is part of the text; a quote no later quote closes does not "
+       "count",
+       "CARDS=1\nLOG=1,,\"a ;; bzq\"\nLOG=1,,c;;dzq\nLOG=1,,5\" e ;;fzq\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("a"), QStringLiteral("c")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("zq"))) << r.Log();
+         ClaimLogsLines({QStringLiteral("a ;; bzq"), QStringLiteral("c")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("dzq"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("fzq"))) << r.Log();
        }},
       {"COMMENT",
        "of a longer character only the first counts; inline in small letters is read; the line acts on the lines "
@@ -209,15 +212,23 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        }},
       // ---- FRAMEPATH ----
       // A grid of 5 by 4 frames; g3_2, g2_1 and g2_3 deleted (each the start
-      // of a short path with S) leave g2_2 a pocket open to the left only.
+      // of a short path with S) leave g2_2 a pocket open to the left only and
+      // g1_1 a corner open below only. From g1_2 to g5_2 the walk steps into
+      // g2_2, back, into g1_1, back, and round by row 4: g1_2 g1_3 g1_4 g2_4
+      // g3_4 g3_3 g4_3 g4_2 g5_2, whose 7 inner frames D deletes.
       {"FRAMEPATH",
-       "a walk that reaches a dead end gives an empty path and deletes nothing, though a way round exists; a path "
-       "from a frame to itself is empty; flags in small letters are read",
+       "a walk that reaches a dead end steps back and tries the next nearest neighbour, so a path is found wherever "
+       "one exists; a path from a frame to itself is empty; flags in small letters are read",
        "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[x1]=FRAMEPATH(g3_2,g3_1,S)\n"
        "[x2]=FRAMEPATH(g2_1,g1_1,S)\n[x3]=FRAMEPATH(g2_3,g1_3,S)\n[p]=FRAMEPATH(g1_2,g5_2,D)\n[pc]=FRAMECOUNT(p)\n"
-       "[m]=FRAMECOUNT(g*)\n[s]=FRAMEPATH(g1_1,g1_1)\n[sc]=FRAMECOUNT(s)\n[f]=FRAMEPATH(g1_4,g3_4,fd)\n"
-       "[fc]=FRAMECOUNT(f)\n[k]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m] self [sc] small [fc] [k]\n",
-       ClaimLogsLines({QStringLiteral("path 0 left 17 self 0 small 2 16")})},
+       "[m]=FRAMECOUNT(g*)\n[in]=FRAMECOUNT(g2_2,g1_1,g1_3,g2_4,g3_3,g4_2)\n[s]=FRAMEPATH(g1_1,g1_1)\n"
+       "[sc]=FRAMECOUNT(s)\n[f]=FRAMEPATH(g3_1,g5_1,fd)\n[fc]=FRAMECOUNT(f)\n[k]=FRAMECOUNT(g*)\n"
+       "LOG=1,,path [pc] left [m] [in] self [sc] small [fc] [k]\n",
+       ClaimLogsLines({QStringLiteral("path 9 left 10 2 self 0 small 2 9")})},
+      {"FRAMEPATH", "where no path exists the path is empty and nothing is deleted",
+       "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,3,1,1,1,C_)\n[x]=FRAMEPATH(g2_1,g1_1,S)\n"
+       "[p]=FRAMEPATH(g1_1,g3_1,SDE)\n[pc]=FRAMECOUNT(p)\n[m]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m]\n",
+       ClaimLogsLines({QStringLiteral("path 0 left 2")})},
       {"FRAMEPATH", "a frame name that does not exist, or a pattern, is refused as frames of two groups are",
        "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[p]=FRAMEPATH(nosuch,g1_1)\n[q]=FRAMEPATH(g*,g3_1)\n"
        "[n]=FRAMECOUNT(p,q)\nLOG=1,,path [n]\n",
@@ -232,14 +243,13 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "as written; a call may stand above the block, and a keyword alone takes every default",
        "CARDS=1\nM=a,b,c\nMACRO=M,(t)hello world,(u)x\nLOG=1,,<(t)> <(u)> <(T)>\nEND\nM\n",
        ClaimLogsLines({QStringLiteral("<a> <c> <(T)>"), QStringLiteral("<hello> <x> <(T)>")})},
-      {"MACRO",
-       "a macro named after a directive takes its lines as calls, the set-up lines too; of two blocks of one name the "
-       "first is used",
-       "CARDS=1\nMACRO=CARDSIZE,(a)x\nLOG=1,,size (a)\nEND\nMACRO=M,(a)x\nLOG=1,,first (a)\nEND\n"
-       "MACRO=M,(b)y\nLOG=1,,second (b)\nEND\nM=1\n",
+      {"MACRO", "a macro named after a directive takes its lines as calls, the set-up lines too",
+       "CARDS=1\nMACRO=CARDSIZE,(a)x\nLOG=1,,size (a)\nEND\n", ClaimLogsLines({QStringLiteral("size 2")})},
+      {"MACRO", "a second block of a name, in any letter case, is refused",
+       "CARDS=1\nMACRO=M,(a)x\nLOG=1,,first (a)\nEND\nMACRO=m,(b)y\nLOG=1,,second (b)\nEND\nM=1\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("size 2"), QStringLiteral("first 1")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("second"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Macro <M> already defined, validation aborted"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("first"))) << r.Log();
        }},
       // ---- REPLACE ----
       {"REPLACE",

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 
 #include "ClaimScripts.h"
@@ -70,6 +71,16 @@ QList<TClaim> Sweep8FClaims() {
          EXPECT_EQ(Sweep8FLogged(r, QStringLiteral("l"), 2), five) << r.Log();
          EXPECT_EQ(Sweep8FLogged(r, QStringLiteral("l"), 3), five) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid integer value"))) << r.Log();
+       }},
+      {"SEEDRANGE",
+       "0 draws a new seed each time the line runs, a different one on every card, however quickly the cards are "
+       "built",
+       QStringLiteral("CARDS=40\nSEEDRANGE=,0\n") + Sweep8FRolls(QStringLiteral("z"), 40),
+       [](const TClaimRun& r) {
+         QSet<QString> rolls;
+         for (int card = 1; card <= 40; ++card) rolls.insert(Sweep8FLogged(r, QStringLiteral("z"), card));
+         EXPECT_FALSE(rolls.contains(QString())) << r.Log();
+         EXPECT_EQ(rolls.size(), 40) << r.Log();
        }},
       {"SEEDRANGE",
        "an empty seed, one beyond the whole numbers' span, a braced expression or a | sequence is named and sets "
@@ -199,10 +210,10 @@ QList<TClaim> Sweep8FClaims() {
        ClaimCardPixels({{1, 25, 50, 0x000000}, {1, 75, 50, kClaimRed}})},
       // ---- language ----
       {"language",
-       ";; starts a comment inside double quotes too, \\59\\\\59\\ writes two semicolons; a line of blanks is "
-       "skipped; blanks before the directive and before = are allowed",
-       "CARDS=1\n   \nLOG=1,,\"quoted ;; gone\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
-       ClaimLogsLines({QStringLiteral("quoted"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
+       ";; between double quotes is part of the text, \\59\\\\59\\ writes two semicolons outside them; a line of "
+       "blanks is skipped; blanks before the directive and before = are allowed",
+       "CARDS=1\n   \nLOG=1,,\"quoted ;; kept\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
+       ClaimLogsLines({QStringLiteral("quoted ;; kept"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
       {"language", "a code is the character's Unicode number; \\0\\ ends the line where it stands",
        "CARDS=1\nLOG=1,,c\\8364\\d\nLOG=1,,k\\0\\l\n",
        ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k")})},
@@ -230,10 +241,8 @@ QList<TClaim> Sweep8FClaims() {
 // Claims that compare the runs of two or more scripts.
 QList<TClaimGroup> Sweep8FGroups() {
   return {
-      // The clock has moved on between two builds: a card built between them
-      // makes sure of it.
       {"SEEDRANGE",
-       "a seed of 0 draws a new seed from the clock: another build draws otherwise",
+       "a seed of 0 draws a new seed: another build draws otherwise",
        {kClaimSmallCard + QStringLiteral("CARDS=1\nSEEDRANGE=1,0\n") + Sweep8FRolls(QStringLiteral("z"), 1),
         kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\n"),
         kClaimSmallCard + QStringLiteral("CARDS=1\nSEEDRANGE=1,0\n") + Sweep8FRolls(QStringLiteral("z"), 1)},

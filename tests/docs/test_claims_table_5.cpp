@@ -477,7 +477,7 @@ TEST(Table5Claims, ElseIfAndInfoRows) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, ElseIfInfoClaims()), FreshScratchFolder(QStringLiteral("table5_elseif")));
 }
 
-// SEED=0 draws a new seed from the clock: two builds of the same script roll
+// SEED=0 draws a new seed: two builds of the same script roll
 // other numbers (of a million).
 TEST(Table5Claims, SeedZeroDrawsANewSeedEachBuild) {
   const QString work = FreshScratchFolder(QStringLiteral("table5_seed"));

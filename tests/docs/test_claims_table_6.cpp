@@ -706,8 +706,8 @@ QList<TClaim> Table6Claims() {
        }},
       {"DISPLAY",
        "a resize width alone keeps the proportions; after <= it applies only to a sheet at most that wide, after >= "
-       "only to one at least that wide, and the height follows in any case; the height's <= and >= alike; a height "
-       "alone resizes nothing",
+       "only to one at least that wide, and a sheet the condition leaves as it is keeps its height too; the height's "
+       "<= and >= alike; a height alone resizes nothing",
        Table6Sheets(QStringLiteral("DISPLAY=a.png,1,4,2x2,,,,,,,,,60\nDISPLAY=b.png,1,4,2x2,,,,,,,,,60,30\n"
                                    "DISPLAY=c.png,1,4,2x2,,,,,,,,,<=50\nDISPLAY=d.png,1,4,2x2,,,,,,,,,<=200\n"
                                    "DISPLAY=e.png,1,4,2x2,,,,,,,,,>=50\nDISPLAY=f.png,1,4,2x2,,,,,,,,,>=200\n"
@@ -717,10 +717,10 @@ QList<TClaim> Table6Claims() {
        [](const TClaimRun& r) {
          Table6SheetSizes(r, {{QStringLiteral("a.png"), {60, 60}},
                               {QStringLiteral("b.png"), {60, 30}},
-                              {QStringLiteral("c.png"), {79, 50}},
+                              {QStringLiteral("c.png"), {79, 79}},
                               {QStringLiteral("d.png"), {200, 200}},
                               {QStringLiteral("e.png"), {50, 50}},
-                              {QStringLiteral("f.png"), {79, 200}},
+                              {QStringLiteral("f.png"), {79, 79}},
                               {QStringLiteral("g.png"), {60, 79}},
                               {QStringLiteral("h.png"), {60, 100}},
                               {QStringLiteral("i.png"), {60, 30}},

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "TestSupport.h"
 #include "foundation/u_Encoding.h"
@@ -190,6 +191,19 @@ TEST(RandomGen, FollowsTheFixedFormula) {
   z.Random(10);
   EXPECT_EQ(z.Seed(), 134775814u);
   EXPECT_EQ(TRandomGen(1).Random(0), 0);
+}
+
+// SEED 0 and SEEDRANGE 0 draw fresh seeds card after card, many within one
+// millisecond: each must be a seed of its own.
+TEST(RandomGen, FreshSeedsDrawnInARowAllDiffer) {
+  QSet<quint32> seeds;
+  TRandomGen g;
+  for (int i = 0; i < 1000; ++i) {
+    const quint32 seed = g.Randomize();
+    EXPECT_EQ(g.Seed(), seed);
+    seeds.insert(seed);
+  }
+  EXPECT_EQ(seeds.size(), 1000);
 }
 
 TEST(ColorType, ConvertsExplicitlyToQRgb) {

@@ -89,6 +89,8 @@ TEST(LinkRows, Filters) {
       {"Cost>=3", "b|c|d|e|f"},  // "x" and "3" compare as texts  {"Cost<3", "a"},          {"Cost < 10", "a|b|c|e"},
                                  // {"Cost=10", "d"},
       {"Cost<>2", "b|c|d|e|f"},
+      {"Cost=>3", "b|c|d|e|f"},  // "=>" and "=<" are ">=" and "<=", as IF reads them
+      {"Cost=<3", "a|b"},
       {"Type@ABC", "a|b|c"},
       {"Type#ABC", "d|e|f"},
       {"Type=D", "e"},

@@ -90,8 +90,11 @@ void CheckFor(TDirectiveChecker& c) {
                          c.Line);
 }
 
+// A NEXT that were refused as a line would leave its loop without an end,
+// and the loop's lines would run once: as with a FOR lacking its NEXT, the
+// deck is not valid.
 void CheckNext(TDirectiveChecker& c) {
-  if (!c.Parameters.isEmpty()) c.WrongDirective();
+  if (!c.Parameters.isEmpty()) c.Run.ValidationFail(WrongDirectiveMessage(c.Syntax()) + c.Text, c.Line);
 }
 
 // Bookmark 4 marks the first line inside the first VISUAL block.

@@ -89,7 +89,15 @@ bool TEngine::ValidateMacros(TValidation& run) {
         run.AddAtLine(QStringLiteral("Macro without name, validation aborted"), k);
         return false;
       }
-      macros.append({UpperCase(params[0]), split.Parameters, {}, {}});
+      // Calls take the first block of a name, so a second block of the same
+      // name could never run: it is refused rather than silently unused.
+      const QString name = UpperCase(params[0]);
+      for (const TMacro& m : macros) {
+        if (m.Name != name) continue;
+        run.AddAtLine(QStringLiteral("Macro <") + name + QStringLiteral("> already defined, validation aborted"), k);
+        return false;
+      }
+      macros.append({name, split.Parameters, {}, {}});
       open = true;
       openLine = k;
     } else if (split.Keyword == QLatin1String("END")) {

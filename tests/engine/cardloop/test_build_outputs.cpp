@@ -104,8 +104,12 @@ TEST_F(BuildOutputsTest, DisplaySheetSaveLines) {
       {{"DISPLAY=s.png,1,4,2,,#FFFFFF"}, "", "0,s.png,0,0,4,6,#FFFFFF,,,,,24,"},
       {{"DISPLAY=s.png,1,4,2,,,m.png,8"}, "", "0,s.png,0,0,4,6,,,m.png,,,8,"},
       {{"DISPLAY=s.png,1,4,2,,#000000,m.png,4"}, "", "0,s.png,0,0,4,6,#000000,,m.png,,,4,"},
-      // A resize width alone gets the height of the sheet's proportions.
-      {{"DISPLAY=s.png,1,4,2,,,,24,,,,,>=200"}, "L", "0,s.png,0,0,4,6,,,,200,300,24,LE"},
+      // A resize width alone gets the height of the sheet's proportions, and
+      // its condition: where the width stays as it is, so does the height.
+      {{"DISPLAY=s.png,1,4,2,,,,24,,,,,>=200"}, "L", "0,s.png,0,0,4,6,,,,200,300,24,LEN"},
+      {{"DISPLAY=s.png,1,4,2,,,,24,,,,,<=200"}, "", "0,s.png,0,0,4,6,,,,200,300,24,WB"},
+      // A height given keeps its own condition, or none.
+      {{"DISPLAY=s.png,1,4,2,,,,24,,,,,>=200,300"}, "", "0,s.png,0,0,4,6,,,,200,300,24,E"},
   };
   for (const Case& c : cases) {
     engine.ValidateDeck(*deck, SmallDeck(4, c.lines).join('\n'));

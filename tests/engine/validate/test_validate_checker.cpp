@@ -200,12 +200,16 @@ TEST_F(ValidateTest, ForAndNextChecks) {
       {{"FOR=K,1,3", "NEXT"}, "1: Invalid counter <K>, valid counters are ABCDEFGHIJ"},
       {{"FOR=A,1,x", "NEXT"}, "1: Invalid integer expression <x>"},
       {{"FOR=A,1", "NEXT"}, "1: Wrong directive <" + SyntaxOf("FOR") + "> : FOR=A,1"},
-      {{"FOR=A,1,2", "NEXT=1"}, "2: Wrong directive <" + SyntaxOf("NEXT") + "> : NEXT=1"},
   };
   for (const Case& c : cases) {
     const QStringList log = Validate(c.script);
     EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.script.join('|').toStdString();
   }
+  // A NEXT that were only refused as a line would leave its loop open, and
+  // the loop's lines would run once: the deck is not valid, as without it.
+  EXPECT_EQ(Validate({"FOR=A,1,2", "NEXT=1"}),
+            (QStringList{"2: Wrong directive <" + SyntaxOf("NEXT") + "> : NEXT=1", "Deck not valid"}));
+  EXPECT_FALSE(DeckValid());
 }
 
 TEST_F(ValidateTest, BranchesNotTakenAreCheckedOnlyWithValidateIf) {

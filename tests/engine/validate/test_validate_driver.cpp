@@ -96,6 +96,7 @@ TEST_F(ValidateTest, MissingIncludeAndUnclosedMacroAbortValidation) {
       {{"END"}, {"1: Macro not started, validation aborted"}},
       {{"MACRO=A", "MACRO=B"}, {"2: Macro already started, validation aborted"}},
       {{"MACRO=", "END"}, {"1: Macro without name, validation aborted"}},
+      {{"MACRO=M,(a)1", "END", "MACRO=m,(b)2", "END", "M"}, {"3: Macro <M> already defined, validation aborted"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
