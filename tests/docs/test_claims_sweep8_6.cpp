@@ -280,11 +280,11 @@ QList<TClaim> Sweep8gPageClaims() {
          EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.5), 0xFF0000u) << r.Log();
          EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.3), kClaimBlue) << r.Log();
        }},
-      {"PAGEIMAGE", "a line with a wrong flag letter is refused, and its picture is not drawn",
+      {"PAGEIMAGE", "a line with a wrong flag letter is refused, and its picture is drawn as with no flags",
        Sweep8gPages(QStringLiteral("PAGEIMAGE=mark.png,PX\n"), 1),
        [](const TClaimRun& r) {
          ClaimLogsParts({QStringLiteral("Invalid PAGEIMAGE flags (P/E/O) <PX>")})(r);
-         EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.5), kClaimBlue) << r.Log();
+         EXPECT_EQ(Sweep8gPage(r, 1, 0.5, 0.3), 0xFF0000u) << r.Log();
        }},
       {"PAGEIMAGE",
        "a picture with transparency keeps it: its bottom left colour is drawn, and its clear parts show the cards",

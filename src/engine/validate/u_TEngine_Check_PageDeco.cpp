@@ -97,14 +97,8 @@ void CheckPageFont(TDirectiveChecker& c) {
   }
 }
 
-// A line refused for its flags changes nothing: the picture and flags of an
-// earlier PAGEIMAGE line stay, as for any line left out.
 void CheckPageImage(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2})) return;
-  if (c.Count() == 2 && !CharsAllowed(c.Param(2), QStringLiteral("PEO"), false)) {
-    c.ParamError(QStringLiteral("Invalid PAGEIMAGE flags (P/E/O) <"), c.Param(2));
-    return;
-  }
   TDeck& deck = c.Deck;
   deck.SetPageImageFile(c.Param(1));
   // A script that saves images may make the watermark itself before the
@@ -112,6 +106,10 @@ void CheckPageImage(TDirectiveChecker& c) {
   if (!deck.Script.HasSave && !ValidationCheckImageFiles(c.Run, c.Param(1), c.Line))
     c.Warning(QStringLiteral("Invalid image <") + c.Param(1) + u'>');
   if (c.Count() < 2) return;
+  if (!CharsAllowed(c.Param(2), QStringLiteral("PEO"), false)) {
+    c.ParamError(QStringLiteral("Invalid PAGEIMAGE flags (P/E/O) <"), c.Param(2));
+    return;
+  }
   const QString flags = UpperCase(c.Param(2));
   deck.SetPageImageProportional(flags.contains(u'P'));
   deck.SetPageImageSkipEven(flags.contains(u'E'));
