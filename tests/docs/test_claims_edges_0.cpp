@@ -144,10 +144,9 @@ QList<TClaim> Edges0Claims() {
       {"editor", "a ; outside double quotes ends a directive's text and a label's value; inside quotes it stays",
        "CARDS=1\nLOG=1,,Draw; discard\nLOG=1,,\"Keep; this\"\n[L]=p;q\nLOG=1,,[L]\n",
        ClaimLogsLines({QStringLiteral("Draw"), QStringLiteral("Keep; this"), QStringLiteral("p")})},
-      {"editor", "two comment marks between double quotes are part of the text; outside them they start a comment",
-       "CARDS=1\nLOG=1,,\"keep ;; this\"\nLOG=1,,\"kept\" ;; \"cut\"\n",
+      {"editor", "two comment marks start a comment even inside double quotes", "CARDS=1\nLOG=1,,\"keep ;; cut\"\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("keep ;; this"), QStringLiteral("kept")})(r);
+         ClaimLogsLines({QStringLiteral("keep")})(r);
          for (const QString& line : r.log) EXPECT_FALSE(line.contains(QStringLiteral("cut"))) << r.Log();
        }},
       {"editor", "the lines of a multi-line value are joined with nothing between them, their end blanks dropped",

@@ -180,14 +180,11 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
              << r.Log();
        }},
       // ---- COMMENT ----
-      {"COMMENT",
-       "the doubled character between double quotes is part of the text; a quote no later quote closes does not "
-       "count",
-       "CARDS=1\nLOG=1,,\"a ;; bzq\"\nLOG=1,,c;;dzq\nLOG=1,,5\" e ;;fzq\n",
+      {"COMMENT", "the doubled character starts a comment inside double quotes too",
+       "CARDS=1\nLOG=1,,\"a ;; bzq\"\nLOG=1,,c;;dzq\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("a ;; bzq"), QStringLiteral("c")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("dzq"))) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("fzq"))) << r.Log();
+         ClaimLogsLines({QStringLiteral("a"), QStringLiteral("c")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("zq"))) << r.Log();
        }},
       {"COMMENT",
        "of a longer character only the first counts; inline in small letters is read; the line acts on the lines "

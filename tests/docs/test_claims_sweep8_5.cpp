@@ -210,10 +210,10 @@ QList<TClaim> Sweep8FClaims() {
        ClaimCardPixels({{1, 25, 50, 0x000000}, {1, 75, 50, kClaimRed}})},
       // ---- language ----
       {"language",
-       ";; between double quotes is part of the text, \\59\\\\59\\ writes two semicolons outside them; a line of "
-       "blanks is skipped; blanks before the directive and before = are allowed",
-       "CARDS=1\n   \nLOG=1,,\"quoted ;; kept\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
-       ClaimLogsLines({QStringLiteral("quoted ;; kept"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
+       ";; starts a comment inside double quotes too, \\59\\\\59\\ writes two semicolons; a line of blanks is "
+       "skipped; blanks before the directive and before = are allowed",
+       "CARDS=1\n   \nLOG=1,,\"quoted ;; gone\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
+       ClaimLogsLines({QStringLiteral("quoted"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
       {"language", "a code is the character's Unicode number; \\0\\ ends the line where it stands",
        "CARDS=1\nLOG=1,,c\\8364\\d\nLOG=1,,k\\0\\l\n",
        ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k")})},

@@ -42,16 +42,8 @@ QString CutInlineComment(const QString& line) {
   if (!base.InlineComment) return line;
   const QString marker = base.InlineCommentMarker();
   if (marker.isEmpty()) return line;
-  // Double quotes keep a text whole everywhere else (its commas, its
-  // pilcrows), so a marker between a quote and its closing quote is part of
-  // the text. A quote that no later quote closes (an inch mark) protects
-  // nothing.
-  const QChar quote(u'"');
-  for (qsizetype p = line.indexOf(marker); p >= 0; p = line.indexOf(marker, p + 1)) {
-    const bool opened = line.left(p).count(quote) % 2 == 1;
-    if (!opened || line.indexOf(quote, p + marker.size()) < 0) return line.left(p);
-  }
-  return line;
+  const int p = int(line.indexOf(marker));
+  return p < 0 ? line : line.left(p);
 }
 
 QString FindScriptFile(const TValidation& run, const QString& name) {

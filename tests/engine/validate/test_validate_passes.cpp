@@ -146,15 +146,6 @@ TEST_F(ValidateTest, IncludesExpandEveryLevelWithTheIncludeLinesOrigin) {
   EXPECT_EQ(deck->UsedFiles.Count(), 2);
 }
 
-// Double quotes keep a text whole, the comment marks in it too; a quote that
-// no later quote closes (an inch mark) keeps nothing.
-TEST_F(ValidateTest, InlineCommentsStartOnlyOutsideDoubleQuotes) {
-  DMBase().SetSaveIntermediate(true);
-  Validate({"CARDS=1", "LOG=1,,\"a ;; b\" ;; note", "LOG=1,,5\" c ;; note", "LOG=1,,\"d ;; e ;; f\""});
-  EXPECT_EQ(StageLines(kStageFrameBlocks),
-            (QStringList{"CARDS=1", "LOG=1,,\"a ;; b\" ", "LOG=1,,5\" c ", "LOG=1,,\"d ;; e ;; f\""}));
-}
-
 TEST_F(ValidateTest, IncludeFilesAreFoundCaseInsensitivelyAndInTheWorkFolder) {
   WriteFile("Parts.VOZ", "OVERSAMPLE=3");
   EXPECT_TRUE(Validate({"CARDS=1", "INCLUDE=parts.voz"}).isEmpty());
