@@ -287,11 +287,10 @@ QString FunctionRangeRep(TEngine&, TLineContext&, const TFunctionArgs& args) {
 }
 
 QString FunctionRangeSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
-  TDeck& deck = ctx.Deck();
   const QString range = Arg(args, 0);
   const int number = IntArg(args, 2, 0);
   int start = IntArg(args, 1, 0);
-  if (start == 0) start = deck.RangeSubNext(range, number);
+  if (start == 0) start = ctx.Values().RangeSubs.Next(range, number);
   return RangeSubByPosition(CompactRange(ApplyRangePermutation(range)), start, number);
 }
 

@@ -10,7 +10,7 @@ class RangeFunctions : public ValueFunctionTable {
   void ResetCursors() {
     deck.Ranges().AutoRangeLast = 0;
     deck.Ranges().AutoRangeExpr = QStringLiteral("0");
-    deck.ClearRangeSubs();
+    deck.Values().RangeSubs.Clear();
   }
   QStringList Calls(std::initializer_list<const char*> calls) {
     QStringList out;
