@@ -19,11 +19,10 @@ struct TRangeSubCursors {
 };
 
 // What the script's lines read and change as they run: the labels, the
-// counters, the colour registers and the RANGESUB cursors. Validation's label
-// pass works out the script's own,
-// which every build starts from; a build changes its own card by card
-// (TBuildRun::Values) and hands them to the deck when it ends, for the
-// windows to read.
+// counters, the colour registers and the RANGESUB cursors. Validation works
+// out the script's own, which every build starts from; a build changes its
+// own card by card (TBuildRun::Values) and hands them to the deck when it
+// ends, for the windows to read.
 struct TScriptValues {
   TStringList LabelNames;   // upper case in square brackets
   TStringList LabelValues;  // parallel: raw values
