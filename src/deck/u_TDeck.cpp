@@ -333,11 +333,6 @@ void TDeck::ClearBatch() {
   BatchFlags.Clear();
 }
 
-void TDeck::ClearRangeSubs() {
-  RangeSubNames.Clear();
-  RangeSubValues.Clear();
-}
-
 // ---------------------------------------------------------------------------
 // Resets
 

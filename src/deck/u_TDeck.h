@@ -276,8 +276,6 @@ public:
   TStringList TextEntries;   // owns TObjText
   QList<TPageLabelEntry> HeaderLabels;  // HEADER lines in script order
   QList<TPageLabelEntry> FooterLabels;  // FOOTER lines in script order
-  TStringList RangeSubNames;
-  TStringList RangeSubValues;
   TStringList BatchCommands;
   TStringList BatchFlags;
   TStringList FileStamps;  // owns TObjDateTime
@@ -337,7 +335,6 @@ public:
   void ClearShapes() { ShapeEntries.Clear(); }
   void ClearTexts() { TextEntries.Clear(); }
   void ClearFileStamps() { FileStamps.Clear(); }
-  void ClearRangeSubs();
   void ClearFrameSnaps() { Frames.ClearSnaps(); }
   void ClearImageCache() { ImageCache.Clear(); }
 
@@ -422,8 +419,6 @@ public:
   // colours, white on black (inverse) or black on white, the labels in
   // random order when asked. Changes nothing in the deck (u_TDeck_AutoLayout.cpp).
   QStringList BuildAutoLayout(bool randomColors, bool inverse, bool randomOrder) const;
-
-  int RangeSubNext(const QString& name, int count);
 
   void AddVisualBlock();
   void ClearVisualBlocks() { VisualBlocks.Clear(); }

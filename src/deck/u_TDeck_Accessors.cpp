@@ -1,5 +1,5 @@
 // Deck operations that do more than store a value: the HTMLIMAGE table,
-// the RENDER list, link option lists, RANGESUB counters, the VISUAL blocks
+// the RENDER list, link option lists, RANGESUB cursors, the VISUAL blocks
 // of the editor, FILL bounds, file stamps, page shapes and texts,
 // per-card numbers, alpha texts and layers.
 #include "deck/u_TDeck.h"
@@ -86,20 +86,20 @@ int TDeck::LinkMultiFieldIndex(const QString& name) const {
 // ---------------------------------------------------------------------------
 // RANGESUB
 
-int TDeck::RangeSubNext(const QString& name, int count) {
+int TRangeSubCursors::Next(const QString& name, int count) {
   const QString key = UpperCase(name);
-  const int i = RangeSubNames.IndexOf(key);
+  const int i = Names.IndexOf(key);
   if (i < 0) {
-    RangeSubNames.Add(key);
-    RangeSubValues.Add(QString::number(count));
+    Names.Add(key);
+    Values.Add(QString::number(count));
     return 1;
   }
   int v = 0;
-  if (!TryStrToInt(RangeSubValues[i], v)) {
-    RangeSubValues.Put(i, QString::number(count));
+  if (!TryStrToInt(Values[i], v)) {
+    Values.Put(i, QString::number(count));
     return 1;
   }
-  RangeSubValues.Put(i, QString::number(qint64(v) + count));
+  Values.Put(i, QString::number(qint64(v) + count));
   return v + 1;
 }
 

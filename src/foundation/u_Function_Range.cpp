@@ -165,6 +165,11 @@ bool IsValidRange(const QString& range) {
   }
   if (range.startsWith(kDash)) return false;
   if (range.indexOf(kDash) == range.size() - 1) return false;
+  // A "#" item is a first card and a count, both whole numbers: "2#" and
+  // "#2" name no card, which a script means no more than "3-".
+  TSpan span;
+  for (const QString& item : SplitPlain(range))
+    if (item.contains(kHash) && !ReadSpan(item, span)) return false;
   return CountCards(range) <= MaxRangeCards;
 }
 

@@ -94,13 +94,13 @@ TEST(DeckRenderList, EntriesAndTheirTexts) {
 }
 
 TEST(DeckCounters, RangeSubs) {
-  auto deck = NewDeck();
-  EXPECT_EQ(deck->RangeSubNext(QStringLiteral("x"), 4), 1);
-  EXPECT_EQ(deck->RangeSubNext(QStringLiteral("X"), 4), 5);
-  EXPECT_EQ(deck->RangeSubValues[0], "8");
-  deck->RangeSubValues.Put(0, QStringLiteral("oops"));
-  EXPECT_EQ(deck->RangeSubNext(QStringLiteral("x"), 2), 1);
-  EXPECT_EQ(deck->RangeSubValues[0], "2");
+  TRangeSubCursors cursors;
+  EXPECT_EQ(cursors.Next(QStringLiteral("x"), 4), 1);
+  EXPECT_EQ(cursors.Next(QStringLiteral("X"), 4), 5);
+  EXPECT_EQ(cursors.Values[0], "8");
+  cursors.Values.Put(0, QStringLiteral("oops"));
+  EXPECT_EQ(cursors.Next(QStringLiteral("x"), 2), 1);
+  EXPECT_EQ(cursors.Values[0], "2");
 }
 
 TEST(DeckVisualBlocks, ReadAndReplaceInTheEditor) {

@@ -43,6 +43,13 @@ QList<TClaim> Check6eClaims() {
          EXPECT_EQ(Check6eLogged(r, u'z', 2), QStringList({"z3", "z4"})) << r.Log();
          EXPECT_EQ(Check6eLogged(r, u'm', 2), QStringList({"m2", "m3", "m4"})) << r.Log();
        }},
+      {"ranges", "3-, 2# and #2 are errors, Wrong range, and their lines run on no card",
+       "CARDS=3\nLOG=3-,,w{\u00A7}\nLOG=2#,,w{\u00A7}\nLOG=#2,,w{\u00A7}\n",
+       [](const TClaimRun& r) {
+         for (const char* range : {"3-", "2#", "#2"})
+           EXPECT_TRUE(r.Logged(QStringLiteral("Wrong range <%1>").arg(QLatin1String(range)))) << r.Log();
+         EXPECT_EQ(Check6eLogged(r, u'w', 2), QStringList()) << r.Log();
+       }},
       {"ranges", "on a backwards range a sequence still gives each card the value of its number in the deck",
        "CARDS=4\nLOG=4-1,,A1|A2|A3\n",
        [](const TClaimRun& r) {

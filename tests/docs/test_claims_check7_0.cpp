@@ -92,10 +92,17 @@ QList<TClaim> Check7aClaims() {
            {QStringLiteral("r1 c"), QStringLiteral("r2 b"), QStringLiteral("r3 a"), QStringLiteral("none <>")})},
       {"LABELSUB", "a range with commas outside double quotes is refused", "CARDS=1\n[r]=LABELSUB(a|b|c,3,1-2)\n",
        ClaimLogsParts({QStringLiteral("Wrong function <LABELSUB(sequence , \"range\")>")})},
-      {"LABELSUB", "at most 100000 positions are read: what a longer range lists after them is left out",
-       "CARDS=1\n[v]=LABELSUB(a|b|c|d|e,\"1-100000,5\")\n[w]=LABELSUB([v],100001)\n"
-       "[s]=LABELSUB(a|b|c|d|e,\"1-99999,5\")\n[t]=LABELSUB([s],100000)\nLOG=1,,got [w] [t]\n",
-       ClaimLogsLines({QStringLiteral("got a e")})},
+      {"LABELSUB", "a range may list 100000 positions",
+       "CARDS=1\n[s]=LABELSUB(a|b|c|d|e,\"1-99999,5\")\n"
+       "[t]=LABELSUB([s],100000)\nLOG=1,,got [t]\n",
+       ClaimLogsLines({QStringLiteral("got e")})},
+      {"LABELSUB", "a range that lists more than 100000 positions makes the call wrong and the script is not built",
+       "CARDS=1\n[v]=LABELSUB(a|b|c|d|e,\"1-100000,5\")\nLOG=1,,got [v]\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <LABELSUB(sequence , \"range\")>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid labels, validation aborted"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("got"))) << r.Log();
+       }},
       // ---- SET ----
       {"SET",
        "the value is substituted on each card of the range; a | sequence is kept whole and the reading line picks "

@@ -198,6 +198,15 @@ QList<TClaim> Edges4Claims() {
        "CARDS=1\n[a]=RANGECOUNT(3-1)\n[b]=RANGECOUNT(0-3)\n[c]=RANGECOUNT(\"0,-2,x,2.5\")\n"
        "LOG=1,,<[a]> <[b]> <[c]>\n",
        ClaimLogsLines({QStringLiteral("<3> <4> <4>")})},
+      {"RANGECOUNT", "a range of 100000 cards is counted", "CARDS=1\n[a]=RANGECOUNT(1-100000)\nLOG=1,,<[a]>\n",
+       ClaimLogsLines({QStringLiteral("<100000>")})},
+      {"RANGECOUNT", "a range of more than 100000 cards makes the call wrong and the script is not built",
+       "CARDS=1\n[b]=RANGECOUNT(\"1-100000,7\")\nLOG=1,,<[b]>\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <RANGECOUNT("))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid labels, validation aborted"))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("<100001>"))) << r.Log();
+       }},
       // ---- SEQUENCE ----
       {"SEQUENCE",
        "a name may have brackets; SEQUENCE= empty reads label|value lines, skipping a line without the separator; "

@@ -124,9 +124,11 @@ QList<TClaim> Sweep8FClaims() {
        "CARDS=1\n[e]=RANGESUB(1-6,0)\n[f]=RANGESUB(1-6,0,2)\n[h]=RANGESUB(6-1,0,2)\n[g]=RANGESUB(1-6,0,2)\n"
        "LOG=1,,[e] [f] [h] [g]\n",
        ClaimLogsLines({QStringLiteral("1-6 1-2 1-2 3-4")})},
-      {"RANGESUB", "in a directive's line each card gets the next block, the check of the script taking the first",
-       "CARDS=3\nLOG=1-3,,c{§} RANGESUB(1-20,0,2)\n",
-       ClaimLogsLines({QStringLiteral("c1 3-4"), QStringLiteral("c2 5-6"), QStringLiteral("c3 7-8")})},
+      {"RANGESUB",
+       "in a directive's line each card gets the next block, the first card the block after those the label lines "
+       "took; the canvas takes none",
+       "CARDS=3\n[a]=RANGESUB(1-20,0,2)\nLOG=1-3,,c{§} [a] RANGESUB(1-20,0,2)\n",
+       ClaimLogsLines({QStringLiteral("c1 1-2 3-4"), QStringLiteral("c2 1-2 5-6"), QStringLiteral("c3 1-2 7-8")})},
       // ---- LOG ----
       {"LOG", "a text with a comma goes whole in double quotes, which are not written",
        "CARDS=1\nLOG=1,,\"a, b\"\nLOG=1,q.txt,\"c, d\"\n",

@@ -75,6 +75,13 @@ TEST(Range, ValidRanges) {
       {"1-50000,50001-100000,7", false},  // counted over all items
       {"1-999999999", false},
       {"1#100000", true},
+      {"4#-1", true},
+      {"2#", false},  // a "#" item needs its first card and its count
+      {"#2", false},
+      {"1,#2", false},
+      {"2 #3", false},
+      {"2#3#4", false},
+      {"1#2-3", false},
       {"1-999999999$AB>BA", false},
       {"{n}-999999999", true},  // labels are substituted before it is listed
   };

@@ -257,6 +257,8 @@ void HashRun(TStateHasher& carried, TStateHasher& last, TBuildRun& run) {
   carried.List(values.LabelValues);
   HashCounters(carried, values.Counters);
   HashLastElementCounters(last, values.Counters);
+  carried.List(values.RangeSubs.Names);
+  carried.List(values.RangeSubs.Values);
   const TDeckColorMemory& colors = values.Colors;
   for (const QString* c : {&colors.ColorRegisterV, &colors.ColorRegisterW, &colors.ColorRegisterX,
                            &colors.ColorRegisterY, &colors.ColorRegisterZ})

@@ -705,7 +705,12 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         }
         if (n < 0) continue;
         if (GetFontSmoothing() != run.Setup.FontSmoothing) SetFontSmoothing(run.Setup.FontSmoothing);
+        // The canvas is no card: its lines read the RANGESUB blocks the next
+        // card takes without taking them.
+        const std::optional<TRangeSubCursors> rangeSubs =
+            n == 0 ? std::optional(run.Line().Values().RangeSubs) : std::nullopt;
         DrawCardPosition(engine, deck, run, n, i);
+        if (rangeSubs) run.Line().Values().RangeSubs = *rangeSubs;
         if (n == 0 && events.CanvasRealTime(deck)) {
           // The view follows the canvas from now on: it is the deck's already.
           deck.Drawn = run.Result.Bitmaps;

@@ -170,6 +170,9 @@ QString FunctionLabelString(TEngine& engine, TLineContext&, const TFunctionArgs&
 
 QString FunctionLabelSub(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   const QStringList elements = Items(Arg(args, 0));
+  // The positions are listed as cards are, at most MaxRangeCards of them: a
+  // range that lists more is refused rather than cut short.
+  if (CountRangeItems(Arg(args, 1)) > MaxRangeCards) return TooLarge(engine, "LABELSUB", args);
   const TStringList picks = ExpandRange(Arg(args, 1), false);
   QStringList out;
   qint64 length = 0;

@@ -166,16 +166,19 @@ QString FunctionRangeAdd(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return result.isEmpty() ? QStringLiteral("-1") : result;
 }
 
-QString FunctionRangeCount(TEngine&, TLineContext&, const TFunctionArgs& args) {
+QString FunctionRangeCount(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   if (!HasArg(args, 0)) return QStringLiteral("0");
   const QString range = Arg(args, 0);
-  // Counted without listing the cards, so that a range of any size is counted
-  // in full; "-1" items name no card.
+  // Counted without listing the cards; "-1" items name no card.
   TStringList items;
   items.SetCommaText(range);
   int none = 0;
   for (int i = 0; i < items.Count(); ++i) none += items[i] == QLatin1String("-1") ? 1 : 0;
-  return QString::number(CountRangeItems(range) - none);
+  const qint64 count = qint64(CountRangeItems(range)) - none;
+  // A range no deck can hold, which no directive accepts, has no count to
+  // build on: the call is wrong rather than a number past the card limit.
+  if (count > MaxRangeCards) return TooLarge(engine, "RANGECOUNT", args);
+  return QString::number(count);
 }
 
 QString FunctionRangeIns(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
@@ -287,11 +290,10 @@ QString FunctionRangeRep(TEngine&, TLineContext&, const TFunctionArgs& args) {
 }
 
 QString FunctionRangeSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
-  TDeck& deck = ctx.Deck();
   const QString range = Arg(args, 0);
   const int number = IntArg(args, 2, 0);
   int start = IntArg(args, 1, 0);
-  if (start == 0) start = deck.RangeSubNext(range, number);
+  if (start == 0) start = ctx.Values().RangeSubs.Next(range, number);
   return RangeSubByPosition(CompactRange(ApplyRangePermutation(range)), start, number);
 }
 

@@ -4,6 +4,7 @@
 // line fixes the deck size, the card count and the build range.
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -607,6 +608,10 @@ void TDirectiveChecker::CountRangeWithoutOffset(const QString& range) {
 
 void TEngine::CheckDirectives(TValidation& run) {
   TDeck& deck = run.Deck;
+  // The checks read a line's RANGESUB calls without taking their blocks:
+  // the build's cards start from where the label lines left the cursors.
+  const TRangeSubCursors rangeSubs = deck.Values().RangeSubs;
+  const auto keepRangeSubs = qScopeGuard([&deck, &rangeSubs] { deck.Values().RangeSubs = rangeSubs; });
   TDMBase& base = DMBase();
   const TDirectiveChecks& checks = TDirectiveChecks::Table();
   TDirectiveChecker c(run);

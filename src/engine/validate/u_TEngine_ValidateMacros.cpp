@@ -276,7 +276,7 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
                           : QStringLiteral("Validating labels (step 2)..."));
   deck.Ranges().AutoRangeLast = 0;
   deck.Ranges().AutoRangeExpr = QStringLiteral("0");
-  deck.ClearRangeSubs();
+  deck.Values().RangeSubs.Clear();
   deck.SetLabelMerge(false);
   if (step == 1) deck.ClearLabelPass();
 

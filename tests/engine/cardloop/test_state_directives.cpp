@@ -106,6 +106,26 @@ TEST_F(BuildTest, EachBuildStartsFromTheCountersAndColoursValidationLeft) {
   EXPECT_EQ(texts.mid(first.size()), first);
 }
 
+// RANGESUB with start 0 in a card's line: the cards take the blocks after
+// those the label lines took, one each in turn; neither the check of the
+// script (PAGEBREAK's call) nor the canvas (card 0) takes one, and the next
+// build starts again from the same block.
+TEST_F(BuildTest, RangeSubBlocksGoToTheCardsFromWhereTheLabelLinesLeftThem) {
+  ASSERT_TRUE(Build(
+      SmallDeck(3, {"[A]=RANGESUB(1-20,0,2)", "LINE=1-3,[A] RANGESUB(1-20,0,2)", "PAGEBREAK=RANGESUB(1-20,0,2)"})));
+  auto params = [this] {
+    QStringList out;
+    for (const TCall& c : calls) out << QString::number(c.card) + QLatin1Char(':') + c.params;
+    return out;
+  };
+  const QStringList first = params();
+  // PAGEBREAK's own call in the build takes the block after each LINE's.
+  EXPECT_EQ(first, (QStringList{"0:1-3,1-2 3-4", "1:1-3,1-2 3-4", "2:1-3,1-2 7-8", "3:1-3,1-2 11-12"}));
+  calls.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(params(), first);
+}
+
 TEST_F(BuildTest, TagsGiveCardsNamedNumbers) {
   ASSERT_TRUE(Build(SmallDeck(5, {"TAG=5,value,2.5", "TAG=4,value,x", "TAG=1-2,size,10|20"})));
   EXPECT_EQ(deck->GetCardTag(5, "VALUE"), 2.5);

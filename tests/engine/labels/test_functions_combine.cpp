@@ -81,6 +81,7 @@ TEST_F(CombineFunctions, FailuresAreReported) {
       {"EXPAND(ab,2000000000)", ""},
       {"EXPAND(ab,1,2000000000)", ""},
       {"PRODUCT(AUTOLABEL(1,1000),AUTOLABEL(1,1000))", ""},
+      {"LABELSUB(a|b,\"1-100000,1\")", ""},  // more positions than a range may list
   };
   for (const Failure& f : failures) ExpectFailure(f.call, f.result, "5: Wrong function <");
 }

@@ -10,7 +10,7 @@ class RangeFunctions : public ValueFunctionTable {
   void ResetCursors() {
     deck.Ranges().AutoRangeLast = 0;
     deck.Ranges().AutoRangeExpr = QStringLiteral("0");
-    deck.ClearRangeSubs();
+    deck.Values().RangeSubs.Clear();
   }
   QStringList Calls(std::initializer_list<const char*> calls) {
     QStringList out;
@@ -51,7 +51,7 @@ TEST_F(RangeFunctions, CountingListingAndInserting) {
       {"RANGECOUNT(-1)", "0"},
       {"RANGECOUNT(\"1-3,5\")", "4"},
       {"RANGECOUNT()", "0"},
-      {"RANGECOUNT(1-999999999)", "999999999"},  // counted, not listed
+      {"RANGECOUNT(\"1-100000,-1\")", "100000"},  // as many as a deck holds
       {"RANGELABEL(1-3)", "1|2|3"},
       {"RANGELABEL(3-1)", "3|2|1"},
       {"RANGELABEL(1|2)", "\"1,2\""},
@@ -131,7 +131,7 @@ TEST_F(RangeFunctions, RangeSubHandsOutSuccessiveBlocks) {
 TEST_F(RangeFunctions, CountsNoDeckCanHoldAreRefused) {
   engine.SetEngineText("9");
   for (const char* call : {"AUTORANGE(2000000000)", "RANGEMUL(1-2,2000000000)", "RANGEINS(1-99999,1,1-99999)",
-                           "RANGEMERGE(1-99999,1,2,3)"})
+                           "RANGEMERGE(1-99999,1,2,3)", "RANGECOUNT(1-999999999)", "RANGECOUNT(\"1-100000,5\")"})
     ExpectFailure(call, "", "9: Wrong function <");
   EXPECT_EQ(deck.Ranges().AutoRangeLast, 0);
 }
