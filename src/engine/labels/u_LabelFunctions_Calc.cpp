@@ -94,7 +94,8 @@ QString CodeChars(const QStringList& values) {
     int n = 0;
     if (!TryStrToInt(v, n)) continue;
     if (!first) out += u'|';
-    out += Win1252ToChar(static_cast<unsigned char>(n & 0xFF));
+    // A code round 256 that is 0 stands for no character: the replacement character.
+    out += CharacterCodeText(n & 0xFF);
     first = false;
   }
   return out;

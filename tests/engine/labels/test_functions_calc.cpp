@@ -39,6 +39,7 @@ TEST_F(CalcFunction, CharactersFilesAndColours) {
       {"CALC(I,\xE2\x82\xAC)", "128"},  // codes of the Windows code page
       {"CALC(H,65|66|x)", "A|B"},
       {"CALC(H,128)", "\xE2\x82\xAC"},
+      {"CALC(H,0|256|65)", "\xEF\xBF\xBD|\xEF\xBF\xBD|A"},  // no character: the replacement character
       {"CALC(E,C:\\cards\\a.png)", "C:\\cards\\"},
       {"CALC(F,C:\\cards\\a.png)", "a.png"},
       {"CALC(F,cards/b.png)", "b.png"},
