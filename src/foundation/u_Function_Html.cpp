@@ -313,6 +313,8 @@ QString VerticalText(const QString& text, bool html) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     out += c;
+    // The two halves of a character beyond U+FFFF stay on one line.
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) continue;
     const bool last = i + 1 == text.size();
     if (!html) {
       if (!last) out += QLatin1Char('\r');

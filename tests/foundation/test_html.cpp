@@ -127,6 +127,9 @@ TEST(Html, EntityTextQuotingAndLines) {
   EXPECT_EQ(VerticalText("a&amp;b", true), U("a<br>&amp;<br>b"));
   EXPECT_EQ(VerticalText("<b>ab</b>", true), U("<b>a<br>b<br></b>"));
   EXPECT_EQ(VerticalText("", true), QString());
+  // A character beyond U+FFFF is one character: its two halves share a line.
+  EXPECT_EQ(VerticalText(U("a\U0001F600b"), false), U("a\r\U0001F600\rb"));
+  EXPECT_EQ(VerticalText(U("a\U0001F600b"), true), U("a<br>\U0001F600<br>b"));
 }
 
 TEST(Html, EngineSpecificCss) {

@@ -78,10 +78,12 @@ qsizetype LastPathSeparator(const QString& path) {
 QString CharCodes(const QStringList& values) {
   QStringList out;
   for (const QString& v : values) {
-    for (QChar c : v) {
-      const int code = CharToWin1252(c);
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      const int code = CharToWin1252(v[i]);
       // A character the code page lacks is written as "?" would be.
       out << QString::number(code >= 0 ? code : int('?'));
+      // A character beyond U+FFFF is one character, though two units.
+      if (v[i].isHighSurrogate() && i + 1 < v.size() && v[i + 1].isLowSurrogate()) ++i;
     }
   }
   return JoinItems(out);
