@@ -35,6 +35,18 @@ QChar Win1252ToChar(unsigned char code) {
   return QChar(char16_t(code));
 }
 
+QString CodePointText(qint64 code) {
+  if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return QString(QChar::ReplacementCharacter);
+  const char32_t cp = char32_t(code);
+  return QString::fromUcs4(&cp, 1);
+}
+
+QString CharacterCodeText(qint64 code) {
+  if (code > 255) return CodePointText(code);
+  const QChar c = Win1252ToChar(static_cast<unsigned char>(code & 0xFF));
+  return QString(c.isNull() ? QChar(QChar::ReplacementCharacter) : c);
+}
+
 int CharToWin1252(QChar c) {
   const char16_t u = c.unicode();
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;

@@ -20,6 +20,15 @@ struct TTextFormat {
 // The character a Windows-1252 byte stands for (bytes without a character
 // in the code page map to the C1 control of the same value).
 QChar Win1252ToChar(unsigned char code);
+// The character of a Unicode code point. One that stands for no character
+// (0, a surrogate, beyond U+10FFFF) gives U+FFFD, the replacement character:
+// a NUL would end the line it stands in wherever the line is written, and
+// half a surrogate pair is no text.
+QString CodePointText(qint64 code);
+// The character of a character code as scripts write it: up to 255 (and the
+// low byte of a negative number) through Windows-1252, above 255 the Unicode
+// code point; U+FFFD for a code of no character, as CodePointText.
+QString CharacterCodeText(qint64 code);
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int CharToWin1252(QChar c);
 

@@ -16,16 +16,6 @@ QString SeparatorChars() {
   return QStringLiteral("\",;");
 }
 
-// The character of a code: a Windows-1252 byte, a Unicode code point beyond
-// the byte range, or the low byte of anything else.
-QString CodeToChar(qint64 code) {
-  if (code > 255 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-    const char32_t cp = char32_t(code);
-    return QString::fromUcs4(&cp, 1);
-  }
-  return QString(Win1252ToChar(static_cast<unsigned char>(code & 0xFF)));
-}
-
 bool ReadCode(const QString& text, qint64& code) {
   // Older scripts also write hexadecimal codes behind a bare "x".
   if (text.startsWith(QLatin1Char('x')) || text.startsWith(QLatin1Char('X'))) {
@@ -80,7 +70,7 @@ QString DecodeCharCodes(const QString& input) {
       drop(q + 1);
     } else if (ReadCode(inner, code)) {
       drop(q + 1);
-      head.prepend(CodeToChar(code));
+      head.prepend(CharacterCodeText(code));
     } else {
       // Not a code: the closing backslash may open the next escape.
       out += kBackslash;
@@ -117,8 +107,9 @@ qint64 EntityNumber(const QString& s, qsizetype* used) {
   for (; i < s.size(); ++i) {
     const int d = DigitValue(s[i].unicode(), base);
     if (d < 0) break;
-    // Far past any character code: keep the low bits, which decide the byte.
-    v = ((v & 0xFFFFFFFFLL) * base) + d;
+    // Past the last code point the number stands for no character, however
+    // many digits follow.
+    v = std::min<qint64>(v * base + d, 0x110000);
     read = true;
   }
   *used = read ? i : 0;
@@ -259,11 +250,12 @@ QString DecodeHtmlEntities(const QString& text) {
       const qsizetype semi = nextSemi < n ? nextSemi : -1;
       const qsizetype end = semi < 0 ? n : semi;
       qsizetype digits = 0;
-      const QString code = CodeToChar(EntityNumber(text.mid(i + 2, end - i - 2), &digits));
-      // A "&#" without a number, or with the number of no character, is
-      // text; without a ";" the number ends with its digits.
-      if (digits > 0 && code != QChar(u'\0')) {
-        out += code;
+      const qint64 number = EntityNumber(text.mid(i + 2, end - i - 2), &digits);
+      // A "&#" without a number, or with 0, is text; a number of no other
+      // character gives the replacement character. Without a ";" the number
+      // ends with its digits.
+      if (digits > 0 && number != 0) {
+        out += CharacterCodeText(number);
         i = semi < 0 ? i + 2 + digits : semi + 1;
         continue;
       }
@@ -321,6 +313,8 @@ QString VerticalText(const QString& text, bool html) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     out += c;
+    // The two halves of a character beyond U+FFFF stay on one line.
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) continue;
     const bool last = i + 1 == text.size();
     if (!html) {
       if (!last) out += QLatin1Char('\r');

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <qrencode.h>
 
+#include "u_Encoding.h"
 #include "u_Float.h"
 #include "u_Function_Color.h"
 #include "u_Function_Convert.h"
@@ -63,15 +64,18 @@ QString DecodeHexEntitiesWide(const QString& text) {
         ok = false;
         break;
       }
-      // Only the low 16 bits survive, so keep just those while reading.
-      value = (value * 16 + quint32(d)) & 0xFFFF;
+      // Past the last code point the value stands for no character, however
+      // many digits follow.
+      value = std::min<quint32>(value * 16 + quint32(d), 0x110000);
     }
     if (!ok) {
       // Kept as text; look for the next reference after it.
       from = start + 3;
       continue;
     }
-    s.replace(start, end - start + 1, QChar(char16_t(value)));
+    // The whole code point, beyond U+FFFF too; one of no character gives
+    // the replacement character, not a NUL that would end the line.
+    s.replace(start, end - start + 1, CodePointText(value));
     // A decoded character may form a new reference with what follows it.
     from = 0;
   }

@@ -243,7 +243,11 @@ int FindAngleBracketItem(const QString& text, int first, int last) {
 QString SplitIntoSequence(const QString& text, int n) {
   if (n < 1) return text;
   QStringList pieces;
-  for (qsizetype i = 0; i < text.size(); i += n) pieces.append(text.mid(i, n));
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype units = CharOffset(QStringView(text).mid(i), n);
+    pieces.append(text.mid(i, units));
+    i += units;
+  }
   return pieces.join(QLatin1Char('|'));
 }
 
@@ -346,15 +350,23 @@ bool ChunkOverlapWithin(const QString& list, const QString& text, int width, int
 int NthPosition(const QString& part, const QString& text, int n) {
   if (part.isEmpty()) return 0;
   if (n == 0) n = 1;
+  // Backwards, the text's characters are reversed whole: a surrogate pair
+  // keeps its order, so an emoji is still found.
   QString haystack = text;
-  if (n < 0) std::reverse(haystack.begin(), haystack.end());
+  if (n < 0) {
+    QList<uint> codes = text.toUcs4();
+    std::reverse(codes.begin(), codes.end());
+    haystack = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+  }
   const qint64 wanted = std::abs(qint64(n));
   qsizetype at = -1;
   for (qint64 found = 0; found < wanted; ++found) {
     at = haystack.indexOf(part, at + 1);
     if (at < 0) return 0;
   }
-  return n > 0 ? int(at) + 1 : int(text.size() - at);
+  // Positions count characters, an emoji one.
+  const qsizetype position = CharCount(QStringView(haystack).left(at)) + 1;
+  return n > 0 ? int(position) : int(CharCount(haystack) - position + 1);
 }
 
 int LastPositionBefore(const QString& part, const QString& text, int pos) {

@@ -306,6 +306,30 @@ QString CharPatternCode(const QString& s) {
   return out;
 }
 
+qsizetype CharCount(QStringView s) {
+  qsizetype n = s.size();
+  for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+    if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+      --n;
+      ++i;
+    }
+  }
+  return n;
+}
+
+qsizetype CharOffset(QStringView s, qsizetype chars) {
+  qsizetype i = 0;
+  for (qsizetype c = 0; c < chars && i < s.size(); ++c)
+    i += s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+  return i;
+}
+
+QString MidChars(const QString& s, qsizetype from, qsizetype count) {
+  const qsizetype start = CharOffset(s, from);
+  if (count < 0) return s.mid(start);
+  return s.mid(start, CharOffset(QStringView(s).mid(start), count));
+}
+
 int PosOutsideQuotes(const QString& sub, const QString& text) {
   if (sub.isEmpty()) return 0;
   bool inQuotes = false;

@@ -81,6 +81,17 @@ QString StripSequenceQuotes(const QString& s);
 // (127, 128, ...): texts with the same pattern of repeats get equal codes.
 QString CharPatternCode(const QString& s);
 
+// Lengths and positions in characters, as a designer counts them: a
+// character beyond U+FFFF (an emoji) counts one, though the text holds it as
+// a surrogate pair of two units, and a cut never falls inside the pair.
+qsizetype CharCount(QStringView s);
+// The unit offset at which character `chars` (from 0) starts: the text's size
+// for a count at or past its end, 0 for one below 1.
+qsizetype CharOffset(QStringView s, qsizetype chars);
+// The `count` characters from character `from` (from 0); the rest of the text
+// for a negative count.
+QString MidChars(const QString& s, qsizetype from, qsizetype count = -1);
+
 // Positions.
 int PosOutsideQuotes(const QString& sub, const QString& text);
 // The ")" that closes the first "(" outside quotes; 0 when there is none.

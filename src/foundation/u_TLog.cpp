@@ -170,12 +170,12 @@ void TLog::Clear() {
 
 QString TLog::GetText() const {
   QString text;
-  for (const QString& m : messages_) text += m + QStringLiteral("\r\n");
+  for (const QString& m : messages_) text += m + u'\n';
   return text;
 }
 
 bool TLog::SaveToFile(const QString& path) const {
-  TTextFormat format;  // a new file: UTF-8 with CR LF
+  TTextFormat format;  // a new file: UTF-8, its lines ended with LF as GetText ends them
   return WriteTextFileAtomic(path, GetText(), format);
 }
 

@@ -92,6 +92,14 @@ QList<TClaim> Check3eClaims() {
          EXPECT_EQ(Check3eLines(r.File(QStringLiteral("sub/deep/f.txt"))), QStringList{"deep"}) << r.Log();
        }},
       {"LOG",
+       "a new file ends its lines with LF; a file that has CR LF line ends keeps them",
+       "CARDS=2\nLOG=,new.txt,n{§}\nLOG=,dos.txt,d{§}\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.File(QStringLiteral("new.txt")), QByteArray("n1\nn2\n")) << r.Log();
+         EXPECT_EQ(r.File(QStringLiteral("dos.txt")), QByteArray("old\r\nd1\r\nd2\r\n")) << r.Log();
+       },
+       {{QStringLiteral("dos.txt"), QByteArray("old\r\n")}}},
+      {"LOG",
        "the line is appended to what the file holds; an empty text appends an empty line; an empty range is every "
        "card",
        "CARDS=2\nLOG=1,old.txt,first\nLOG=1,old.txt,\nLOG=,,Card {§}\n",

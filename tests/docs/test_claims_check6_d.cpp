@@ -97,10 +97,10 @@ QList<TClaim> Check6dClaims() {
       // ---- HTMLTOANSI ----
       {"HTMLTOANSI",
        "a numeric reference takes the text up to the next ;, blanks too; an X may be capital; a number past the "
-       "last character, or of half a pair, stays as written; a reference at the end needs no ;",
+       "last character, or of half a pair, gives the replacement character; a reference at the end needs no ;",
        "CARDS=1\n[a]=HTMLTOANSI(\"&#65 B;C\")\n[b]=HTMLTOANSI(\"&#X41;&#1114112;&#xD800;&#66\")\nLOG=1,,<[a]>\n"
        "LOG=1,,<[b]>\n",
-       ClaimLogsLines({QStringLiteral("<AC>"), QStringLiteral("<\"A&#1114112;&#xD800;B\">")})},
+       ClaimLogsLines({QStringLiteral("<AC>"), QStringLiteral("<A\uFFFD\uFFFDB>")})},
       // ---- PRINT ----
       {"PRINT",
        "with PRINT=COMPARE the card files are those of the cards that differ from the earlier version",

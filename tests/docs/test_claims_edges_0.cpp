@@ -165,11 +165,11 @@ QList<TClaim> Edges0Claims() {
        }},
       // ---- CALC ----
       {"CALC",
-       "R and O leave out a ratio outside -1 to 1; H takes a code round 256 and leaves out an item that is no whole "
-       "number",
-       "CARDS=1\n[r]=CALC(R,2)\n[o]=CALC(O,-2)\n[h]=CALC(H,321)\n[k]=CALC(H,-1)\n[f]=CALC(H,65.5)\n"
-       "LOG=1,,R:[r]:O:[o]:H:[h][k]:[f]:\n",
-       ClaimLogsLines({QStringLiteral("R::O::H:A\u00FF::")})},
+       "R and O leave out a ratio outside -1 to 1; H takes a code round 256, gives the replacement character for "
+       "one that comes to 0 and leaves out an item that is no whole number",
+       "CARDS=1\n[r]=CALC(R,2)\n[o]=CALC(O,-2)\n[h]=CALC(H,321)\n[k]=CALC(H,-1)\n[f]=CALC(H,65.5)\n[z]=CALC(H,256)\n"
+       "LOG=1,,R:[r]:O:[o]:H:[h][k]:[f]:[z]:\n",
+       ClaimLogsLines({QStringLiteral("R::O::H:A\u00FF::\uFFFD:")})},
       {"CALC",
        "1, 2 and 3 give an empty item for a text shorter than #RRGGBB; X counts a word that is no colour as black",
        "CARDS=1\n[s]=CALC(1,#F00)\n[n]=CALC(2,red)\n[x]=CALC(X,#FF0000,abc)\nLOG=1,,([s])([n]) [x]\n",

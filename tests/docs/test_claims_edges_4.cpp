@@ -188,6 +188,11 @@ QList<TClaim> Edges4Claims() {
        ClaimLogsParts({QStringLiteral("a <Deals <b>2</b> fire damage.\" \"Then")}), Edges4Workbook()},
       {"LINKNEW", "character codes may stand inside a text", "LINKNEW=a\\65\\b\nLINK=cards.xlsx\nLOG=1,,a <[Text]>\n",
        ClaimLogsParts({QStringLiteral("a <Deals <b>2</b> fire damage.aAbThen")}), Edges4Workbook()},
+      {"LINKNEW",
+       "a code of no character such as \\0\\ gives the replacement character; the text after the break is kept",
+       "LINKNEW=\\0\\\nLINK=cards.xlsx\nLOG=1,,a <[Text]> end\n",
+       ClaimLogsParts({QStringLiteral("a <Deals <b>2</b> fire damage.\uFFFDThen"), QStringLiteral("rest.> end")}),
+       Edges4Workbook()},
       // ---- LINKTAB ----
       {"LINKTAB", "blanks around the text are cut; double quotes are kept",
        "LINKNEW=~\nLINKTAB=  /  \nLINK=cards.xlsx\nLOG=1,,a <[Text]>\nLINKTAB=\"-\"\nLINK=cards.xlsx\nLOG=1,,b "

@@ -137,11 +137,13 @@ QList<TClaim> Edges6Claims(const QByteArray& encoded) {
        },
        art},
       // ---- HTMLTOANSI ----
-      {"HTMLTOANSI", "named references are decoded in lower case only; &#1114111; is a character, &#1114112; is not",
-       "CARDS=1\n[a]=HTMLTOANSI(x&AMP;y)\n[b]=HTMLTOANSI(&#1114111;)\n[c]=HTMLTOANSI(&#1114112;z)\nLOG=1,,a [a]\n"
-       "LOG=1,,b [b]\nLOG=1,,c [c]\n",
+      {"HTMLTOANSI",
+       "named references are decoded in lower case only; &#1114111; is a character, &#1114112; and \\1114112\\ "
+       "give the replacement character",
+       "CARDS=1\n[a]=HTMLTOANSI(x&AMP;y)\n[b]=HTMLTOANSI(&#1114111;)\n[c]=HTMLTOANSI(&#1114112;z\\1114112\\)\n"
+       "LOG=1,,a [a]\nLOG=1,,b [b]\nLOG=1,,c [c] end\n",
        ClaimLogsLines({QStringLiteral("a \"x&AMP;y\""), QStringLiteral("b ") + QString::fromUcs4(U"\U0010FFFF"),
-                       QStringLiteral("c \"&#1114112;z\"")})},
+                       QStringLiteral("c \uFFFDz\uFFFD end")})},
       {"HTMLTOANSI", "a character code \\nnn\\ may have more than three digits",
        "CARDS=1\n[a]=HTMLTOANSI(\\256\\)\nLOG=1,,a [a]\n", ClaimLogsLines({QStringLiteral("a ") + QChar(0x100)})},
       {"HTMLTOANSI", "empty is refused, and a comma must stand in double quotes",

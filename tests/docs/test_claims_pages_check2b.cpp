@@ -121,13 +121,14 @@ QList<TClaim> Check2bClaims() {
        ClaimLogsLines({QStringLiteral("a 5"), QStringLiteral("3-1,3-1")})},
       // ---- SAVELABEL ----
       {"SAVELABEL",
-       "the folder is made; a name that is no label adds no column; items with a blank, comma or semicolon are quoted",
-       "CARDS=1\n[n]=a b|c,d|e;f|g\n[c]=1|2\n[f]=SAVELABEL(sub/deep/o.csv,n,nolabel,c)\n"
+       "the folder is made; a name that is no label adds no column; items with a blank, comma, semicolon or double "
+       "quote are quoted, a double quote doubled, and an item in double quotes is written as what they hold",
+       "CARDS=1\n[n]=a b|c,d|e;f|g|say \"hi\"|\"x, y\"\n[c]=1|2\n[f]=SAVELABEL(sub/deep/o.csv,n,nolabel,c)\n"
        "[w]=SAVELABEL(o.xlsx,c)\nLOG=1,,saved [f]\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("saved sub/deep/o.csv"))) << r.Log();
          EXPECT_EQ(r.File(QStringLiteral("sub/deep/o.csv")).replace("\r\n", "\n"),
-                   QByteArray("\"a b\",1\n\"c,d\",2\n\"e;f\",1\ng,2\n"))
+                   QByteArray("\"a b\",1\n\"c,d\",2\n\"e;f\",1\ng,2\n\"say \"\"hi\"\"\",1\n\"x, y\",2\n"))
              << r.Log();
          // A workbook is a zip archive.
          EXPECT_TRUE(r.File(QStringLiteral("o.xlsx")).startsWith("PK")) << r.Log();

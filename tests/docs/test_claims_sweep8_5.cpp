@@ -216,9 +216,11 @@ QList<TClaim> Sweep8FClaims() {
        "skipped; blanks before the directive and before = are allowed",
        "CARDS=1\n   \nLOG=1,,\"quoted ;; gone\"\nLOG=1,,o\\59\\\\59\\p\n  LOG =1,,spaced\n",
        ClaimLogsLines({QStringLiteral("quoted"), QStringLiteral("o;;p"), QStringLiteral("spaced")})},
-      {"language", "a code is the character's Unicode number; \\0\\ ends the line where it stands",
-       "CARDS=1\nLOG=1,,c\\8364\\d\nLOG=1,,k\\0\\l\n",
-       ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k")})},
+      {"language",
+       "a code is the character's Unicode number; a number of no character gives the replacement character and "
+       "the line goes on",
+       "CARDS=1\nLOG=1,,c\\8364\\d\nLOG=1,,k\\0\\l\\55296\\m\\1114112\\n\n",
+       ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k\uFFFDl\uFFFDm\uFFFDn")})},
       // ---- PIE ----
       {"PIE",
        "the flags are read in either case; another letter, an outline word with a letter outside the colour letters "

@@ -66,11 +66,12 @@ QList<TClaim> SweepDClaims() {
   return {
       // ---- LENGTH ----
       {"LENGTH",
-       "every character counts one, a character of two codes two: an emoji beyond U+FFFF, a letter followed by a "
-       "separate accent mark",
-       QStringLiteral("CARDS=4\n[n]=LENGTH(a😀b|e\u0301|Café|a b)\nLOG=1-4,,Card {§}: [n]\n"),
-       ClaimLogsLines({QStringLiteral("Card 1: 4"), QStringLiteral("Card 2: 2"), QStringLiteral("Card 3: 4"),
-                       QStringLiteral("Card 4: 3")})},
+       "every character counts one, blanks and emoji included, as STRINGSUB, STRINGLABEL and INDEX count them; a "
+       "letter followed by a separate accent mark is two",
+       QStringLiteral("CARDS=4\n[n]=LENGTH(a😀b|e\u0301|Café|a b)\n[s]=STRINGSUB(a😀b,2,1)\n[l]=STRINGLABEL(a😀b,2)\n"
+                      "[i]=INDEX(b,a😀b)\nLOG=1-4,,Card {§}: [n]\nLOG=1,,<[s]> <[l]> <[i]>\n"),
+       ClaimLogsLines({QStringLiteral("Card 1: 3"), QStringLiteral("Card 2: 2"), QStringLiteral("Card 3: 4"),
+                       QStringLiteral("Card 4: 3"), QStringLiteral("<😀> <a😀> <3>")})},
       // ---- ENDLAYER ----
       {"ENDLAYER", "a layer with a name is not laid onto the card at ENDLAYER",
        blue + QStringLiteral("LAYER=100,0,0,0,kept\n") + redLayer,

@@ -360,7 +360,7 @@ TEST(E2eReportedMistakes, StringFunctionsWorkOnEachCardsValueOfALinkedField) {
   ASSERT_EQ(run.exitCode, 0) << Dump(run).toStdString();
   QFile out(folder + QStringLiteral("/out.txt"));
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-  const QStringList lines = QString::fromUtf8(out.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList lines = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines, (QStringList{QStringLiteral("<Wood><WOOD   ><Woo><W00d   >"),
                                 QStringLiteral("<Stone><STONE  ><Sto><St0ne  >"),
                                 QStringLiteral("<Iron><IRON   ><Iro><Ir0n   >")}));

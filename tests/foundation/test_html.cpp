@@ -34,6 +34,14 @@ TEST(CharCodes, DecodeEscapes) {
       {"\\92\\ \\", "\\"},      // a decoded backslash closes an empty escape
       {"x\\92\\65\\y", "xAy"},  // and opens a code
       {"\\8364\\\\", "\u20AC\\"},
+      {"\\1114111\\", "\U0010FFFF"},
+      // A code of no character is the replacement character, never a NUL
+      // that ends the line where it is written.
+      {"a\\1114112\\b", "a\uFFFDb"},
+      {"a\\55296\\b", "a\uFFFDb"},
+      {"a\\xDC41\\b", "a\uFFFDb"},
+      {"a\\0\\b", "a\uFFFDb"},
+      {"a\\-256\\b", "a\uFFFDb"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(DecodeHtmlCharCodes(U(c.in)), U(c.out)) << c.in;
@@ -91,6 +99,10 @@ TEST(Html, DecodeEntities) {
       {"&#8364;", "\u20AC"},  // code points beyond a byte
       {"&#x1F600;", "\U0001F600"},
       {"a&", "a&"},
+      {"a&#0;b", "a&#0;b"},  // 0 names no character and stays as written
+      // Any other number of no character is the replacement character.
+      {"a&#1114112;b&#1114113;c", "a\uFFFDb\uFFFDc"},
+      {"a&#xD841;b&#99999999999999999999;c", "a\uFFFDb\uFFFDc"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(DecodeHtmlEntities(U(c.in)), U(c.out)) << c.in;
 }
@@ -115,6 +127,9 @@ TEST(Html, EntityTextQuotingAndLines) {
   EXPECT_EQ(VerticalText("a&amp;b", true), U("a<br>&amp;<br>b"));
   EXPECT_EQ(VerticalText("<b>ab</b>", true), U("<b>a<br>b<br></b>"));
   EXPECT_EQ(VerticalText("", true), QString());
+  // A character beyond U+FFFF is one character: its two halves share a line.
+  EXPECT_EQ(VerticalText(U("a\U0001F600b"), false), U("a\r\U0001F600\rb"));
+  EXPECT_EQ(VerticalText(U("a\U0001F600b"), true), U("a<br>\U0001F600<br>b"));
 }
 
 TEST(Html, EngineSpecificCss) {

@@ -79,7 +79,10 @@ TEST(ImageFiles, TimestampAndHexEntities) {
       {QStringLiteral("A&#x263A;B"), QStringLiteral("A\u263AB")},
       {QStringLiteral("&#x263A"), QStringLiteral("&#x263A")},            // no ";": left as it is
       {QStringLiteral("&#x26;#x41;"), QStringLiteral("A")},              // decoded again from the start
-      {QStringLiteral("&#x1F600;"), QString(QChar(0xF600))},             // low 16 bits
+      {QStringLiteral("&#x1F600;"), QStringLiteral("\U0001F600")},       // the whole code point
+      // A code of no character is the replacement character, never a NUL.
+      {QStringLiteral("a&#x110000;b&#x10000000000;c"), QStringLiteral("a\uFFFDb\uFFFDc")},
+      {QStringLiteral("a&#xD800;b&#x0;c"), QStringLiteral("a\uFFFDb\uFFFDc")},
       {QStringLiteral("&#xZZ;&#x42;"), QStringLiteral("&#xZZ;B")},       // not hexadecimal: kept
       {QStringLiteral("&#x;"), QStringLiteral("&#x;")},
   };

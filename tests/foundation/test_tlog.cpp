@@ -42,7 +42,7 @@ TEST_F(LogTest, LongMessagesAreCutOnlyOnScreen) {
   EXPECT_EQ(lines.Lines()[0], exact);
   EXPECT_EQ(lines.Lines()[1], QString(TLog::kShownLimit, QLatin1Char('b')) + QStringLiteral("(...)"));
   EXPECT_EQ(log.Messages()[1], longer);
-  EXPECT_EQ(log.GetText(), exact + QStringLiteral("\r\n") + longer + QStringLiteral("\r\n"));
+  EXPECT_EQ(log.GetText(), exact + u'\n' + longer + u'\n');
 }
 
 TEST_F(LogTest, PrefixSeparatorAndClear) {
@@ -101,7 +101,7 @@ TEST(LogFile, WrittenAtExitOnlyWithWriteLogAndNamedAfterTheInstance) {
   ASSERT_TRUE(SaveLogAtExit(log, dm));
   ProgramRunState().InstanceId.clear();
   EXPECT_EQ(QString::fromUtf8(plyvane::test::ReadBytes(AppDataFolder() + QStringLiteral("3Plyvane.log"))),
-            QStringLiteral("first\r\nsecond \u00E9\r\n"));
+            QStringLiteral("first\nsecond \u00E9\n"));
 }
 
 TEST(LogFile, WriteLogSettingDecidesAtTheEndOfTheProgram) {

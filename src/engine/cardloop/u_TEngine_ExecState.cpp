@@ -236,6 +236,9 @@ void TEngine::WriteLog(TDeck& deck, const TLogWrite& write) {
   QString old;
   TTextFormat format;
   const bool exists = QFileInfo(file).isFile() && ReadTextFile(file, old, &format);
+  // A file keeps the line ends it has; a new one, or one without a line end
+  // yet, ends its lines as a Linux text file does.
+  if (!old.contains(u'\n') && !old.contains(u'\r')) format.lineEnding = TLineEnding::Lf;
   if (IsBuildLogText(text) && Log()) text = Log()->Messages().join(format.lineBreak());
   QString content = old;
   if (exists && !content.isEmpty() && !content.endsWith(QLatin1Char('\n'))) content += format.lineBreak();

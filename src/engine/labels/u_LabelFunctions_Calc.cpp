@@ -78,10 +78,12 @@ qsizetype LastPathSeparator(const QString& path) {
 QString CharCodes(const QStringList& values) {
   QStringList out;
   for (const QString& v : values) {
-    for (QChar c : v) {
-      const int code = CharToWin1252(c);
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      const int code = CharToWin1252(v[i]);
       // A character the code page lacks is written as "?" would be.
       out << QString::number(code >= 0 ? code : int('?'));
+      // A character beyond U+FFFF is one character, though two units.
+      if (v[i].isHighSurrogate() && i + 1 < v.size() && v[i + 1].isLowSurrogate()) ++i;
     }
   }
   return JoinItems(out);
@@ -94,7 +96,8 @@ QString CodeChars(const QStringList& values) {
     int n = 0;
     if (!TryStrToInt(v, n)) continue;
     if (!first) out += u'|';
-    out += Win1252ToChar(static_cast<unsigned char>(n & 0xFF));
+    // A code round 256 that is 0 stands for no character: the replacement character.
+    out += CharacterCodeText(n & 0xFF);
     first = false;
   }
   return out;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
@@ -154,12 +155,25 @@ QString RandomLetters(int count) {
   return s;
 }
 
-// A label's items as SAVELABEL writes them, each quoted where it would split.
+// A label item as one field of a CSV row. An item the script wrote in double
+// quotes stands for what they hold. A field with a blank, a comma, a
+// semicolon, a double quote or a line break is written in double quotes, its
+// own double quotes doubled, so that a CSV reader, LINK among them, reads the
+// item back whole; the workbook writer splits the rows the same way.
+QString CsvField(const QString& item) {
+  const QString value = IsQuoted(item) ? item.mid(1, item.size() - 2) : item;
+  const bool quote = std::any_of(value.begin(), value.end(),
+                                 [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u';' || c == u'"'; });
+  if (!quote) return value;
+  return u'"' + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+}
+
+// A label's items as SAVELABEL writes them, each a CSV field.
 QStringList LabelItems(const TLineContext& ctx, const QString& name) {
   const QString key = UpperCase(AddSquareBrackets(name.trimmed()));
   if (!ctx.HasLabel(key)) return {};
   QStringList items = Items(ctx.GetLabelValue(key));
-  for (QString& item : items) item = QuoteIfNeeded(item);
+  for (QString& item : items) item = CsvField(item);
   return items;
 }
 

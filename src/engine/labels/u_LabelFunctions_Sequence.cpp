@@ -108,7 +108,7 @@ QString FunctionRound(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
 
 QString FunctionLength(TEngine&, TLineContext&, const TFunctionArgs& args) {
   QStringList out;
-  for (const QString& element : Items(Trim(Arg(args, 0)))) out << QString::number(element.size());
+  for (const QString& element : Items(Trim(Arg(args, 0)))) out << QString::number(CharCount(element));
   return JoinItems(out);
 }
 

@@ -155,10 +155,10 @@ QString FunctionStringSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args
     const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, ctx.Values().Counters)), 1);
     const qsizetype from = start - 1;
     if (l.isEmpty()) {
-      out << texts[i].mid(from);
+      out << MidChars(texts[i], from);
     } else {
       const int length = Round(EvalBracedExpression(l, ctx.Values().Counters));
-      out << (length > 0 ? texts[i].mid(from, length) : QString());
+      out << (length > 0 ? MidChars(texts[i], from, length) : QString());
     }
   }
   return JoinItems(out);

@@ -506,12 +506,17 @@ QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
     const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kReferenceQuote, a + 1) : 0;
     if (a == 0 || c == 0) break;
     if (round >= kMaxFrameRounds || text.size() > MaxBuiltTextLength) {
-      // A value that names more frames than the bound is no recursion, and
-      // its text may be too long to show.
+      // A value that names more frames than the bound, or a text longer than
+      // a built text may be, is no recursion; either text may be too long to
+      // show, so the message names the bound instead.
       if (CountFrameRefs(QString(input).replace(QLatin1String("<>"), QString(kHiddenOpen) + kHiddenClose),
                          kMaxFrameRounds) > kMaxFrameRounds)
         engine_.LogLine(owner + QStringLiteral(": more than ") + QString::number(kMaxFrameRounds) +
                         QStringLiteral(" frame references"));
+      else if (text.size() > MaxBuiltTextLength)
+        engine_.LogLine(owner + QStringLiteral(": the text of ") + QString::number(text.size()) +
+                        QStringLiteral(" characters is too long to read its frame references, at most ") +
+                        QString::number(MaxBuiltTextLength) + QStringLiteral(" characters"));
       else
         engine_.LogLine(QStringLiteral("Frame definition is recursive: ") + input);
       engine_.SetValid(false);

@@ -245,7 +245,7 @@ TEST_F(BuildTest, LogWritesAppendsAndDeletes) {
   ASSERT_TRUE(Build(SmallDeck(2, {"LOG=,out/notes.txt,card {\xC2\xA7}", "LOG=2,,in the build log {\xC2\xA7}"})));
   QString text;
   ASSERT_TRUE(ReadTextFile(file, text));
-  EXPECT_EQ(text, "card 1\r\ncard 2\r\n");
+  EXPECT_EQ(text, "card 1\ncard 2\n");  // a new file ends its lines as Linux text files do
   EXPECT_TRUE(Logged("in the build log 2"));
   ASSERT_TRUE(Build(SmallDeck(1, {"LOG=1,out/notes.txt"})));
   EXPECT_FALSE(QFile::exists(file));

@@ -1,4 +1,5 @@
 #include "LabelPassFixture.h"
+#include "foundation/u_Function_Convert.h"
 #include "foundation/u_Limits.h"
 
 namespace {
@@ -114,6 +115,15 @@ TEST_F(FrameLines, AValuePastTheBoundOfFrameReferencesSaysSo) {
       EXPECT_EQ(Log(), QStringList({"2: [X]: more than 1000 frame references"}));
     }
   }
+}
+
+// A text past the bound of a built text is no recursion: the message names
+// the bound that was hit, not the text.
+TEST_F(FrameLines, AValuePastTheBoundOfABuiltTextSaysSo) {
+  Load("[BIG]=" + QString(MaxBuiltTextLength, u'x') + "\nLOG=1,,<[BIG]>");
+  EXPECT_FALSE(engine.LabelPass(deck, 1));
+  EXPECT_EQ(Log(), QStringList({"2: LOG: the text of 1000005 characters is too long to read its frame references, at "
+                                "most 1000000 characters"}));
 }
 
 }  // namespace

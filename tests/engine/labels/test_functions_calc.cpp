@@ -36,9 +36,11 @@ TEST_F(CalcFunction, AnglesAndNumbers) {
 TEST_F(CalcFunction, CharactersFilesAndColours) {
   ExpectCalls({
       {"CALC(I,AB|C)", "65|66|67"},
-      {"CALC(I,\xE2\x82\xAC)", "128"},  // codes of the Windows code page
+      {"CALC(I,\xE2\x82\xAC)", "128"},       // codes of the Windows code page
+      {"CALC(I,a\U0001F600b)", "97|63|98"},  // an emoji is one character the code page lacks
       {"CALC(H,65|66|x)", "A|B"},
       {"CALC(H,128)", "\xE2\x82\xAC"},
+      {"CALC(H,0|256|65)", "\xEF\xBF\xBD|\xEF\xBF\xBD|A"},  // no character: the replacement character
       {"CALC(E,C:\\cards\\a.png)", "C:\\cards\\"},
       {"CALC(F,C:\\cards\\a.png)", "a.png"},
       {"CALC(F,cards/b.png)", "b.png"},

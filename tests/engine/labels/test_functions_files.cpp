@@ -13,6 +13,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
 #include "linkdata/u_DMExcelOEX.h"
+#include "linkdata/u_TWorkbook.h"
 
 namespace {
 
@@ -153,6 +154,23 @@ TEST_F(FileFunctions, SaveLabelWritesLabelsAsColumns) {
   engine.SetEngineText("8");
   ExpectFailure("SAVELABEL(only.csv)", "", "8: Wrong function <SAVELABEL(");
   EXPECT_FALSE(QFile::exists(Path("only.csv")));
+}
+
+// A field with a comma, a quote or a line break is quoted as CSV has it, so
+// that the file and the workbook read back each item whole.
+TEST_F(FileFunctions, SaveLabelQuotesFieldsAsCsvDoes) {
+  deck.SetLabelValue("[A]", "say \"hi\"|\"Fox, the red\"|two\nlines|plain");
+  deck.SetLabelValue("[B]", "1");
+  ExpectCalls({{"SAVELABEL(q.csv,A,B)", "q.csv"}, {"SAVELABEL(q.xlsx,A,B)", "q.xlsx"}});
+  RunDeferredOutputs();
+  EXPECT_EQ(Read("q.csv"), "\"say \"\"hi\"\"\",1\n\"Fox, the red\",1\n\"two\nlines\",1\nplain,1\n");
+  TWorkbook book;
+  ASSERT_TRUE(LoadWorkbook(Path("q.xlsx"), book));
+  ASSERT_EQ(book.Sheets.size(), 1);
+  QStringList cells;
+  for (const TRowCells& row : book.Sheets[0].Rows)
+    for (const TCell& cell : row) cells << cell.Text;
+  EXPECT_EQ(cells, QStringList({"say \"hi\"", "1", "Fox, the red", "1", "two\nlines", "1", "plain", "1"}));
 }
 
 TEST_F(FileFunctions, SaveLabelNeverEmptiesAFileNorOverwritesWhatTheScriptReads) {

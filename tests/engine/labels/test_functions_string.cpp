@@ -74,6 +74,19 @@ TEST_F(StringFunctions, StringLabelAndStringSub) {
   });
 }
 
+// A character beyond U+FFFF (two units of the text) counts one and is never
+// cut in two, whichever function counts or cuts.
+TEST_F(StringFunctions, AnEmojiIsOneCharacter) {
+  ExpectCalls({
+      {"LENGTH(a\U0001F600b|\U0001F600\U0001F600)", "3|2"},
+      {"STRINGSUB(a\U0001F600bc,2,2)", "\U0001F600b"},
+      {"STRINGSUB(\U0001F600\U0001F600x,2)", "\U0001F600x"},
+      {"STRINGLABEL(a\U0001F600b\U0001F600,2)", "a\U0001F600|b\U0001F600"},
+      {"INDEX(b,\U0001F600\U0001F600b)", "3"},
+      {"INDEX(\U0001F600,a\U0001F600b\U0001F600c,-1)", "4"},  // backwards, the pair is found as written
+  });
+}
+
 TEST_F(StringFunctions, Tokenize) {
   ExpectCalls({
       {"TOKENIZE(\"a,b,c\",2,\",\")", "b"},
