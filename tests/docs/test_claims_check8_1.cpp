@@ -33,17 +33,11 @@ QList<TClaim> Check8BClaims() {
        "CARDSIZE=2,4\nCARDS=1\nBORDER=RECTANGLE,#C0392B,10%\n",
        ClaimCardPixels({{1, 50, 0, kClaimRed}, {1, 50, 2, kClaimRed}, {1, 50, 8, kClaimWhite}})},
       // ---- GRID ----
-      {"GRID", "an expression's count of cells is rounded to the nearest whole number, a half to the even one",
-       "CARDS=6\nGRID=1,0,0,100%,100%,#C0392B,1px,{5/2},1\nGRID=2,0,0,100%,100%,#C0392B,1px,2,1\n"
-       "GRID=3,0,0,100%,100%,#C0392B,1px,{7/2},1\nGRID=4,0,0,100%,100%,#C0392B,1px,4,1\n"
-       "GRID=5,0,0,100%,100%,#C0392B,1px,1,{2.51}\nGRID=6,0,0,100%,100%,#C0392B,1px,1,3\n",
+      {"GRID", "a fraction of cells is rounded to the nearest whole number, a half to the even one",
+       "CARDS=6\nGRID=1,0,0,100%,100%,#C0392B,1px,2.5,1\nGRID=2,0,0,100%,100%,#C0392B,1px,2,1\n"
+       "GRID=3,0,0,100%,100%,#C0392B,1px,3.5,1\nGRID=4,0,0,100%,100%,#C0392B,1px,4,1\n"
+       "GRID=5,0,0,100%,100%,#C0392B,1px,1,2.51\nGRID=6,0,0,100%,100%,#C0392B,1px,1,3\n",
        ClaimCardsAlike({{1, 2}, {3, 4}, {5, 6}}, {{1, 3}})},
-      {"GRID", "a count of cells written with a fraction is refused and the line left out",
-       "CARDS=1\nGRID=1,0,0,100%,100%,#C0392B,1px,2.5,1\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid integer value <2.5>"))) << r.Log();
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0, 0.5), kClaimWhite) << r.Log();
-       }},
       {"GRID", "an empty colour draws black lines", "CARDS=1\nGRID=1,0,0,100%,100%,,1px,1,1\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0, 0.5), kCheck8BBlack) << r.Log();

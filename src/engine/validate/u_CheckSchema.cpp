@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
-#include <cmath>
 
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_ValidateImageFiles.h"
@@ -132,13 +131,6 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       int n = 0;
       return TryStrToInt(value, n);
     }
-    case TCheck::WholeCounts:
-      // A count written as 2.5 is a mistake in the script, not a count.
-      for (const QString& item : value.split(u'|')) {
-        double d = 0;
-        if (TryStrToFloat(item.trimmed(), d) && d != std::floor(d)) return false;
-      }
-      return true;
     case TCheck::Words:
       return OneOfWords(value, rule.Accepted);
     case TCheck::Flags: {

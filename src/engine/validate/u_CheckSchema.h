@@ -82,7 +82,6 @@ enum class TCheck : uint8_t {
   FontWeights,        // AreFontWeightsValid
   // Other tests of one parameter.
   Integer,           // a whole number as the script language reads it
-  WholeCounts,       // every "|" item written as a number is a whole one (expressions are left to the build)
   Words,             // upper-cased, exactly one of the rule's "/" list
   Flags,             // the directive's flag letters (FindFlagLetters)
   NotBlank,          // not empty once trimmed

@@ -20,11 +20,7 @@ TRules TrackRules() {
 
 const std::vector<TCheckSchema>& DrawingSchemas() {
   static const std::vector<TCheckSchema> schemas = {
-      // A count of cells written with a fraction is refused.
-      {"GRID",
-       {9, 10},
-       {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), Pos(7), Expr(8, 9),
-        Rule(8, 9, TCheck::WholeCounts, "Invalid integer value <"), Pattern(10)}},
+      {"GRID", {9, 10}, {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), Pos(7), Expr(8, 9), Pattern(10)}},
       // The hexagon's side is one value, and a bad fill is a colour error.
       {"HEXGRID",
        {8, 9, 10},

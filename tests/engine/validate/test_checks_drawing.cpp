@@ -42,7 +42,6 @@ TEST_F(ChecksTest, DrawingDirectivesAcceptGoodLines) {
   RunCases({
       {{"GRID=1-3,0,0,5,5,#FF0000,1,{2+1},3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.DeckSize, 3); }},
       {{"GRID=1,0,0,5,5,#FF0000#0000FF,1,2,2,ods"}, {}},
-      {{"GRID=1,0,0,5,5,#FF0000,1,{5/2},4.0|3"}, {}},  // an expression's count is rounded when drawn
       {{"HEXGRID=1,0,0,5,5,1,NC.,#000000,EMPTY,1"}, {}},
       {{"FILL=1,1,1,#FF0000,#000000"}, {}},
       {{"FILL=1,1,1,#FF0000#00FF00,#000000|#FFFFFF,a"}, {}},
@@ -66,7 +65,6 @@ TEST_F(ChecksTest, DrawingDirectivesAcceptGoodLines) {
 TEST_F(ChecksTest, DrawingDirectivesReportEachBadParameterWithItsMessage) {
   RunCases({
       {{"GRID=1,0,0,5,5,#FF0000,q,2,2"}, {"1: Invalid expression <q>"}},
-      {{"GRID=1,0,0,5,5,#FF0000,1,2.5,2|3.5"}, {"1: Invalid integer value <2.5>", "1: Invalid integer value <2|3.5>"}},
       {{"GRID=1,0,0,5,5,#00000K,1,n,2,x"},
        {"1: Invalid color <#00000K>", "1: Invalid expression <n>", "1: Invalid pattern <x>, only O/D/S are accepted"}},
       {{"HEXGRID=1,0,0,5,5,1|2,Z,#000000"},
