@@ -457,18 +457,17 @@ QList<TClaimGroup> Sweep8ComparedGroups() {
          EXPECT_TRUE(r[6].Logged(QStringLiteral("Invalid color <hello>"))) << r[6].Log();
        }},
       {"PAGEFONT",
-       "a size of 0 gives 10; a sign or a blank after the digits is refused, a blank before them is not; lower-case "
-       "style "
+       "a size of 0 gives 10; a sign is refused, blanks before or after the digits are not; lower-case style "
        "letters count; a word of colour letters is black",
        {Sweep8PageText(QStringLiteral("PAGEFONT=Arial,0,b,abc\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial,10,B,#000000\n")),
         Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,+10,,#C0392B\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n")),
-        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,10 ,,#C0392B\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,10 ,B,#000000\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial, 10,B,#000000\n"))},
        [](const QList<TClaimRun>& r) {
-         Sweep8PagesAlike({{0, 1}, {2, 3}, {4, 3}, {5, 1}}, {})(r);
-         EXPECT_TRUE(r[4].Logged(QStringLiteral("Invalid size <10 >"))) << r[4].Log();
+         Sweep8PagesAlike({{0, 1}, {2, 3}, {4, 1}, {5, 1}}, {})(r);
+         EXPECT_FALSE(r[4].Logged(QStringLiteral("Invalid size"))) << r[4].Log();
          EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid size <+10>"))) << r[2].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
        }},

@@ -132,6 +132,9 @@ QList<TClaim> Sweep8FClaims() {
        ClaimLogsLines({QStringLiteral("<+3> <-2147483648> <2147483647> <abc>")}),
        {{QStringLiteral("Sweep8FNumber.ini"), "[Parameters]\nm=abc\n"}},
        "Sweep8FNumber"},
+      {"INPUTNUMBER", "blanks before or after the default, minimum or maximum are dropped",
+       "CARDS=1\nINPUTNUMBER=d,N,2 ,1 ,4 \nINPUTNUMBER=e,N, 3, 1, 4\nLOG=1,,<[d]> <[e]>\n",
+       ClaimLogsLines({QStringLiteral("<2> <3>")})},
       {"INPUTTEXT",
        "a remembered answer with a blank, kept in the file in double quotes, comes into the label quoted once; one "
        "without quotes is quoted too",
@@ -315,8 +318,6 @@ QList<TSweep8FExit> Sweep8FExits() {
        "CARDS=1\nINPUTNUMBER=n,N,2147483648,1,4\n", 1, false, "2147483648 is not a valid number"},
       {"INPUTNUMBER", "a maximum written as an expression is not a whole number",
        "CARDS=1\nINPUTNUMBER=n,N,2,1,{2+2}\n", 1, false, "{2+2} is not a valid number"},
-      {"INPUTNUMBER", "a blank after the minimum makes it no whole number", "CARDS=1\nINPUTNUMBER=n,N,2,1 ,4\n", 1,
-       false, "1  is not a valid number"},
   };
 }
 
