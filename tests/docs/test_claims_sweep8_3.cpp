@@ -125,14 +125,17 @@ QList<TClaim> Sweep8DScriptClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.85, 0.5), kClaimBlue) << r.Log();
          ClaimCardsAlike({{2, 3}}, {})(r);
        }},
-      {"colourstops", "no stops, a place with %, a colour with opacity: the messages, and the line left out",
+      {"colourstops",
+       "no stops, a place with %, three ends, a colour with opacity: the messages, and the line left out",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(),0\n"
        "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B@50% #2E86C1),0\n"
+       "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(0 0 100 #C0392B #2E86C1),0\n"
        "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(transparent #2E86C1),0\n"
        "RECTANGLE=1,0,0,100%,100%,LINEAR(hello #2E86C1),#C0392B,0.2\n",
        [](const TClaimRun& r) {
          for (const char* text :
               {"Invalid color | keyword <LINEAR()>", "Invalid color | keyword <LINEAR(#C0392B@50% #2E86C1)>",
+               "Invalid color | keyword <LINEAR(0 0 100 #C0392B #2E86C1)>",
                "Invalid color | keyword <LINEAR(transparent #2E86C1)>", "Invalid color <LINEAR(hello #2E86C1)>"})
            EXPECT_TRUE(r.Logged(QString::fromLatin1(text))) << text << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();
