@@ -51,10 +51,11 @@ QList<TClaim> Check8BClaims() {
        ClaimCardPixels({{1, 50, 50, kClaimWhite}, {3, 50, 50, kClaimRed}, {4, 50, 50, kClaimBlue}}),
        {{QStringLiteral("inc.voz"), QByteArrayLiteral("RANGE=2\n")}}},
       // ---- colours ----
-      {"colours", "a colour without its # is read with its first character as the #: a short one is black", noHash,
+      {"colours", "a colour without its # is refused and the line left out, whatever its length", noHash,
        [](const TClaimRun& r) {
-         ClaimCardPixels({{1, 50, 50, kCheck8BBlack}, {2, 50, 50, kClaimRed}, {3, 50, 50, kCheck8BBlack}})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid color"))) << r.Log();
+         ClaimCardPixels({{1, 50, 50, kClaimWhite}, {2, 50, 50, kClaimWhite}, {3, 50, 50, kClaimWhite}})(r);
+         for (const char* colour : {"FF0000", "XC0392B", "abc"})
+           EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color | keyword <%1>").arg(QLatin1String(colour)))) << r.Log();
        }},
   };
 }

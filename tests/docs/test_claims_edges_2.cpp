@@ -255,14 +255,19 @@ QList<TClaimGroup> Edges2Groups() {
          EXPECT_GT(zero, ClaimInkBounds(r[2].Card(1), kClaimBlue).width() + 3) << r[0].Log();
        }},
       {"TEXTFONT",
-       "a number or a word made of the characters of colour forms, such as x, draws the text black",
+       "a number or a word of colour letters without its #, such as x, is refused and the line left out",
        {card +
             QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,x,#2E86C1\n"),
         card +
             QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,5,#2E86C1\n"),
         card + QStringLiteral(
                    "CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,#000000,#2E86C1\n")},
-       Edges2Alike},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid color <x>"))) << r[0].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid color <5>"))) << r[1].Log();
+         for (int i : {0, 1}) EXPECT_EQ(ClaimColourCount(r[i].Card(1), kClaimBlue), 0) << r[i].Log();
+         EXPECT_GT(ClaimColourCount(r[2].Card(1), kClaimBlue), 0) << r[2].Log();
+       }},
       {"TEXTFONT",
        "another word that names no colour is refused",
        {card +
