@@ -94,7 +94,12 @@ double StrToFloatDef(const QString& s, double def) {
   return TryStrToFloat(s, v) ? v : def;
 }
 
-bool TryStrToInt64(const QString& s, qint64& value) {
+bool TryStrToInt64(const QString& text, qint64& value) {
+  // Blanks after the number are passed over as those before it are, so that
+  // "2 " in a parameter or "ROUND(2.5 ,0)" reads as written.
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].unicode() == ' ') --end;
+  const QStringView s = QStringView(text).left(end);
   qsizetype i = 0;
   while (i < s.size() && s[i].unicode() == ' ') ++i;
   bool neg = false;

@@ -18,8 +18,8 @@ bool TryStrToFloat(const QString& s, double& value);
 double StrToFloatDef(const QString& s, double def);
 
 // Reads a whole number the way scripts write them: optional blanks before it,
-// a sign, decimal digits or a "$" / "0x" hexadecimal prefix, nothing after it,
-// within 32 bits.
+// a sign, decimal digits or a "$" / "0x" hexadecimal prefix, optional blanks
+// after it and nothing else, within 32 bits.
 bool TryStrToInt(const QString& s, int& value);
 int StrToIntDef(const QString& s, int def);
 bool TryStrToInt64(const QString& s, qint64& value);

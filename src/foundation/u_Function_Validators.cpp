@@ -97,6 +97,27 @@ bool HashGroupsAreColors(const QString& upper) {
   return true;
 }
 
+namespace {
+
+// Every "|" item of a colour text starts with "#", blanks and the signs of a
+// gradient ("!", "ç") before it passed over: "FF0000" would be read with its
+// first character taken for the "#". An empty item, a braced text and the
+// other colour forms ("red", "rgb(...)") pass.
+bool ItemsStartWithHash(const QString& text) {
+  const QString upper = UpperCase(text);
+  if (HasBrace(upper)) return true;
+  const QStringList items = ColorFormsAsHex(upper, true).split(QLatin1Char('|'));
+  return std::all_of(items.begin(), items.end(), [](const QString& item) {
+    for (QChar c : item) {
+      if (c == QLatin1Char('#')) return true;
+      if (c != QLatin1Char(' ') && c != QLatin1Char('!') && c != QChar(0x00E7) && c != QChar(0x00C7)) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 bool ColorCharsAllowed(const QString& text, const QString& set) {
   const QString upper = UpperCase(text);
   if (upper.isEmpty() || HasBrace(upper)) return true;
@@ -178,7 +199,7 @@ bool IsHexColorChars(const QString& text) {
 }
 
 bool IsColorChars(const QString& text) {
-  return ColorCharsAllowed(text, U(kColorAlphabet));
+  return ColorCharsAllowed(text, U(kColorAlphabet)) && ItemsStartWithHash(text);
 }
 
 bool IsColorAlphabetChars(const QString& text) {
@@ -188,7 +209,7 @@ bool IsColorAlphabetChars(const QString& text) {
 }
 
 bool IsColorSeqChars(const QString& text) {
-  return ColorCharsAllowed(text, U(kColorAlphabet) + U("|"));
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U("|")) && ItemsStartWithHash(text);
 }
 
 // A gradient of colour stops: each stop a colour and an optional position,
@@ -207,7 +228,7 @@ bool IsStopGradientText(const QString& text) {
 
 bool IsGradientChars(const QString& text) {
   if (IsStopGradient(text)) return IsStopGradientText(text);
-  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra));
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra)) && ItemsStartWithHash(text);
 }
 
 bool IsGradientSeqChars(const QString& text) {
@@ -215,7 +236,7 @@ bool IsGradientSeqChars(const QString& text) {
     const QStringList items = text.split(QLatin1Char('|'));
     return std::all_of(items.begin(), items.end(), [](const QString& item) { return IsGradientChars(item); });
   }
-  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra) + U("|"));
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra) + U("|")) && ItemsStartWithHash(text);
 }
 
 bool IsColorAdjustChars(const QString& text) {

@@ -105,7 +105,11 @@ bool SplitStopGradient(const QString& text, TStopGradientText& out) {
   const QString t = text.trimmed();
   QStringList items = StopItems(t.mid(kStopsOpen.size(), t.size() - kStopsOpen.size() - 1));
   if (!items.isEmpty() && LooksNumeric(items[0])) {
+    // The line's ends are four numbers: fewer would take a stop's colour
+    // for a number and lose the stop.
     if (items.size() < 4) return false;
+    for (int i = 1; i < 4; ++i)
+      if (!LooksNumeric(items[i]) && !items[i].startsWith(QLatin1Char('{'))) return false;
     out.Axis = items.mid(0, 4);
     items = items.mid(4);
   }

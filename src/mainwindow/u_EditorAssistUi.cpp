@@ -1147,18 +1147,19 @@ void TEditorAssist::PickColor() {
   const int length = editor->SelectionLength();
   const QString text = editor->Text();
   const QString selected = text.mid(start, length);
-  const QString initial = !selected.isEmpty() && IsColorChars(selected) ? selected : QStringLiteral("#000000");
+  // A double click selects a colour's digits without the "#" before them:
+  // the picker starts from the colour with its "#", and the new colour
+  // replaces that "#" too, so that it keeps only one.
+  const bool hashBefore = !selected.isEmpty() && !selected.startsWith(QLatin1Char('#')) && start > 0 &&
+                          text.at(start - 1) == QLatin1Char('#');
+  const QString written = hashBefore ? QLatin1Char('#') + selected : selected;
+  const QString initial = !selected.isEmpty() && IsColorChars(written) ? written : QStringLiteral("#000000");
   const QString color = main_->Host().InputServices.PickColor(initial);
   if (color.isEmpty()) {
     editor->Select(start, length);
     return;
   }
-  // A double click selects a colour's digits without the "#" before them:
-  // the new colour replaces that "#" too, so that it keeps only one.
-  const int hash = !selected.isEmpty() && !selected.startsWith(QLatin1Char('#')) && start > 0 &&
-                           text.at(start - 1) == QLatin1Char('#') && color.startsWith(QLatin1Char('#'))
-                       ? 1
-                       : 0;
+  const int hash = hashBefore && color.startsWith(QLatin1Char('#')) ? 1 : 0;
   editor->ReplaceText(start - hash, length + hash, color);
   editor->Select(start - hash, int(color.size()));
   editor->setFocus();

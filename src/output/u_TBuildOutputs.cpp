@@ -32,12 +32,17 @@
 
 namespace {
 
-// A mark size text of GAP or BORDER in centimetres; empty means none.
+// A mark size text of GAP or BORDER in centimetres; empty means none. A
+// size ending in "%" is that share of the card's width, as the corner marks
+// of BORDER=MARK read it.
 double MarkSizeCm(TLineContext& ctx, const QString& text) {
   TDeck& deck = ctx.Deck();
-  if (text.trimmed().isEmpty()) return 0;
+  const QString size = text.trimmed();
+  if (size.isEmpty()) return 0;
   TarCounters counters = ctx.Values().Counters;
-  return ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
+  if (size.endsWith(QLatin1Char('%')))
+    return deck.Geometry.CardWidth * EvalBracedExpression(size.chopped(1), counters) / 100;
+  return ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(size), counters));
 }
 
 }  // namespace

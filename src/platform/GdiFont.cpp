@@ -153,7 +153,9 @@ QString FromCode(char32_t code) {
 // ---- GdiFont ----------------------------------------------------------------
 
 void GdiFont::SetSize(int points) {
-  Height = -MulDiv(points, GdiScreenPixelsPerInch, 72);
+  // A height of 0 would be the default 12-point height: a size that rounds
+  // to 0 points draws at the smallest height instead of a large one.
+  Height = points == 0 ? -1 : -MulDiv(points, GdiScreenPixelsPerInch, 72);
 }
 
 int GdiFont::Size() const {

@@ -37,7 +37,8 @@ struct GdiFont {
   int Escapement = 0;
 
   // Size in points at 96 pixels per inch: Height = -MulDiv(points, 96, 72),
-  // so 12 points is an em height of 16 pixels.
+  // so 12 points is an em height of 16 pixels. 0 points is the smallest em
+  // height, one pixel, never the default height.
   void SetSize(int points);
   // The size in points of the height; a positive (cell) height gives a
   // negative size, as the canvas font reports it.

@@ -36,21 +36,23 @@ QList<TClaim> Check7fCardClaims() {
        "CARDS=1\nPAGESHAPE=0.5,0.5,5,5,M3A,hello\n", ClaimLogsParts({QStringLiteral("Invalid color <hello>")})},
       // ---- LINE ----
       {"LINE",
-       "a word of the letters A to I, L and V to Z draws black; a word with another letter, a minus sign or a "
-       "point is refused",
-       "CARDS=2\n" + Check7fLine(QStringLiteral("50%"), QStringLiteral("blah")) +
+       "a word that names no colour, colour letters or digits without their #, a minus sign or a point are "
+       "refused, and the line is left out",
+       "CARDS=1\n" + Check7fLine(QStringLiteral("50%"), QStringLiteral("blah")) +
            Check7fLine(QStringLiteral("25%"), QStringLiteral("hello")) +
            Check7fLine(QStringLiteral("75%"), QStringLiteral("-1")) +
-           Check7fLine(QStringLiteral("75%"), QStringLiteral("0.5")) + "LINE=2,0,50%,100%,50%,#000000,3px\n",
+           Check7fLine(QStringLiteral("75%"), QStringLiteral("0.5")) +
+           "LINE=1,0,40%,100%,40%,1234567,5px\nLINE=1,0,60%,100%,60%,abcdefg,5px\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("Invalid color <hello>"), QStringLiteral("Invalid color <-1>"),
-                         QStringLiteral("Invalid color <0.5>")})(r);
-         ClaimCardPixels({{1, 50, 50, kCheck7fBlack}, {1, 50, 25, kClaimWhite}, {1, 50, 75, kClaimWhite}})(r);
-         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         ClaimLogsParts({QStringLiteral("Invalid color <blah>"), QStringLiteral("Invalid color <hello>"),
+                         QStringLiteral("Invalid color <-1>"), QStringLiteral("Invalid color <0.5>"),
+                         QStringLiteral("Invalid color <1234567>"), QStringLiteral("Invalid color <abcdefg>")})(r);
+         ClaimCardPixels({{1, 50, 50, kClaimWhite},
+                          {1, 50, 25, kClaimWhite},
+                          {1, 50, 75, kClaimWhite},
+                          {1, 50, 40, kClaimWhite},
+                          {1, 50, 60, kClaimWhite}})(r);
        }},
-      {"LINE", "a word of seven characters or more reads its characters 2 to 7 as three hex pairs",
-       "CARDS=1\nLINE=1,0,25%,100%,25%,1234567,5px\nLINE=1,0,75%,100%,75%,abcdefg,5px\n",
-       ClaimCardPixels({{1, 50, 25, 0x234567}, {1, 50, 75, 0xBCDE00}})},
       {"LINE", "an empty range draws on every card; a position down is in % of the card's height",
        "CARDSIZE=2,4\nCARDS=2\nLINE=,0,75%,100%,75%,#C0392B,3px\n",
        ClaimCardPixels({{1, 50, 75, kClaimRed}, {2, 50, 75, kClaimRed}, {1, 50, 37.5, kClaimWhite}})},

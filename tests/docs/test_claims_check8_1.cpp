@@ -51,10 +51,11 @@ QList<TClaim> Check8BClaims() {
        ClaimCardPixels({{1, 50, 50, kClaimWhite}, {3, 50, 50, kClaimRed}, {4, 50, 50, kClaimBlue}}),
        {{QStringLiteral("inc.voz"), QByteArrayLiteral("RANGE=2\n")}}},
       // ---- colours ----
-      {"colours", "a colour without its # is read with its first character as the #: a short one is black", noHash,
+      {"colours", "a colour without its # is refused and the line left out, whatever its length", noHash,
        [](const TClaimRun& r) {
-         ClaimCardPixels({{1, 50, 50, kCheck8BBlack}, {2, 50, 50, kClaimRed}, {3, 50, 50, kCheck8BBlack}})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid color"))) << r.Log();
+         ClaimCardPixels({{1, 50, 50, kClaimWhite}, {2, 50, 50, kClaimWhite}, {3, 50, 50, kClaimWhite}})(r);
+         for (const char* colour : {"FF0000", "XC0392B", "abc"})
+           EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color | keyword <%1>").arg(QLatin1String(colour)))) << r.Log();
        }},
   };
 }
@@ -80,12 +81,12 @@ QList<TClaim> Check8BGuideClaims() {
   const QList<QPoint> cropMarks = {{1, 7}, {7, 1}};
   const QList<QPoint> arms = {{9, 7}, {7, 9}};
   return {
-      {"BORDER", "an empty guide colour draws black guides", "BORDER=RECTANGLE,#0000FF,0.1,SOLID,,0.5\n",
-       Check8BPageColour(kCheck8BBlack, {{7, 20}, {20, 7}}, {})},
+      {"BORDER", "an empty guide colour is the border colour, as one left out",
+       "BORDER=RECTANGLE,#0000FF,0.1,SOLID,,0.5\n", Check8BPageColour(0x0000FF, {{7, 20}, {20, 7}}, {})},
       {"BORDER", "CROSS guides without a size draw no arms, only the crop marks",
        "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000\n", Check8BPageColour(kCheck8BGuideRed, cropMarks, arms)},
-      {"BORDER", "CROSS guides with a size in % draw no arms either",
-       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,10%\n", Check8BPageColour(kCheck8BGuideRed, cropMarks, arms)},
+      {"BORDER", "a size in % is that share of the card's width: 10% of 4 cm draws the arms of 0.4",
+       "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,10%\n", Check8BPageColour(kCheck8BGuideRed, cropMarks + arms, {})},
       {"BORDER", "LINE guides without a size draw no arms", "BORDER=RECTANGLE,#0000FF,0.1,LINE,#FF0000\n",
        Check8BPageColour(kCheck8BGuideRed, cropMarks, arms)},
       {"BORDER", "a size in deck units draws the arms", "BORDER=RECTANGLE,#0000FF,0.1,CROSS,#FF0000,0.4\n",

@@ -84,24 +84,25 @@ QList<TClaim> Edges0Claims() {
   return {
       // ---- HTMLTEXT ----
       {"HTMLTEXT",
-       "the background reads #RGB and a colour name of one word; with the program's own renderer rgb(), a name "
-       "with blanks and a word that is no colour draw black, where the rich-text renderer reads the first two",
-       "CARDS=7\n" + Edges0Html(1, QStringLiteral("#F00"), QStringLiteral("."), QStringLiteral("A")) +
+       "the background reads #RGB and a colour name of one word; with the program's own renderer rgb() and a name "
+       "with blanks draw black, where the rich-text renderer reads them",
+       "CARDS=6\n" + Edges0Html(1, QStringLiteral("#F00"), QStringLiteral("."), QStringLiteral("A")) +
            Edges0Html(2, QStringLiteral("deepskyblue"), QStringLiteral("."), QStringLiteral("A")) +
            Edges0Html(3, QStringLiteral("rgb(255 0 0)"), QStringLiteral("."), QStringLiteral("A")) +
            Edges0Html(4, QStringLiteral("deep sky blue"), QStringLiteral("."), QStringLiteral("A")) +
-           Edges0Html(5, QStringLiteral("abc"), QStringLiteral("."), QStringLiteral("A")) +
-           Edges0Html(6, QStringLiteral("rgb(255 0 0)")) + Edges0Html(7, QStringLiteral("deep sky blue")),
+           Edges0Html(5, QStringLiteral("rgb(255 0 0)")) + Edges0Html(6, QStringLiteral("deep sky blue")),
        [](const TClaimRun& r) {
          Edges0NoError(r);
          ClaimCardPixels({{1, 90, 90, 0xFF0000},
                           {2, 90, 90, kEdges0SkyBlue},
                           {3, 90, 90, kEdges0Black},
                           {4, 90, 90, kEdges0Black},
-                          {5, 90, 90, kEdges0Black},
-                          {6, 90, 90, 0xFF0000},
-                          {7, 90, 90, kEdges0SkyBlue}})(r);
+                          {5, 90, 90, 0xFF0000},
+                          {6, 90, 90, kEdges0SkyBlue}})(r);
        }},
+      {"HTMLTEXT", "a background written without its # is refused",
+       "CARDS=1\n" + Edges0Html(1, QStringLiteral("abc"), QStringLiteral("."), QStringLiteral("A")),
+       ClaimLogsParts({QStringLiteral("Invalid color <abc>")})},
       {"HTMLTEXT", "a background with an opacity, #RRGGBBAA, is refused",
        "CARDS=1\n" + Edges0Html(1, QStringLiteral("#FF000080")),
        ClaimLogsParts({QStringLiteral("Invalid color <#FF000080>")})},
@@ -231,20 +232,19 @@ QList<TClaim> Edges0Claims() {
       // ---- PAGESHAPE ----
       {"PAGESHAPE",
        "with several of E, O, F and Q all must hold; a negative width puts the box left of pos x; #RGB and a "
-       "colour name are read, a word that is no colour draws black",
+       "colour name are read",
        "CARDS=3\nPAGE=5,5,PORTRAIT\nRECTANGLE=1-3,0,0,100%,100%,#2E86C1\nPAGESHAPE=0,0,1,1,EFA,#C0392B\n"
        "PAGESHAPE=4,0,1,1,OQA,#C0392B\nPAGESHAPE=0,4,1,1,EQA,#C0392B\nPAGESHAPE=4,5,-1,-1,A,#F00\n"
-       "PAGESHAPE=2,4,1,1,A,red\nPAGESHAPE=2,0,1,1,A,abc\nSAVEPAGES=page.png\n",
+       "PAGESHAPE=2,4,1,1,A,red\nSAVEPAGES=page.png\n",
        [](const TClaimRun& r) {
          Edges0NoError(r);
          const QRgb white = kClaimWhite, red = kClaimRed;
          const struct {
            double x, y;  // in cm on the 5 cm page
            QRgb on1, on2, on3;
-         } points[] = {{0.5, 0.5, red, white, white},           {4.5, 0.5, white, white, white},
-                       {0.5, 4.5, white, white, red},           {3.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000},
-                       {4.5, 4.5, white, white, white},         {2.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000},
-                       {2.5, 0.5, 0x000000, 0x000000, 0x000000}};
+         } points[] = {{0.5, 0.5, red, white, white},   {4.5, 0.5, white, white, white},
+                       {0.5, 4.5, white, white, red},   {3.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000},
+                       {4.5, 4.5, white, white, white}, {2.5, 4.5, 0xFF0000, 0xFF0000, 0xFF0000}};
          for (int n = 1; n <= 3; ++n) {
            const QImage page = r.Picture(QStringLiteral("page_%1.png").arg(n));
            ASSERT_FALSE(page.isNull()) << n << r.Log();
@@ -342,7 +342,7 @@ QList<TClaim> Edges0Claims() {
       // ---- RTFTEXT ----
       {"RTFTEXT",
        "a width or height of 0 or less draws nothing, 0 being warned of; an alpha of 0 or less draws nothing and one "
-       "above 100 draws as 100; a word that is no colour draws black; small flag letters are read",
+       "above 100 draws as 100; a colour written without its # is refused; small flag letters are read",
        "CARDS=8\n" + Edges0Rtf(1, QStringLiteral("1,1,#C0392B")) + Edges0Rtf(2, QStringLiteral("0,1,#C0392B")) +
            Edges0Rtf(3, QStringLiteral("-1,1,#C0392B")) + Edges0Rtf(4, QStringLiteral("1,0,#C0392B")) +
            Edges0Rtf(5, QStringLiteral("1,1,#C0392B,0,,0")) + Edges0Rtf(6, QStringLiteral("1,1,#C0392B,0,,150")) +
@@ -354,7 +354,8 @@ QList<TClaim> Edges0Claims() {
          EXPECT_EQ(ClaimPixel(cards[0], 0.7, 0.7) & 0xFFFFFFu, kClaimRed) << r.Log();
          for (int n : {2, 3, 4, 5}) EXPECT_EQ(ClaimColourCount(cards[n - 1], kClaimRed), 0) << "card " << n;
          EXPECT_EQ(cards[5], cards[0]) << "alpha 150";
-         EXPECT_EQ(ClaimPixel(cards[6], 0.7, 0.7) & 0xFFFFFFu, kEdges0Black) << "abc";
+         EXPECT_EQ(ClaimPixel(cards[6], 0.7, 0.7) & 0xFFFFFFu, kClaimWhite) << "abc";
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <abc>"))) << r.Log();
          EXPECT_EQ(ClaimPixel(cards[7], 0.7, 0.7) & 0xFFFFFFu, kClaimWhite) << "t";
        }},
       // ---- DISPLAY ----
@@ -469,9 +470,9 @@ TEST(Edges0Claims, TheGameCraftersBorderAtItsEdges) {
   EXPECT_EQ(colour("hello"), 0xFFFFFFu);
   EXPECT_EQ(colour(""), 0xFFFFFFu);
   EXPECT_EQ(colour("#FF000080"), 0xFFFFFFu);
-  // A word of hexadecimal digits and colour letters only is black.
-  EXPECT_EQ(colour("abc"), 0x000000u);
-  EXPECT_EQ(colour("zzz"), 0x000000u);
+  // Digits and colour letters without their "#" are no colour either.
+  EXPECT_EQ(colour("abc"), 0xFFFFFFu);
+  EXPECT_EQ(colour("zzz"), 0xFFFFFFu);
 
   // A border of 0 or less leaves the card edge to edge; one of half the card
   // or more still leaves the card's middle.

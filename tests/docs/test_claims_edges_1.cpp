@@ -196,17 +196,16 @@ QList<TClaimGroup> Edges1Groups() {
          EXPECT_TRUE(r[3].Logged(QStringLiteral("Unknown font <>"))) << r[3].Log();
        }},
       {"FONTRANGE",
-       "an empty size is refused; 0 is 16 pixels at any resolution; a negative size draws about as large",
+       "an empty size and a size of 0 are refused; a negative size draws about as large",
        {Edges1Text(QStringLiteral("FONTRANGE=1,Arial,,T,#C0392B")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B")),
-        Edges1Text(QStringLiteral("FONTRANGE=1,Arial,0,T,#C0392B"), 100),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,-20,T,#C0392B")),
         Edges1Text(QStringLiteral("FONTRANGE=1,Arial,20,T,#C0392B"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid size <>"))) << r[0].Log();
-         Edges1Built(r.mid(1));
-         EXPECT_EQ(ClaimInkBounds(r[1].Card(1)).height(), ClaimInkBounds(r[2].Card(1)).height()) << r[2].Log();
-         EXPECT_NEAR(ClaimInkBounds(r[3].Card(1)).height(), ClaimInkBounds(r[4].Card(1)).height(), 1) << r[3].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid font size, it cannot be 0 <0>"))) << r[1].Log();
+         Edges1Built(r.mid(2));
+         EXPECT_NEAR(ClaimInkBounds(r[2].Card(1)).height(), ClaimInkBounds(r[3].Card(1)).height(), 1) << r[2].Log();
        }},
       {"FONTRANGE",
        "a box colour left out keeps the font's in force; an empty one is white",

@@ -209,10 +209,16 @@ QList<TClaimGroup> Edges2Groups() {
   return {
       // ---- TEXTFONT ----
       {"TEXTFONT",
-       "a size of 0 draws at 16 pixels, as 12 points on a 96 dpi screen: 16 points at 72 dpi",
+       "a size written as 0 is refused and the line left out; one that comes to 0 draws at the smallest size",
        {card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,0")),
+        card + dpi72 + QStringLiteral("[s]=0\n") + Edges2TextFont(QStringLiteral("100,DejaVu Sans,{s}")),
         card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,16"))},
-       Edges2Alike},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid font size, it cannot be 0 <0>"))) << r[0].Log();
+         EXPECT_EQ(ClaimColourCount(r[0].Card(1), kClaimRed), 0) << r[0].Log();
+         EXPECT_LT(ClaimColourCount(r[1].Card(1), kClaimRed), 5) << r[1].Log();
+         EXPECT_GT(ClaimColourCount(r[2].Card(1), kClaimRed), 20) << r[2].Log();
+       }},
       {"TEXTFONT",
        "a negative size is the height of the whole line: its letters come out smaller",
        {card + dpi72 + Edges2TextFont(QStringLiteral("100,DejaVu Sans,-16")),
@@ -249,14 +255,19 @@ QList<TClaimGroup> Edges2Groups() {
          EXPECT_GT(zero, ClaimInkBounds(r[2].Card(1), kClaimBlue).width() + 3) << r[0].Log();
        }},
       {"TEXTFONT",
-       "a number or a word made of the characters of colour forms, such as x, draws the text black",
+       "a number or a word of colour letters without its #, such as x, is refused and the line left out",
        {card +
             QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,x,#2E86C1\n"),
         card +
             QStringLiteral("CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,5,#2E86C1\n"),
         card + QStringLiteral(
                    "CARDS=1\nTEXTFONT=1,\"Ab\",0,0,100%,100%,CENTER,CENTER,0,100,DejaVu Sans,12,B,#000000,#2E86C1\n")},
-       Edges2Alike},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid color <x>"))) << r[0].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid color <5>"))) << r[1].Log();
+         for (int i : {0, 1}) EXPECT_EQ(ClaimColourCount(r[i].Card(1), kClaimBlue), 0) << r[i].Log();
+         EXPECT_GT(ClaimColourCount(r[2].Card(1), kClaimBlue), 0) << r[2].Log();
+       }},
       {"TEXTFONT",
        "another word that names no colour is refused",
        {card +
@@ -275,10 +286,19 @@ QList<TClaimGroup> Edges2Groups() {
        }},
       // ---- FONT ----
       {"FONT",
-       "a size of 0 draws at 16 pixels, as 12 points on a 96 dpi screen: 16 points at 72 dpi",
-       {card + dpi72 + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,0,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n"),
-        card + dpi72 + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,16,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n")},
-       Edges2Alike},
+       "a size written as 0 is refused and the font before stays; one that comes to 0 draws at the smallest size",
+       {card + dpi72 +
+            QStringLiteral("CARDS=1\nFONT=DejaVu Sans,16,B,#C0392B,#2E86C1\nFONT=DejaVu Sans,0,B,#C0392B,#2E86C1\n"
+                           "TEXT=1,\"Ab\",0,0,100%,100%\n"),
+        card + dpi72 + QStringLiteral("CARDS=1\nFONT=DejaVu Sans,16,B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n"),
+        card + dpi72 +
+            QStringLiteral("CARDS=1\n[s]=0\nFONT=DejaVu Sans,{s},B,#C0392B,#2E86C1\nTEXT=1,\"Ab\",0,0,100%,100%\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid font size, it cannot be 0 <0>"))) << r[0].Log();
+         EXPECT_GT(ClaimColourCount(r[1].Card(1), kClaimRed), 20) << r[1].Log();
+         EXPECT_LT(ClaimColourCount(r[2].Card(1), kClaimRed), 5) << r[2].Log();
+       }},
       {"FONT",
        "a fraction of a step is rounded: 2.6 steps draw as 3",
        {card + QStringLiteral(

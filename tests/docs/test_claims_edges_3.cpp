@@ -178,13 +178,15 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3AlikeUnlike(1, 2, 3)(r);
        }},
       // ---- BEZIER ----
-      {"BEZIER", "a colour that is a word draws black; EMPTY is refused",
+      {"BEZIER", "a colour written without its # is refused, EMPTY too",
        "CARDS=3\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,abc,0.2\n"
        "BEZIER=2,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#000000,0.2\nBEZIER=3,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.2\n"
        "BEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,EMPTY\n",
        [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
-         Edges3AlikeUnlike(1, 2, 3)(r);
+         Edges3Blank(r, 1);
+         EXPECT_NE(r.Card(2), r.Card(3)) << r.Log();
        }},
       {"BEZIER", "a thickness of 0 or less, or empty, draws one pixel",
        "CARDS=4\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0\n"
@@ -195,14 +197,15 @@ QList<TClaim> Edges3ImageClaims() {
          Edges3AlikeUnlike(1, 2, 4)(r);
          EXPECT_EQ(r.Card(1), r.Card(3)) << r.Log();
        }},
-      {"BEZIER", "a fill that is a word fills black; the flag U is read in either case",
+      {"BEZIER", "a fill written without its # is refused and the curve left out; the flag U is read in either case",
        "CARDS=4\nBEZIER=1,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,abc\n"
        "BEZIER=2,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000\n"
        "BEZIER=3,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000,u\n"
        "BEZIER=4,0.2,1.8,0.2,0.2,1.8,0.2,1.8,1.8,#C0392B,0.3,0,0,45,45,#000000,U\n",
        [](const TClaimRun& r) {
-         Edges3NothingRefused(r);
-         Edges3AlikeUnlike(1, 2, 3)(r);
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color | keyword <abc>"))) << r.Log();
+         Edges3Blank(r, 1);
+         EXPECT_NE(r.Card(2), r.Card(3)) << r.Log();
          EXPECT_EQ(r.Card(3), r.Card(4)) << r.Log();
        }},
       // ---- sheets ----
@@ -243,21 +246,24 @@ QList<TClaim> Edges3ImageClaims() {
          EXPECT_EQ(r.log.filter(QStringLiteral("STAR with fewer than 2 points, nothing drawn")).size(), 2) << r.Log();
          for (int n = 1; n <= 2; ++n) Edges3Blank(r, n);
        }},
-      {"STAR", "an outline or a fill that is a word is black; EMPTY as the outline is refused",
+      {"STAR", "an outline or a fill written without its # is refused; EMPTY as the outline too",
        "CARDS=4\nSTAR=1,0.2,0.2,1.6,1.6,5,0,50,abc,abc\nSTAR=2,0.2,0.2,1.6,1.6,5,0,50,#000000,#000000\n"
        "STAR=3,0.2,0.2,1.6,1.6,5,0,50,#C0392B,#000000\nSTAR=4,0.2,0.2,1.6,1.6,5,0,50,EMPTY\n",
        [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
-         Edges3AlikeUnlike(1, 2, 3)(r);
+         Edges3Blank(r, 1);
+         EXPECT_NE(r.Card(2), r.Card(3)) << r.Log();
        }},
       // ---- LINE ----
-      {"LINE", "a colour that is a word or empty draws black; EMPTY is refused",
+      {"LINE", "an empty colour draws black; one written without its # is refused, EMPTY too",
        "CARDS=4\nLINE=1,0.2,1,1.8,1,abc,0.2\nLINE=2,0.2,1,1.8,1,,0.2\nLINE=3,0.2,1,1.8,1,#000000,0.2\n"
        "LINE=4,0.2,1,1.8,1,#C0392B,0.2\nLINE=1,0.2,1,1.8,1,EMPTY\n",
        [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <abc>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <EMPTY>"))) << r.Log();
-         Edges3AlikeUnlike(1, 3, 4)(r);
-         EXPECT_EQ(r.Card(2), r.Card(3)) << r.Log();
+         Edges3Blank(r, 1);
+         Edges3AlikeUnlike(2, 3, 4)(r);
        }},
       {"LINE", "an arrow of 0 or less draws none; a pattern's distance of 0 or less is one pixel",
        "CARDS=4\nLINE=1,0.2,1,1.8,1,#C0392B,0.1,,-0.3\nLINE=2,0.2,1,1.8,1,#C0392B,0.1\n"
@@ -335,12 +341,16 @@ QList<TClaim> Edges3ColorChangeClaims() {
            "COLORCHANGE=3,0,0,2,2,#000000,#1E8449\n",
            pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed),
                    as(3, kClaimWhite, kClaimGreen, kClaimRed)})},
-          {"COLORCHANGE", "a colour to replace that is empty or no colour matches no pixel, black and white neither",
-           "CARDS=2\nCOLORCHANGE=1,0,0,2,2,,#1E8449\nCOLORCHANGE=2,0,0,2,2,abc,#1E8449\n",
-           pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed)})},
-          {"COLORCHANGE", "a new colour that is empty or no colour changes nothing",
-           "CARDS=2\nCOLORCHANGE=1,0,0,2,2,#000000,\nCOLORCHANGE=2,0,0,2,2,#000000,abc\n",
-           pixels({as(1, kClaimWhite, black, kClaimRed), as(2, kClaimWhite, black, kClaimRed)})},
+          {"COLORCHANGE", "an empty colour to replace matches no pixel, black and white neither",
+           "CARDS=1\nCOLORCHANGE=1,0,0,2,2,,#1E8449\n", pixels({as(1, kClaimWhite, black, kClaimRed)})},
+          {"COLORCHANGE", "an empty new colour changes nothing", "CARDS=1\nCOLORCHANGE=1,0,0,2,2,#000000,\n",
+           pixels({as(1, kClaimWhite, black, kClaimRed)})},
+          {"COLORCHANGE", "a colour written without its # is refused and the line left out",
+           "CARDS=2\nCOLORCHANGE=1,0,0,2,2,abc,#1E8449\nCOLORCHANGE=2,0,0,2,2,#000000,abc\n",
+           [as, black](const TClaimRun& r) {
+             ClaimLogsParts({QStringLiteral("Invalid color <abc>")})(r);
+             for (int n : {1, 2}) ClaimCardPixels(as(n, kClaimWhite, black, kClaimRed))(r);
+           }},
           {"COLORCHANGE", "a level of 0 matches the colour itself only, below 0 nothing, 255 every pixel",
            "CARDS=3\nCOLORCHANGE=1,0,0,2,2,#000000,#1E8449,0\nCOLORCHANGE=2,0,0,2,2,#000000,#1E8449,-1\n"
            "COLORCHANGE=3,0,0,2,2,#000000,#1E8449,255\n",

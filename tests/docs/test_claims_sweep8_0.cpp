@@ -177,8 +177,8 @@ QList<TClaim> Sweep8GifClaims() {
       {"flags in lower case; white is transparent when the colour is left out", "a.gif,100,t", "a.gif", 100, 2},
       {"a colour name is a transparent colour", "a.gif,100,T,red", "a.gif", 100, 1},
       {"an empty transparent colour is black", "a.gif,100,T,", "a.gif", 100, 3},
-      {"a word of colour letters is black", "a.gif,100,T,abc", "a.gif", 100, 3},
-      {"a colour code without # is a word of colour letters: black", "a.gif,100,T,FF0000", "a.gif", 100, 3},
+      {"a word of colour letters is no colour: white", "a.gif,100,T,abc", "a.gif", 100, 2},
+      {"a colour code without # is no colour: white", "a.gif,100,T,FF0000", "a.gif", 100, 2},
       {"another word is white", "a.gif,100,T,hello", "a.gif", 100, 2},
       {"a folder in the name is made", "anim/deck.gif,100", "anim/deck.gif", 100, 0},
   };
@@ -457,20 +457,19 @@ QList<TClaimGroup> Sweep8ComparedGroups() {
          EXPECT_TRUE(r[6].Logged(QStringLiteral("Invalid color <hello>"))) << r[6].Log();
        }},
       {"PAGEFONT",
-       "a size of 0 gives 10; a sign or a blank after the digits is refused, a blank before them is not; lower-case "
-       "style "
-       "letters count; a word of colour letters is black",
+       "a size of 0 gives 10; a sign is refused, blanks before or after the digits are not; lower-case style "
+       "letters count; a word of colour letters is refused and the colour before stays",
        {Sweep8PageText(QStringLiteral("PAGEFONT=Arial,0,b,abc\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial,10,B,#000000\n")),
         Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,+10,,#C0392B\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial,20,,#C0392B\n")),
-        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,10 ,,#C0392B\n")),
+        Sweep8PageText(red + QStringLiteral("PAGEFONT=Arial,10 ,B,#000000\n")),
         Sweep8PageText(QStringLiteral("PAGEFONT=Arial, 10,B,#000000\n"))},
        [](const QList<TClaimRun>& r) {
-         Sweep8PagesAlike({{0, 1}, {2, 3}, {4, 3}, {5, 1}}, {})(r);
-         EXPECT_TRUE(r[4].Logged(QStringLiteral("Invalid size <10 >"))) << r[4].Log();
+         Sweep8PagesAlike({{0, 1}, {2, 3}, {4, 1}, {5, 1}}, {})(r);
+         EXPECT_FALSE(r[4].Logged(QStringLiteral("Invalid size"))) << r[4].Log();
          EXPECT_TRUE(r[2].Logged(QStringLiteral("Invalid size <+10>"))) << r[2].Log();
-         EXPECT_FALSE(r[0].Logged(QStringLiteral("error"))) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid color <abc>"))) << r[0].Log();
        }},
       {"TYPOGRAPHY",
        "what <tt>, <kbd> and <samp> hold stays as written; the switches may be in lower case; a line refused for "

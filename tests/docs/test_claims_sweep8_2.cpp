@@ -165,9 +165,9 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "CARDS=3\n[s]=STRINGSUB(abc|def|ghi,1|2)\nLOG=1-3,,s{§} [s]\n",
        ClaimLogsLines({QStringLiteral("s1 abc"), QStringLiteral("s2 ef"), QStringLiteral("s3 ghi")})},
       // ---- CONCAT ----
-      {"CONCAT", "a fraction and a count with a blank after it write nothing; blanks before a count are passed over",
+      {"CONCAT", "a fraction writes nothing; blanks before or after a count are passed over",
        "CARDS=1\n[a]=CONCAT(x,2.6,y,1)\n[b]=CONCAT(x,2 ,y,1)\n[c]=CONCAT(x, 2,y,1)\nLOG=1,,<[a]> <[b]> <[c]>\n",
-       ClaimLogsLines({QStringLiteral("<y> <y> <xxy>")})},
+       ClaimLogsLines({QStringLiteral("<y> <xxy> <xxy>")})},
       {"CONCAT", "a result of 1000000 characters is made, one of more is refused, all items counted",
        "CARDS=2\n[a]=CONCAT(x,1000000)\n[n]=LENGTH([a])\nLOG=1,,made [n]\n[b]=CONCAT(x|y,500000|500001)\n",
        [](const TClaimRun& r) {

@@ -60,10 +60,11 @@ QList<TClaim> Sweep8DScriptClaims() {
        "CARDS=1\n[a]=RANGEADD(1-99999999)\n[b]=RANGEADD(99999-100005)\nLOG=1,,a<[a]> b<[b]>\n",
        ClaimLogsLines({QStringLiteral("a<1-100000> b<99999-100005>")})},
       // ---- STRINGLABEL ----
-      {"STRINGLABEL", "a fraction, a larger number than 2147483647 or a number with a blank after it counts as 1",
+      {"STRINGLABEL",
+       "a fraction or a larger number than 2147483647 counts as 1; blanks before or after the number are passed over",
        "CARDS=2\n[a]=STRINGLABEL(abcd,2.5)\n[b]=STRINGLABEL(abcd,2147483648)\n[c]=STRINGLABEL(abcd,2 )\n"
-       "[d]=STRINGLABEL(abcd,2147483647)\nLOG=1-2,,c{§} [a] [b] [c] [d]\n",
-       ClaimLogsLines({QStringLiteral("c1 a a a abcd"), QStringLiteral("c2 b b b abcd")})},
+       "[d]=STRINGLABEL(abcd,2147483647)\n[e]=STRINGLABEL(abcd, 2)\nLOG=1-2,,c{§} [a] [b] [c] [d] [e]\n",
+       ClaimLogsLines({QStringLiteral("c1 a a ab abcd ab"), QStringLiteral("c2 b b cd abcd cd")})},
       {"STRINGLABEL", "a | in the text stays in its piece and splits the sequence there too",
        "CARDS=4\n[a]=STRINGLABEL(\"a|b|c\",2)\nLOG=1-4,,c{§} <[a]>\n",
        ClaimLogsLines(
@@ -71,11 +72,11 @@ QList<TClaim> Sweep8DScriptClaims() {
       // ---- ROUND ----
       {"ROUND",
        "UP rounds toward the larger number, DOWN toward the smaller, in any case; a precision that is a fraction, a "
-       "word, past 2147483647 or followed by a blank counts as 0",
+       "word or past 2147483647 counts as 0, blanks before or after it are passed over",
        "CARDS=1\n[a]=ROUND(-2.5,0,UP)\n[b]=ROUND(-2.5,0,down)\n[c]=ROUND(2.2,0,up)\n[d]=ROUND(2.44,1.5)\n"
-       "[e]=ROUND(2.44,abc)\n[f]=ROUND(2.44,1 )\n[g]=ROUND(2.44,1)\n[h]=ROUND(2.44,99999999999)\n"
+       "[e]=ROUND(2.44,abc)\n[f]=ROUND(2.44,1 )\n[g]=ROUND(2.44, 1)\n[h]=ROUND(2.44,99999999999)\n"
        "LOG=1,,\"[a] [b] [c] [d] [e] [f] [g] [h]\"\n",
-       ClaimLogsLines({QStringLiteral("-2 -3 3 2 2 2 2.4 2")})},
+       ClaimLogsLines({QStringLiteral("-2 -3 3 2 2 2.4 2.4 2")})},
       {"ROUND", "a word counts as 0; one holding a letter from A to J logs an unset counter",
        "CARDS=1\n[a]=ROUND(hello)\n[b]=ROUND(xyz)\nLOG=1,,<[a]> <[b]>\n",
        [](const TClaimRun& r) {
@@ -124,14 +125,17 @@ QList<TClaim> Sweep8DScriptClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.85, 0.5), kClaimBlue) << r.Log();
          ClaimCardsAlike({{2, 3}}, {})(r);
        }},
-      {"colourstops", "no stops, a place with %, a colour with opacity: the messages, and the line left out",
+      {"colourstops",
+       "no stops, a place with %, three ends, a colour with opacity: the messages, and the line left out",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,LINEAR(),0\n"
        "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(#C0392B@50% #2E86C1),0\n"
+       "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(0 0 100 #C0392B #2E86C1),0\n"
        "RECTANGLE=1,0,0,100%,100%,#000000,LINEAR(transparent #2E86C1),0\n"
        "RECTANGLE=1,0,0,100%,100%,LINEAR(hello #2E86C1),#C0392B,0.2\n",
        [](const TClaimRun& r) {
          for (const char* text :
               {"Invalid color | keyword <LINEAR()>", "Invalid color | keyword <LINEAR(#C0392B@50% #2E86C1)>",
+               "Invalid color | keyword <LINEAR(0 0 100 #C0392B #2E86C1)>",
                "Invalid color | keyword <LINEAR(transparent #2E86C1)>", "Invalid color <LINEAR(hello #2E86C1)>"})
            EXPECT_TRUE(r.Logged(QString::fromLatin1(text))) << text << r.Log();
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimWhite) << r.Log();

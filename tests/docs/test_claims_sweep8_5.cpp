@@ -145,6 +145,9 @@ QList<TClaim> Sweep8FClaims() {
        ClaimLogsLines({QStringLiteral("<+3> <-2147483648> <2147483647> <abc>")}),
        {{QStringLiteral("Sweep8FNumber.ini"), "[Parameters]\nm=abc\n"}},
        "Sweep8FNumber"},
+      {"INPUTNUMBER", "blanks before or after the default, minimum or maximum are dropped",
+       "CARDS=1\nINPUTNUMBER=d,N,2 ,1 ,4 \nINPUTNUMBER=e,N, 3, 1, 4\nLOG=1,,<[d]> <[e]>\n",
+       ClaimLogsLines({QStringLiteral("<2> <3>")})},
       {"INPUTTEXT",
        "a remembered answer with a blank, kept in the file in double quotes, comes into the label quoted once; one "
        "without quotes is quoted too",
@@ -168,8 +171,8 @@ QList<TClaim> Sweep8FClaims() {
        "CARDS=1\nPOLY=1,50%,2%\nPOLY=1,80%,98%\nPOLY=1,2%,35%\nPOLY=1,98%,35%\nPOLY=1,20%,98%,#000000,#C0392B\n",
        ClaimCardPixels({{1, 50, 50, kClaimWhite}, {1, 50, 25, kClaimRed}, {1, 25, 45, kClaimRed}})},
       {"POLY",
-       "an outline word with a letter outside the colour letters, or a fill word, is refused and its line adds no "
-       "point; a word of colour letters draws black",
+       "an outline word, colour letters without their # among them, or a fill word, is refused and its line adds "
+       "no point",
        "CARDS=3\nPOLY=1-2,10%,10%\nPOLY=1-2,90%,10%\nPOLY=1,50%,90%,hello\nPOLY=2,50%,90%,#C0392B,j\n"
        "POLY=1-2,10%,90%,#C0392B\nPOLY=3,10%,10%\nPOLY=3,90%,10%\nPOLY=3,50%,90%,LIVZ,#C0392B,0.2\n",
        [](const TClaimRun& r) {
@@ -179,7 +182,7 @@ QList<TClaim> Sweep8FClaims() {
            EXPECT_EQ(ClaimPixel(r.Card(card), 0.3, 0.3), kClaimRed) << card << r.Log();
            EXPECT_EQ(ClaimPixel(r.Card(card), 0.6, 0.6), kClaimWhite) << card;
          }
-         EXPECT_EQ(ClaimPixel(r.Card(3), 0.5, 0.12), 0x000000u) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <LIVZ>"))) << r.Log();
        }},
       // ---- VORONOI ----
       {"VORONOI",
@@ -223,8 +226,8 @@ QList<TClaim> Sweep8FClaims() {
        ClaimLogsLines({QStringLiteral("c\u20ACd"), QStringLiteral("k\uFFFDl\uFFFDm\uFFFDn")})},
       // ---- PIE ----
       {"PIE",
-       "the flags are read in either case; another letter, an outline word with a letter outside the colour letters "
-       "and a fill word are refused and nothing is drawn; a word of colour letters draws black",
+       "the flags are read in either case; another letter, an outline word (colour letters without their # too) "
+       "and a fill word are refused and nothing is drawn",
        "CARDS=5\nPIE=1,0,0,100%,100%,0,90,#C0392B,#C0392B,0.1,cu\nPIE=2,0,0,100%,100%,0,180,#C0392B,#C0392B,0.1,X\n"
        "PIE=3,0,0,100%,100%,0,180,hello\nPIE=4,0,0,100%,100%,0,180,#C0392B,u\nPIE=5,0,0,100%,100%,0,180,LIVZ\n",
        [](const TClaimRun& r) {
@@ -233,11 +236,11 @@ QList<TClaim> Sweep8FClaims() {
          for (const char* refused :
               {"Invalid PIE flags <X>, only C/U are accepted", "Invalid color <hello>", "Invalid color | keyword <u>"})
            EXPECT_TRUE(r.Logged(QString::fromUtf8(refused))) << refused << r.Log();
-         for (int card : {2, 3, 4}) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid color <LIVZ>"))) << r.Log();
+         for (int card : {2, 3, 4, 5}) {
            ASSERT_FALSE(r.Card(card).isNull()) << card;
            EXPECT_EQ(ClaimColourCount(r.Card(card), kClaimWhite), r.Card(card).width() * r.Card(card).height()) << card;
          }
-         EXPECT_EQ(ClaimPixel(r.Card(5), 0.75, 0.5), 0x000000u);
        }},
   };
 }
@@ -328,8 +331,6 @@ QList<TSweep8FExit> Sweep8FExits() {
        "CARDS=1\nINPUTNUMBER=n,N,2147483648,1,4\n", 1, false, "2147483648 is not a valid number"},
       {"INPUTNUMBER", "a maximum written as an expression is not a whole number",
        "CARDS=1\nINPUTNUMBER=n,N,2,1,{2+2}\n", 1, false, "{2+2} is not a valid number"},
-      {"INPUTNUMBER", "a blank after the minimum makes it no whole number", "CARDS=1\nINPUTNUMBER=n,N,2,1 ,4\n", 1,
-       false, "1  is not a valid number"},
   };
 }
 

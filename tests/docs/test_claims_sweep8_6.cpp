@@ -156,9 +156,9 @@ QList<TClaim> Sweep8gSmallCardClaims() {
            "BUTTON=4,0.2,0.2,1.6,1.6,0.3,I\nBUTTON=5,0.2,0.2,1.6,1.6,5,O\nBUTTON=6,0.2,0.2,1.6,1.6,0.8,O\n",
        ClaimCardsAlike({{1, 2}, {3, 4}, {5, 6}}, {{4, 6}, {2, 6}})},
       // ---- CIRCLE ----
-      {"CIRCLE", "a word of colour letters that names no colour draws black, as outline and as fill",
-       "CARDS=2\nCIRCLE=1,0.2,0.2,1.6,1.2,abc,zzz,0.1\nCIRCLE=2,0.2,0.2,1.6,1.2,#000000,#000000,0.1\n",
-       ClaimCardsAlike({{1, 2}}, {})},
+      {"CIRCLE", "a word of colour letters without its # is refused, as outline and as fill",
+       "CARDS=1\nCIRCLE=1,0.2,0.2,1.6,1.2,abc\nCIRCLE=1,0.2,0.2,1.6,1.2,#000000,zzz,0.1\n",
+       ClaimLogsParts({QStringLiteral("Invalid color <abc>"), QStringLiteral("Invalid color | keyword <zzz>")})},
       {"CIRCLE", "without a fill the interior takes the outline's colour or gradient",
        "CARDS=4\nCIRCLE=1,0.2,0.2,1.6,1.2,#C0392B\nCIRCLE=2,0.2,0.2,1.6,1.2,#C0392B,#C0392B,0.001\n"
        "CIRCLE=3,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0\nCIRCLE=4,0.2,0.2,1.6,1.2,#C0392B#2E86C1@0,#C0392B#2E86C1@0,0.001\n",

@@ -163,9 +163,10 @@ TEST(FloatText, Parsing) {
     bool ok;
     int value;
   } ints[] = {
-      {"42", true, 42},  {"  -7", true, -7}, {"$1F", true, 31},        {"0x10", true, 16},
-      {"7 ", false, 0},  {"", false, 0},     {"2147483648", false, 0}, {"-2147483648", true, INT_MIN},
-      {"1.0", false, 0}, {"$FFFFFFFF", true, -1},
+      {"42", true, 42},  {"  -7", true, -7},      {"$1F", true, 31},        {"0x10", true, 16},
+      {"7 ", true, 7},   {"", false, 0},          {"2147483648", false, 0}, {"-2147483648", true, INT_MIN},
+      {"1.0", false, 0}, {"$FFFFFFFF", true, -1}, {" +8  ", true, 8},       {"  ", false, 0},
+      {"7 x", false, 0}, {"7 7", false, 0},
   };
   for (const IntCase& c : ints) {
     int v = 0;

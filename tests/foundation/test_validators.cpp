@@ -53,6 +53,17 @@ const Case kCases[] = {
     {T(IsColorOrEmpty), "empty|#FF0000", true},
     {T(IsColorOrEmpty), "#FF0000|nothing", false},
     {T(IsColorAdjustChars), "#FF0000+10-5", true},
+    // each "|" item of a colour starts with "#": digits without it would be
+    // read with their first one taken for the "#"
+    {T(IsColorChars), "FF0000", false},
+    {T(IsColorChars), "1ff0000", false},
+    {T(IsColorChars), "red", true},
+    {T(IsColorSeqChars), "#FF0000|FF0000", false},
+    {T(IsColorSeqChars), "#FF0000||#00FF00", true},
+    {T(IsGradientSeqChars), "FF0000#0000FF@90", false},
+    {T(IsGradientSeqChars), "!#FF0000#0000FF", true},
+    {T(IsGradientSeqChars), "{c}", true},
+    {T(IsColorOrEmpty), "empty|ZZZZZZ", false},
     {T(IsAmpersandColor), "&ff0000", false},
     {T(IsAmpersandColor), "&FF0000|&00FF00", true},
     {T(IsAmpersandColor), "FF0000", false},

@@ -81,12 +81,15 @@ TEST_F(GdiFontTest, PointSizesBecomeEmHeightsAtNinetySixPerInch) {
   struct Case {
     int points;
     int height;
-  } cases[] = {{12, -16}, {8, -11}, {10, -13}, {72, -96}, {0, 0}, {-12, 16}};
+    int size;  // what the font reports back
+  };
+  // 0 points is the smallest em height, never the default height of 0.
+  const Case cases[] = {{12, -16, 12}, {8, -11, 8}, {10, -13, 10}, {72, -96, 72}, {-12, 16, -12}, {0, -1, 1}};
   for (const Case& c : cases) {
     GdiFont font;
     font.SetSize(c.points);
     EXPECT_EQ(font.Height, c.height) << c.points;
-    EXPECT_EQ(font.Size(), c.points) << c.points;
+    EXPECT_EQ(font.Size(), c.size) << c.points;
   }
 }
 

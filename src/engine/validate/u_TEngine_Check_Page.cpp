@@ -74,9 +74,12 @@ void StoreSizeText(TDirectiveChecker& c, int n, Setter set) {
   }
 }
 
+// A guide colour kept as written; an empty one keeps the colour the line
+// starts from, as one left out does.
 template <typename Setter>
 void StoreColorText(TDirectiveChecker& c, int n, Setter set) {
   const QString text = c.Param(n);
+  if (text.trimmed().isEmpty()) return;
   if (IsColorChars(text)) {
     set(text);
   } else {

@@ -77,9 +77,11 @@ void CheckPageFont(TDirectiveChecker& c) {
     c.ParamError(QStringLiteral("Unknown font <"), name);
     c.Deck.AddMissingFont(name);
   }
-  if (IsNumberChars(c.Param(2))) {
+  // Blanks after the size are passed over, as those before it are.
+  const QString size = TrimRight(c.Param(2));
+  if (IsNumberChars(size)) {
     // A decimal size is no whole number of points: the default stands in.
-    font.Size = StrToIntDef(c.Param(2), 10);
+    font.Size = StrToIntDef(size, 10);
   } else {
     c.ParamError(QStringLiteral("Invalid size <"), c.Param(2));
   }

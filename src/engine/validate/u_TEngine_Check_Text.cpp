@@ -59,6 +59,33 @@ bool IsFontSizeSequence(const QString& size) {
                      [](const QString& item) { return !Trim(item).isEmpty() && IsCalcChars(item); });
 }
 
+// A size written as a plain 0 ("0", "0.0", "0%"), alone or as one "|" item:
+// a font of no size has no letters to draw.
+bool HasZeroFontSize(const QString& size) {
+  const QStringList items = size.split(QLatin1Char('|'));
+  return std::any_of(items.begin(), items.end(), [](const QString& item) {
+    QString t = Trim(item);
+    if (t.endsWith(QLatin1Char('%'))) t.chop(1);
+    double value = 0;
+    return IsNumberChars(t) && TryStrToFloat(t, value) && value == 0;
+  });
+}
+
+// Reports a size of parameter n that is a plain 0; true when it is one.
+bool RefusesZeroFontSize(TDirectiveChecker& c, int n) {
+  if (c.Count() < n || !HasZeroFontSize(c.Param(n))) return false;
+  c.ParamError(QStringLiteral("Invalid font size, it cannot be 0 <"), c.Param(n));
+  return true;
+}
+
+void CheckTextFontSize(TDirectiveChecker& c) {
+  RefusesZeroFontSize(c, 12);
+}
+
+void CheckFontRangeSize(TDirectiveChecker& c) {
+  RefusesZeroFontSize(c, 3);
+}
+
 // Only the FONT check stores the last font: the name as written when it is
 // installed (or braced), the size as a whole number (10 when it is none),
 // the colours when they pass.
@@ -84,7 +111,7 @@ void CheckFont(TDirectiveChecker& c) {
   const QString size = c.Param(2);
   if (!IsBraced(size) && !IsCalcChars(size) && !IsFontSizeSequence(size)) {
     c.ParamError(QString::fromUtf8(kMsgSize), size);
-  } else {
+  } else if (!RefusesZeroFontSize(c, 2)) {
     // A "|" sequence gives each card its own size; the first one stands for the line.
     deck.SetLastFontSize(StrToIntDef(size.section(QLatin1Char('|'), 0, 0), 10));
   }
@@ -118,7 +145,7 @@ void CheckFontChange(TDirectiveChecker& c) {
 const std::vector<TCheckSchema>& TextSchemas() {
   static const std::vector<TCheckSchema> schemas = {
       {"TEXT", TCounts::Between(6, 15), TextRules()},
-      {"TEXTFONT", TCounts::Between(6, 21), TextFontRules()},
+      {"TEXTFONT", TCounts::Between(6, 21), TextFontRules(), &CheckTextFontSize},
       {"TEXTLIMIT",
        {1, 2, 3},
        {CardRange(), Words(2, "Invalid flag for text <", "ON/OFF"), Words(3, "Invalid flag for HTML <", "ON/OFF")}},
@@ -135,7 +162,8 @@ const std::vector<TCheckSchema>& TextSchemas() {
        {CardRange(), Rule(2, 2, TCheck::FontSequence), Rule(3, 3, TCheck::CalcSequence, kMsgSize),
         Rule(4, 4, TCheck::FontStyles, kMsgTextStyle),
         Choice(4, TCheck::FontWeights, "Invalid font weight <", kFontWeightNames), Colour(5, 6),
-        Rule(7, 8, TCheck::Percent, kMsgExpression), Calc(9, 11)}},
+        Rule(7, 8, TCheck::Percent, kMsgExpression), Calc(9, 11)},
+       &CheckFontRangeSize},
       {"FONTALIAS", {2}, {CardRange(), Choice(2, TCheck::OnOff, "Invalid font aliasing value <", "ON/OFF")}},
   };
   return schemas;

@@ -202,7 +202,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
     } else {
       continue;
     }
-    const TStringListD params = SplitParameters(split.Parameters);
+    TStringListD params = SplitParameters(split.Parameters);
     if (params.Count() < minCount || params.Count() > maxCount) {
       run.AddAtLine(WrongDirectiveText(key, line), k);
       return false;
@@ -214,6 +214,8 @@ bool TEngine::ValidateInputs(TValidation& run) {
           run.AddAtLine(params[p] + QStringLiteral(" is not a valid number: ") + line, k);
           return false;
         }
+        // Blanks after a number go, as the splitting drops those before it.
+        params.Put(p, TrimRight(params[p]));
       }
     }
     TInputRow row;

@@ -142,6 +142,7 @@ TEST_F(ChecksTest, PngCompressionLevelAndFilter) {
   RunCases({
       {{"PNGCOMP=1,0"}, {}},
       {{"PNGCOMP=1,9,paeth"}, {}},
+      {{"PNGCOMP=1,9 ,paeth"}, {}},
       {{"PNGCOMP=1,{x}"}, {}},
       {{"PNGCOMP=1,10"}, {"1: Invalid compression level <10>"}},
       {{"PNGCOMP=1,-1"}, {"1: Invalid compression level <-1>"}},

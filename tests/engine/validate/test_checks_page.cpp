@@ -195,6 +195,13 @@ TEST_F(ChecksTest, BorderOverwritesEveryGuideSetting) {
          EXPECT_EQ(ui.hints, QList<int>{10});
        }},
       {{"BORDER=RECTANGLE,#FF0000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Page.BorderGuideColor, "#FF0000"); }},
+      // An empty guide colour is one left out: the border's, and BORDER's for GAP.
+      {{"BORDER=RECTANGLE,#FF0000,1,SOLID,", "GAP=1,1,on,off,SOLID, "},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Page.BorderGuideColor, "#FF0000");
+         EXPECT_EQ(d.Page.GapGuideColor, "#FF0000");
+       }},
       {{"BORDER=RECTANGLE,#FF0000,1,NONE,#000000,1,0.5"},
        {},
        [](const TDeck& d) {

@@ -159,6 +159,11 @@ TEST_F(ChecksTest, GradientsOfColourStops) {
       {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000 @50)"}, {"1: Invalid color | keyword <LINEAR(#FF0000 @50)>"}},
       {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 0 100 #FF0000)"},
        {"1: Invalid color | keyword <LINEAR(0 0 100 #FF0000)>"}},
+      // Three ends would take the first stop's colour for the fourth.
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 0 100 #FF0000 #0000FF)"},
+       {"1: Invalid color | keyword <LINEAR(0 0 100 #FF0000 #0000FF)>"}},
+      {{"RECTANGLE=1,0,0,1,1,LINEAR(0 0 100 #FF0000 #0000FF)"}, {"1: Invalid color <LINEAR(0 0 100 #FF0000 #0000FF)>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 {5*2} 100 0 #FF0000 #0000FF)"}, {}},
       {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF"},
        {"1: ( and ) are not balanced: RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF", "Deck not valid"}},
       {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF) x"}, {"1: Invalid color <LINEAR(#FF0000 #0000FF) x>"}},

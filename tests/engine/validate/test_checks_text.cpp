@@ -33,6 +33,22 @@ TEST_F(ChecksTest, TextParametersAndCounts) {
   });
 }
 
+// A font of size 0 has no letters to draw: a size written as 0 is refused,
+// alone or as an item of a sequence; one a label or expression gives is not.
+TEST_F(ChecksTest, FontSizeOfZeroIsRefused) {
+  RunCases({
+      {{"FONT=Arial,20,,#000000", "FONT=Arial,0,,#000000"},
+       {"2: Invalid font size, it cannot be 0 <0>"},
+       [](const TDeck& d) { EXPECT_EQ(d.Script.LastFontSize, 20); }},
+      {{"FONT=Arial,0.0,,#000000"}, {"1: Invalid font size, it cannot be 0 <0.0>"}},
+      {{"FONT=Arial,12|0,,#000000"}, {"1: Invalid font size, it cannot be 0 <12|0>"}},
+      {{"FONTRANGE=1,Arial,0%,,#000000"}, {"1: Invalid font size, it cannot be 0 <0%>"}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,0,,#FF0000"}, {"1: Invalid font size, it cannot be 0 <0>"}},
+      {{"FONT=Arial,0.5,,#000000"}, {}},
+      {{"FONT=Arial,{0},,#000000"}, {}},
+  });
+}
+
 // TYPOGRAPHY: a switch for the text lines and one for the HTML lines.
 TEST_F(ChecksTest, TypographyTakesOnOffSwitchesForTextAndHtml) {
   RunCases({
