@@ -82,7 +82,8 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
       if (TryStrToInt(Trim(value.mid(first + 1, second - first - 1)), code) && code >= 0 &&
           (code <= 0xFFFF || code > 0x10FFFF))
         link.LinkSep = CharacterCodeText(code);
-    } else {
+    } else if (!value.front().isSurrogate()) {
+      // A first character beyond U+FFFF changes nothing, as its code does.
       link.LinkSep = value.left(1);
     }
   } else if (keyword == QLatin1String("LINKNEW")) {

@@ -174,6 +174,8 @@ QList<TClaim> Edges5Claims() {
        ClaimLogsLines({QStringLiteral("2")})},
       {"LINKSEP", "a code of a character above 65535 changes nothing",
        "LINKSEP=\\128512\\\nLINK\nName,Cost\nOrc,2\nENDLINK\nLOG=1,,[Cost]\n", ClaimLogsLines({QStringLiteral("2")})},
+      {"LINKSEP", "a written character above 65535 changes nothing",
+       "LINKSEP=\U0001F600\nLINK\nName,Cost\nOrc,2\nENDLINK\nLOG=1,,[Cost]\n", ClaimLogsLines({QStringLiteral("2")})},
       // ---- RANGE ----
       {"RANGE", "a negative offset shifts back; a card number below 1 names no card, without a message",
        "CARDS=4\nRANGE=-1\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\n",

@@ -257,8 +257,8 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
 
 // A LINKSEP code of no character (0, half a surrogate pair, past U+10FFFF)
 // gives the replacement character, as a code does anywhere in a script, and
-// that character then separates the fields; a character beyond U+FFFF is no
-// single separator and changes nothing.
+// that character then separates the fields; a character beyond U+FFFF, by
+// its code or written, is no single separator and changes nothing.
 TEST_F(LinkPassTest, SeparatorCodesOfNoCharacter) {
   const QString replacement(QChar::ReplacementCharacter);
   const struct {
@@ -273,6 +273,9 @@ TEST_F(LinkPassTest, SeparatorCodesOfNoCharacter) {
     Link(QStringLiteral("LINKSEP=\\%1\\").arg(QLatin1String(c.code)));
     EXPECT_EQ(deck->Link.LinkSep, c.separator);
   }
+  // The character itself as the first one.
+  Link(QStringLiteral("LINKSEP=\U0001F600;"));
+  EXPECT_EQ(deck->Link.LinkSep, QStringLiteral(","));
   bool ok = false;
   EXPECT_EQ(Link(QStringLiteral("LINKSEP=\\55296\\\nLINK\nName%1Cost\nOrc%1a,b\nENDLINK").arg(replacement), &ok),
             QStringList({QStringLiteral("[Name]=Orc"), QStringLiteral("[Cost]=a\\44\\b")}));
