@@ -75,9 +75,15 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
     const qsizetype second = first >= 0 ? value.indexOf(QLatin1Char('\\'), first + 1) : -1;
     if (second > first) {
       int code = 0;
-      if (TryStrToInt(Trim(value.mid(first + 1, second - first - 1)), code) && code > 0 && code <= 0xFFFF)
-        link.LinkSep = code < 256 ? QString(Win1252ToChar(uchar(code))) : QString(QChar(char16_t(code)));
-    } else {
+      // A code of no character (0, half a surrogate pair, past U+10FFFF)
+      // gives the replacement character, as a character code does anywhere
+      // in a script; a character beyond U+FFFF, which is no single
+      // separator, changes nothing.
+      if (TryStrToInt(Trim(value.mid(first + 1, second - first - 1)), code) && code >= 0 &&
+          (code <= 0xFFFF || code > 0x10FFFF))
+        link.LinkSep = CharacterCodeText(code);
+    } else if (!value.front().isSurrogate()) {
+      // A first character beyond U+FFFF changes nothing, as its code does.
       link.LinkSep = value.left(1);
     }
   } else if (keyword == QLatin1String("LINKNEW")) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
@@ -136,22 +137,39 @@ TFontSpec ReadFontSpec(XlsxXml& x, const TPackage& pkg) {
   return f;
 }
 
+// The UTF-16 code of an escape "_xHHHH_" at `i`, or -1 when none is there.
+int OoxmlEscapeAt(const QString& s, qsizetype i) {
+  if (i < 0 || i + 6 >= s.size() || s[i] != QLatin1Char('_') || s[i + 1] != QLatin1Char('x') ||
+      s[i + 6] != QLatin1Char('_'))
+    return -1;
+  bool ok = false;
+  const uint code = s.mid(i + 2, 4).toUInt(&ok, 16);
+  return ok ? int(code) : -1;
+}
+
 // "_x000D_" and the like: characters XML cannot hold, escaped by the format.
+// An escape of no character (0, half a surrogate pair without its other
+// half) gives the replacement character: a NUL would end the line the cell
+// is written in. Two escapes of a whole surrogate pair give its character.
 QString DecodeOoxmlEscapes(const QString& s) {
   if (!s.contains(QLatin1String("_x"))) return s;
   QString out;
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] == QLatin1Char('_') && i + 6 < s.size() && s[i + 1] == QLatin1Char('x') && s[i + 6] == QLatin1Char('_')) {
-      bool ok = false;
-      const uint code = s.mid(i + 2, 4).toUInt(&ok, 16);
-      if (ok) {
-        out += QChar(char16_t(code));
-        i += 6;
-        continue;
-      }
+    const int code = OoxmlEscapeAt(s, i);
+    if (code < 0) {
+      out += s[i];
+      continue;
     }
-    out += s[i];
+    const int low = QChar::isHighSurrogate(char32_t(code)) ? OoxmlEscapeAt(s, i + 7) : -1;
+    if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
+      out += QChar(char16_t(code));
+      out += QChar(char16_t(low));
+      i += 13;
+    } else {
+      out += CodePointText(code);
+      i += 6;
+    }
   }
   return out;
 }

@@ -169,6 +169,13 @@ QList<TClaim> Edges5Claims() {
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
       {"LINKSEP", "\\32\\ is the blank", "LINKSEP=\\32\\\nLINK=media/blank.csv\nLOG=1,,[Cost]\n",
        ClaimLogsLines({QStringLiteral("1")})},
+      {"LINKSEP", "a code of no character gives the replacement character as the separator",
+       "LINKSEP=\\55296\\\nLINK\nName\uFFFDCost\nOrc\uFFFD2\nENDLINK\nLOG=1,,[Cost]\n",
+       ClaimLogsLines({QStringLiteral("2")})},
+      {"LINKSEP", "a code of a character above 65535 changes nothing",
+       "LINKSEP=\\128512\\\nLINK\nName,Cost\nOrc,2\nENDLINK\nLOG=1,,[Cost]\n", ClaimLogsLines({QStringLiteral("2")})},
+      {"LINKSEP", "a written character above 65535 changes nothing",
+       "LINKSEP=\U0001F600\nLINK\nName,Cost\nOrc,2\nENDLINK\nLOG=1,,[Cost]\n", ClaimLogsLines({QStringLiteral("2")})},
       // ---- RANGE ----
       {"RANGE", "a negative offset shifts back; a card number below 1 names no card, without a message",
        "CARDS=4\nRANGE=-1\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B,0\n",

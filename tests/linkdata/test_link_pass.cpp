@@ -255,6 +255,33 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
   EXPECT_EQ(deck->LinkLists[1].ToQStringList(), QStringList{QStringLiteral("BG,COLOUR")});
 }
 
+// A LINKSEP code of no character (0, half a surrogate pair, past U+10FFFF)
+// gives the replacement character, as a code does anywhere in a script, and
+// that character then separates the fields; a character beyond U+FFFF, by
+// its code or written, is no single separator and changes nothing.
+TEST_F(LinkPassTest, SeparatorCodesOfNoCharacter) {
+  const QString replacement(QChar::ReplacementCharacter);
+  const struct {
+    const char* code;
+    QString separator;
+  } cases[] = {
+      {"0", replacement},       {"55296", replacement},          {"57343", replacement},
+      {"1114112", replacement}, {"128512", QStringLiteral(",")}, {"59", QStringLiteral(";")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Link(QStringLiteral("LINKSEP=\\%1\\").arg(QLatin1String(c.code)));
+    EXPECT_EQ(deck->Link.LinkSep, c.separator);
+  }
+  // The character itself as the first one.
+  Link(QStringLiteral("LINKSEP=\U0001F600;"));
+  EXPECT_EQ(deck->Link.LinkSep, QStringLiteral(","));
+  bool ok = false;
+  EXPECT_EQ(Link(QStringLiteral("LINKSEP=\\55296\\\nLINK\nName%1Cost\nOrc%1a,b\nENDLINK").arg(replacement), &ok),
+            QStringList({QStringLiteral("[Name]=Orc"), QStringLiteral("[Cost]=a\\44\\b")}));
+  EXPECT_TRUE(ok);
+}
+
 // LINKMULTI, LINKFILTER and LINKSORT through script lines; an unused
 // LINKMULTI entry is reported.
 TEST_F(LinkPassTest, RowOptionsFromTheScript) {

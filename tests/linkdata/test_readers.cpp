@@ -354,6 +354,52 @@ TEST(LinkSource, ReaderChoiceAndHeader) {
                    QStringLiteral("Escaped")}));
 }
 
+// "_xHHHH_" escapes in cell texts give their characters; one of no character
+// (0, half a surrogate pair) gives the replacement character, not a NUL that
+// would cut the text where it is written.
+TEST(WorkbookReader, XlsxEscapesOfNoCharacter) {
+  const QString dir = ScratchDir();
+  TWorkbook source;
+  source.Sheets.append(TSheet{QStringLiteral("S"), {}});
+  ASSERT_TRUE(SaveXlsx(source, dir + QStringLiteral("/plain.xlsx")));
+  TZipReader reader;
+  ASSERT_TRUE(reader.Open(dir + QStringLiteral("/plain.xlsx")));
+  const struct {
+    const char* escaped;
+    QString text;
+  } cases[] = {
+      {"a_x0000_b", QStringLiteral("a\uFFFDb")},
+      {"a_xD800_b", QStringLiteral("a\uFFFDb")},
+      {"_xDE00__xD83D_", QStringLiteral("\uFFFD\uFFFD")},
+      {"_xD83D__xDE00_", QStringLiteral("\U0001F600")},
+      {"_x0041__x0009__x005F_x0000_", QStringLiteral("A\t_x0000_")},
+  };
+  QByteArray cells;
+  for (const auto& c : cases)
+    cells += "<c t=\"inlineStr\"><is><t>" + QByteArray(c.escaped) + "</t></is></c><c t=\"str\"><v>" +
+             QByteArray(c.escaped) + "</v></c>";
+  TZipWriter zip;
+  for (const char* part :
+       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"}) {
+    QByteArray bytes;
+    ASSERT_TRUE(reader.ReadEntry(QLatin1String(part), bytes));
+    zip.AddEntry(QLatin1String(part), bytes);
+  }
+  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>" +
+                   cells + "</row></sheetData></worksheet>");
+  ASSERT_TRUE(zip.Save(dir + QStringLiteral("/escapes.xlsx")));
+  TWorkbook book;
+  ASSERT_TRUE(LoadXlsx(dir + QStringLiteral("/escapes.xlsx"), book));
+  ASSERT_EQ(book.Sheets.first().Rows.size(), 1);
+  const auto& row = book.Sheets.first().Rows.first();
+  ASSERT_EQ(row.size(), 2 * qsizetype(std::size(cases)));
+  for (qsizetype i = 0; i < row.size(); ++i) {
+    SCOPED_TRACE(cases[i / 2].escaped);
+    EXPECT_EQ(row[i].Text, cases[i / 2].text);
+  }
+}
+
 // Repeats and far cell references describe huge sheets in a few bytes; the
 // loaders refuse a sheet that repeats past the cell bound, and keep cells
 // within the sheet limits, instead of filling memory.
