@@ -119,6 +119,12 @@ TEST_F(Pictures, IconsWithoutALayoutLogAndDrawNothing) {
   ASSERT_TRUE(Icons(QStringLiteral("1,A,0,0,0.1,0.1,0.5,0.5")));
   EXPECT_EQ(LogCount(QStringLiteral("Icon size too big for icon area")), 1);
   EXPECT_EQ(At(5, 5), kWhite);
+  // A negative width or height is less than zero, not too big.
+  ASSERT_TRUE(Icons(QStringLiteral("1,A,0,0,1,1,-0.2,0.2")));
+  ASSERT_TRUE(Icons(QStringLiteral("1,A,0,0,1,1,0.2,-0.2")));
+  EXPECT_EQ(LogCount(QStringLiteral("Icon size less than zero")), 2);
+  EXPECT_EQ(LogCount(QStringLiteral("Icon size too big for icon area")), 1);
+  EXPECT_EQ(At(5, 5), kWhite);
   // A negative width factor turns the area inside out; an empty file has no picture.
   QFile(Path(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
   ASSERT_TRUE(Icon(QStringLiteral("1,N,red.bmp,-50")));

@@ -317,8 +317,10 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
 
     // Step 6: no area, no icon.
     if (!hasArea) {
-      LogLine(objWidth != 0 && objHeight != 0 ? QStringLiteral("Icon size too big for icon area")
-                                              : QStringLiteral("Icon size equal to zero"));
+      // A cell of a negative size is no size, not one too big for the box.
+      LogLine(objWidth == 0 || objHeight == 0 ? QStringLiteral("Icon size equal to zero")
+              : objWidth < 0 || objHeight < 0 ? QStringLiteral("Icon size less than zero")
+                                              : QStringLiteral("Icon size too big for icon area"));
       continue;
     }
     if (area == TRect()) continue;
