@@ -66,6 +66,16 @@ QList<TClaim> Check93Claims() {
          ClaimLogsParts({QStringLiteral("infinite FOR..NEXT loop")})(r);
          ClaimLogsLines({QStringLiteral("alone 10001"), QStringLiteral("outer 20001")})(r);
        }},
+      {"FOR",
+       "a loop runs from its start to its end, also when the end is the largest or smallest whole number a counter "
+       "holds",
+       "CARDS=1\nFOR=A,2147483646,2147483647\nNEXT\nLOG=1,,up {A}\nFOR=B,-2147483647,-2147483648,-1\nNEXT\n"
+       "LOG=1,,down {B}\nFOR=C,2147483640,2147483647,5\nNEXT\nLOG=1,,five {C}\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("up 2147483647"), QStringLiteral("down -2147483648"),
+                         QStringLiteral("five 2147483647")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("infinite FOR..NEXT loop"))) << r.Log();
+       }},
       // ---- DEPTH ----
       {"DEPTH", "a word keeps 24 bits; one with a letter an expression cannot hold is refused with Invalid expression",
        "CARDS=4\nRECTANGLE=1-4,0,0,100%,100%,#1F618D#F4D03F#C0392B#27AE60@45\nDEPTH=1,deep\nDEPTH=2,ten\n"
