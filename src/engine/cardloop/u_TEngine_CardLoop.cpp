@@ -59,9 +59,12 @@ int NextLoop(TDeck& deck, TBuildRun& run, int defaultLine) {
   if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
   ++run.Card.LoopCount;
   qint32& value = run.Line().Values().Counters.IntCounters[letter.unicode() - u'A'].Value;
-  value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
-                                    std::numeric_limits<qint32>::max()));
-  const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
+  // The end is compared with the stepped value before it is held to the
+  // counter's bounds: a loop whose end is the largest (or smallest) value
+  // ends there instead of holding the counter at it for ever.
+  const qint64 stepped = qint64(value) + step;
+  value = qint32(std::clamp<qint64>(stepped, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+  const bool goesOn = step >= 0 ? stepped <= endValue : stepped >= endValue;
   if (goesOn) return line;
   forStack.Delete(forStack.Count() - 1);
   return defaultLine;
