@@ -1,6 +1,7 @@
-// What the page of FRAMEMOSAIC says after a ninth round of fixes, checked
-// against the program: FRAMEMOSAIC names a picture of its folder that it
-// cannot read.
+// What the pages of FRAMEMOSAIC, PATTERN and TEXT say after a ninth round of
+// fixes, checked against the program: FRAMEMOSAIC names a picture of its
+// folder that it cannot read; PATTERN draws a copy taller than its area when
+// it fills row by row; TEXT mirrors its text for a negative width or height.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +28,25 @@ QList<TClaim> Fault9GClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral("art/broken.png>"))) << r.Log();
        },
        {{QStringLiteral("art/a.png"), ClaimPngBytes(red)}, {QStringLiteral("art/broken.png"), "no picture"}}},
+      // ---- PATTERN ----
+      {"PATTERN",
+       "filling row by row, a copy taller than the area is drawn past its top and bottom; with V a taller copy is "
+       "refused as too big and a wider one is drawn past the area's sides",
+       "CARDS=3\nPATTERN=1,red.png,1,0,0.5,2,1,1,1.5\nPATTERN=2,red.png,1,0,0.5,2,1,1,1.5,0,V\n"
+       "PATTERN=3,red.png,1,0.5,0,1,2,1.5,1,0,V\n",
+       [](const TClaimRun& r) {
+         // The area of cards 1 and 2 runs from 25% to 75% of the height; that
+         // of card 3 as far across.
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.2), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.8), kClaimRed) << r.Log();
+         ASSERT_FALSE(r.Card(2).isNull()) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(2), kClaimRed), 0) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.2, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(3), 0.8, 0.5), kClaimRed) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size too big for pattern area")).size(), 1) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Pattern size too big"))) << r.Log();
+       },
+       {{QStringLiteral("red.png"), ClaimPngBytes(red)}}},
   };
 }
 
