@@ -1,7 +1,8 @@
-// What the pages of FRAMEMOSAIC, PATTERN and TEXT say after a ninth round of
-// fixes, checked against the program: FRAMEMOSAIC names a picture of its
-// folder that it cannot read; PATTERN draws a copy taller than its area when
-// it fills row by row; TEXT mirrors its text for a negative width or height.
+// What the pages of FRAMEMOSAIC, PATTERN, SAVEPAGES and TEXT say after a
+// ninth round of fixes, checked against the program: FRAMEMOSAIC names a
+// picture of its folder that it cannot read; PATTERN draws a copy taller than
+// its area when it fills row by row; SAVEPAGES names each page file in the
+// log; TEXT mirrors its text for a negative width or height.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -47,6 +48,15 @@ QList<TClaim> Fault9GClaims() {
          EXPECT_TRUE(r.Logged(QStringLiteral(".voz:6: error: Pattern size too big"))) << r.Log();
        },
        {{QStringLiteral("red.png"), ClaimPngBytes(red)}}},
+      // ---- SAVEPAGES ----
+      {"SAVEPAGES", "each page file written is named in the log with its whole path",
+       "CARDS=1\nSAVEPAGES=page.png\nSAVEPAGES=sheet.gif\n",
+       [](const TClaimRun& r) {
+         for (const char* page : {"page_1.png", "sheet_1.bmp"})
+           EXPECT_TRUE(r.LoggedLine(QStringLiteral("...<") + r.folder + u'/' + QLatin1String(page) +
+                                    QStringLiteral("> saved.")))
+               << page << r.Log();
+       }},
   };
 }
 
