@@ -57,6 +57,30 @@ QList<TClaim> Fault9GClaims() {
                                     QStringLiteral("> saved.")))
                << page << r.Log();
        }},
+      // ---- TEXT ----
+      {"TEXT",
+       "a negative width mirrors the text left to right in the same box; a negative height turns it upside down",
+       "CARDS=5\nFONT=DejaVu Sans,12,B,#000000,#FFFFFF\nTEXT=1,\"Hg\",0,0,100%,100%,LEFT,CENTER\n"
+       "TEXT=2,\"Hg\",0,0,-100%,100%,LEFT,CENTER\nTEXT=3,\"Hg\",0,0,100%,100%,CENTER,TOP\n"
+       "TEXT=4,\"Hg\",0,0,100%,-100%,CENTER,TOP\nTEXT=5,\"Hg\",0.5,0.5,-1,-1,LEFT,TOP\n",
+       [](const TClaimRun& r) {
+         const QRect left = ClaimInkBounds(r.Card(1)), mirrored = ClaimInkBounds(r.Card(2));
+         const QRect top = ClaimInkBounds(r.Card(3)), upsideDown = ClaimInkBounds(r.Card(4));
+         const QRect both = ClaimInkBounds(r.Card(5));
+         ASSERT_FALSE(left.isEmpty() || mirrored.isEmpty() || top.isEmpty() || upsideDown.isEmpty() || both.isEmpty())
+             << r.Log();
+         const int width = r.Card(1).width(), height = r.Card(1).height();
+         EXPECT_LT(left.left(), width / 4) << r.Log();
+         EXPECT_GT(mirrored.left(), width / 2) << r.Log();
+         EXPECT_LT(top.top(), height / 4) << r.Log();
+         EXPECT_GT(upsideDown.top(), height / 2) << r.Log();
+         // The box of card 5 runs from a quarter to three quarters of the card
+         // both ways; the text sits at its right and bottom edges.
+         EXPECT_GE(both.left(), width / 4) << r.Log();
+         EXPECT_LE(both.right(), width * 3 / 4 + 1) << r.Log();
+         EXPECT_GE(both.top(), height / 2) << r.Log();
+         EXPECT_LE(both.bottom(), height * 3 / 4 + 1) << r.Log();
+       }},
   };
 }
 
