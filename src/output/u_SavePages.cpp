@@ -106,6 +106,8 @@ QStringList SavePages(TLineContext& ctx, const TSavePagesEntry& entry, const TCa
       LogTo(log, OutputNotSaved(name));
       continue;
     }
+    // Each page file is named in the log, as every other written file is.
+    LogTo(log, OutputSaved(name));
     written.append(name);
   }
   return written;

@@ -656,6 +656,13 @@ TEST(E2eSavePages, PngAndJpegPagesAreNumberedBesideTheScriptAndABadFolderIsSkipp
   EXPECT_EQ(qAlpha(clear.pixel(5, 5)), 0);
   EXPECT_EQ(qAlpha(clear.pixel(80, 100)), 255);
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/blocked/sub/page.png> not saved.")));
+  // Each page file written is named in the log once, as the other outputs are.
+  for (const char* page : {"out/page_1.png", "out/page_2.png", "sheet_1.jpeg", "sheet_2.jpeg", "odd_1.bmp", "odd_2.bmp",
+                           "clear_1.png", "clear_2.png"})
+    EXPECT_EQ(run.stdErr.count(QStringLiteral("...<") + QDir::cleanPath(folder + u'/' + QLatin1String(page)) +
+                               QStringLiteral("> saved.")),
+              1)
+        << page << run.stdErr.toStdString();
   // The page at the deck's 50 dpi, red cards from 1 cm in on white paper.
   const QString png = folder + QStringLiteral("/out/page_1.png");
   const QImage page(png);

@@ -55,10 +55,14 @@ int FrameMosaicFolder(TFrameWork& w, const QString& folderParam, const TFloatRec
   QString folder, mask;
   SplitFolderMask(folderParam, deck.WorkFolder, folder, mask);
   const int pageWidth = Round(area.width / 2.54 * dpi), pageHeight = Round(area.height / 2.54 * dpi);
-  const QList<TPackItem> pictures = zoom > 0
-                                        ? CollectFolderImages(folder, mask, flags.contains(u'S'), dpi * zoom / 100.0,
-                                                              [&w] { w.Engine().BuildEvents().LetEventsIn(); })
-                                        : QList<TPackItem>();
+  // A picture left out because it cannot be read is named, as MOSAIC names it.
+  const auto unreadable = [&w](const QString& file) {
+    w.Engine().LogLine(QStringLiteral("Image corrupted <") + file + u'>');
+  };
+  const QList<TPackItem> pictures = zoom > 0 ? CollectFolderImages(
+                                                   folder, mask, flags.contains(u'S'), dpi * zoom / 100.0,
+                                                   [&w] { w.Engine().BuildEvents().LetEventsIn(); }, unreadable)
+                                             : QList<TPackItem>();
   QList<TPackItem> placed;
   const int pages = PackImages(pictures, placed, pageWidth, true, pageHeight);
   MirrorPlacement(placed, pageWidth, pageHeight, flags.contains(u'V'), flags.contains(u'H'));

@@ -589,6 +589,27 @@ TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
   EXPECT_EQ(int(Log().size()), logged);
 }
 
+TEST_F(FrameFunctions, FrameMosaicNamesAPictureItCannotRead) {
+  QTemporaryDir dir;
+  QImage picture(600, 600, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  picture.setDotsPerMeterX(11811);
+  picture.setDotsPerMeterY(11811);
+  ASSERT_TRUE(picture.save(dir.filePath("a.png")));
+  QFile broken(dir.filePath("broken.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("no picture") > 0);
+  broken.close();
+  deck.Geometry.Dpi = 300;
+  engine.SetEngineText("9");
+  const int logged = int(Log().size());
+  // The readable picture still gets its frame; the other one is named.
+  Run(QStringLiteral("FRAMEMOSAIC(%1,0,0,5.08,5.08)").arg(dir.path()), "[m]");
+  EXPECT_EQ(deck.OwnLine().GetLabelValue("[MPAGES]"), "1");
+  EXPECT_EQ(Names(), QStringList({"<M1>"}));
+  ASSERT_EQ(int(Log().size()), logged + 1);
+  EXPECT_EQ(Log().last(), QStringLiteral("9: Image corrupted <") + broken.fileName() + u'>');
+}
+
 TEST_F(FrameFunctions, GridShapes) {
   Run("FRAMEBOX(0,0,5,5,1,1,C_)", "[g]");
   Run("FRAMEBOX(10,10,2,2,1,1,C_)", "[o]");
