@@ -92,6 +92,12 @@ QList<TClaim> ReadFoGeClaims() {
        "CARDS=1\nFOR=K,1,2\nNEXT\nFOR=A,1,2000000\nNEXT\n",
        ClaimLogsParts({QStringLiteral("Invalid counter <K>, valid counters are ABCDEFGHIJ"),
                        QStringLiteral("FOR: the loop of 2000000 passes is too large, at most 1000000")})},
+      {"FOR", "an end past what a counter holds counts as the largest whole number: the loop is too large",
+       "CARDS=1\nFOR=A,1,99999999999\nNEXT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("FOR: the loop of 2147483647 passes is too large, at most 1000000")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
       // ---- FRAME ----
       {"FRAME", "blanks at the start of a row are dropped; cells that meet only at a corner make frames of their own",
        "CARDS=1\nFRAME=\nC.\n.C\n  B\nENDFRAME\nRECTANGLE=1,<B>,#0000FF,#0000FF\n[c]=FRAMECOUNT(C)\n"

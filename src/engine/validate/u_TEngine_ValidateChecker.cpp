@@ -30,6 +30,7 @@
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Limits.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
@@ -73,6 +74,17 @@ void SharedCheck(TDirectiveChecker& c) {
 
 void NoCheck(TDirectiveChecker& c) {}
 
+// A bound written as a plain number, read as the build reads it: a fraction
+// rounded, a number past 32 bits held at a counter's bounds. An exponent is
+// no number there ("1e9" reads counter E).
+bool ReadLoopBound(const QString& text, int& value) {
+  if (TryStrToInt(text, value)) return true;
+  double number = 0;
+  if (text.contains(u'e', Qt::CaseInsensitive) || !TryStrToFloat(text, number) || !std::isfinite(number)) return false;
+  value = Round(number);
+  return true;
+}
+
 void CheckFor(TDirectiveChecker& c) {
   if (!c.CountIs({3, 4})) return;
   if (!IsCounterName(c.Param(1), false))
@@ -81,8 +93,8 @@ void CheckFor(TDirectiveChecker& c) {
     if (!IsExpressionSeqValue(c.Param(n))) c.ParamError(QStringLiteral("Invalid integer expression <"), c.Param(n));
   // Bounds written as plain numbers give the number of passes now.
   int start = 0, end = 0, step = 1;
-  if (!TryStrToInt(c.Param(2), start) || !TryStrToInt(c.Param(3), end)) return;
-  if (c.Count() >= 4 && !TryStrToInt(c.Param(4), step)) return;
+  if (!ReadLoopBound(c.Param(2), start) || !ReadLoopBound(c.Param(3), end)) return;
+  if (c.Count() >= 4 && !ReadLoopBound(c.Param(4), step)) return;
   if (step == 0) return;
   const qint64 passes = (qint64(end) - start) / step + 1;
   if (passes > MaxLoopCount)

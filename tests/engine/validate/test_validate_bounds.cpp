@@ -64,6 +64,21 @@ TEST_F(ValidateTest, ValuesPastTheBoundsAreTooLargeOnTheirLine) {
        "2: The canvas bitmap is too large at this resolution"},
       {"loop", {"CARDS=1", "FOR=A,1,2000000000", "NEXT"}, false, "2: FOR: the loop of 2000000000 passes is too large"},
       {"loop with a step", {"CARDS=1", "FOR=A,1,2000000000,10000", "NEXT"}, true, ""},
+      // The build holds an end past 32 bits at the counter's bounds and
+      // rounds a fraction: the loop is as long as those values make it.
+      {"loop to an end past 32 bits",
+       {"CARDS=1", "FOR=A,1,99999999999", "NEXT"},
+       false,
+       "2: FOR: the loop of 2147483647 passes is too large"},
+      {"loop down to an end past 32 bits",
+       {"CARDS=1", "FOR=A,1,-99999999999,-1", "NEXT"},
+       false,
+       "2: FOR: the loop of 2147483650 passes is too large"},
+      {"loop to a fractional end",
+       {"CARDS=1", "FOR=A,0.4,2000000.5", "NEXT"},
+       false,
+       "2: FOR: the loop of 2000001 passes"},
+      {"loop past 32 bits with a step", {"CARDS=1", "FOR=A,1,99999999999,10000", "NEXT"}, true, ""},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
