@@ -174,6 +174,11 @@ QList<TClaim> ReadLiPrClaims() {
          EXPECT_FALSE(r.built) << r.Log();
          EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
        }},
+      {"OVERSAMPLE", "a number too large to read is too large a factor", "CARDS=1\nOVERSAMPLE=1e400\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("OVERSAMPLE: the factor <1e400> is too large, at most 16"))) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
       // ---- PAGEFONT / PAGEIMAGE ----
       {"PAGEFONT", "a style letter other than B, I, U and S: the message", "CARDS=1\nPAGEFONT=Arial,10,BQ,#000000\n",
        ClaimLogsParts({QStringLiteral("Invalid style (B/I/U/S) <BQ>")})},

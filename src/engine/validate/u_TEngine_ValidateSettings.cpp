@@ -5,6 +5,7 @@
 // the last line of a directive wins.
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "deck/u_OutputRequests.h"
 #include "deck/u_TDeck.h"
@@ -159,15 +160,23 @@ void CheckUnit(TDirectiveChecker& c) {
     c.ChoiceError(QStringLiteral("Invalid unit <"), c.Param(1), QStringLiteral("CM/MM/INCH/PX"));
 }
 
+// A positive number written in full that a double cannot hold ("1e400").
+bool IsNumberTooLarge(const QString& text) {
+  static const QRegularExpression shape(QStringLiteral("^ *\\+?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE]\\+?[0-9]+)? *$"));
+  double value = 0;
+  return shape.match(text).hasMatch() && !ReadNumber(text, value);
+}
+
 void CheckOversample(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   double factor = 0;
+  const bool tooLarge = IsNumberTooLarge(c.Param(1));
   // A word or an empty factor is no positive number either.
-  if (!ReadNumber(c.Param(1), factor) || factor <= 0) {
+  if (!tooLarge && (!ReadNumber(c.Param(1), factor) || factor <= 0)) {
     c.Error(QStringLiteral("Invalid oversample value (only positive numbers allowed): ") + c.Param(1));
     return;
   }
-  if (factor > MaxOversample) {
+  if (tooLarge || factor > MaxOversample) {
     c.Run.ValidationFail(QStringLiteral("OVERSAMPLE: the factor <") + c.Param(1) +
                              QStringLiteral("> is too large, at most ") + FloatToStrG(MaxOversample),
                          c.Line);
