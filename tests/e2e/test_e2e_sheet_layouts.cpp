@@ -188,8 +188,13 @@ TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLarge
                            "CARDSIZE=6.95,9.49\nCARDS=10\nDPI=30\nPAGE=Letter-Poker\n"
                            "RECTANGLE=,0,0,100%,100%,#0000FF,#0000FF\nSAVEPDF=letter.pdf\n");
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("larger than the sheet layout <letter-poker>")))
-      << run.stdOut.toStdString();
+  // Said once, at the PAGE line, not again at the line of each output.
+  const QString log = run.stdOut + run.stdErr;
+  EXPECT_EQ(log.count(QStringLiteral("larger than the sheet layout <letter-poker>")), 1) << log.toStdString();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("deck.voz:4: warning: the cards (6.95 x 9.49 cm) are larger than the "
+                                  "sheet layout <letter-poker>")))
+      << log.toStdString();
   std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(dir + QStringLiteral("/letter.pdf"));
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->numPages(), 2);

@@ -331,6 +331,18 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
                        c.SavePagesLine);
 }
 
+// Cards larger than the sheet layout of the pages was made for, at their
+// final size (ZOOM, and the bleed cut off with PAGE flag C): one warning, at
+// the PAGE line that named the layout.
+void CheckSheetCardSize(TDirectiveChecker& c) {
+  const TDeckExtras& extras = DeckExtras(c.Deck);
+  if (!extras.Sheet || c.PageSheetLine < 0) return;
+  const TDeckGeometry& g = c.Deck.Geometry;
+  const QString warning =
+      SheetCardsTooLargeWarning(*extras.Sheet, g.CardWidth - 2 * extras.PageTrim, g.CardHeight - 2 * extras.PageTrim);
+  if (!warning.isEmpty()) c.Run.AddAtLine(warning, c.PageSheetLine);
+}
+
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
@@ -375,6 +387,7 @@ void FinishChecks(TDirectiveChecker& c) {
     deck.SetFirstCard(1);
     deck.SetLastCard(deck.Script.CardsCount);
   }
+  CheckSheetCardSize(c);
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
   CheckPagePictureSizes(c);
