@@ -921,11 +921,14 @@ QList<TClaimGroup> OutPageClaims() {
          }
        }},
       {"sheets",
-       "a DISPLAY sheet that names a layout writes one file a sheet",
+       "a DISPLAY sheet that names a layout writes one file a sheet, as many pixels as the page picture",
        {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=10\nDPI=20\nRECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\n"
-                       "DISPLAY=sheet§.png,1,10,A4-poker\n")},
+                       "DISPLAY=sheet§.png,1,10,A4-poker\nPAGE=A4-poker\nSAVEPAGES=page.png\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet1.png"))) << r[0].Log();
+         // A4 at 20 dpi: 165.35 x 233.86 pixels, each rounded up.
+         EXPECT_EQ(r[0].Picture(QStringLiteral("sheet1.png")).size(), QSize(166, 234));
+         EXPECT_EQ(r[0].Picture(QStringLiteral("page_1.png")).size(), QSize(166, 234));
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet2.png")));
          EXPECT_FALSE(r[0].OtherFiles().contains(QStringLiteral("sheet3.png")));
        }},

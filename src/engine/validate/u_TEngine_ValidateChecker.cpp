@@ -357,11 +357,15 @@ void SizeDisplaySheets(TDeck& deck) {
     const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trim;
     const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trim;
     if (item->Sheet) {
-      // A sheet layout: one sheet is the layout's paper, its slots a row.
+      // A sheet layout: one sheet is the layout's paper, its slots a row, in
+      // as many pixels as the page picture of that paper: a part of a pixel
+      // at the paper's edge is a whole one.
       item->GridColumns = int(item->Sheet->Slots.size());
       item->GridRows = 1;
-      item->SheetWidth = item->Sheet->PaperWidth;
-      item->SheetHeight = item->Sheet->PaperHeight;
+      const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+      auto wholePixels = [dpi](double cm) { return std::ceil(cm / 2.54 * dpi - 1e-6) / dpi * 2.54; };
+      item->SheetWidth = wholePixels(item->Sheet->PaperWidth);
+      item->SheetHeight = wholePixels(item->Sheet->PaperHeight);
     } else if (item->HasRange()) {
       item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
     } else {
