@@ -643,3 +643,12 @@ QByteArray SheetLayoutToYaml(const TSheetLayout& layout) {
   }
   return out.toUtf8();
 }
+
+QString SheetCardsTooLargeWarning(const TSheetLayout& layout, double w, double h) {
+  constexpr double kTolerance = 0.001;  // cm
+  if (w <= layout.CardWidth + kTolerance && h <= layout.CardHeight + kTolerance) return QString();
+  auto cm = [](double v) { return FloatToStrG(std::round(v * 1000) / 1000); };
+  return QStringLiteral("Warning: the cards (") + cm(w) + QStringLiteral(" x ") + cm(h) +
+         QStringLiteral(" cm) are larger than the sheet layout <") + layout.Name + QStringLiteral("> was made for (") +
+         cm(layout.CardWidth) + QStringLiteral(" x ") + cm(layout.CardHeight) + QStringLiteral(" cm)");
+}

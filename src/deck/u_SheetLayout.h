@@ -104,6 +104,10 @@ QRectF SheetSlotCardRect(const TSheetLayout& layout, int slot, double w, double 
 // paper, or with place Margins the parts outside the box round every slot's
 // place (cards of w x h).
 QList<QLineF> SheetCutSegments(const TSheetLayout& layout, double w, double h);
+// The warning that cards of w x h centimetres are larger than the layout was
+// made for, and so run into their neighbours or over the cut lines; empty
+// when they fit.
+QString SheetCardsTooLargeWarning(const TSheetLayout& layout, double w, double h);
 
 // The layout written as a YAML file LoadSheetLayout reads back.
 QByteArray SheetLayoutToYaml(const TSheetLayout& layout);

@@ -9,14 +9,6 @@
 #include "foundation/u_Function_Color.h"
 #include "u_PageLayout.h"
 
-namespace {
-
-QString CmText(double cm) {
-  return FloatToStrG(std::round(cm * 1000) / 1000);
-}
-
-}  // namespace
-
 TLayoutResult TPageLayout::SetupSheet(TLayoutResult result) {
   const TSheetLayout& sheet = *setup_.Sheet;
   const TPageSetup& s = setup_;
@@ -31,14 +23,8 @@ TLayoutResult TPageLayout::SetupSheet(TLayoutResult result) {
   columns_ = int(sheet.Slots.size());
   rows_ = 1;
   // A card larger than the layout was made for runs into its neighbours or
-  // over the cut lines; a smaller one is centred in its place.
-  constexpr double kTolerance = 0.001;  // cm
-  const double w = s.CardWidth - 2 * s.Trim, h = s.CardHeight - 2 * s.Trim;
-  if (w > sheet.CardWidth + kTolerance || h > sheet.CardHeight + kTolerance)
-    result.Warnings << QStringLiteral("Warning: the cards (") + CmText(w) + QStringLiteral(" x ") + CmText(h) +
-                           QStringLiteral(" cm) are larger than the sheet layout <") + sheet.Name +
-                           QStringLiteral("> was made for (") + CmText(sheet.CardWidth) + QStringLiteral(" x ") +
-                           CmText(sheet.CardHeight) + QStringLiteral(" cm)");
+  // over the cut lines; a smaller one is centred in its place. Validation
+  // warns of the larger one at the PAGE line, once a script.
   result.Ok = true;
   return result;
 }

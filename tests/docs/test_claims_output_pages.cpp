@@ -852,12 +852,14 @@ QList<TClaimGroup> OutPageClaims() {
        {poker4 + "HEADER=,Head\nFOOTER=,Foot\nPAGETEXT=0,0,100%,1,,\"Sheet text\"\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Sheet text"})) << r[0].Log(); }},
       {"sheets",
-       "a card larger than the layout's is centred on its place and warned about",
+       "a card larger than the layout's is centred on its place and warned about once, at the PAGE line",
        {QStringLiteral("CARDSIZE=7,9.5\nCARDS=1\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("are larger than the sheet layout <A4-poker> was made for")))
-             << r[0].Log();
+         const QStringList warned =
+             r[0].log.filter(QStringLiteral("are larger than the sheet layout <A4-poker> was made for"));
+         ASSERT_EQ(warned.size(), 1) << r[0].Log();
+         EXPECT_TRUE(warned[0].contains(QStringLiteral(":4: warning: the cards (7 x 9.5 cm)"))) << r[0].Log();
          EXPECT_EQ(OutPdfPageCount(r[0]), 1);
        }},
       {"sheets",
@@ -919,11 +921,14 @@ QList<TClaimGroup> OutPageClaims() {
          }
        }},
       {"sheets",
-       "a DISPLAY sheet that names a layout writes one file a sheet",
+       "a DISPLAY sheet that names a layout writes one file a sheet, as many pixels as the page picture",
        {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=10\nDPI=20\nRECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\n"
-                       "DISPLAY=sheet§.png,1,10,A4-poker\n")},
+                       "DISPLAY=sheet§.png,1,10,A4-poker\nPAGE=A4-poker\nSAVEPAGES=page.png\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet1.png"))) << r[0].Log();
+         // A4 at 20 dpi: 165.35 x 233.86 pixels, each rounded up.
+         EXPECT_EQ(r[0].Picture(QStringLiteral("sheet1.png")).size(), QSize(166, 234));
+         EXPECT_EQ(r[0].Picture(QStringLiteral("page_1.png")).size(), QSize(166, 234));
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet2.png")));
          EXPECT_FALSE(r[0].OtherFiles().contains(QStringLiteral("sheet3.png")));
        }},

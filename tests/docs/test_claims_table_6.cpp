@@ -697,7 +697,7 @@ QList<TClaim> Table6Claims() {
          Table6SheetSizes(r, {{QStringLiteral("a.png"), {79, 39}},
                               {QStringLiteral("b.png"), {79, 79}},
                               {QStringLiteral("c.png"), {79, 79}},
-                              {QStringLiteral("d.png"), {413, 585}}});
+                              {QStringLiteral("d.png"), {414, 585}}});
          const QImage a = r.Picture(QStringLiteral("a.png")), b = r.Picture(QStringLiteral("b.png"));
          EXPECT_EQ(ClaimPixel(a, 0.25, 0.5), 0x00FF00u);
          EXPECT_EQ(ClaimPixel(a, 0.75, 0.5), 0x0000FFu);

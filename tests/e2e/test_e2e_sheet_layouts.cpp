@@ -180,6 +180,19 @@ TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
   EXPECT_TRUE(Near(At(rendered, 5.5, 3.5), kBlack, kSheetTolerance));
 }
 
+TEST(E2eSheetLayouts, ADisplaySheetOfALayoutHasThePixelsOfThePagePicture) {
+  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("sheet_display_size"));
+  // A4 at 30 dpi is 248.03 x 350.79 pixels: the page picture rounds both up.
+  const ProgramRun run = BuildIn(dir,
+                                 "CARDSIZE=6.35,8.89\nCARDS=1\nDPI=30\nPAGE=A4-poker\n"
+                                 "RECTANGLE=1,0,0,100%,100%,#0000FF,#0000FF\nSAVEPAGES=page.png\n"
+                                 "DISPLAY=sheet.png,1,1,A4-poker\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
+  const QImage page(dir + QStringLiteral("/page_1.png"));
+  EXPECT_EQ(page.size(), QSize(249, 351));
+  EXPECT_EQ(QImage(dir + QStringLiteral("/sheet.png")).size(), page.size());
+}
+
 TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLargeCards) {
   const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("sheet_builtin"));
   // Ten poker cards with 3 mm of bleed on US letter: nine a sheet, two
@@ -188,8 +201,13 @@ TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLarge
                            "CARDSIZE=6.95,9.49\nCARDS=10\nDPI=30\nPAGE=Letter-Poker\n"
                            "RECTANGLE=,0,0,100%,100%,#0000FF,#0000FF\nSAVEPDF=letter.pdf\n");
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("larger than the sheet layout <letter-poker>")))
-      << run.stdOut.toStdString();
+  // Said once, at the PAGE line, not again at the line of each output.
+  const QString log = run.stdOut + run.stdErr;
+  EXPECT_EQ(log.count(QStringLiteral("larger than the sheet layout <letter-poker>")), 1) << log.toStdString();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("deck.voz:4: warning: the cards (6.95 x 9.49 cm) are larger than the "
+                                  "sheet layout <letter-poker>")))
+      << log.toStdString();
   std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(dir + QStringLiteral("/letter.pdf"));
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->numPages(), 2);

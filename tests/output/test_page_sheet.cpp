@@ -111,17 +111,20 @@ TEST(PageSheet, CutLinesGoBeneathOverOrInTheMarginsOnly) {
 }
 
 TEST(PageSheet, WarnsOfCardsLargerThanTheLayoutAndCentresThemOnTheirPlace) {
+  const std::shared_ptr<TSheetLayout> sheet = ThreeSlots(TSheetCutPlace::Beneath);
+  EXPECT_EQ(SheetCardsTooLargeWarning(*sheet, 4.6, 6.6),
+            QStringLiteral("Warning: the cards (4.6 x 6.6 cm) are larger than the sheet layout <three> "
+                           "was made for (4 x 6 cm)"));
+  EXPECT_EQ(SheetCardsTooLargeWarning(*sheet, 4, 6.0005), QString()) << "within the tolerance";
+  // The layout itself does not warn: validation does, once, at the PAGE line.
   TPageLayout layout;
   TLayoutResult r = layout.SetupLayout(SheetSetup(4.6, 6.6));
   ASSERT_TRUE(r.Ok);
-  ASSERT_EQ(r.Warnings.size(), 1);
-  EXPECT_EQ(r.Warnings[0], QStringLiteral("Warning: the cards (4.6 x 6.6 cm) are larger than the sheet layout <three> "
-                                          "was made for (4 x 6 cm)"));
+  EXPECT_TRUE(r.Warnings.isEmpty());
   EXPECT_EQ(layout.CardRect(1, 0), QRectF(7000, 7000, 46000, 66000));
   // Cut at their trim size (PAGE=layout,C) they fit.
   TPageSetup trimmed = SheetSetup(4.6, 6.6);
   trimmed.Trim = 0.3;
   r = layout.SetupLayout(trimmed);
-  EXPECT_TRUE(r.Warnings.isEmpty());
   EXPECT_EQ(layout.CardRect(1, 0), QRectF(1 * kCm, 1 * kCm, 4 * kCm, 6 * kCm));
 }

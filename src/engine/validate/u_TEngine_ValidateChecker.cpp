@@ -343,6 +343,18 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
                        c.SavePagesLine);
 }
 
+// Cards larger than the sheet layout of the pages was made for, at their
+// final size (ZOOM, and the bleed cut off with PAGE flag C): one warning, at
+// the PAGE line that named the layout.
+void CheckSheetCardSize(TDirectiveChecker& c) {
+  const TDeckExtras& extras = DeckExtras(c.Deck);
+  if (!extras.Sheet || c.PageSheetLine < 0) return;
+  const TDeckGeometry& g = c.Deck.Geometry;
+  const QString warning =
+      SheetCardsTooLargeWarning(*extras.Sheet, g.CardWidth - 2 * extras.PageTrim, g.CardHeight - 2 * extras.PageTrim);
+  if (!warning.isEmpty()) c.Run.AddAtLine(warning, c.PageSheetLine);
+}
+
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
@@ -357,11 +369,15 @@ void SizeDisplaySheets(TDeck& deck) {
     const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trim;
     const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trim;
     if (item->Sheet) {
-      // A sheet layout: one sheet is the layout's paper, its slots a row.
+      // A sheet layout: one sheet is the layout's paper, its slots a row, in
+      // as many pixels as the page picture of that paper: a part of a pixel
+      // at the paper's edge is a whole one.
       item->GridColumns = int(item->Sheet->Slots.size());
       item->GridRows = 1;
-      item->SheetWidth = item->Sheet->PaperWidth;
-      item->SheetHeight = item->Sheet->PaperHeight;
+      const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+      auto wholePixels = [dpi](double cm) { return std::ceil(cm / 2.54 * dpi - 1e-6) / dpi * 2.54; };
+      item->SheetWidth = wholePixels(item->Sheet->PaperWidth);
+      item->SheetHeight = wholePixels(item->Sheet->PaperHeight);
     } else if (item->HasRange()) {
       item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
     } else {
@@ -387,6 +403,7 @@ void FinishChecks(TDirectiveChecker& c) {
     deck.SetFirstCard(1);
     deck.SetLastCard(deck.Script.CardsCount);
   }
+  CheckSheetCardSize(c);
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
   CheckPagePictureSizes(c);
