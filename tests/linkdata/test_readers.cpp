@@ -33,6 +33,27 @@ TSheetRows Read(const QString& file, const QString& sheet, const TReadSheetOptio
   return rows;
 }
 
+// Writes an .xlsx file whose one sheet holds `sheetData` (the XML inside
+// <sheetData>), its other parts those of an empty workbook the program wrote.
+bool WriteXlsxSheet(const QString& file, const QByteArray& sheetData) {
+  TWorkbook empty;
+  empty.Sheets.append(TSheet{QStringLiteral("S"), {}});
+  const QString skeleton = file + QStringLiteral(".empty.xlsx");
+  TZipReader reader;
+  if (!SaveXlsx(empty, skeleton) || !reader.Open(skeleton)) return false;
+  TZipWriter zip;
+  for (const char* part :
+       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"}) {
+    QByteArray bytes;
+    if (!reader.ReadEntry(QLatin1String(part), bytes)) return false;
+    zip.AddEntry(QLatin1String(part), bytes);
+  }
+  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                   sheetData + "</sheetData></worksheet>");
+  return zip.Save(file);
+}
+
 }  // namespace
 
 // Rich reading (LINKUNI on): stored values with ".", boolean texts, day
@@ -359,11 +380,6 @@ TEST(LinkSource, ReaderChoiceAndHeader) {
 // would cut the text where it is written.
 TEST(WorkbookReader, XlsxEscapesOfNoCharacter) {
   const QString dir = ScratchDir();
-  TWorkbook source;
-  source.Sheets.append(TSheet{QStringLiteral("S"), {}});
-  ASSERT_TRUE(SaveXlsx(source, dir + QStringLiteral("/plain.xlsx")));
-  TZipReader reader;
-  ASSERT_TRUE(reader.Open(dir + QStringLiteral("/plain.xlsx")));
   const struct {
     const char* escaped;
     QString text;
@@ -378,17 +394,7 @@ TEST(WorkbookReader, XlsxEscapesOfNoCharacter) {
   for (const auto& c : cases)
     cells += "<c t=\"inlineStr\"><is><t>" + QByteArray(c.escaped) + "</t></is></c><c t=\"str\"><v>" +
              QByteArray(c.escaped) + "</v></c>";
-  TZipWriter zip;
-  for (const char* part :
-       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"}) {
-    QByteArray bytes;
-    ASSERT_TRUE(reader.ReadEntry(QLatin1String(part), bytes));
-    zip.AddEntry(QLatin1String(part), bytes);
-  }
-  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>" +
-                   cells + "</row></sheetData></worksheet>");
-  ASSERT_TRUE(zip.Save(dir + QStringLiteral("/escapes.xlsx")));
+  ASSERT_TRUE(WriteXlsxSheet(dir + QStringLiteral("/escapes.xlsx"), "<row>" + cells + "</row>"));
   TWorkbook book;
   ASSERT_TRUE(LoadXlsx(dir + QStringLiteral("/escapes.xlsx"), book));
   ASSERT_EQ(book.Sheets.first().Rows.size(), 1);
@@ -425,24 +431,10 @@ TEST(WorkbookReader, HugeSheetsStayBounded) {
   EXPECT_TRUE(book.Sheets.isEmpty());
 
   // A cell at the last column of the last row, then cells past the limits.
-  TWorkbook source;
-  source.Sheets.append(TSheet{QStringLiteral("S"), {}});
-  ASSERT_TRUE(SaveXlsx(source, dir + QStringLiteral("/far.xlsx")));
-  TZipReader reader;
-  ASSERT_TRUE(reader.Open(dir + QStringLiteral("/far.xlsx")));
-  TZipWriter far;
-  for (const char* part :
-       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"}) {
-    QByteArray bytes;
-    ASSERT_TRUE(reader.ReadEntry(QLatin1String(part), bytes));
-    far.AddEntry(QLatin1String(part), bytes);
-  }
-  far.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-               "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>z</t></is></c>"
-               "<c r=\"XFE1048576\"><v>1</v></c></row><row r=\"1048577\"><c r=\"A1048577\"><v>2</v></c></row>"
-               "<row><c r=\"ZZZZ9\"><v>3</v></c></row></sheetData></worksheet>");
-  ASSERT_TRUE(far.Save(dir + QStringLiteral("/far2.xlsx")));
+  ASSERT_TRUE(WriteXlsxSheet(dir + QStringLiteral("/far2.xlsx"),
+                             "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>z</t></is></c>"
+                             "<c r=\"XFE1048576\"><v>1</v></c></row><row r=\"1048577\"><c r=\"A1048577\"><v>2</v></c>"
+                             "</row><row><c r=\"ZZZZ9\"><v>3</v></c></row>"));
   ASSERT_TRUE(LoadXlsx(dir + QStringLiteral("/far2.xlsx"), book));
   ASSERT_EQ(book.Sheets.first().Rows.size(), kMaxSheetRows);
   EXPECT_EQ(book.Sheets.first().Rows.last().size(), kMaxSheetColumns);

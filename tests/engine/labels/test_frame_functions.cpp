@@ -6,6 +6,15 @@
 
 namespace {
 
+// A red picture of 600 x 600 pixels at 300 dpi: 5.08 cm when printed.
+QImage FrameMosaicPicture() {
+  QImage picture(600, 600, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  picture.setDotsPerMeterX(11811);
+  picture.setDotsPerMeterY(11811);
+  return picture;
+}
+
 class FrameFunctions : public LabelPassFixture {
  protected:
   void SetUp() override {
@@ -547,11 +556,7 @@ TEST_F(FrameFunctions, FrameImageKeepsFramesOverTheColour) {
 
 TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
   QTemporaryDir dir;
-  // Three pictures of 600 x 600 pixels at 300 dpi: 5.08 cm each when printed.
-  QImage picture(600, 600, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  picture.setDotsPerMeterX(11811);
-  picture.setDotsPerMeterY(11811);
+  const QImage picture = FrameMosaicPicture();
   for (const char* name : {"a.png", "b.png", "c.jpg"}) ASSERT_TRUE(picture.save(dir.filePath(name)));
   ASSERT_TRUE(QFile(dir.filePath("notes.txt")).open(QIODevice::WriteOnly));
   deck.Geometry.Dpi = 300;
@@ -591,10 +596,7 @@ TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
 
 TEST_F(FrameFunctions, FrameMosaicNamesAPictureItCannotRead) {
   QTemporaryDir dir;
-  QImage picture(600, 600, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  picture.setDotsPerMeterX(11811);
-  picture.setDotsPerMeterY(11811);
+  const QImage picture = FrameMosaicPicture();
   ASSERT_TRUE(picture.save(dir.filePath("a.png")));
   QFile broken(dir.filePath("broken.png"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("no picture") > 0);
