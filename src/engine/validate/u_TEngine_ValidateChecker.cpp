@@ -328,14 +328,24 @@ void CheckBitmapSizes(TDirectiveChecker& c) {
                        c.BitmapSizeLine);
 }
 
+// The resolution of the page pictures: the deck's, 300 dpi without one.
+double PagePictureDpi(const TDeck& deck) {
+  return deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+}
+
+// The pixels a page picture gives `cm` centimetres of paper: a part of a
+// pixel at the paper's edge is a whole one.
+double PagePicturePixels(const TDeck& deck, double cm) {
+  return std::ceil(cm / 2.54 * PagePictureDpi(deck) - 1e-6);
+}
+
 // The pictures of the printed pages (SAVEPAGES) are bitmaps like the cards:
 // the page at the deck's resolution must be one memory can hold.
 void CheckPagePictureSizes(TDirectiveChecker& c) {
   if (c.SavePagesLine < 0) return;
   const TDeck& deck = c.Deck;
-  const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-  const double w = std::ceil(deck.Page.PageWidth / 2.54 * dpi - 1e-6);
-  const double h = std::ceil(deck.Page.PageHeight / 2.54 * dpi - 1e-6);
+  const double w = PagePicturePixels(deck, deck.Page.PageWidth);
+  const double h = PagePicturePixels(deck, deck.Page.PageHeight);
   if (BitmapFitsLimits(w, h)) return;
   c.Run.ValidationFail(QStringLiteral("The page picture is too large at this resolution, at most ") +
                            QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
@@ -374,10 +384,9 @@ void SizeDisplaySheets(TDeck& deck) {
       // at the paper's edge is a whole one.
       item->GridColumns = int(item->Sheet->Slots.size());
       item->GridRows = 1;
-      const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-      auto wholePixels = [dpi](double cm) { return std::ceil(cm / 2.54 * dpi - 1e-6) / dpi * 2.54; };
-      item->SheetWidth = wholePixels(item->Sheet->PaperWidth);
-      item->SheetHeight = wholePixels(item->Sheet->PaperHeight);
+      const double dpi = PagePictureDpi(deck);
+      item->SheetWidth = PagePicturePixels(deck, item->Sheet->PaperWidth) / dpi * 2.54;
+      item->SheetHeight = PagePicturePixels(deck, item->Sheet->PaperHeight) / dpi * 2.54;
     } else if (item->HasRange()) {
       item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
     } else {
