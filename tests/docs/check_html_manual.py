@@ -87,12 +87,15 @@ def table_rows(name):
 
 
 def search_cases():
-    """[(query, page or None, where, tuned)] of the tables."""
+    """[(query, the pages that answer it or None, where, tuned)] of the
+    tables: a row may name several pages ("IMAGE or COPYCARD"), any of which
+    answers its query."""
     cases = []
     for name in SEARCH_CASES:
         for line in table_rows(name):
             query, page, where = (cell.strip() for cell in line.split("|"))
-            cases.append((query, None if page == "none" else page, where, name == "queries.txt"))
+            fair = None if page == "none" else [p.strip() for p in page.split(" or ")]
+            cases.append((query, fair, where, name == "queries.txt"))
     return cases
 
 
@@ -134,8 +137,8 @@ def check_search(chromium, manual, work):
             fault = "search %r: the search script gave no answer" % query
         elif page is None and names:
             fault = "search %r finds %s, where no page holds the word" % (query, names[:3])
-        elif page is not None and page not in names[:FIRST[where]]:
-            fault = "search %r: %s is not %s of the results %s" % (query, page, where, names[:5])
+        elif page is not None and not any(p in names[:FIRST[where]] for p in page):
+            fault = "search %r: %s is not %s of the results %s" % (query, " or ".join(page), where, names[:5])
         else:
             continue
         (faults if tuned else misses).append(fault)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -56,12 +57,16 @@ TEST(HelpSearch, TheWindowFindsThePagesTheManualFinds) {
   const auto found = [&](const QString& line) -> std::optional<bool> {
     const QStringList cells = line.split(u'|');
     EXPECT_EQ(cells.size(), 3) << line.toStdString();
-    const QString query = cells.value(0).trimmed(), page = cells.value(1).trimmed(), where = cells.value(2).trimmed();
+    const QString query = cells.value(0).trimmed(), where = cells.value(2).trimmed();
     const QStringList results = SearchHelpPages(query);
     if (where == QLatin1String("none")) return results.isEmpty();
-    if (!pages.contains(page)) return std::nullopt;
+    // Any of the pages the row names answers the query ("IMAGE or COPYCARD").
+    QStringList fair;
+    for (const QString& page : cells.value(1).split(QStringLiteral(" or ")))
+      if (pages.contains(page.trimmed())) fair << page.trimmed();
+    if (fair.isEmpty()) return std::nullopt;
     const qsizetype first = where == QLatin1String("first") ? 1 : where == QLatin1String("top3") ? 3 : 5;
-    return results.mid(0, first).contains(page);
+    return std::ranges::any_of(fair, [&](const QString& page) { return results.mid(0, first).contains(page); });
   };
   const auto shown = [](const QString& line) {
     return line.toStdString() + ": " +
