@@ -460,7 +460,11 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
         const int column = fields.Columns[f];
         const QString cell = (column >= 0 && column < cells.size()) ? cells[column] : QString();
         if (distributed[f]) {
-          if (k == 1) acc[f] += QLatin1Char('|') + EscapedValue(BuildNumberedSequence(cell, m));
+          // An empty cell spreads an empty value over each copy, so that the
+          // cards of the following rows keep their values.
+          if (k == 1)
+            acc[f] += cell.isEmpty() ? QString(m, QLatin1Char('|'))
+                                     : QLatin1Char('|') + EscapedValue(BuildNumberedSequence(cell, m));
           continue;
         }
         // Each card of a segmented cell shows its own piece, so that the

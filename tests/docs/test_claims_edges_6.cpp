@@ -200,10 +200,10 @@ QList<TClaim> Edges6Claims(const QByteArray& encoded) {
          ClaimLogsLines({QStringLiteral("1 axe"), QStringLiteral("2 bow")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("Nope"))) << r.Log();
        }},
-      {"LINKMULDIS", "an empty spread field gives its second copy the next row's value",
+      {"LINKMULDIS", "an empty spread field leaves every copy of its row empty, and the next row keeps its value",
        "LINKSEP=;\nLINKMULTI=Copies\nLINKMULDIS=Weapon\nLINK\nName;Copies;Weapon\nImp;2;\nElf;1;harp\nENDLINK\n"
        "LOG=1-{(Name)},,{§} <[Weapon]>\n",
-       ClaimLogsLines({QStringLiteral("1 <>"), QStringLiteral("2 <harp>"), QStringLiteral("3 <>")})},
+       ClaimLogsLines({QStringLiteral("1 <>"), QStringLiteral("2 <>"), QStringLiteral("3 <harp>")})},
       {"LINKMULDIS", "an empty value is a wrong directive and the deck is not valid",
        "LINKMULDIS=\nLINK\nName\nOrc\nENDLINK\n",
        Edges6NoCard(QStringLiteral("Wrong directive <LINKMULDIS=\"field\">"))},

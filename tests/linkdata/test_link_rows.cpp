@@ -233,6 +233,10 @@ TEST(LinkRows, MultiplySegmentsAndDistributedFields) {
   d.MulDisFields = {QStringLiteral("Label")};
   const TLinkRowsResult dist = Link({QStringLiteral("Label,N"), QStringLiteral("x§/§§,3")}, d);
   EXPECT_EQ(dist.Lines, QStringList({QStringLiteral("[Label]=x1/3|x2/3|x3/3"), QStringLiteral("[N]=3|3|3")}));
+  // An empty spread cell leaves each of its copies empty; the next row's
+  // cards keep their own values.
+  const TLinkRowsResult empty = Link({QStringLiteral("Label,N"), QStringLiteral(",2"), QStringLiteral("y,1")}, d);
+  EXPECT_EQ(empty.Lines, QStringList({QStringLiteral("[Label]=||y"), QStringLiteral("[N]=2|2|1")}));
 }
 
 
