@@ -53,6 +53,7 @@ void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog, const QString& 
   if (!copyLog.isOpen() || !copyLog.seek(0)) return;
   constexpr qint64 kMaxLineBytes = 64 * 1024;
   const QLatin1String saved("> saved."), notSaved("> not saved."), error(": error: ");
+  const QLatin1String nested("PLYVANE: too many nested copies");
   const bool failed = code != 0 && code != kExecFailed;
   const QString head = QStringLiteral("PLYVANE <") + script + QStringLiteral(">: ");
   while (!copyLog.atEnd()) {
@@ -63,6 +64,10 @@ void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog, const QString& 
       engine.LogPlain(line.mid(at));
     } else if (at >= 0 && line.endsWith(saved)) {
       engine.LogPlain(line.mid(at));
+    } else if (const qsizetype cut = line.indexOf(nested); cut >= 0) {
+      // A chain cut short further down says so here too, whatever the
+      // copy's status: the warning climbs the chain to the build started.
+      engine.LogLine(line.mid(cut));
     } else if (const qsizetype cut = failed ? line.indexOf(error) : -1; cut >= 0) {
       // The copy names the line by its file's path as it saw it: the name
       // is enough beside the script that the head names.

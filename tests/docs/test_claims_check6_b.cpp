@@ -53,13 +53,13 @@ QList<TClaim> Check6bClaims() {
       // a.voz runs b.voz, which runs a.voz: copies 1 to 4 each save their
       // card, and the fourth, b.voz, starts no fifth.
       {"PLYVANE",
-       "scripts that run one another stop four copies down; the warning stays in that copy's log, and this log "
-       "lists what the copies saved",
+       "scripts that run one another stop four copies down; the warning climbs to this log, on this line, with "
+       "what the copies saved",
        "CARDS=1\nPLYVANE=chain/a.voz,PNG\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(Check6bLines(r, QStringLiteral("/chain/a_1.png> saved")), 2) << r.Log();
          EXPECT_EQ(Check6bLines(r, QStringLiteral("/chain/b_1.png> saved")), 2) << r.Log();
-         EXPECT_FALSE(r.Logged(QStringLiteral("too many nested copies"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("PLYVANE: too many nested copies, <a.voz> not run"))) << r.Log();
        },
        {{QStringLiteral("chain/a.voz"), "CARDSIZE=2,2\nDPI=10\nCARDS=1\nPLYVANE=b.voz,PNG\n"},
         {QStringLiteral("chain/b.voz"), "CARDSIZE=2,2\nDPI=10\nCARDS=1\nPLYVANE=a.voz,PNG\n"}}},

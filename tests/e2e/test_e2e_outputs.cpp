@@ -1163,7 +1163,11 @@ TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
   const QString a = CopyScript(QStringLiteral("run_a.voz"), QStringLiteral("plyvane_loop"));
   CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("plyvane_loop"));
   const QString folder = QFileInfo(a).absolutePath();
-  ASSERT_EQ(RunOk({a, QStringLiteral("/EXEC")}).exitCode, 0);
+  const ProgramRun chain = RunOk({a, QStringLiteral("/EXEC")});
+  ASSERT_EQ(chain.exitCode, 0);
+  // The deepest copy's warning climbs the chain to the build started.
+  EXPECT_TRUE(chain.stdErr.contains(QStringLiteral("warning: PLYVANE: too many nested copies, <run_")))
+      << chain.stdErr.toStdString();
   // A ran B ran A ... five processes deep, the deepest first to write.
   QFile trace(folder + QStringLiteral("/trace.txt"));
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
