@@ -141,6 +141,19 @@ QList<TClaim> Check103ServedClaims(TinyHttpServer& server) {
   };
 }
 
+// A script in a folder of its own, and the folder a run of it starts in.
+struct TCheck103Place {
+  QString script;
+  QString current;
+};
+
+TCheck103Place Check103Place(const QString& work, const QString& text) {
+  const TCheck103Place place{work + QStringLiteral("/decks/s.voz"), work + QStringLiteral("/current")};
+  EXPECT_TRUE(WriteClaimFile(place.script, text.toUtf8()));
+  EXPECT_TRUE(QDir().mkpath(place.current));
+  return place;
+}
+
 }  // namespace
 
 TEST(Check103Claims, WhatThePagesSay) {
@@ -162,6 +175,71 @@ TEST(Check103Claims, WhatThePagesSayOfFetchedFiles) {
   CheckClaims(Check103ServedClaims(server), work + QStringLiteral("/runs"));
 }
 
+// The command line: a label the script defines keeps the script's value, one
+// it does not define takes the switch's.
+TEST(Check103Claims, ALabelOfTheScriptKeepsItsValue) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_3_label"));
+  const TClaimRun run = RunClaimScript(
+      {QStringLiteral("labels"), kClaimSmallCard + QStringLiteral("CARDS=1\n[own]=script\nLOG=1,,[own] [given]\n"), {}},
+      work, {QStringLiteral("/CREATEPNG"), QStringLiteral("/[own]=switch"), QStringLiteral("/[given]=switch")});
+  EXPECT_EQ(run.exitStatus, 0) << run.Log();
+  EXPECT_TRUE(run.LoggedLine(QStringLiteral("script switch"))) << run.Log();
+}
+
+// The command line: /OUTPUT= names a folder when it ends in "/"; a name after
+// the last "/", or a value without one, names the PDF file only, and the card
+// files keep the script's name; /CREATEGIFA writes beside the script.
+TEST(Check103Claims, OutputNamesTheFolderAndThePdfOnly) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_3_output"));
+  const TCheck103Place place =
+      Check103Place(work, kClaimSmallCard + QStringLiteral("CARDS=2\nRECTANGLE=1-2,0,0,100%,100%,#C0392B\n"));
+  const QString decks = QFileInfo(place.script).absolutePath();
+  const auto run = [&](const QStringList& switches) {
+    const plyvane::test::ProgramRun r = plyvane::test::RunPlyvane(QStringList{place.script} + switches, place.current);
+    EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+  };
+  const auto exists = [](const QString& file) { return QFileInfo::exists(file); };
+  run({QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG"), QStringLiteral("/OUTPUT=out")});
+  for (const char* file : {"/out.pdf", "/s_1.png", "/s_2.png"})
+    EXPECT_TRUE(exists(place.current + QLatin1String(file))) << file;
+  EXPECT_FALSE(exists(decks + QStringLiteral("/s_1.png")));
+  run({QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEGIFA"),
+       QStringLiteral("/OUTPUT=folder/named")});
+  for (const char* file : {"/folder/named.pdf", "/folder/s_1.png", "/folder/s_2.png"})
+    EXPECT_TRUE(exists(place.current + QLatin1String(file))) << file;
+  EXPECT_FALSE(exists(place.current + QStringLiteral("/folder/named_1.png")));
+  EXPECT_TRUE(exists(decks + QStringLiteral("/s.gif")));
+  EXPECT_FALSE(exists(place.current + QStringLiteral("/folder/s.gif")));
+  EXPECT_FALSE(exists(place.current + QStringLiteral("/folder/named.gif")));
+}
+
+// The command line: a /LIST run writes each script's files beside it, under
+// their own names, whatever /OUTPUT= and /NAME= say.
+TEST(Check103Claims, AListRunUsesNeitherOutputNorName) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_3_list"));
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(
+      {{QStringLiteral("listed"), kClaimSmallCard + QStringLiteral("CARDS=2\n[nm]=first|second\n"), {}}}, work,
+      &failure, {QStringLiteral("/CREATEPNG"), QStringLiteral("/OUTPUT=elsewhere/"), QStringLiteral("/NAME=nm")});
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(runs[0].CardFiles(), QStringList({QStringLiteral("listed_1.png"), QStringLiteral("listed_2.png")}))
+      << runs[0].Log();
+  EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/elsewhere")));
+}
+
+// The command line: a message names a picture by its full path.
+TEST(Check103Claims, AMessageNamesAPictureByItsPath) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_3_message"));
+  const TClaimRun run = RunClaimScript({QStringLiteral("deck"),
+                                        kClaimSmallCard + QStringLiteral("CARDS=1\nIMAGE=1,art/fox.png,0,0,1,1\n"),
+                                        {{QStringLiteral("art/fox.png"), QByteArray("no picture")}}},
+                                       work, {QStringLiteral("/CREATEPNG")});
+  EXPECT_EQ(run.exitStatus, 3) << run.Log();
+  EXPECT_TRUE(
+      run.Logged(QStringLiteral("deck.voz:5: error: Image corrupted <") + run.folder + QStringLiteral("/art/fox.png>")))
+      << run.Log();
+}
+
 // The words the claims above hold the pages and the switches' help to.
 TEST(Check103Claims, PagesSayWhatTheProgramDoes) {
   const THelpPage download = ClaimHelpPage(QStringLiteral("DOWNLOAD"));
@@ -179,4 +257,14 @@ TEST(Check103Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(bookmark.Section(QStringLiteral("Messages")).contains(QStringLiteral("- `Wrong directive <...>`")));
   const THelpPage cache = ClaimHelpPage(QStringLiteral("LINKCACHE"));
   EXPECT_TRUE(cache.Description.contains(QStringLiteral("lies in the script's folder, below a [FOLDER](FOLDER.md)")));
+
+  const QString guide = QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/command-line.md"))));
+  ASSERT_FALSE(guide.isEmpty());
+  EXPECT_FALSE(guide.contains(QStringLiteral("Image corrupted <art/fox.png>")));
+  const plyvane::test::ProgramRun help = plyvane::test::RunPlyvane({QStringLiteral("--help")});
+  EXPECT_FALSE(help.stdOut.contains(QStringLiteral("folder (and base name) of the files written")));
+  for (const char* words : {"a name after the last / names only the PDF file (or the file of /SHEETGRID=)",
+                            "beside the script whatever /OUTPUT=", "(/OUTPUT= and /NAME= are not used)",
+                            "a label that a line of the script defines keeps"})
+    EXPECT_TRUE(help.stdOut.contains(QLatin1String(words))) << words;
 }
