@@ -16,6 +16,7 @@ struct THelpRow {
 constexpr THelpRow kHelpRows[] = {
     {"-h, --help", "print this list and exit"},
     {"--version", "print the program's version and exit"},
+    {"/VERSION", "the same, in any letter case"},
     {"/EXEC", "validate and build the script; only the files its own lines save are written"},
     {"/CYCLEBUILD", "the same, building each section of the script alone in turn"},
     {"/CREATEBMP", "write every card as a BMP file"},

@@ -263,6 +263,12 @@ TEST(Check103Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_FALSE(guide.contains(QStringLiteral("Image corrupted <art/fox.png>")));
   const plyvane::test::ProgramRun help = plyvane::test::RunPlyvane({QStringLiteral("--help")});
   EXPECT_FALSE(help.stdOut.contains(QStringLiteral("folder (and base name) of the files written")));
+  // Every switch is listed, /VERSION too, which answers as --version does.
+  EXPECT_TRUE(help.stdOut.contains(QStringLiteral("\n  /VERSION  "))) << help.stdOut.toStdString();
+  const plyvane::test::ProgramRun version = plyvane::test::RunPlyvane({QStringLiteral("/version")});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.stdOut, plyvane::test::RunPlyvane({QStringLiteral("--version")}).stdOut);
+  EXPECT_TRUE(version.stdOut.startsWith(QStringLiteral("Plyvane "))) << version.stdOut.toStdString();
   for (const char* words : {"a name after the last / names only the PDF file (or the file of /SHEETGRID=)",
                             "beside the script whatever /OUTPUT=", "(/OUTPUT= and /NAME= are not used)",
                             "a label that a line of the script defines keeps"})
