@@ -16,21 +16,26 @@ struct THelpRow {
 constexpr THelpRow kHelpRows[] = {
     {"-h, --help", "print this list and exit"},
     {"--version", "print the program's version and exit"},
+    {"/VERSION", "the same, in any letter case"},
     {"/EXEC", "validate and build the script; only the files its own lines save are written"},
     {"/CYCLEBUILD", "the same, building each section of the script alone in turn"},
     {"/CREATEBMP", "write every card as a BMP file"},
     {"/CREATEJPG", "write every card as a JPEG file"},
     {"/CREATEPNG", "write every card as a PNG file"},
     {"/CREATEGIF", "write every card as a GIF file"},
-    {"/CREATEGIFA", "write the deck as one animated GIF"},
+    {"/CREATEGIFA", "write the deck as one animated GIF, beside the script whatever /OUTPUT= says"},
     {"/CREATETIF", "write every card as a TIFF file"},
     {"/CREATETIFCMYK", "write every card as a CMYK TIFF file"},
     {"/CREATEPDF", "write the deck's pages as a PDF file"},
     {"/CREATEPDFA", "write the deck's pages as a PDF/A file"},
     {"/PRINT", "print the deck's pages on the default printer"},
     {"/SAVECANVAS", "write the canvas as a PNG file"},
-    {"/LIST", "the file is a list of scripts, one a line, each run with the output switch"},
-    {"/OUTPUT=path", "folder (and base name) of the files written"},
+    {"/LIST",
+     "the file is a list of scripts, one a line, each run with the output switch and written beside itself "
+     "(/OUTPUT= and /NAME= are not used)"},
+    {"/OUTPUT=path",
+     "folder of the files written, ending in /; a name after the last / names only the PDF file (or the file of "
+     "/SHEETGRID=): /OUTPUT=out writes out.pdf, and the card files, in the current folder"},
     {"/RANGE=range", "build only the cards of the range, e.g. 1-10"},
     {"/DPI=n", "resolution of the cards"},
     {"/OVERSAMPLE=f", "draw the cards f times larger and reduce them"},
@@ -43,7 +48,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/HINTS", "outline every text and picture box on the cards and report the texts their boxes cut off"},
     {"/SHEETGRID=grid", "write a sheet layout for PAGE= as YAML: a grid (paper,width,height[,gap,margin,align,cuts])"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
-    {"/[label]=value", "give a label this value"},
+    {"/[label]=value", "give a label this value; a label that a line of the script defines keeps the script's value"},
     {"/(section)=ON|OFF", "switch a section of the script on or off"},
 };
 
