@@ -71,6 +71,13 @@ QList<TClaim> Check10aClaims() {
        Check10aLayeredSquare(QStringLiteral("LAYER=100,0,0,0,kept")) +
            QStringLiteral("LAYERDRAW=1,kept,100,0,0,0,{40+10},100\n"),
        ClaimCardPixels({{1, 30, 50, kClaimRed}, {1, 50, 50, kClaimRed}})},
+      // ---- ENDIF ----
+      {"ENDIF", "after a block nested in a branch, the lines are used only on the cards of that branch",
+       "CARDS=3\n[K]=A|B|C\nIF=[K]<>C\nIF=[K]=A\nLOG=,,in A\nENDIF\nLOG=,,inner {§}\nENDIF\nLOG=,,outer {§}\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("inner 1"), QStringLiteral("inner 2"), QStringLiteral("outer 3")})(r);
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("inner 3"))) << r.Log();
+       }},
   };
 }
 
@@ -115,6 +122,29 @@ TEST(Check10AClaims, ALayerKeptOnACardLeftOutIsNotFound) {
   EXPECT_EQ(ClaimPixel(second.Card(2), 0.5, 0.5), kClaimWhite) << second.Log();
 }
 
+// CANVASSIZE: read in the unit of the UNIT line above it (the script's last
+// one when none is above); the last line holds also in an IF branch not
+// taken, but not in a section switched off.
+TEST(Check10AClaims, TheCanvasSizeUnitAndLine) {
+  struct Case {
+    const char* stem;
+    const char* lines;
+    QSize canvas;  // at 50 DPI
+  } cases[] = {
+      {"unit_above", "UNIT=MM\nCANVASSIZE=40,20\nUNIT=CM\n", QSize(79, 39)},
+      {"unit_below", "CANVASSIZE=4,2\nUNIT=MM\n", QSize(8, 4)},
+      {"if_not_taken", "CANVASSIZE=4,2\nIF=1=2\nCANVASSIZE=6,2\nENDIF\n", QSize(118, 39)},
+      {"section_off", "CANVASSIZE=4,2\nSECTION=big,OFF\nCANVASSIZE=6,2\nENDSECTION\n", QSize(79, 39)},
+  };
+  const QString work = FreshScratchFolder(QStringLiteral("check10a_canvas"));
+  for (const Case& c : cases) {
+    const QString stem = QString::fromLatin1(c.stem);
+    const TClaimRun run = RunClaimScript({stem, QStringLiteral("DPI=50\nCARDS=1\n") + QString::fromLatin1(c.lines), {}},
+                                         work, {QStringLiteral("/CREATEPNG"), QStringLiteral("/SAVECANVAS")});
+    EXPECT_EQ(run.Picture(stem + QStringLiteral("_0.png")).size(), c.canvas) << c.stem << run.Log();
+  }
+}
+
 // The words the claims above hold the pages to.
 TEST(Check10AClaims, PagesSayWhatTheProgramDoes) {
   const THelpPage vector = ClaimHelpPage(QStringLiteral("VECTOR"));
@@ -130,4 +160,11 @@ TEST(Check10AClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(draw.Description.contains(QStringLiteral("a layer kept on card 1 is missing")));
   EXPECT_TRUE(
       draw.Section(QStringLiteral("Parameters")).contains(QStringLiteral("passes the check but draws at `100`")));
+  const THelpPage canvas = ClaimHelpPage(QStringLiteral("CANVASSIZE"));
+  EXPECT_FALSE(canvas.Description.contains(QStringLiteral("The sizes are in the deck unit")));
+  EXPECT_TRUE(canvas.Description.contains(QStringLiteral("in the unit of the [UNIT](UNITX.md) line above")));
+  EXPECT_TRUE(canvas.Description.contains(QStringLiteral("also inside an `IF` branch that is not taken")));
+  const THelpPage endif = ClaimHelpPage(QStringLiteral("ENDIF"));
+  EXPECT_FALSE(endif.Description.contains(QStringLiteral("used on every card again")));
+  EXPECT_TRUE(endif.Description.contains(QStringLiteral("only on the cards of that branch")));
 }
