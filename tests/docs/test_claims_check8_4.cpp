@@ -42,12 +42,6 @@ QList<TClaim> Check84Claims() {
          EXPECT_EQ(r.log.filter(kCheck84NoSize).size(), 5) << r.Log();
          Check84Blank(r, 1);
        }},
-      {"VECTOR", "with O an empty crop width is refused too",
-       "CARDS=1\nVECTOR=1,media/star.svg,0,0,2,2,0,100,O,,,0,0,,100\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(kCheck84NoSize)) << r.Log();
-         Check84Blank(r, 1);
-       }},
       {"VECTOR", "ten parameters are refused, naming that a mask takes them",
        "CARDS=1\nVECTOR=1,media/star.svg,0,0,2,2,0,100,H,#00FF00\n",
        ClaimLogsParts({QStringLiteral("VECTOR: 10 parameters, only 6/7/8/9/11/15 are accepted (10 with flag M)")})},

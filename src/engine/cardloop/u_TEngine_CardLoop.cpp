@@ -642,6 +642,9 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
+  // A LAYER the card's lines leave open puts nothing on the card (the check
+  // warns of it): the card keeps what was drawn on it before.
+  run.Placement.Target = kTargetCard;
   TDrawBitmap& target = run.Bitmap(run.Placement.Target);
   DrawCardBorder(run.Line(), run.Style, target, n);
   if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, target, true);

@@ -173,7 +173,10 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
           RunInkscape(ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString()),
                       ReadSettingBool(QStringLiteral("main"), QStringLiteral("inkscape_old"), false), file, png,
                       kConverterTimeoutMs, &error);
-      if (converted) deck.TempFiles.Add(png);
+      if (converted)
+        deck.TempFiles.Add(png);
+      else
+        LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
     }
     if (deck.TempFiles.IndexOf(png) >= 0 && QFileInfo::exists(png)) {
       const QChar q(QLatin1Char('"'));
@@ -205,9 +208,10 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
   } else {
     if (cropPercent && p.Has(15)) {
+      // A share of the picture, from a percentage; an empty one is its default.
       const auto percent = [&](int i, double fallback) {
         const QString text = p.SubstitutedPick(i).trimmed();
-        return text.isEmpty() ? fallback : EvalBracedExpression(text, Line().Values().Counters) / 100;
+        return (text.isEmpty() ? fallback : EvalBracedExpression(text, Line().Values().Counters)) / 100;
       };
       const QRectF whole = part.Source;
       part.Source = QRectF(whole.x() + whole.width() * percent(12, 0), whole.y() + whole.height() * percent(13, 0),
