@@ -1,0 +1,107 @@
+// What the pages of HTMLIMAGE, ICON and IMAGELIMIT say, checked against the
+// program by a tenth check of random pages. Where the words left an edge open
+// or misled (the CSS the program's own renderer draws, the cards an ICON line
+// binds on and a binding made again, an area of no column) the page now says
+// what the program does.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kCheck10bCoin = 0xF1C40F;
+
+// A black card of 2 cm (39 pixels a side), a box measured on it and its
+// edges logged after a name.
+const QString kCheck10bBlackCard = QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,100%,100%,#000000,#000000,0\n");
+QString Check10bLimit(const QString& name, const QString& area) {
+  return QStringLiteral("IMAGELIMIT=1,%1,#FFFFFF\nLOG=1,,%2 {PL} {PR} {PT} {PB}\n").arg(area, name);
+}
+
+// A card of HTML texts: one line of text with the key COIN in it.
+const QString kCheck10bHtmlCard =
+    QStringLiteral("CARDSIZE=4,2\nDPI=100\nBORDER=NONE\nHTMLFONT=body,Arial,14,,#202020\n");
+const QString kCheck10bHtmlText = QStringLiteral("HTMLTEXT=,xx COIN yy zz ww,0,0,100%,100%,#FFFFFF,0,,100,body\n");
+QString Check10bCoin(int card, const QString& css) {
+  return QStringLiteral("HTMLIMAGE=%1,COIN,media/ICON-coin.png,0.6,0.6,,,,,,,,,,,%2\n").arg(card).arg(css);
+}
+
+// A yellow coin and a red gem: square pictures of one colour each.
+TClaimFiles Check10bMedia() {
+  auto solid = [](QRgb colour) {
+    QImage picture(48, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    return ClaimPngBytes(picture);
+  };
+  return {{QStringLiteral("media/ICON-coin.png"), solid(kCheck10bCoin)},
+          {QStringLiteral("media/ICON-gem.png"), solid(kClaimRed)}};
+}
+
+QList<TClaim> Check10bClaims() {
+  return {
+      // ---- IMAGELIMIT ----
+      {"IMAGELIMIT",
+       "a width of 0 searches the column at pos x, none with CORRECTION off, where PL equals PR and only PT greater "
+       "than PB tells that nothing was found",
+       kClaimSmallCard + kCheck10bBlackCard + Check10bLimit(QStringLiteral("on"), QStringLiteral("1,0.5,0,0.5")) +
+           "CORRECTION=1,OFF\n" + Check10bLimit(QStringLiteral("off"), QStringLiteral("1,0.5,0,0.5")),
+       ClaimLogsLines({QStringLiteral("on 1.026 1.026 0.513 1.026"), QStringLiteral("off 1.026 1.026 1.026 0.513")})},
+      {"IMAGELIMIT",
+       "a negative width finds nothing, about a pixel below 0 with PL equal to PR; one so small that the right edge "
+       "falls in the column of pos x searches that column",
+       kClaimSmallCard + kCheck10bBlackCard + Check10bLimit(QStringLiteral("one"), QStringLiteral("1,0.5,-1,0.5")) +
+           Check10bLimit(QStringLiteral("pixel"), QStringLiteral("1.01,0.5,-0.03,0.5")) +
+           Check10bLimit(QStringLiteral("tiny"), QStringLiteral("1.01,0.5,-0.005,0.5")),
+       ClaimLogsLines({QStringLiteral("one 1.026 0.051 1.077 0.513"), QStringLiteral("pixel 1.026 1.026 1.077 0.513"),
+                       QStringLiteral("tiny 1.026 1.026 0.513 1.026")})},
+      // ---- ICON ----
+      {"ICON", "the range is where the key is bound: an ICONS line on a card without the binding draws nothing",
+       QStringLiteral("CARDSIZE=6,2\nDPI=50\nBORDER=NONE\nCARDS=2\nICON=2,C,media/ICON-coin.png\n"
+                      "ICONS=1-2,C,0,0,6,1,1,1,0,P\n"),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kCheck10bCoin), 0) << r.Log();
+         EXPECT_GT(ClaimColourCount(r.Card(2), kCheck10bCoin), 0) << r.Log();
+       }},
+      {"ICON",
+       "a second line for a key replaces the whole binding: the factors, offsets, alpha and angle it leaves out go "
+       "back to their defaults",
+       QStringLiteral("CARDSIZE=6,2\nDPI=50\nBORDER=NONE\nCARDS=2\n"
+                      "ICON=1,C,media/ICON-coin.png,50,50,30,30,40,45\nICON=1-2,C,media/ICON-gem.png\n"
+                      "ICONS=1-2,C,0,0,6,1,1,1,0,P\n"),
+       ClaimCardsAlike({{1, 2}}, {})},
+      // ---- HTMLIMAGE ----
+      {"HTMLIMAGE", "the program's own renderer draws a size given in the CSS, not an opacity or a turn",
+       kCheck10bHtmlCard + "CARDS=4\n" + Check10bCoin(1, QString()) + Check10bCoin(2, QStringLiteral("opacity:0.2")) +
+           Check10bCoin(3, QStringLiteral("transform:rotate(90deg)")) + Check10bCoin(4, QStringLiteral("height:40px")) +
+           kCheck10bHtmlText,
+       ClaimCardsAlike({{1, 2}, {1, 3}}, {{1, 4}})},
+  };
+}
+
+}  // namespace
+
+TEST(Check10BClaims, WhatThePagesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10b_claims"));
+  CheckClaims(Check10bClaims(), work + QStringLiteral("/one"), Check10bMedia());
+}
+
+// The words the claims above hold the pages to.
+TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
+  const THelpPage limit = ClaimHelpPage(QStringLiteral("IMAGELIMIT"));
+  EXPECT_FALSE(limit.Description.contains(QStringLiteral("inverted (PL greater than PR)")));
+  EXPECT_TRUE(limit.Description.contains(QStringLiteral("gives PL equal to PR")));
+  EXPECT_FALSE(limit.Section(QStringLiteral("Parameters")).contains(QStringLiteral("The cards it is drawn on")));
+  EXPECT_TRUE(limit.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("searches the one column at pos x (with `CORRECTION` off, none)")));
+  const THelpPage icon = ClaimHelpPage(QStringLiteral("ICON"));
+  EXPECT_FALSE(icon.Section(QStringLiteral("Parameters")).contains(QStringLiteral("The cards it is drawn on")));
+  EXPECT_FALSE(icon.Description.contains(QStringLiteral("on the card replaces its picture.")));
+  EXPECT_TRUE(icon.Description.contains(QStringLiteral("replaces the whole binding")));
+  const THelpPage image = ClaimHelpPage(QStringLiteral("HTMLIMAGE"));
+  EXPECT_TRUE(image.Section(QStringLiteral("Parameters")).contains(QStringLiteral("but not an opacity or a turn")));
+}
