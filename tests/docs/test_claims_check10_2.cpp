@@ -1,8 +1,8 @@
-// What the pages of HTMLIMAGE, ICON and IMAGELIMIT say, checked against the
-// program by a tenth check of random pages. Where the words left an edge open
-// or misled (the CSS the program's own renderer draws, the cards an ICON line
-// binds on and a binding made again, an area of no column) the page now says
-// what the program does.
+// What the pages of HTMLIMAGE, ICON, HTMLLANG and IMAGELIMIT say, checked
+// against the program by a tenth check of random pages. Where the words left
+// an edge open or misled (the CSS the program's own renderer draws, the cards
+// an ICON line binds on and a binding made again, a language holding a double
+// quote, an area of no column) the page now says what the program does.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -29,6 +29,28 @@ const QString kCheck10bHtmlCard =
 const QString kCheck10bHtmlText = QStringLiteral("HTMLTEXT=,xx COIN yy zz ww,0,0,100%,100%,#FFFFFF,0,,100,body\n");
 QString Check10bCoin(int card, const QString& css) {
   return QStringLiteral("HTMLIMAGE=%1,COIN,media/ICON-coin.png,0.6,0.6,,,,,,,,,,,%2\n").arg(card).arg(css);
+}
+
+// A text that a word breaks in two, in a deck of that language.
+QString Check10bLanguage(const QString& language) {
+  return QStringLiteral(
+             "CARDSIZE=3,4\nDPI=100\nBORDER=NONE\nCARDS=1\nHTMLLANG=%1\nHTMLFONT=body,Arial,14,H,#202020,JUSTIFY\n"
+             "HTMLTEXT=,Unpredictable creatures wander throughout the countryside.,0,0,100%,100%,#FFFFFF,0,Y,100,"
+             "body\n")
+      .arg(language);
+}
+
+// The language of the HTML file that HTMLTEXT flag Y kept.
+QString Check10bKeptLanguage(const TClaimRun& r) {
+  for (const QString& name : r.OtherFiles()) {
+    if (!name.endsWith(QStringLiteral(".html"))) continue;
+    const QString page = QString::fromUtf8(r.File(name));
+    const int at = page.indexOf(QStringLiteral("<html lang=\""));
+    if (at < 0) return QStringLiteral("(none)");
+    const int from = at + 12;
+    return page.mid(from, page.indexOf(QStringLiteral("\">"), from) - from);
+  }
+  return QStringLiteral("(no file)");
 }
 
 // A yellow coin and a red gem: square pictures of one colour each.
@@ -80,6 +102,29 @@ QList<TClaim> Check10bClaims() {
            Check10bCoin(3, QStringLiteral("transform:rotate(90deg)")) + Check10bCoin(4, QStringLiteral("height:40px")) +
            kCheck10bHtmlText,
        ClaimCardsAlike({{1, 2}, {1, 3}}, {{1, 4}})},
+      // ---- HTMLLANG ----
+      {"HTMLLANG", "quotes around the language are taken off; an empty line is refused and the line before it counts",
+       Check10bLanguage(QStringLiteral("\"fr\"\nHTMLLANG=")),
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("HTMLLANG: missing language")})(r);
+         EXPECT_EQ(Check10bKeptLanguage(r), QStringLiteral("fr")) << r.Log();
+       }},
+      {"HTMLLANG", "a label is replaced by its value",
+       QStringLiteral("[lg]=it\n") + Check10bLanguage(QStringLiteral("[lg]")),
+       [](const TClaimRun& r) { EXPECT_EQ(Check10bKeptLanguage(r), QStringLiteral("it")) << r.Log(); }},
+  };
+}
+
+QList<TClaimGroup> Check10bGroups() {
+  return {
+      {"HTMLLANG",
+       "a double quote in the language is written escaped, and the texts draw as with any other language",
+       {Check10bLanguage(QStringLiteral("en")), Check10bLanguage(QStringLiteral("a\"b<i>"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(Check10bKeptLanguage(r[1]), QStringLiteral("a&quot;b&lt;i&gt;")) << r[1].Log();
+         EXPECT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[1].Card(1)) << r[1].Log();
+       }},
   };
 }
 
@@ -88,6 +133,7 @@ QList<TClaim> Check10bClaims() {
 TEST(Check10BClaims, WhatThePagesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("check10b_claims"));
   CheckClaims(Check10bClaims(), work + QStringLiteral("/one"), Check10bMedia());
+  CheckClaimGroups(Check10bGroups(), work + QStringLiteral("/groups"));
 }
 
 // The words the claims above hold the pages to.
@@ -104,4 +150,7 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(icon.Description.contains(QStringLiteral("replaces the whole binding")));
   const THelpPage image = ClaimHelpPage(QStringLiteral("HTMLIMAGE"));
   EXPECT_TRUE(image.Section(QStringLiteral("Parameters")).contains(QStringLiteral("but not an opacity or a turn")));
+  const THelpPage language = ClaimHelpPage(QStringLiteral("HTMLLANG"));
+  EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("in HTML's escaped form")));
+  EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the line before it counts")));
 }
