@@ -1,13 +1,17 @@
-// What the pages of HTMLIMAGE, ICON, HTMLLANG and IMAGELIMIT say, checked
-// against the program by a tenth check of random pages. Where the words left
-// an edge open or misled (the CSS the program's own renderer draws, the cards
-// an ICON line binds on and a binding made again, a language holding a double
-// quote, an area of no column) the page now says what the program does.
+// What the pages of HTMLIMAGE, ICON, HTMLLANG, TOKEN, IMAGELIMIT and
+// ENDIMAGEENC say, checked against the program by a tenth check of random
+// pages. Where the words left an edge open or misled (the CSS the program's
+// own renderer draws, the cards an ICON line binds on and a binding made
+// again, a language holding a double quote, an empty token number, a
+// negative token size, a picture sequence counted round, an area of no
+// column) the page now says what the program does.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include "ClaimScripts.h"
+#include "ClaimTable.h"
 #include "TestSupport.h"
 
 using plyvane::test::FreshScratchFolder;
@@ -128,12 +132,86 @@ QList<TClaimGroup> Check10bGroups() {
   };
 }
 
+// A TOKEN line laid on a table of 800 by 600 pixels, after `files` were
+// written beside the script; the tokens it laid.
+QList<const TTableObject*> Check10bTokens(TClaimTable& table, const QString& line,
+                                          const QList<QPair<QString, QRgb>>& files = {}) {
+  QList<const TTableObject*> tokens;
+  if (!table.Build(QStringLiteral("CARDSIZE=2,3\nCARDS=1\nDPI=100\n") + line + QStringLiteral("\n"),
+                   QStringLiteral("check10b_token"))) {
+    ADD_FAILURE() << line.toStdString() << table.Log();
+    return tokens;
+  }
+  for (const auto& [name, colour] : files) {
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(colour);
+    EXPECT_TRUE(WriteClaimFile(QDir(table.deck->WorkFolder).filePath(name), ClaimPngBytes(picture)));
+  }
+  TClaimTable::LayTable(800, 600);
+  for (const auto& o : ProgramTable().Objects())
+    if (o->Kind == TTableKind::Token) tokens << o.get();
+  return tokens;
+}
+
 }  // namespace
 
 TEST(Check10BClaims, WhatThePagesSay) {
   const QString work = FreshScratchFolder(QStringLiteral("check10b_claims"));
   CheckClaims(Check10bClaims(), work + QStringLiteral("/one"), Check10bMedia());
   CheckClaimGroups(Check10bGroups(), work + QStringLiteral("/groups"));
+}
+
+// TOKEN: an empty number lays no token, as 0 does; a negative width or height
+// lays a token that cannot be seen, as 0 does, centred where it was asked
+// for (it was a mirrored box of its back colour that the mouse could not take).
+TEST(Check10BClaims, TokenNumberAndSizeAtTheirEdges) {
+  {
+    TClaimTable table;
+    EXPECT_TRUE(Check10bTokens(table, QStringLiteral("TOKEN=a,40,40,,,,50,50")).isEmpty()) << table.Log();
+  }
+  for (const char* line : {"TOKEN=a,-40,40,,,1,50,50", "TOKEN=a,40,-40,,,1,50,50"}) {
+    TClaimTable table;
+    const QList<const TTableObject*> tokens = Check10bTokens(table, QString::fromUtf8(line));
+    ASSERT_EQ(tokens.size(), 1) << line << table.Log();
+    const QRectF place = tokens[0]->Location;
+    EXPECT_EQ(place.width() * place.height(), 0.0) << line;
+    EXPECT_GE(place.width(), 0.0) << line;
+    EXPECT_GE(place.height(), 0.0) << line;
+    EXPECT_EQ(place.center(), QPointF(50, 50)) << line;
+  }
+}
+
+// TOKEN: the value counts round the picture sequence, 4 of three pictures
+// showing the first, 0 and -3 the third; a name that is no file is shown as
+// its text, as a token of that text is.
+TEST(Check10BClaims, TokenPictureSequenceCountsRound) {
+  const QList<QPair<QString, QRgb>> files = {{QStringLiteral("r.png"), kClaimRed},
+                                             {QStringLiteral("g.png"), kClaimGreen},
+                                             {QStringLiteral("b.png"), kClaimBlue}};
+  const QList<QPair<const char*, QRgb>> cases = {{"4", kClaimRed}, {"0", kClaimBlue}, {"-3", kClaimBlue}};
+  for (const auto& [value, colour] : cases) {
+    TClaimTable table;
+    const QList<const TTableObject*> tokens =
+        Check10bTokens(table, QStringLiteral("TOKEN=%1,40,40,,,1,50,50,r.png|g.png|b.png").arg(value), files);
+    ASSERT_EQ(tokens.size(), 1) << value << table.Log();
+    EXPECT_EQ(ClaimPixel(tokens[0]->Picture, 0.5, 0.5), colour) << value;
+  }
+  QImage named, text;
+  {
+    TClaimTable table;
+    const QList<const TTableObject*> tokens =
+        Check10bTokens(table, QStringLiteral("TOKEN=2,40,40,,,1,50,50,r.png|Gold"));
+    ASSERT_EQ(tokens.size(), 1) << table.Log();
+    named = tokens[0]->Picture;
+  }
+  {
+    TClaimTable table;
+    const QList<const TTableObject*> tokens = Check10bTokens(table, QStringLiteral("TOKEN=Gold,40,40,,,1,50,50"));
+    ASSERT_EQ(tokens.size(), 1) << table.Log();
+    text = tokens[0]->Picture;
+  }
+  EXPECT_NE(ClaimColourCount(text, kClaimWhite), text.width() * text.height()) << "the text is drawn";
+  EXPECT_EQ(named.convertToFormat(QImage::Format_RGB32), text.convertToFormat(QImage::Format_RGB32));
 }
 
 // The words the claims above hold the pages to.
@@ -153,4 +231,9 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   const THelpPage language = ClaimHelpPage(QStringLiteral("HTMLLANG"));
   EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("in HTML's escaped form")));
   EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the line before it counts")));
+  const THelpPage token = ClaimHelpPage(QStringLiteral("TOKEN"));
+  const QString tokenTable = token.Section(QStringLiteral("Parameters"));
+  EXPECT_TRUE(tokenTable.contains(QStringLiteral("an empty one, 0, a negative number or a fraction lays no token")));
+  EXPECT_EQ(tokenTable.count(QStringLiteral("0 or a negative number lays a token that cannot be seen")), 2);
+  EXPECT_TRUE(tokenTable.contains(QStringLiteral("4 shows the first and 0 or -3 the third")));
 }
