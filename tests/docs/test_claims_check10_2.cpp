@@ -113,6 +113,9 @@ QList<TClaim> Check10bClaims() {
          ClaimLogsParts({QStringLiteral("HTMLLANG: missing language")})(r);
          EXPECT_EQ(Check10bKeptLanguage(r), QStringLiteral("fr")) << r.Log();
        }},
+      {"HTMLLANG", "the last line counts also in an IF branch not taken, but not in a section that is off",
+       Check10bLanguage(QStringLiteral("de\nIF=1=2\nHTMLLANG=fr\nENDIF\nSECTION=(x),OFF\nHTMLLANG=it\nENDSECTION")),
+       [](const TClaimRun& r) { EXPECT_EQ(Check10bKeptLanguage(r), QStringLiteral("fr")) << r.Log(); }},
       {"HTMLLANG", "a label is replaced by its value",
        QStringLiteral("[lg]=it\n") + Check10bLanguage(QStringLiteral("[lg]")),
        [](const TClaimRun& r) { EXPECT_EQ(Check10bKeptLanguage(r), QStringLiteral("it")) << r.Log(); }},
@@ -231,6 +234,7 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   const THelpPage language = ClaimHelpPage(QStringLiteral("HTMLLANG"));
   EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("in HTML's escaped form")));
   EXPECT_TRUE(language.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the line before it counts")));
+  EXPECT_TRUE(language.Description.contains(QStringLiteral("also one in an IF branch that is not taken")));
   const THelpPage token = ClaimHelpPage(QStringLiteral("TOKEN"));
   const QString tokenTable = token.Section(QStringLiteral("Parameters"));
   EXPECT_TRUE(tokenTable.contains(QStringLiteral("an empty one, 0, a negative number or a fraction lays no token")));
