@@ -547,7 +547,9 @@ void TTableModel::ResetTable() {
   for (const TTokenInfo& t : TokenInfos) {
     const QSize size = WithinTableBound(t.WidthPct ? Round(double(t.Width) * V / 100) : t.Width,
                                         t.HeightPct ? Round(double(t.Height) * H / 100) : t.Height);
-    const int w = size.width(), h = size.height();
+    // A negative size lays a token that cannot be seen, as 0 does: a mirrored
+    // box could be seen but never taken with the mouse.
+    const int w = std::max(0, size.width()), h = std::max(0, size.height());
     rowHeight = std::max(rowHeight, h);
     int x, y;
     if (t.PosX == kTableNotGiven) {

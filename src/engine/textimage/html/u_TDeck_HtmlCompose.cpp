@@ -326,8 +326,10 @@ QString TDeck::ApplyHtmlFonts(const THtmlFontTable& fonts, const QString& text, 
   if (anyUl) out = ListItemsFromBreaks(out, QStringLiteral("ul"));
   if (anyOl) out = ListItemsFromBreaks(out, QStringLiteral("ol"));
   if (!wrappers) out.remove(QStringLiteral("position: absolute; "));
+  // The language is escaped: a double quote in it would end the attribute
+  // and show the rest of the tag as text.
   if (!Script.HtmlLanguage.isEmpty())
-    out = QStringLiteral("<html lang=") + kQ + Script.HtmlLanguage + kQ + QLatin1Char('>') + out +
+    out = QStringLiteral("<html lang=") + kQ + Script.HtmlLanguage.toHtmlEscaped() + kQ + QLatin1Char('>') + out +
           QStringLiteral("</html>");
   return out;
 }
