@@ -33,6 +33,11 @@ QRect Check10eBlock(const TClaimRun& r) {
   return ClaimInkBounds(r.Picture(QStringLiteral("page_1.png")));
 }
 
+// The card files' colours, as ClaimCardColourLetters gives them.
+std::function<void(const TClaimRun&)> Check10eLetters(const QString& letters) {
+  return [letters](const TClaimRun& r) { EXPECT_EQ(ClaimCardColourLetters(r), letters) << r.Log(); };
+}
+
 const QString kCheck10ePages = QStringLiteral("media/PDFMERGE-pages.pdf");
 
 QList<TClaim> Check10eClaims() {
@@ -75,6 +80,34 @@ QList<TClaim> Check10eClaims() {
          ClaimLogsParts({QStringLiteral("Invalid expression <xyz>")})(r);
          EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
        }},
+      // ---- DUPLEX ----
+      // Pages of nine cards in three columns: the place behind file i (from
+      // 0) is on the next page, in the same row, in the mirrored column.
+      {"DUPLEX", "without PRINT=DUPLEX the backs fall behind their fronts when the script's cards end a row",
+       ClaimFourColourDeck("RECTANGLE=5-6,0,0,100%,100%,#FFFFFF,#FFFFFF\nDUPLEX=1-3,2-4\n"),
+       // Red in place 7 of page 1, green (its back) in place 9 of page 2.
+       Check10eLetters(QStringLiteral("RGBK__RGB______KBG"))},
+      {"DUPLEX", "with 7 cards they do not",
+       ClaimFourColourDeck("RECTANGLE=5-7,0,0,100%,100%,#FFFFFF,#FFFFFF\nDUPLEX=1-3,2-4\n"),
+       // Red in place 8 of page 1; place 8 of page 2 holds black.
+       Check10eLetters(QStringLiteral("RGBK___RGB______KBG"))},
+      {"DUPLEX", "of ranges of different lengths the shorter starts again: the first back goes behind the third front",
+       ClaimFourColourDeck("DUPLEX=2-4,1-2\nPRINT=DUPLEX\n"), Check10eLetters(QStringLiteral("GBK______RGR"))},
+      {"DUPLEX", "one front with three backs is added three times, once with each back",
+       ClaimFourColourDeck("DUPLEX=1,2-4\nPRINT=DUPLEX\n"), Check10eLetters(QStringLiteral("RRR______KBG"))},
+      {"DUPLEX", "copies of 0 or a negative number add no card, without a message",
+       ClaimFourColourDeck("DUPLEX=1-3,4,0\nDUPLEX=1-3,4,-1\n"),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimCardColourLetters(r), QStringLiteral("RGBK")) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("Invalid"))) << r.Log();
+       }},
+      {"DUPLEX", "after a line whose back is 0 the backs of a later line are out of place or left out",
+       ClaimFourColourDeck("DUPLEX=4,0\nDUPLEX=1-3,2-4\nPRINT=DUPLEX\n"),
+       // Green, the back of red, is nowhere.
+       Check10eLetters(QStringLiteral("KRGB______KB"))},
+      {"DUPLEX", "written last, a line whose back is 0 leaves the backs behind their fronts",
+       ClaimFourColourDeck("DUPLEX=1-3,2-4\nDUPLEX=4,0\nPRINT=DUPLEX\n"),
+       Check10eLetters(QStringLiteral("RGBK_____KBG"))},
   };
 }
 
@@ -97,4 +130,11 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_FALSE(marginRules.contains(QStringLiteral("left out: `0` (an empty one is refused) | a number, may be")));
   const THelpPage grid = ClaimHelpPage(QStringLiteral("GRID"));
   EXPECT_TRUE(grid.Section(QStringLiteral("Parameters")).contains(QStringLiteral("such as `two`, is not refused")));
+  const THelpPage duplex = ClaimHelpPage(QStringLiteral("DUPLEX"));
+  const QString duplexRules = duplex.Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(duplexRules.contains(QStringLiteral("and the backs do not fall behind their fronts")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("only when the script's own cards end a row of the page")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("the shorter starts again from its beginning")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("`0` or a negative number adds no card")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
 }
