@@ -108,6 +108,38 @@ QList<TClaim> Check10eClaims() {
       {"DUPLEX", "written last, a line whose back is 0 leaves the backs behind their fronts",
        ClaimFourColourDeck("DUPLEX=1-3,2-4\nDUPLEX=4,0\nPRINT=DUPLEX\n"),
        Check10eLetters(QStringLiteral("RGBK_____KBG"))},
+      // ---- MERGEPDF ----
+      {"MERGEPDF", "a range left open is an invalid page range, and that result is not written",
+       kClaimSmallCard + "CARDS=1\nMERGEPDF=open.pdf," + kCheck10ePages + ",2-\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid page range <2->")})(r);
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("open.pdf")), QStringList({"(no PDF)"})) << r.Log();
+       }},
+      {"MERGEPDF", "names count from the folder of the last FOLDER line",
+       kClaimSmallCard + "CARDS=1\nFOLDER=media\nMERGEPDF=r.pdf,PDFMERGE-pages.pdf,2\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("media/r.pdf")), QStringList({"red"})) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("r.pdf")), QStringList({"(no PDF)"})) << r.Log();
+       }},
+      {"MERGEPDF", "two lines into one result do not add up: the later replaces the file",
+       kClaimSmallCard + "CARDS=1\nMERGEPDF=one.pdf," + kCheck10ePages + ",1\nMERGEPDF=one.pdf," + kCheck10ePages +
+           ",2\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("one.pdf")), QStringList({"red"})) << r.Log();
+       }},
+      {"MERGEPDF", "the result is named as written: no .pdf is added",
+       kClaimSmallCard + "CARDS=1\nMERGEPDF=bare," + kCheck10ePages + ",1\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare")), QStringList({"blue"})) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare.pdf")), QStringList({"(no PDF)"})) << r.Log();
+       }},
+      // ---- PDFMERGE ----
+      {"PDFMERGE", "names count from the folder of the last FOLDER line, also one below the label line",
+       kClaimSmallCard + "CARDS=1\n[m]=PDFMERGE(r.pdf,PDFMERGE-pages.pdf,1)\nFOLDER=media\nLOG=1,,[m]\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("media/r.pdf")), QStringList({"blue"})) << r.Log();
+         EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("r.pdf")), QStringList({"(no PDF)"})) << r.Log();
+       }},
   };
 }
 
@@ -137,4 +169,12 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("the shorter starts again from its beginning")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("`0` or a negative number adds no card")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
+  const THelpPage merge = ClaimHelpPage(QStringLiteral("MERGEPDF"));
+  EXPECT_TRUE(merge.Section(QStringLiteral("Messages")).contains(QStringLiteral("`Invalid page range <...>`")));
+  EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the later one replaces the file")));
+  EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("last [FOLDER](FOLDER.md) line")));
+  const THelpPage pdfmerge = ClaimHelpPage(QStringLiteral("PDFMERGE"));
+  EXPECT_FALSE(
+      pdfmerge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("relative to the script's folder")));
+  EXPECT_TRUE(pdfmerge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("last [FOLDER](FOLDER.md) line")));
 }
