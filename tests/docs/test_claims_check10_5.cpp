@@ -4,8 +4,8 @@
 // centring keeps, a margin of -1 cm, the shifts a later MARGINS line leaves
 // out, a word for a number of cells, the backs of an added deck without
 // PRINT=DUPLEX, ranges of different lengths, copies of 0, a line without
-// backs before others, the working folder of a merge, an open page range) the
-// page now says what the program does.
+// backs before others, the working folder of a merge, an open page range, an
+// empty result name) the page now says what the program does.
 #include <gtest/gtest.h>
 
 #include <QRect>
@@ -133,7 +133,19 @@ QList<TClaim> Check10eClaims() {
          EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare")), QStringList({"blue"})) << r.Log();
          EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare.pdf")), QStringList({"(no PDF)"})) << r.Log();
        }},
+      {"MERGEPDF", "an empty result name writes nothing: the not-saved line stands alone",
+       kClaimSmallCard + "CARDS=1\nMERGEPDF=," + kCheck10ePages + ",1\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("...<> not saved.")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Missing PDF file")) || r.Logged(QStringLiteral("page"))) << r.Log();
+       }},
       // ---- PDFMERGE ----
+      {"PDFMERGE", "an empty result name writes nothing: the not-saved line stands alone",
+       kClaimSmallCard + "CARDS=1\n[m]=PDFMERGE(," + kCheck10ePages + ",1)\nLOG=1,,<[m]>\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("<>")})(r);
+         ClaimLogsParts({QStringLiteral("...<> not saved.")})(r);
+       }},
       {"PDFMERGE", "names count from the folder of the last FOLDER line, also one below the label line",
        kClaimSmallCard + "CARDS=1\n[m]=PDFMERGE(r.pdf,PDFMERGE-pages.pdf,1)\nFOLDER=media\nLOG=1,,[m]\n",
        [](const TClaimRun& r) {
@@ -173,7 +185,9 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(merge.Section(QStringLiteral("Messages")).contains(QStringLiteral("`Invalid page range <...>`")));
   EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the later one replaces the file")));
   EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("last [FOLDER](FOLDER.md) line")));
+  EXPECT_TRUE(merge.Section(QStringLiteral("Messages")).contains(QStringLiteral("(`MERGEPDF=,deck.pdf`)")));
   const THelpPage pdfmerge = ClaimHelpPage(QStringLiteral("PDFMERGE"));
+  EXPECT_TRUE(pdfmerge.Section(QStringLiteral("Messages")).contains(QStringLiteral("(`PDFMERGE(,deck.pdf)`)")));
   EXPECT_FALSE(
       pdfmerge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("relative to the script's folder")));
   EXPECT_TRUE(pdfmerge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("last [FOLDER](FOLDER.md) line")));
