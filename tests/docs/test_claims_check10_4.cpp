@@ -1,0 +1,96 @@
+// What the pages of RANGESUB, RANGEINS, GROUP, PRODUCT, TRANSLATE, labels
+// and places say, checked against the program by a tenth check of random
+// pages. Where the words read wider than the program or left an edge open
+// (where a block handed out after a call that takes all to the end starts,
+// a negative number moving the blocks back, the blocks that cards outside a
+// line's range take, a result in double quotes after other text, the order
+// of negative and long numbers and of texts that start with a sign) the
+// page now says what the program does.
+#include <gtest/gtest.h>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+QList<TClaim> Check104Claims() {
+  return {
+      // ---- RANGESUB ----
+      {"RANGESUB",
+       "a call with start 0 that takes all to the end does not move on: the next one starts where it started, not "
+       "at the first card; double quotes around the range do not make it another range",
+       "CARDS=1\n[a]=RANGESUB(1-10,0,4)\n[b]=RANGESUB(\"1-10\",0)\n[c]=RANGESUB(1-10,0,4)\nLOG=1,,[a] [b] [c]\n",
+       ClaimLogsLines({QStringLiteral("1-4 5-10 5-8")})},
+      {"RANGESUB", "with start 0 a negative number takes nothing and moves the next block back by that many cards",
+       "CARDS=1\n[a]=RANGESUB(1-5,0,2)\n[b]=RANGESUB(1-5,0,-3)\n[c]=RANGESUB(1-5,0,2)\nLOG=1,,[a] <[b]> [c]\n",
+       ClaimLogsLines({QStringLiteral("1-2 <> 1")})},
+      {"RANGESUB",
+       "in a directive's line cards outside the line's range take blocks too; a start worked out from the card "
+       "number gives the range's cards the blocks from the first one",
+       "CARDS=4\nLOG=3-4,,c{§} RANGESUB(1-20,0,2)\nLOG=3-4,,d{§} RANGESUB(1-20,{(§-3)*2+1},2)\n",
+       ClaimLogsLines(
+           {QStringLiteral("c3 5-6"), QStringLiteral("c4 7-8"), QStringLiteral("d3 1-2"), QStringLiteral("d4 3-4")})},
+      // ---- RANGEINS ----
+      {"RANGEINS", "any position above the first range's count inserts nothing",
+       "CARDS=1\n[a]=RANGEINS(\"1-5\",9,\"20\")\n[b]=RANGEINS(\"1-5\",5,\"20\")\nLOG=1,,[a]\nLOG=1,,[b]\n",
+       ClaimLogsLines({QStringLiteral("1,2,3,4,5"), QStringLiteral("1,2,3,4,5,20")})},
+      {"RANGEINS", "the result comes in double quotes: after other text its commas split the line, which is refused",
+       "CARDS=1\n[order]=RANGEINS(\"1-5\",2,\"20\")\nLOG=1,,Order: [order]\n",
+       ClaimLogsParts({QStringLiteral("LOG=1,,Order: \"1,2,20,3,4,20,5\""), QStringLiteral("at most 3")})},
+      // ---- GROUP ----
+      {"GROUP",
+       "whole numbers sort by value only up to 8 digits and not when negative; a text that starts with a sign "
+       "comes before the numbers, accented letters after Z, and their case counts",
+       "CARDS=5\n[d]=GROUP(-5|-3|2|-30)\n[e]=GROUP(5|123456789|99999999)\n[f]=GROUP(a|é|5|É|!x)\n"
+       "LOG=1-5,,{§} [d] [e] [f]\n",
+       ClaimLogsLines({QStringLiteral("1 -30 5 !x"), QStringLiteral("2 -3 123456789 5"),
+                       QStringLiteral("3 -5 99999999 a"), QStringLiteral("4 2 5 É"),
+                       QStringLiteral("5 -30 123456789 é")})},
+      {"GROUP", "an empty second parameter, or COUNT with a blank after it, is refused and no card is built",
+       "CARDS=1\n[a]=GROUP(a|b,)\n[b]=GROUP(a|b, count )\nLOG=1,,[a] [b]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Invalid parameter <>, only COUNT (or none) are accepted"),
+                         QStringLiteral("Invalid parameter <COUNT >, only COUNT (or none) are accepted")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+         EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(Check10_4Claims, WhatThePagesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_4_claims"));
+  CheckClaims(ClaimsAfter(kClaimSmallCard, Check104Claims()), work + QStringLiteral("/one"));
+}
+
+// RANGESUB: cards that /RANGE leaves out are not drawn and take no block.
+TEST(Check10_4Claims, CardsLeftOutOfTheBuildTakeNoRangeSubBlock) {
+  const QString work = FreshScratchFolder(QStringLiteral("check10_4_rangesub_switch"));
+  const TClaimRun run =
+      RunClaimScript({QStringLiteral("left"), kClaimSmallCard + "CARDS=4\nLOG=1-4,,c{§} RANGESUB(1-20,0,2)\n", {}},
+                     work, {QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=3-4")});
+  ClaimLogsLines({QStringLiteral("c3 1-2"), QStringLiteral("c4 3-4")})(run);
+}
+
+// The words the claims above hold the pages to.
+TEST(Check10_4Claims, PagesSayWhatTheProgramDoes) {
+  const QString rangeSub = ClaimHelpPage(QStringLiteral("RANGESUB")).Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(rangeSub.contains(QStringLiteral("the next one starts again at the first card.")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("the next one starts where it started")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("moves the next block back by that many cards")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("logs `5-6` on card 3")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("Cards that `/RANGE` leaves out are not drawn and take none")));
+  const QString rangeIns = ClaimHelpPage(QStringLiteral("RANGEINS")).Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(rangeIns.contains(QStringLiteral("one beyond the first range's count")));
+  EXPECT_TRUE(rangeIns.contains(QStringLiteral("a number above the first range's count inserts nothing")));
+  EXPECT_TRUE(rangeIns.contains(QStringLiteral("its commas split the line into more parameters")));
+  const THelpPage group = ClaimHelpPage(QStringLiteral("GROUP"));
+  EXPECT_FALSE(
+      group.Description.contains(QStringLiteral("Whole numbers sort by value, texts alphabetically; case is")));
+  EXPECT_TRUE(group.Description.contains(QStringLiteral("Whole numbers of up to 8 digits sort by value")));
+  EXPECT_TRUE(group.Section(QStringLiteral("Parameters")).contains(QStringLiteral("negative numbers come before")));
+  EXPECT_TRUE(group.Section(QStringLiteral("Messages")).contains(QStringLiteral("an empty one too")));
+}
