@@ -4,8 +4,10 @@
 // (where a block handed out after a call that takes all to the end starts,
 // a negative number moving the blocks back, the blocks that cards outside a
 // line's range take, a result in double quotes after other text, the order
-// of negative and long numbers and of texts that start with a sign) the
-// page now says what the program does.
+// of negative and long numbers and of texts that start with a sign, PRODUCT
+// with one parameter, what {name?n} gives for an expression, a word or no
+// label, and the boxes of a frame used above its definitions) the page now
+// says what the program does.
 #include <gtest/gtest.h>
 
 #include "ClaimScripts.h"
@@ -56,6 +58,35 @@ QList<TClaim> Check104Claims() {
          EXPECT_FALSE(r.built) << r.Log();
          EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
        }},
+      // ---- PRODUCT ----
+      {"PRODUCT",
+       "with one parameter the sequence comes back as it is, and with none the result is empty, without a message",
+       "CARDS=2\n[a]=PRODUCT(a|b)\n[b]=PRODUCT()\nLOG=1-2,,{§} [a] <[b]>\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("1 a <>"), QStringLiteral("2 b <>")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+       }},
+      // ---- labels ----
+      {"labels",
+       "the item of {name?n} may be an expression, left out it is the card's number; a word or a name that is no "
+       "label gives the name itself",
+       "CARDS=2\n[s]=a|b|c\nLOG=1-2,,{§} <{nolabel?2}> <{s?x}> <{s?}> <{s?§+1}>\n",
+       ClaimLogsLines({QStringLiteral("1 <nolabel> <s> <a> <b>"), QStringLiteral("2 <nolabel> <s> <b> <c>")})},
+      {"labels", "after other text a quoted value no longer holds its comma: the line is split there and refused",
+       "CARDS=1\n[c]=\"a, b\"\nLOG=1,,Comma: [c]\n",
+       ClaimLogsParts({QStringLiteral("LOG=1,,Comma: \"a, b\""), QStringLiteral("at most 3")})},
+      // ---- places ----
+      {"places",
+       "a line above a frame's first definition gets every box defined under the name, a line between two "
+       "definitions only those above it",
+       "CARDS=2\nRECTANGLE=1,<late>,#C0392B,#C0392B\n<late>=0,0,0.5,0.5\n<late>=1.5,1.5,0.5,0.5\n"
+       "RECTANGLE=2,<LATE>,#2E86C1,#2E86C1\n<late>=0.75,0.75,0.5,0.5\n",
+       ClaimCardPixels({{1, 12.5, 12.5, kClaimRed},
+                        {1, 87.5, 87.5, kClaimRed},
+                        {1, 50, 50, kClaimRed},
+                        {2, 12.5, 12.5, kClaimBlue},
+                        {2, 87.5, 87.5, kClaimBlue},
+                        {2, 50, 50, kClaimWhite}})},
   };
 }
 
@@ -93,4 +124,14 @@ TEST(Check10_4Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(group.Description.contains(QStringLiteral("Whole numbers of up to 8 digits sort by value")));
   EXPECT_TRUE(group.Section(QStringLiteral("Parameters")).contains(QStringLiteral("negative numbers come before")));
   EXPECT_TRUE(group.Section(QStringLiteral("Messages")).contains(QStringLiteral("an empty one too")));
+  const QString product = ClaimHelpPage(QStringLiteral("PRODUCT")).Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(product.contains(QStringLiteral("| - | required | sequences |")));
+  EXPECT_TRUE(product.contains(QStringLiteral("left out: sequence1 comes back as it is, without a message")));
+  const QString labels = ClaimHelpPage(QStringLiteral("labels")).Description;
+  EXPECT_TRUE(labels.contains(QStringLiteral("they no longer hold the value together")));
+  const QString labelTable = ClaimHelpPage(QStringLiteral("labels")).Section(QStringLiteral("Parameters"));
+  EXPECT_TRUE(labelTable.contains(QStringLiteral("left out (`{word?}`) it is the card's number")));
+  EXPECT_TRUE(labelTable.contains(QStringLiteral("`{nolabel?2}` gives `nolabel`")));
+  EXPECT_TRUE(ClaimHelpPage(QStringLiteral("places"))
+                  .Description.contains(QStringLiteral("a line above the name's first definition gets every box")));
 }
