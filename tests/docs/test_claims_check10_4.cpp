@@ -5,9 +5,9 @@
 // a negative number moving the blocks back, the blocks that cards outside a
 // line's range take, a result in double quotes after other text, the order
 // of negative and long numbers and of texts that start with a sign, PRODUCT
-// with one parameter, what {name?n} gives for an expression, a word or no
-// label, and the boxes of a frame used above its definitions) the page now
-// says what the program does.
+// with one parameter, the blanks TRANSLATE drops, what {name?n} gives for
+// an expression, a word or no label, and the boxes of a frame used above
+// its definitions) the page now says what the program does.
 #include <gtest/gtest.h>
 
 #include "ClaimScripts.h"
@@ -66,6 +66,12 @@ QList<TClaim> Check104Claims() {
          ClaimLogsLines({QStringLiteral("1 a <>"), QStringLiteral("2 b <>")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
        }},
+      // ---- TRANSLATE ----
+      {"TRANSLATE",
+       "a blank right after the parenthesis or a comma is dropped, one before a comma or around a | counts",
+       "CARDS=2\n[k]=Beast|Spirit\n[a]=TRANSLATE([k], Beast|Spirit, #E67E22|#5DADE2)\n"
+       "[c]=TRANSLATE(b|a ,a|b,1|2)\nLOG=1-2,,{§} a<[a]> c<[c]>\n",
+       ClaimLogsLines({QStringLiteral("1 a<#E67E22> c<2>"), QStringLiteral("2 a<#5DADE2> c<>")})},
       // ---- labels ----
       {"labels",
        "the item of {name?n} may be an expression, left out it is the card's number; a word or a name that is no "
@@ -127,6 +133,9 @@ TEST(Check10_4Claims, PagesSayWhatTheProgramDoes) {
   const QString product = ClaimHelpPage(QStringLiteral("PRODUCT")).Section(QStringLiteral("Parameters"));
   EXPECT_FALSE(product.contains(QStringLiteral("| - | required | sequences |")));
   EXPECT_TRUE(product.contains(QStringLiteral("left out: sequence1 comes back as it is, without a message")));
+  EXPECT_TRUE(ClaimHelpPage(QStringLiteral("TRANSLATE"))
+                  .Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("Only blanks right after the opening parenthesis or a comma are dropped")));
   const QString labels = ClaimHelpPage(QStringLiteral("labels")).Description;
   EXPECT_TRUE(labels.contains(QStringLiteral("they no longer hold the value together")));
   const QString labelTable = ClaimHelpPage(QStringLiteral("labels")).Section(QStringLiteral("Parameters"));
