@@ -21,6 +21,10 @@ QString Check106Line(int card, const QString& rest) {
   return QStringLiteral("LINE=%1,10%,50%,90%,50%,").arg(card) + rest + u'\n';
 }
 
+// Two frames made by hand and a 5 by 5 grid of cells named by column and row.
+const QString kCheck106Frames =
+    QStringLiteral("<one1>=0.2,0.2,0.4,0.4\n<one2>=1,0.2,0.4,0.4\n[g]=FRAMEBOX(0,0,2,2,0.4,0.4,C_)\n");
+
 // The red ink that card n holds.
 int Check106Red(const TClaimRun& r, int n) {
   return ClaimColourCount(r.Card(n), kClaimRed);
@@ -72,6 +76,50 @@ QList<TClaim> Check106Claims() {
              << r.Log();
          EXPECT_LT(ClaimInkBounds(card).top(), card.height() / 3) << r.Log();
        }},
+      // ---- FRAMETRANS ----
+      {"FRAMETRANS", "a call of four parameters is refused", kCheck106Frames + "[two]=FRAMETRANS(one1,0,0,1)\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset")})},
+      {"FRAMETRANS", "with a * in the call, a wrong count makes no copy and writes no message",
+       kCheck106Frames + "[two]=FRAMETRANS(one*,0,0,1)\n[n]=FRAMECOUNT(two)\nLOG=1,,n=[n]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("n=0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+       }},
+      // ---- FRAMERECT ----
+      {"FRAMERECT", "a misspelt end frame gives the group message", kCheck106Frames + "[z]=FRAMERECT(g2_2,gg4_3)\n",
+       ClaimLogsParts({QStringLiteral("FRAMERECT function must use frames from the same group")})},
+      {"FRAMERECT", "two misspelt names make no frame and write nothing",
+       kCheck106Frames + "[z]=FRAMERECT(gg2_2,gg4_3)\n[n]=FRAMECOUNT(z)\nLOG=1,,n=[n]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("n=0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("FRAMERECT"))) << r.Log();
+       }},
+      {"FRAMERECT", "a name in angle brackets stands for the frame's coordinates: the call is refused",
+       kCheck106Frames + "[z]=FRAMERECT(<g2_2>,<g4_3>)\n",
+       ClaimLogsParts({QStringLiteral("Wrong function <FRAMERECT(frame start, frame end)>")})},
+      // ---- FRAMEPATTERN ----
+      {"FRAMEPATTERN", "a part to keep that matches no frame makes no frame and writes nothing",
+       kCheck106Frames + "[pair]=FRAMELIST(g1_1,g2_1)\n[dot]=FRAMEPATTERN(g*,pair,nothing,N)\n"
+                         "[n]=FRAMECOUNT(dot*)\nLOG=1,,n=[n] [dot_COUNT]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("n=0 0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("FRAMEPATTERN"))) << r.Log();
+       }},
+      {"FRAMEPATTERN", "with a * in the call, two parameters make no frame and write no message",
+       kCheck106Frames + "[pair]=FRAMELIST(g1_1,g2_1)\n[dot]=FRAMEPATTERN(g*,pair)\n[n]=FRAMECOUNT(dot*)\n"
+                         "LOG=1,,n=[n]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("n=0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+       }},
+      // ---- INFO ----
+      {"INFO", "only the letters a to z are put in upper case: q gives Q, é stays é",
+       QStringLiteral("CARDS=1\nLOG=1,,<INFO(qé)>\n"), ClaimLogsLines({QStringLiteral("<Qé>")})},
+      {"INFO", "a call of blanks only is refused", QStringLiteral("CARDS=1\n[a]=INFO( )\n"),
+       ClaimLogsParts({QStringLiteral("Wrong function <INFO(flags SFPCNRWHDUYMAOIEXLGB)>")})},
+      {"INFO", "a result with a blank comes in double quotes, which show inside a longer text",
+       QStringLiteral("CARDS=1\nLOG=1,,INFO(C / N)\nLOG=1,,Card INFO(C / N)\nLOG=1,,Card INFO(C) / INFO(N)\n"),
+       ClaimLogsLines({QStringLiteral("1 / 1"), QStringLiteral("Card \"1 / 1\""), QStringLiteral("Card 1 / 1")})},
   };
 }
 
@@ -92,4 +140,20 @@ TEST(Check10GClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(line.contains(QStringLiteral("a size below one pixel (`0`, a negative one, `0.4px`)")));
   EXPECT_TRUE(line.contains(QStringLiteral("a 1-pixel line with such a distance shows no dots at all")));
   EXPECT_TRUE(line.contains(QStringLiteral("Colour of the line and its arrow heads")));
+  const QString trans = ClaimHelpPage(QStringLiteral("FRAMETRANS")).Section(QStringLiteral("Messages"));
+  EXPECT_TRUE(trans.contains(QStringLiteral("`FRAMETRANS(one*,0,0,1)` is one short")));
+  EXPECT_TRUE(trans.contains(QStringLiteral("the message is left out: no copy is made")));
+  const THelpPage rect = ClaimHelpPage(QStringLiteral("FRAMERECT"));
+  EXPECT_TRUE(rect.Section(QStringLiteral("Messages")).contains(QStringLiteral("when both are misspelt")));
+  EXPECT_TRUE(rect.Section(QStringLiteral("Parameters")).contains(QStringLiteral("without angle brackets")));
+  const THelpPage pattern = ClaimHelpPage(QStringLiteral("FRAMEPATTERN"));
+  EXPECT_TRUE(pattern.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("A name or pattern that matches no frame is not reported")));
+  EXPECT_TRUE(pattern.Section(QStringLiteral("Messages"))
+                  .contains(QStringLiteral("the message is left out and the run goes on")));
+  const QString info = ClaimHelpPage(QStringLiteral("INFO")).Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(info.contains(QStringLiteral("Every character is read in upper case")));
+  EXPECT_TRUE(info.contains(QStringLiteral("`é` stays `é`")));
+  EXPECT_TRUE(info.contains(QStringLiteral("`INFO( )`")));
+  EXPECT_TRUE(info.contains(QStringLiteral("so `Card INFO(C / N)` gives `Card \"1 / 3\"`")));
 }
