@@ -115,6 +115,8 @@ QList<TClaim> Check106Claims() {
       // ---- INFO ----
       {"INFO", "only the letters a to z are put in upper case: q gives Q, é stays é",
        QStringLiteral("CARDS=1\nLOG=1,,<INFO(qé)>\n"), ClaimLogsLines({QStringLiteral("<Qé>")})},
+      {"INFO", "blanks in front of the first flag are dropped", QStringLiteral("CARDS=1\nLOG=1,,<INFO(  C)>\n"),
+       ClaimLogsLines({QStringLiteral("<1>")})},
       {"INFO", "a call of blanks only is refused", QStringLiteral("CARDS=1\n[a]=INFO( )\n"),
        ClaimLogsParts({QStringLiteral("Wrong function <INFO(flags SFPCNRWHDUYMAOIEXLGB)>")})},
       {"INFO", "a result with a blank comes in double quotes, which show inside a longer text",
@@ -155,5 +157,6 @@ TEST(Check10GClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_FALSE(info.contains(QStringLiteral("Every character is read in upper case")));
   EXPECT_TRUE(info.contains(QStringLiteral("`é` stays `é`")));
   EXPECT_TRUE(info.contains(QStringLiteral("`INFO( )`")));
+  EXPECT_TRUE(info.contains(QStringLiteral("Blanks in front of the first flag are dropped")));
   EXPECT_TRUE(info.contains(QStringLiteral("so `Card INFO(C / N)` gives `Card \"1 / 3\"`")));
 }
