@@ -183,12 +183,16 @@ int ReadDistance(TShapeFrame& f, int item) {
   return std::max(1, f.SizeX(item));
 }
 
-// Lines paint their gradient over the points' box grown by half the pen.
-void FinishLine(TShapeFrame& f, const TRect& box) {
+// Lines paint their gradient over the box of what they drew (`painted`)
+// grown by half the pen, and record the box of their points.
+void FinishLine(TShapeFrame& f, const TRect& box, const TRect& painted) {
   const qint64 t = f.Thickness();  // the gradient box below may pass int
-  f.PaintGradients(box.Left - t / 2, box.Top - t / 2, (box.Right - box.Left) + t, (box.Bottom - box.Top) + t);
+  f.PaintGradients(painted.Left - t / 2, painted.Top - t / 2, (qint64(painted.Right) - painted.Left) + t,
+                   (qint64(painted.Bottom) - painted.Top) + t);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
 }
+
+void FinishLine(TShapeFrame& f, const TRect& box) { FinishLine(f, box, box); }
 
 QPoint ReadPoint(TShapeFrame& f, int xItem) { return QPoint(f.PosX(xItem), f.PosY(xItem + 1)); }
 
@@ -211,6 +215,14 @@ struct TLineStyle {
   void Arrow(GdiCanvas& canvas, const TArrow& a, QPoint tail, QPoint tip) const {
     DrawArrowHead(canvas, tail, tip, a.size, a.angle, a.closed, unit, pattern);
   }
+  // The barbs' ends of the arrow that Arrow draws, added to `points`: a
+  // gradient paints the head only where its box reaches.
+  static void AddArrowReach(QVector<QPoint>& points, const TArrow& a, QPoint tail, QPoint tip) {
+    if (a.size < 1 || tail == tip) return;
+    QPoint first, second;
+    ArrowHeadPoints(tail, tip, a.size, a.angle, first, second);
+    points << first << second;
+  }
 };
 
 }  // namespace
@@ -226,7 +238,10 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   style.Line(canvas, p1, p2);
   style.Arrow(canvas, style.end, p1, p2);
   style.Arrow(canvas, style.start, p2, p1);
-  FinishLine(f, PointsBounds({p1, p2}));
+  QVector<QPoint> painted{p1, p2};
+  TLineStyle::AddArrowReach(painted, style.end, p1, p2);
+  TLineStyle::AddArrowReach(painted, style.start, p2, p1);
+  FinishLine(f, PointsBounds({p1, p2}), PointsBounds(painted));
   return true;
 }
 
