@@ -58,6 +58,9 @@ QList<TClaim> Check10bClaims() {
          ClaimLogsParts({QStringLiteral("reads color register Z before any COLORS line sets it: it reads #000000")})(r);
          ClaimCardPixels({{3, 50, 50, kClaimRed}})(r);
        }},
+      {"colours", "#LLLLLL in a fill reads the outline colour of its own line, not the colour of the line above",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,0,0,50%,100%,#2E86C1,#LLLLLL,0\n",
+       ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, kClaimRed}})},
       // ---- COLRGB ----
       {"COLRGB", "in a directive's line the colour takes the call's place; a part with § is worked out card by card",
        "CARDS=2\nRECTANGLE=1,0,0,100%,100%,#000000,COLRGB(46,134,193),0\nLOG=1-2,,COLRGB({§*100},0,0)\n",
@@ -65,6 +68,21 @@ QList<TClaim> Check10bClaims() {
          ClaimLogsParts({QStringLiteral("error: Wrong function <COLRGB(red, green, blue)> : {§*100},0,0")})(r);
          ClaimLogsLines({QStringLiteral("#640000"), QStringLiteral("#C80000")})(r);
          ClaimCardPixels({{1, 50, 50, kClaimBlue}})(r);
+       }},
+      // ---- MEASURE ----
+      {"MEASURE", "a | sequence as a position counts as 0 on every card, without a message",
+       "CARDS=2\nRECTANGLE=1-2,0,0,1,100%,#C0392B,#C0392B,0\n"
+       "LOG=1-2,,MEASURE(0.5|1.5,1,RIGHT)=MEASURE(0,1,RIGHT)\n",
+       [](const TClaimRun& r) {
+         // The run of columns 0 to 20, and one more: 22 of the 39 pixels of 2 cm.
+         ClaimLogsLines({QStringLiteral("1.12820512820513=1.12820512820513")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+       }},
+      {"MEASURE", "a call without its direction is a wrong call; the build gives its parts run together",
+       "CARDS=1\nLOG=1,,<MEASURE(0.5,2)>\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("error: Wrong function <MEASURE(pos x, pos y, direction)> : 0.5,2")})(r);
+         ClaimLogsLines({QStringLiteral("<0.52>")})(r);
        }},
       // ---- CORRECTION ----
       {"CORRECTION", "a QR code of 1 cm covers 21 pixels with ON, 20 with OFF",
@@ -170,6 +188,8 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
                   .contains(QStringLiteral("an `rgba()` outline gets no such leave: it is refused")));
   EXPECT_FALSE(colours.Section(QStringLiteral("Messages")).contains(QStringLiteral("the black of a first build")));
   EXPECT_TRUE(colours.Section(QStringLiteral("Messages")).contains(QStringLiteral("makes card 3 red")));
+  EXPECT_TRUE(colours.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("which may be one of the same line: a shape reads its outline colour")));
   const THelpPage colrgb = ClaimHelpPage(QStringLiteral("COLRGB"));
   EXPECT_TRUE(
       colrgb.Section(QStringLiteral("Parameters")).contains(QStringLiteral("yet the build works it out card by card")));
@@ -177,6 +197,11 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_FALSE(screentop.Section(QStringLiteral("Parameters")).contains(QStringLiteral("writes no variant at all")));
   EXPECT_TRUE(screentop.Section(QStringLiteral("Parameters")).contains(QStringLiteral("every variant needs a back")));
   EXPECT_TRUE(screentop.Section(QStringLiteral("Messages")).contains(QStringLiteral("an empty Back range too")));
+  const THelpPage measure = ClaimHelpPage(QStringLiteral("MEASURE"));
+  EXPECT_TRUE(measure.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("and so does a `\\|` sequence, on every card and without a message")));
+  EXPECT_TRUE(measure.Section(QStringLiteral("Messages"))
+                  .contains(QStringLiteral("`Wrong function <MEASURE(pos x, pos y, direction)> : ...`")));
   const THelpPage correction = ClaimHelpPage(QStringLiteral("CORRECTION"));
   EXPECT_TRUE(correction.Description.contains(QStringLiteral("[QRCODE](QRCODE.md), [COLORCHANGE](COLORCHANGE.md)")));
   EXPECT_TRUE(correction.Section(QStringLiteral("Messages"))
