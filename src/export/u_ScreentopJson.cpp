@@ -207,8 +207,10 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
   }
   if (coords.isEmpty()) return result;
 
+  // The area's own size, not rounded: a card of 6.3 cm spans the container
+  // as one of 6 cm does, its middle at 0.
   double minX = 0, minY = 0;
-  qint64 AW = 0, AH = 0;
+  double AW = 0, AH = 0;
   if (fields.Relative) {
     double maxX = -2147483647.0, maxY = -2147483647.0;
     minX = 2147483647.0;
@@ -219,11 +221,11 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
       minY = std::min(minY, r.y);
       maxY = std::max(maxY, r.y + r.height);
     }
-    AW = Round64(maxX - minX);
-    AH = Round64(maxY - minY);
+    AW = maxX - minX;
+    AH = maxY - minY;
   } else {
-    AW = Round64(deck.Geometry.CardWidth);
-    AH = Round64(deck.Geometry.CardHeight);
+    AW = deck.Geometry.CardWidth;
+    AH = deck.Geometry.CardHeight;
   }
 
   QList<TEntry> entries;
@@ -233,13 +235,13 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
     qint64 x = 0, y = 0;
     if (AW != 0 && AH != 0) {
       if (AW < AH) {
-        const double q = double(AW) / double(AH);
-        x = offX + Round64(q * W * (cx - minX) / double(AW) - q * W / 2);
-        y = Round64(H * (cy - minY) / double(AH) - H / 2.0) + offY;
+        const double q = AW / AH;
+        x = offX + Round64(q * W * (cx - minX) / AW - q * W / 2);
+        y = Round64(H * (cy - minY) / AH - H / 2.0) + offY;
       } else {
-        const double q = double(AH) / double(AW);
-        x = offX + Round64(W * (cx - minX) / double(AW) - W / 2.0);
-        y = Round64(q * H * (cy - minY) / double(AH) - q * H / 2) + offY;
+        const double q = AH / AW;
+        x = offX + Round64(W * (cx - minX) / AW - W / 2.0);
+        y = Round64(q * H * (cy - minY) / AH - q * H / 2) + offY;
       }
     }
     QString name = fields.Name;

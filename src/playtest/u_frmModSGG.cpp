@@ -208,11 +208,13 @@ void TfrmModSGG::Create() {
   if (!deck_) return;
   if (pcoSGG_->currentIndex() == 0) {
     const QString text = BuildVariantsJson(*deck_, VariantFields());
-    // A text without entries is no use to the service: say why there is none.
+    // A text without entries is no use to the service: say what leaves the
+    // variants out.
     if (!text.contains(QLatin1Char(':'))) {
       UiHost().ShowMessage(
-          QStringLiteral("No variant to write: \"Front range\" names no card (type the cards, or "
-                         "read the data from the script's DECK lines)"));
+          QStringLiteral("No variant to write: \"Front range\" names no card, or \"Back range\" gives its "
+                         "cards no back, or an offset is no whole number (type the cards, their backs and "
+                         "offsets, or read the data from the script's DECK lines)"));
       return;
     }
     memWork_->setPlainText(text);

@@ -436,6 +436,13 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
     EXPECT_TRUE(asked.value(0).startsWith("No variant to write: \"Front range\" names no card"))
         << asked.value(0).toStdString();
     EXPECT_EQ(dialog.Memo()->toPlainText(), before);
+    // Cards without a back make no variant either, and the message names it.
+    asked.clear();
+    none.FrontRange = QStringLiteral("1-9");
+    none.BackRange.clear();
+    dialog.SetFields(none, dialog.AnchorFields());
+    dialog.Create();
+    EXPECT_TRUE(asked.value(0).contains("\"Back range\" gives its cards no back")) << asked.value(0).toStdString();
     asked.clear();
     dialog.Pages()->setCurrentIndex(1);
     dialog.Create();
