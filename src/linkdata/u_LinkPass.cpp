@@ -376,7 +376,6 @@ QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
   if (cache_) {
     const QString folder = deck_.WorkFolder.isEmpty() ? TempFolder() : IncludeTrailingSlash(deck_.WorkFolder);
     target = ChangeFileExt(folder + key + CurrentInstanceId(), QStringLiteral(".xlsx"));
-    host_.RememberCachedSheet(target);
     if (QFileInfo::exists(target)) return target;
   } else {
     target = RandomTempFileName(QStringLiteral("temp"), QStringLiteral(".xlsx"));

@@ -29,8 +29,6 @@ class ILinkHost {
   // The card row editor follows the last linked workbook (empty: none).
   virtual void SetRowEditorFile(const QString& file, const QString& sheet) {}
   virtual void SetRowEditorMultiField(const QString& field) {}
-  // An online sheet kept beside the script, deleted when the program ends.
-  virtual void RememberCachedSheet(const QString& file) {}
 };
 
 // Contextual hints the link pass shows.

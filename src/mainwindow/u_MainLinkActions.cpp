@@ -227,9 +227,7 @@ TMainLinkActions::TMainLinkActions(TfrmMain* main) : QObject(main), main_(main) 
   main->setAcceptDrops(true);
 }
 
-TMainLinkActions::~TMainLinkActions() {
-  DeleteTempLinkFiles();
-}
+TMainLinkActions::~TMainLinkActions() = default;
 
 void TMainLinkActions::RegisterActions(TfrmMain* main) {
   struct Row {
@@ -347,16 +345,6 @@ void TMainLinkActions::LinkTimerTick() {
   }
   QApplication::processEvents();
   timLinkAuto_->start();
-}
-
-void TMainLinkActions::AddTempLinkFile(const QString& file) {
-  if (QFileInfo::exists(file) && !tempLinkFiles_.contains(file)) tempLinkFiles_.append(file);
-}
-
-void TMainLinkActions::DeleteTempLinkFiles() {
-  for (const QString& file : tempLinkFiles_)
-    if (QFileInfo::exists(file)) QFile::remove(file);
-  tempLinkFiles_.clear();
 }
 
 bool TMainLinkActions::DirectEdit(bool down) {

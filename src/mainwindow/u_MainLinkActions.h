@@ -104,8 +104,6 @@ class TMainLinkActions : public QObject {
   void SetLinkTimer(bool on);
   bool LinkTimerActive() const;
   void LinkTimerTick();
-  void AddTempLinkFile(const QString& file);
-  void DeleteTempLinkFiles();
 
   // "Edit": the direct row editor shown (true) or hidden; false when it could not be shown.
   bool DirectEdit(bool down);
@@ -146,7 +144,6 @@ class TMainLinkActions : public QObject {
   TfrmMain* main_;
   QMenu* popLinks_ = nullptr;
   QTimer* timLinkAuto_ = nullptr;
-  QStringList tempLinkFiles_;
   TfrmSimulator* simulator_ = nullptr;
   bool ie11Asked_ = false;
 };

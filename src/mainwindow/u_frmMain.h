@@ -291,7 +291,6 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QCheckBox* LinkFirstCheck() const { return chkTestLink_; }
   QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
   void SetLinkTimer(bool on) override;
-  void RememberCachedSheet(const QString& file) override;
   // ---- Tool panel, editor menus, directive wizard and visual editor entry ----
   QString ComposeDirectiveWithWizard(int n, TDeck& deck);
   void EditLineWithWizard(bool visualMode);

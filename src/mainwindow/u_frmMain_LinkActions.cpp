@@ -1,5 +1,5 @@
 // The main window's part of the linked data and the outside tools: the link
-// pass's timer and work files, and files dropped on the window. The actions
+// pass's timer, and files dropped on the window. The actions
 // themselves live in TMainLinkActions (u_MainLinkActions.cpp).
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,10 +18,6 @@
 
 void TfrmMain::SetLinkTimer(bool on) {
   if (linkActions_) linkActions_->SetLinkTimer(on);
-}
-
-void TfrmMain::RememberCachedSheet(const QString& file) {
-  if (linkActions_) linkActions_->AddTempLinkFile(file);
 }
 
 // The actions reach the data editors, the automatic layout, the new-deck

@@ -134,35 +134,33 @@ QList<TClaim> Check5cClaims() {
   };
 }
 
-// A form field at 2 cm from the left: a position or a width written as a
-// per cent or with a unit is read as 0; the field line may stand above the
-// SAVEPDF line that writes its source.
+// A form field at 2 cm from the left: the field line may stand above the
+// SAVEPDF line that writes its source; a position or a width written as a
+// per cent or with a unit is refused, and no form is written.
 QList<TClaim> Check5cFormClaims() {
   const QString field = QStringLiteral("MODULEPDF=%1.pdf,sheet.pdf,1,%2,24,%3,1,F,LEFT,OFF,OFF,TEXT\n");
   return {
-      {"MODULEPDF",
-       "a position or size that is a per cent or carries a unit is read as 0; a field line may come before the "
-       "SAVEPDF line of its source",
+      {"MODULEPDF", "a field line may come before the SAVEPDF line of its source",
        QStringLiteral("CARDS=1\n") + field.arg(QStringLiteral("early"), QStringLiteral("2"), QStringLiteral("8")) +
-           QStringLiteral("SAVEPDF=sheet.pdf\n") +
+           QStringLiteral("SAVEPDF=sheet.pdf\n"),
+       [](const TClaimRun& r) {
+         // The deck's PDF page is 21 cm wide.
+         const QList<QRectF> early = Check5cFieldRects(r, QStringLiteral("early.pdf"));
+         ASSERT_EQ(early.size(), 1) << r.Log();
+         EXPECT_NEAR(early[0].left(), 2 / 21.0, 0.002) << r.Log();
+         EXPECT_NEAR(early[0].width(), 8 / 21.0, 0.002) << r.Log();
+       }},
+      {"MODULEPDF", "a position or size that is a per cent or carries a unit is refused: Invalid number <...>",
+       QStringLiteral("CARDS=1\nSAVEPDF=sheet.pdf\n") +
            field.arg(QStringLiteral("pct"), QStringLiteral("50%"), QStringLiteral("8")) +
            field.arg(QStringLiteral("unit"), QStringLiteral("2cm"), QStringLiteral("8")) +
            field.arg(QStringLiteral("wide"), QStringLiteral("2"), QStringLiteral("50%")),
        [](const TClaimRun& r) {
-         // The deck's PDF page is 21 cm wide.
-         const QList<QRectF> early = Check5cFieldRects(r, QStringLiteral("early.pdf")),
-                             pct = Check5cFieldRects(r, QStringLiteral("pct.pdf")),
-                             unit = Check5cFieldRects(r, QStringLiteral("unit.pdf")),
-                             wide = Check5cFieldRects(r, QStringLiteral("wide.pdf"));
-         ASSERT_EQ(early.size(), 1) << r.Log();
-         ASSERT_EQ(pct.size(), 1) << r.Log();
-         ASSERT_EQ(unit.size(), 1) << r.Log();
-         ASSERT_EQ(wide.size(), 1) << r.Log();
-         EXPECT_NEAR(early[0].left(), 2 / 21.0, 0.002) << r.Log();
-         EXPECT_NEAR(early[0].width(), 8 / 21.0, 0.002) << r.Log();
-         EXPECT_NEAR(pct[0].left(), 0, 0.002) << r.Log();
-         EXPECT_NEAR(unit[0].left(), 0, 0.002) << r.Log();
-         EXPECT_LT(wide[0].width(), 0.01) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid number <50%>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid number <2cm>"))) << r.Log();
+         EXPECT_TRUE(QDir(r.folder).exists(QStringLiteral("sheet.pdf"))) << r.Log();
+         for (const char* pdf : {"pct.pdf", "unit.pdf", "wide.pdf"})
+           EXPECT_FALSE(QDir(r.folder).exists(QLatin1String(pdf))) << pdf;
        }},
   };
 }

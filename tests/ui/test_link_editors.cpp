@@ -142,6 +142,24 @@ TEST_F(LinkEditorTest, CsvEditChangesOneCellAndTheNextValidationUsesIt) {
   deck->DeleteBackups();
 }
 
+// The copy of an online sheet that LINKCACHE keeps beside the script is the
+// user's file: validations read it without fetching, and closing the window
+// leaves it where it is (with no download address set, nothing is fetched).
+TEST_F(LinkEditorTest, KeptOnlineSheetOutlivesTheWindow) {
+  auto w = MakeWindow();
+  const QString kept =
+      WriteWorkbook(QStringLiteral("sheetkey.xlsx"),
+                    {{Text("Name"), Text("Cost")}, {Text("Orc"), Number(2)}, {Text("Elf"), Number(3)}});
+  const QByteArray bytes = ReadBytes(kept);
+  w->OpenDeck(Write(QStringLiteral("deck.voz"), "CARDSIZE=2,3\nDPI=50\nLINKCACHE=ON\nLINK=sheetkey\n"));
+  for (int run = 0; run < 2; ++run) {
+    w->Validate();
+    EXPECT_EQ(w->CurrentDeck()->OwnLine().GetLabelValue(QStringLiteral("[COST]")), QStringLiteral("2|3"));
+  }
+  w.reset();
+  EXPECT_EQ(ReadBytes(kept), bytes);
+}
+
 // The grid's keys as in a spreadsheet: typing on a selected cell replaces
 // its value; F2 edits it in place; Ctrl+A in the cell's editor selects its
 // text; Esc gives the cell its value back. Lists or not, the same; the

@@ -135,12 +135,18 @@ void CheckMergePdf(TDirectiveChecker& c) {
   c.NoteOutputLine(TOutputRequests::OutputKey("MERGEPDF", result));
 }
 
-// A length of the deck's unit in screen pixels; a text that is no plain
-// number gives 0.
-double ScreenPixels(const TDeck& deck, const QString& text) {
+// A length of parameter n, a plain number in the deck's unit, in screen
+// pixels; another text (a per cent, a unit, an expression) would place the
+// field at 0 or give it no size: it is reported and `ok` cleared.
+double ScreenPixels(TDirectiveChecker& c, int n, bool& ok) {
+  const QString text = c.Param(n);
   double value = 0;
-  if (!TryStrToFloat(text, value) || !std::isfinite(value)) return 0;
-  return ToCentimeters(deck.DeckUnit(), value) / 2.54 * kScreenPixelsPerInch;
+  if (!TryStrToFloat(text, value) || !std::isfinite(value)) {
+    c.ParamError(QStringLiteral("Invalid number <"), text);
+    ok = false;
+    return 0;
+  }
+  return ToCentimeters(c.Deck.DeckUnit(), value) / 2.54 * kScreenPixelsPerInch;
 }
 
 void CheckModulePdf(TDirectiveChecker& c) {
@@ -150,10 +156,11 @@ void CheckModulePdf(TDirectiveChecker& c) {
   field.Result = SubstituteInDeck(c, c.Param(1));
   field.Source = SubstituteInDeck(c, c.Param(2));
   field.Page = StrToIntDef(SubstituteInDeck(c, c.Param(3)), 1);
-  field.X = ScreenPixels(deck, c.Param(4));
-  field.Y = ScreenPixels(deck, c.Param(5));
-  field.Width = ScreenPixels(deck, c.Param(6));
-  field.Height = ScreenPixels(deck, c.Param(7));
+  bool placed = true;
+  field.X = ScreenPixels(c, 4, placed);
+  field.Y = ScreenPixels(c, 5, placed);
+  field.Width = ScreenPixels(c, 6, placed);
+  field.Height = ScreenPixels(c, 7, placed);
   if (c.Count() >= 8) field.Text = SubstituteInDeck(c, c.Param(8));
   if (c.Count() >= 9) {
     const QString alignment = UpperCase(c.Param(9));
@@ -179,6 +186,8 @@ void CheckModulePdf(TDirectiveChecker& c) {
   field.FontSize = deck.Script.LastFontSize;
   field.FontColor = deck.Script.LastFontColor;
   field.BackColor = deck.Script.LastFontBackColor;
+  // A field of a refused place or size is left out, not written at 0.
+  if (!placed) return;
   deck.OutputRequests().AddModulePdf(field);
   c.NoteOutputLine(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source));
 }

@@ -99,7 +99,7 @@ TEST_F(ChecksTest, GifPagesAndMergeRequests) {
 
 TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
   RunCases({
-      {{"FONT=DejaVu Sans,14,,#FF0000,#FFFF00", "MODULEPDF=out.pdf,in.pdf,x,1%,2,{3},4,hello"},
+      {{"FONT=DejaVu Sans,14,,#FF0000,#FFFF00", "MODULEPDF=out.pdf,in.pdf,x,0,2,3,4,hello"},
        {},
        [](const TDeck& d) {
          ASSERT_EQ(d.OutputRequests().ModuleFields.Count(), 1);
@@ -107,9 +107,9 @@ TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
          const auto* f = d.OutputRequests().ModulePdfField(0);
          ASSERT_NE(f, nullptr);
          EXPECT_EQ(f->Page, 1);
-         EXPECT_EQ(f->X, 0);  // not a plain number
+         EXPECT_EQ(f->X, 0);
          EXPECT_DOUBLE_EQ(f->Y, 2 / 2.54 * 96);
-         EXPECT_EQ(f->Width, 0);
+         EXPECT_DOUBLE_EQ(f->Width, 3 / 2.54 * 96);
          EXPECT_EQ(f->Text, "hello");
          EXPECT_EQ(f->Alignment, "LEFT");
          EXPECT_FALSE(f->Multiline || f->Transparent);
@@ -136,6 +136,11 @@ TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
         "1: Invalid MODULEPDF switch value <NO>, only ON/OFF are accepted",
         "1: Invalid type <RADIO>, only TEXT/CHECKBOX are accepted"},
        [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().ModuleFields.Count(), 1); }},
+      // A place or a size that is no plain number would put the field at 0
+      // or give it no size: refused, and the field left out.
+      {{"MODULEPDF=out.pdf,in.pdf,1,1%,2,{3},4", "MODULEPDF=out.pdf,in.pdf,1,2cm,,0,1"},
+       {"1: Invalid number <1%>", "1: Invalid number <{3}>", "2: Invalid number <2cm>", "2: Invalid number <>"},
+       [](const TDeck& d) { EXPECT_EQ(d.OutputRequests().ModuleFields.Count(), 0); }},
       {{"MODULEPDF=out.pdf,in.pdf,1,0,0,1"}, {WrongDirective("MODULEPDF", "MODULEPDF=out.pdf,in.pdf,1,0,0,1")}},
   });
 }
