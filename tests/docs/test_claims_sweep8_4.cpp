@@ -378,7 +378,7 @@ TEST(Sweep8EClaims, DrawOnFramesAndWithTooFewCards) {
 
 // PDFMODULE: a source that is not there, or a result that names the source,
 // writes nothing and fails the run, the log naming why; a page of 0 or less
-// is the first; a position or size written as a percentage reads 0.
+// is the first; a position or size written as a percentage is refused.
 TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
   const QString work = FreshScratchFolder(QStringLiteral("sweep8_4_pdfmodule"));
   const QByteArray pages =
@@ -418,20 +418,19 @@ TEST(Sweep8EClaims, PdfmoduleWithoutItsSourceFailsTheRun) {
   EXPECT_EQ(form->page(0)->formFields().size(), 2u);
   EXPECT_TRUE(form->page(1)->formFields().empty());
 
-  // A position or size written as a percentage counts as 0.
+  // A position or size written as a percentage is refused: that field is
+  // left out, the other written.
   const TClaimRun percent =
       RunClaimScript({QStringLiteral("deck"),
                       kClaimSmallCard + QStringLiteral("CARDS=1\n[a]=PDFMODULE(form.pdf,pages.pdf,1,50%,0.2,1,0.5)\n"
-                                                       "[b]=PDFMODULE(form.pdf,pages.pdf,1,0.2,1,50%,0.5)\n"),
+                                                       "[b]=PDFMODULE(form.pdf,pages.pdf,1,0.2,1,1,0.5)\n"),
                       {{QStringLiteral("pages.pdf"), pages}}},
                      work + QStringLiteral("/percent"), {QStringLiteral("/CREATEPNG")});
   const std::unique_ptr<Poppler::Document> placed(
       Poppler::Document::loadFromData(percent.File(QStringLiteral("form.pdf"))));
   ASSERT_TRUE(placed) << percent.Log();
+  EXPECT_TRUE(percent.Logged(QStringLiteral("Invalid number <50%>"))) << percent.Log();
   const auto fields = placed->page(0)->formFields();
-  ASSERT_EQ(fields.size(), 2u) << percent.Log();
-  EXPECT_LT(fields[0]->rect().left(), 0.01);
-  EXPECT_GT(fields[0]->rect().width(), 0.05);
-  EXPECT_GT(fields[1]->rect().left(), 0.05);
-  EXPECT_LT(fields[1]->rect().width(), 0.01);
+  ASSERT_EQ(fields.size(), 1u) << percent.Log();
+  EXPECT_GT(fields[0]->rect().left(), 0.05);
 }

@@ -466,9 +466,16 @@ QString FunctionPdfMerge(TEngine& engine, TLineContext& ctx, const TFunctionArgs
 QString FunctionPdfModule(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   TDeck& deck = ctx.Deck();
   auto substituted = [&](int i) { return SubstituteLabels(Arg(args, i), ctx.Values().Counters, &ctx.Labels(), true); };
+  // A position or size is a plain number of the deck's unit; another text
+  // (a per cent, a unit, an expression) is reported and the field left out.
+  bool placed = true;
   auto screenPixels = [&](int i) {
     double value = 0;
-    if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) return 0.0;
+    if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) {
+      engine.LogLine(QStringLiteral("Invalid number <") + Arg(args, i) + u'>');
+      placed = false;
+      return 0.0;
+    }
     return ToCentimeters(deck.DeckUnit(), value) / 2.54 * 96.0;
   };
   auto choice = [&](int i, const QStringList& words, const QString& head, const QString& listed) {
@@ -499,6 +506,7 @@ QString FunctionPdfModule(TEngine& engine, TLineContext& ctx, const TFunctionArg
   field.FontSize = deck.Script.LastFontSize;
   field.FontColor = deck.Script.LastFontColor;
   field.BackColor = deck.Script.LastFontBackColor;
+  if (!placed) return field.Result;
   TOutputRequests& requests = LabelOutputRequests(engine, deck);
   requests.AddModulePdf(field);
   requests.NoteOutputOrigin(TOutputRequests::OutputKey("MODULEPDF", field.Result + u'|' + field.Source),

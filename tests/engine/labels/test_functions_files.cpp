@@ -249,6 +249,13 @@ TEST_F(FileFunctions, PdfMergesAndFieldsAreQueued) {
   ASSERT_EQ(deck.OutputRequests().ModulePdfCount(), 2);
   EXPECT_EQ(deck.OutputRequests().ModulePdfField(1)->Alignment, "LEFT");
   EXPECT_EQ(deck.OutputRequests().ModulePdfField(1)->Page, 1);
+
+  // A position or size that is no plain number is reported, and the field
+  // is left out rather than put at 0.
+  shown.ClearLines();
+  EXPECT_EQ(Call("PDFMODULE(h.pdf,s.pdf,1,50%,1,2cm,1)"), "h.pdf");
+  EXPECT_EQ(Log(), QStringList({"3: Invalid number <50%>", "3: Invalid number <2cm>"}));
+  EXPECT_EQ(deck.OutputRequests().ModulePdfCount(), 2);
 }
 
 TEST_F(FileFunctions, PdfPagesCountsThePages) {
