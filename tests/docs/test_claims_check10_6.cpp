@@ -79,11 +79,12 @@ QList<TClaim> Check106Claims() {
       // ---- FRAMETRANS ----
       {"FRAMETRANS", "a call of four parameters is refused", kCheck106Frames + "[two]=FRAMETRANS(one1,0,0,1)\n",
        ClaimLogsParts({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset")})},
-      {"FRAMETRANS", "with a * in the call, a wrong count makes no copy and writes no message",
+      {"FRAMETRANS", "with a * in the call, a wrong count makes no copy and is reported all the same",
        kCheck106Frames + "[two]=FRAMETRANS(one*,0,0,1)\n[n]=FRAMECOUNT(two)\nLOG=1,,n=[n]\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("n=0")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+         ClaimLogsParts({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset"),
+                         QStringLiteral("> : FRAMETRANS(one*,0,0,1)")})(r);
        }},
       // ---- FRAMERECT ----
       {"FRAMERECT", "a misspelt end frame gives the group message", kCheck106Frames + "[z]=FRAMERECT(g2_2,gg4_3)\n",
@@ -105,12 +106,13 @@ QList<TClaim> Check106Claims() {
          ClaimLogsLines({QStringLiteral("n=0 0")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("FRAMEPATTERN"))) << r.Log();
        }},
-      {"FRAMEPATTERN", "with a * in the call, two parameters make no frame and write no message",
+      {"FRAMEPATTERN", "with a * in the call, two parameters make no frame and are reported all the same",
        kCheck106Frames + "[pair]=FRAMELIST(g1_1,g2_1)\n[dot]=FRAMEPATTERN(g*,pair)\n[n]=FRAMECOUNT(dot*)\n"
                          "LOG=1,,n=[n]\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("n=0")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+         ClaimLogsParts({QStringLiteral("Wrong function <FRAMEPATTERN(frame1, frame2, frame3"),
+                         QStringLiteral("> : FRAMEPATTERN(g*,pair)")})(r);
        }},
       // ---- INFO ----
       {"INFO", "only the letters a to z are put in upper case: q gives Q, é stays é",
@@ -144,7 +146,8 @@ TEST(Check10GClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(line.contains(QStringLiteral("Colour of the line and its arrow heads")));
   const QString trans = ClaimHelpPage(QStringLiteral("FRAMETRANS")).Section(QStringLiteral("Messages"));
   EXPECT_TRUE(trans.contains(QStringLiteral("`FRAMETRANS(one*,0,0,1)` is one short")));
-  EXPECT_TRUE(trans.contains(QStringLiteral("the message is left out: no copy is made")));
+  EXPECT_FALSE(trans.contains(QStringLiteral("the message is left out")));
+  EXPECT_TRUE(trans.contains(QStringLiteral("changes nothing: the message comes all the same")));
   const THelpPage rect = ClaimHelpPage(QStringLiteral("FRAMERECT"));
   EXPECT_TRUE(rect.Section(QStringLiteral("Messages")).contains(QStringLiteral("when both are misspelt")));
   EXPECT_TRUE(rect.Section(QStringLiteral("Parameters")).contains(QStringLiteral("without angle brackets")));
@@ -152,7 +155,7 @@ TEST(Check10GClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(pattern.Section(QStringLiteral("Parameters"))
                   .contains(QStringLiteral("A name or pattern that matches no frame is not reported")));
   EXPECT_TRUE(pattern.Section(QStringLiteral("Messages"))
-                  .contains(QStringLiteral("the message is left out and the run goes on")));
+                  .contains(QStringLiteral("`g*` holds, changes nothing: the message comes all the same")));
   const QString info = ClaimHelpPage(QStringLiteral("INFO")).Section(QStringLiteral("Parameters"));
   EXPECT_FALSE(info.contains(QStringLiteral("Every character is read in upper case")));
   EXPECT_TRUE(info.contains(QStringLiteral("`é` stays `é`")));

@@ -130,11 +130,11 @@ QList<TClaim> Check7gClaims() {
              {QStringLiteral("> : FRAMEMAZE(edge,3)"), QStringLiteral("> : FRAMEMAZE(edge,4,1,1,1,S,cell1,x)")})(r);
          ClaimLogsLines({QStringLiteral("n=0")})(r);
        }},
-      {"FRAMEMAZE", "a wrong call that holds * or ? makes nothing, without the message",
+      {"FRAMEMAZE", "a wrong call that holds * or ? makes nothing and is reported all the same",
        "CARDS=1\n" + kCheck7gGrid + "[w]=FRAMEMAZE(edge*,0,1)\n[n]=FRAMECOUNT(w*)\nLOG=1,,n=[n]\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("n=0")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
+         ClaimLogsParts({QStringLiteral("Wrong function <FRAMEMAZE("), QStringLiteral("> : FRAMEMAZE(edge*,0,1)")})(r);
        }},
       {"FRAMEMAZE", "a start outside the shape is drawn again among the marked cells",
        "CARDS=1\n" + kCheck7gGrid +

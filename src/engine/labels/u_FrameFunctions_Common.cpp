@@ -153,8 +153,7 @@ QString TFrameWork::Fail(const QString& message) {
 
 QString TFrameWork::WrongFunction() {
   const QString name = VocabText(FrameFunctionInfo(row_).Name);
-  if (!call_.Value.contains(u'*') && !call_.Value.contains(u'?'))
-    engine_.LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + call_.Value);
+  engine_.LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + call_.Value);
   engine_.SetValid(false);
   return Joined();
 }

@@ -80,10 +80,9 @@ QString TEngine::FrameFunctions(TDeck& deck, const QString& labelName, const QSt
       if (AcceptsParamCount(info, call.Params.Count()) && handler) {
         result = handler(*this, deck, call);
       } else {
-        // A wrong count, or a function whose family is not built yet. Values
-        // with masks are often written before their frames exist: no message.
-        if (!text.contains(u'*') && !text.contains(u'?'))
-          LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + text);
+        // A wrong count, or a function whose family is not built yet; a
+        // pattern such as "g*" in the call is no reason to keep it quiet.
+        LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + text);
         SetValid(false);
         result = JoinedParams(call.Params);
       }

@@ -171,6 +171,15 @@ TArrow ReadArrow(TShapeFrame& f, int sizeItem, int angleItem) {
   return a;
 }
 
+// The barbs' ends of an arrow drawn from `tail` to `tip`, added to `points`:
+// a gradient paints a head only where its box reaches.
+void AddArrowReach(QVector<QPoint>& points, const TArrow& a, QPoint tail, QPoint tip) {
+  if (a.size < 1 || tail == tip) return;
+  QPoint first, second;
+  ArrowHeadPoints(tail, tip, a.size, a.angle, first, second);
+  points << first << second;
+}
+
 QString ReadPattern(TShapeFrame& f, int item) {
   if (!f.Has(item)) return QString();
   return UpperCase(f.PickSubstituted(item));
@@ -191,8 +200,6 @@ void FinishLine(TShapeFrame& f, const TRect& box, const TRect& painted) {
                    (qint64(painted.Bottom) - painted.Top) + t);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
 }
-
-void FinishLine(TShapeFrame& f, const TRect& box) { FinishLine(f, box, box); }
 
 QPoint ReadPoint(TShapeFrame& f, int xItem) { return QPoint(f.PosX(xItem), f.PosY(xItem + 1)); }
 
@@ -215,14 +222,6 @@ struct TLineStyle {
   void Arrow(GdiCanvas& canvas, const TArrow& a, QPoint tail, QPoint tip) const {
     DrawArrowHead(canvas, tail, tip, a.size, a.angle, a.closed, unit, pattern);
   }
-  // The barbs' ends of the arrow that Arrow draws, added to `points`: a
-  // gradient paints the head only where its box reaches.
-  static void AddArrowReach(QVector<QPoint>& points, const TArrow& a, QPoint tail, QPoint tip) {
-    if (a.size < 1 || tail == tip) return;
-    QPoint first, second;
-    ArrowHeadPoints(tail, tip, a.size, a.angle, first, second);
-    points << first << second;
-  }
 };
 
 }  // namespace
@@ -239,8 +238,8 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   style.Arrow(canvas, style.end, p1, p2);
   style.Arrow(canvas, style.start, p2, p1);
   QVector<QPoint> painted{p1, p2};
-  TLineStyle::AddArrowReach(painted, style.end, p1, p2);
-  TLineStyle::AddArrowReach(painted, style.start, p2, p1);
+  AddArrowReach(painted, style.end, p1, p2);
+  AddArrowReach(painted, style.start, p2, p1);
   FinishLine(f, PointsBounds({p1, p2}), PointsBounds(painted));
   return true;
 }
@@ -272,25 +271,18 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
       {'D', {L, T}, {R, B}, {R, B}, {L, T}}, {'G', {L, B}, {R, T}, {R, T}, {L, B}},
   };
   GdiCanvas& canvas = f.Canvas();
+  QVector<QPoint> painted{{L, T}, {R, B}};
   for (const TSide& s : sides) {
     if (!flags.contains(QLatin1Char(s.flag))) continue;
     style.Line(canvas, s.from, s.to);
     // An arrow comes along its line from the line's other end.
-    style.Arrow(canvas, style.end, s.endTip == s.to ? s.from : s.to, s.endTip);
-    style.Arrow(canvas, style.start, s.startTip == s.to ? s.from : s.to, s.startTip);
+    const QPoint endTail = s.endTip == s.to ? s.from : s.to, startTail = s.startTip == s.to ? s.from : s.to;
+    style.Arrow(canvas, style.end, endTail, s.endTip);
+    style.Arrow(canvas, style.start, startTail, s.startTip);
+    AddArrowReach(painted, style.end, endTail, s.endTip);
+    AddArrowReach(painted, style.start, startTail, s.startTip);
   }
-  int left = L, top = T;
-  if (width < 0) {
-    left += width;
-    width = -width;
-  }
-  if (height < 0) {
-    top += height;
-    height = -height;
-  }
-  const qint64 t = f.Thickness();  // the gradient box below may pass int
-  f.PaintGradients(left - t / 2, top - t / 2, width + t, height + t);
-  f.Finish(left, top, left + width, top + height);
+  FinishLine(f, PointsBounds({{L, T}, {R, B}}), PointsBounds(painted));
   return true;
 }
 
@@ -349,7 +341,10 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
   const int t = f.Thickness();
   DrawArrowHead(canvas, h2, p3, endArrow.size, endArrow.angle, endArrow.closed, t, QString());
   DrawArrowHead(canvas, h1, p0, startArrow.size, startArrow.angle, startArrow.closed, t, QString());
-  FinishLine(f, PointsBounds({p0, h1, h2, p3}));
+  QVector<QPoint> painted{p0, h1, h2, p3};
+  AddArrowReach(painted, endArrow, h2, p3);
+  AddArrowReach(painted, startArrow, h1, p0);
+  FinishLine(f, PointsBounds({p0, h1, h2, p3}), PointsBounds(painted));
   Style().SetLastBezier(p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
   return true;
 }
@@ -383,7 +378,10 @@ bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& param
   const int t = f.Thickness();
   DrawArrowHead(canvas, h, p, endArrow.size, endArrow.angle, endArrow.closed, t, QString());
   DrawArrowHead(canvas, chainHandle, chain, startArrow.size, startArrow.angle, startArrow.closed, t, QString());
-  FinishLine(f, PointsBounds({chain, chainHandle, p, h}));
+  QVector<QPoint> painted{chain, chainHandle, p, h};
+  AddArrowReach(painted, endArrow, h, p);
+  AddArrowReach(painted, startArrow, chainHandle, chain);
+  FinishLine(f, PointsBounds({chain, chainHandle, p, h}), PointsBounds(painted));
   d.BezierChainX = p.x();
   d.BezierChainY = p.y();
   d.BezierChainHandleX = h.x();

@@ -79,12 +79,16 @@ TEST_F(FrameFunctions, WrongCountsAndFlagsAreReported) {
             "zoom, start, end, factor, flags ILRSP})> : FRAMECLOCK(0,0,4,4,1,1,8,0,100,0)");
   EXPECT_FALSE(engine.Valid());
 
-  // In a value holding "*" there is no message, but the deck is not valid.
-  engine.SetValid(true);
-  const int before = int(Log().size());
-  Run("FRAMETRANS(a*,1,2,3)");
-  EXPECT_EQ(int(Log().size()), before);
-  EXPECT_FALSE(engine.Valid());
+  // A pattern in the call ("*" or "?") changes nothing: the message comes.
+  for (const QString& value : {QStringLiteral("FRAMETRANS(a*,1,2,3)"), QStringLiteral("FRAMEPATTERN(g?,pair)"),
+                               QStringLiteral("FRAMEMAZE(g*,0,3)")}) {
+    engine.SetValid(true);
+    Run(value);
+    const QString name = value.left(value.indexOf(u'('));
+    EXPECT_TRUE(Log().last().startsWith("4: Wrong function <" + name + "(")) << value.toStdString();
+    EXPECT_TRUE(Log().last().endsWith("> : " + value)) << value.toStdString();
+    EXPECT_FALSE(engine.Valid()) << value.toStdString();
+  }
 
   engine.SetValid(true);
   EXPECT_EQ(Run("FRAMEBOX(0,0,2,2,1,1,cz)"), "002211cz");

@@ -151,10 +151,12 @@ TEST_F(Functions, FrameFunctionsDispatchInTheirOrder) {
                                 "zoom})> : FRAMEMOSAIC(a, b, c, d)"}));
   EXPECT_FALSE(engine.Valid());
 
-  // Values with masks are reported without a message.
+  // Values with masks are reported as well.
   shown.ClearLines();
   EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMELINE(a*)"), "a*");
-  EXPECT_TRUE(Log().isEmpty());
+  ASSERT_EQ(Log().size(), 1);
+  EXPECT_TRUE(Log().first().endsWith("> : FRAMELINE(a*)")) << Log().first().toStdString();
+  shown.ClearLines();
   // A "(" before the call: the call still ends at its own ")".
   EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "(1) FRAMELINE(a,b)"), "(1) ab");
 }

@@ -293,4 +293,35 @@ TEST_F(FigureEdges, GradientOnALineReachesHalfTheThicknessBeyondItsEnds) {
   EXPECT_GT(GetRValue(At(29, 10)), GetRValue(At(11, 10)));
 }
 
+TEST_F(FigureEdges, GradientPaintsArrowHeadsPastTheLinesBox) {
+  // Barbs that reach past the box of the points take the gradient too: with
+  // a gradient of one colour every pixel drawn is red.
+  const char* const lines[] = {
+      "LINERECT=1,10,10,20,10,#FF0000#FF0000@0,1,,8,8,T",
+      "BEZIER=1,10,15,15,15,25,15,30,15,#FF0000#FF0000@0,1,8,8",
+      "BEZIERS=1,10,15,15,15,#FF0000#FF0000@0,1,8,8",
+  };
+  for (const char* line : lines) {
+    Clear();
+    const QString text = QString::fromLatin1(line);
+    const QString params = text.mid(text.indexOf('=') + 1);
+    if (text.startsWith("LINERECT"))
+      ASSERT_TRUE(engine.ExecLINERECT(Target(), *deck, params, 1, false, 0));
+    else if (text.startsWith("BEZIERS"))
+      // The first point of a chain draws its arrows, though no curve reaches it.
+      ASSERT_TRUE(engine.ExecBEZIERS(Target(), *deck, "1", 1, false, 0) &&
+                  engine.ExecBEZIERS(Target(), *deck, params, 1, false, 0));
+    else
+      ASSERT_TRUE(engine.ExecBEZIER(Target(), *deck, params, 1, false, 0));
+    int stray = 0, barbs = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        stray += Painted(x, y) && At(x, y) != kRed ? 1 : 0;
+        barbs += Painted(x, y) && (y < 9 || y > 16) ? 1 : 0;
+      }
+    EXPECT_GT(barbs, 0) << line;
+    EXPECT_EQ(stray, 0) << line;
+  }
+}
+
 }  // namespace
