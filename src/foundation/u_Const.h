@@ -18,7 +18,7 @@ class TStringListEx;
 
 inline constexpr int KEYWORD_COUNT = 195;
 inline constexpr int KEYWORD_SLOT_COUNT = 18;
-inline constexpr int PARA_DEFAULT_COUNT = 418;
+inline constexpr int PARA_DEFAULT_COUNT = 419;
 inline constexpr int FUNCTION_COUNT = 81;
 inline constexpr int VISUAL_TOOL_COUNT = 41;
 inline constexpr int FRAME_INFO_COUNT = 46;
