@@ -71,9 +71,10 @@ saveimages() {
   xdotool type --delay 30 "../img/creatures"
   picture saveimages-dialog
   xdotool key --clearmodifiers Return
-  # The format the dialog chose first: BMP.
+  # The format the dialog chose first: BMP. The cards' files may be written
+  # side by side, so each is waited for, not only the last.
   until_ok 15 test -s "$session_work/img/creatures_3.bmp" || fail "the images were not written to the folder typed"
-  for n in 1 2; do [ -s "$session_work/img/creatures_$n.bmp" ] || fail "card $n was not written"; done
+  for n in 1 2; do until_ok 5 test -s "$session_work/img/creatures_$n.bmp" || fail "card $n was not written"; done
   sleep 1
   picture saveimages-done
   no_window "Plyvane" || fail "a question or an error showed for a folder the user chose"
