@@ -167,6 +167,8 @@ QList<TClaim> Edges5Claims() {
       // ---- LINKSEP ----
       {"LINKSEP", "a blank alone is refused", "LINKSEP= \nLINK=media/blank.csv\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
+      {"LINKSEP", "a negative code is refused", "LINKSEP=\\-59\\\nLINK=media/blank.csv\n",
+       ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP=separator> : LINKSEP=\\-59\\")})},
       {"LINKSEP", "\\32\\ is the blank", "LINKSEP=\\32\\\nLINK=media/blank.csv\nLOG=1,,[Cost]\n",
        ClaimLogsLines({QStringLiteral("1")})},
       {"LINKSEP", "a code of no character gives the replacement character as the separator",

@@ -239,6 +239,8 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
       {"LINKSTYLES=", "Wrong directive <", false},
       {"LINKFILTER=Cost", "Wrong directive <", false},
       {"LINKCSV=EBCDIC", "Wrong directive <", false},
+      // A negative character code is no separator: refused as an empty one is.
+      {"LINKSEP=\\-59\\", "Wrong directive <LINKSEP=separator> : LINKSEP=\\-59\\", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
