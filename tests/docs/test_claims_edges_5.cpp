@@ -164,6 +164,10 @@ QList<TClaim> Edges5Claims() {
        ClaimLogsParts({QStringLiteral("Label unknown: <[NAME]>")})},
       {"LINKFILTER", "a field without an operator is refused", "LINKFILTER=Cost\nLINK=media/rows.csv\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKFILTER")})},
+      // ---- LINK ----
+      {"LINK", "a run without a window fetches no online sheet: it says so, and the line fails", "LINK=sheetkey\n",
+       ClaimLogsParts({QStringLiteral("LINK refused: the online sheet <sheetkey> was not fetched"),
+                       QStringLiteral("Unable to link Google Sheet file <sheetkey>")})},
       // ---- LINKSEP ----
       {"LINKSEP", "a blank alone is refused", "LINKSEP= \nLINK=media/blank.csv\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
