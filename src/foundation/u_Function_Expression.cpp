@@ -296,10 +296,10 @@ qint32 CounterSum(qint32 value, qint64 a, qint64 b, QChar letter, const QString&
     if (warnings.Said.contains(key)) return up ? kLargest : kSmallest;
     warnings.Said.insert(key);
   }
-  ScriptLogLine(QStringLiteral("Warning: counter ") + letter + QStringLiteral(" stops at its ") +
-                (up ? QStringLiteral("largest value ") + QString::number(kLargest)
-                    : QStringLiteral("smallest value ") + QString::number(kSmallest)) +
-                QStringLiteral(": ") + written);
+  ScriptLogLine(QStringLiteral("Warning: counter ") + letter +
+                (up ? QStringLiteral(" stops at its largest value 2147483647: ")
+                    : QStringLiteral(" stops at its smallest value -2147483648: ")) +
+                written);
   return up ? kLargest : kSmallest;
 }
 
