@@ -82,8 +82,9 @@ static TLineEnding DetectLineEnding(const QByteArray& bytes) {
   const qsizetype i = bytes.indexOf('\n');
   const qsizetype j = bytes.indexOf('\r');
   if (j >= 0 && (i < 0 || j < i)) return (j + 1 < bytes.size() && bytes[j + 1] == '\n') ? TLineEnding::CrLf : TLineEnding::Cr;
-  if (i >= 0) return TLineEnding::Lf;
-  return TLineEnding::CrLf;
+  // A text without a line break has none to keep: the lines added to it end
+  // as a new file's do.
+  return TLineEnding::Lf;
 }
 
 QString DecodeText(const QByteArray& bytes, TTextFormat* format) {

@@ -13,7 +13,7 @@ enum class TLineEnding { CrLf, Lf, Cr };
 
 struct TTextFormat {
   TTextEncoding encoding = TTextEncoding::Utf8;
-  TLineEnding lineEnding = TLineEnding::CrLf;  // the first line break seen; CR LF for new files
+  TLineEnding lineEnding = TLineEnding::Lf;  // the first line break seen; LF for new files, as on Linux
   QString lineBreak() const;
 };
 

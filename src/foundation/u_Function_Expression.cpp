@@ -6,6 +6,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/u_TarCounters.h"
 #include "u_DMBase.h"
@@ -265,6 +266,43 @@ double EvalOperand(const QString& text, TarCounters& counters) {
   return text.isEmpty() ? 0.0 : EvalLevel(text, counters);
 }
 
+// The ends of a whole-number counter already warned of since validation
+// started ("A+", "A-"), so that a counter read on every card says it once.
+struct TCounterBoundWarnings {
+  QMutex Lock;
+  QSet<QString> Said;
+};
+
+TCounterBoundWarnings& CounterBoundWarnings() {
+  static TCounterBoundWarnings warnings;
+  return warnings;
+}
+
+// A whole-number counter holds 32 bits: a reading that would take it past
+// the largest or the smallest of them leaves it there, rather than wrapping
+// round to the other end, and says so once per counter and end. The sum is
+// of the value and operands of any size (up to 2^63), each held to 2^40 so
+// that it stays inside 64 bits.
+qint32 CounterSum(qint32 value, qint64 a, qint64 b, QChar letter, const QString& written) {
+  constexpr qint64 kHold = qint64(1) << 40;
+  const qint64 sum = qint64(value) + std::clamp(a, -kHold, kHold) + std::clamp(b, -kHold, kHold);
+  constexpr qint64 kLargest = std::numeric_limits<qint32>::max(), kSmallest = std::numeric_limits<qint32>::min();
+  if (sum >= kSmallest && sum <= kLargest) return qint32(sum);
+  const bool up = sum > kLargest;
+  {
+    TCounterBoundWarnings& warnings = CounterBoundWarnings();
+    QMutexLocker hold(&warnings.Lock);
+    const QString key = QString(letter) + QLatin1Char(up ? '+' : '-');
+    if (warnings.Said.contains(key)) return up ? kLargest : kSmallest;
+    warnings.Said.insert(key);
+  }
+  ScriptLogLine(QStringLiteral("Warning: counter ") + letter +
+                (up ? QStringLiteral(" stops at its largest value 2147483647: ")
+                    : QStringLiteral(" stops at its smallest value -2147483648: ")) +
+                written);
+  return up ? kLargest : kSmallest;
+}
+
 // Reads counter `index` whose letter(s) stand at [pos, pos + len) of s.
 void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounters& counters, const QString& written) {
   const QChar letter(char16_t('A' + index));
@@ -287,7 +325,10 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
     c.Value += double(l);
     value = ExprNumber(c.Value);
     c.Value += double(r) + c.Step;
-    if ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)) c.Value = c.StartValue;
+    // The limit a counter has when no COUNTER line gave one is no limit.
+    if (c.Limit != double(kNoCounterLimit) &&
+        ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)))
+      c.Value = c.StartValue;
     c.Read = true;
     if (c.FirstReadText.isEmpty()) {
       c.FirstReadText = written;
@@ -304,15 +345,15 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
       c.Value = Wrap32(qint64(c.Value) + c.Step);
     } else {
       TarCounter& c = counters.IntCounters[index];
-      // The operands are whole numbers of any size (up to 2^63); 32-bit
-      // arithmetic wraps alike when they are wrapped first, and the sums
-      // then stay inside 64 bits.
-      c.Value = Wrap32(qint64(c.Value) + Wrap32(l));
+      c.Value = CounterSum(c.Value, l, 0, letter, written);
       value = QString::number(c.Value);
-      c.Value = Wrap32(qint64(c.Value) + Wrap32(r) + c.Step);
+      c.Value = CounterSum(c.Value, r, c.Step, letter, written);
     }
     TarCounter& c = counters.IntCounters[index];
-    if ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)) c.Value = c.StartValue;
+    // The limit a counter has when no COUNTER line gave one is no limit: the
+    // counter goes on up or down, without going back to its start value.
+    if (c.Limit != kNoCounterLimit && ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)))
+      c.Value = c.StartValue;
     c.Read = true;
     if (c.FirstReadText.isEmpty()) {
       c.FirstReadText = written;
@@ -564,7 +605,12 @@ void WarnOfExponentNumber(const QString& text) {
 }  // namespace
 
 void ForgetExpressionWarnings() {
-  TExponentWarnings& warnings = ExponentWarnings();
+  {
+    TExponentWarnings& warnings = ExponentWarnings();
+    QMutexLocker hold(&warnings.Lock);
+    warnings.Said.clear();
+  }
+  TCounterBoundWarnings& warnings = CounterBoundWarnings();
   QMutexLocker hold(&warnings.Lock);
   warnings.Said.clear();
 }

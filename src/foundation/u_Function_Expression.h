@@ -26,8 +26,9 @@ double EvalBracedExpression(const QString& text, TarCounters& counters);
 
 // A number written with an exponent ("1e3") reads counter E, as every letter
 // A to J reads its counter: the evaluator warns of it through the sink below
-// once per number (for the first few dozen), until validation starts again
-// and calls this.
+// once per number (for the first few dozen), and of a whole-number counter
+// that stops at its largest or smallest value once per counter and end,
+// until validation starts again and calls this.
 void ForgetExpressionWarnings();
 
 // The evaluator and the label substitution stop loops that a script makes

@@ -383,6 +383,16 @@ QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
     deck_.TempFiles.Add(target);
   }
   out.onlineTried = true;
+  // Validating a script sends nothing over the network on its own: the user
+  // allows each sheet (or the setting allow_outside_files does), as DOWNLOAD
+  // asks; a run without a window fetches nothing. Asked once a validation.
+  if (!DMBase().AllowOutsideFiles &&
+      !validation_.AskYesNo(QStringLiteral("LINK wants to fetch the online sheet <") + key +
+                            QStringLiteral("> from <") + url + QStringLiteral(">. Do you allow it?"))) {
+    failedDownloads_.append(url);
+    validation_.Add(QStringLiteral("LINK refused: the online sheet <") + key + QStringLiteral("> was not fetched"));
+    return QString();
+  }
   if (!DownloadFile(url, target)) {
     failedDownloads_.append(url);
     validation_.Add(QStringLiteral("Unable to download file from <") + url + QLatin1Char('>'));

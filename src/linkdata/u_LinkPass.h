@@ -66,6 +66,8 @@ class ILinkValidation {
   virtual QString FindFile(const QString& name) = 0;
   // The log window's list of files the script uses.
   virtual void AddUsedFile(const QString& file, const QString& directive, int line) = 0;
+  // A question to the user; where nobody can answer, No.
+  virtual bool AskYesNo(const QString& question) { return false; }
 };
 
 // The link pass of validation: LINK lines become label lines read from

@@ -78,10 +78,11 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
       // A code of no character (0, half a surrogate pair, past U+10FFFF)
       // gives the replacement character, as a character code does anywhere
       // in a script; a character beyond U+FFFF, which is no single
-      // separator, changes nothing.
-      if (TryStrToInt(Trim(value.mid(first + 1, second - first - 1)), code) && code >= 0 &&
-          (code <= 0xFFFF || code > 0x10FFFF))
-        link.LinkSep = CharacterCodeText(code);
+      // separator, changes nothing. A negative code is no code at all: the
+      // line is refused, as an empty separator is.
+      const bool number = TryStrToInt(Trim(value.mid(first + 1, second - first - 1)), code);
+      if (number && code < 0) return WrongDirective(keyword, i);
+      if (number && (code <= 0xFFFF || code > 0x10FFFF)) link.LinkSep = CharacterCodeText(code);
     } else if (!value.front().isSurrogate()) {
       // A first character beyond U+FFFF changes nothing, as its code does.
       link.LinkSep = value.left(1);

@@ -970,11 +970,8 @@ bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
 void TEditorAssist::LoadShortcuts() {
   const QString path = AppDataFolder() + kShortcutsFile;
   if (!QFileInfo::exists(path)) {
-    TTextFormat format;
-    format.lineEnding = TLineEnding::CrLf;
-    QString text = TSnippets::DefaultFileText();
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    WriteTextFileAtomic(path, text, format);
+    // A new file: UTF-8 with LF line ends, as Linux text files have them.
+    WriteTextFileAtomic(path, TSnippets::DefaultFileText(), TTextFormat());
   }
   QString text;
   if (!ReadTextFile(path, text)) text.clear();
@@ -1033,9 +1030,10 @@ bool TEditorAssist::SaveKeys() {
   QString text;
   for (QAction* a : main_->actions()) {
     if (a->objectName().isEmpty()) continue;
-    text += a->objectName() + QLatin1Char(',') + a->shortcut().toString(QKeySequence::PortableText) +
-            QStringLiteral("\r\n");
+    text += a->objectName() + QLatin1Char(',') + a->shortcut().toString(QKeySequence::PortableText) + u'\n';
   }
+  // Written anew (after asking when it exists): LF line ends, as Linux text
+  // files have them.
   TTextFormat format;
   if (!WriteTextFileAtomic(path, text, format)) return false;
   main_->Host().ShowMessage(QStringLiteral("File saved <") + kKeysFile + QLatin1Char('>'));

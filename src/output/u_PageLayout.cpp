@@ -181,8 +181,10 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
     if (done) break;
   }
 
-  if (tooWide) result.Warnings << QStringLiteral("Warning: the card width is greater than the page; one column is laid out");
-  if (tooHigh) result.Warnings << QStringLiteral("Warning: the card height is greater than the page; one row is laid out");
+  if (tooWide)
+    result.FitWarnings << QStringLiteral("Warning: the card width is greater than the page; one column is laid out");
+  if (tooHigh)
+    result.FitWarnings << QStringLiteral("Warning: the card height is greater than the page; one row is laid out");
   if (s.BorderGuideCount > kMaxGuideCount)
     result.Warnings << QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn")
                            .arg(kMaxGuideCount);

@@ -211,6 +211,9 @@ struct TLayoutResult {
   bool Ok = false;
   QString Error;
   QStringList Warnings;
+  // A card wider or higher than the paper, one column or row laid out:
+  // validation gives these once, so laying the pages out logs them not.
+  QStringList FitWarnings;
 };
 
 // Receives the drawing commands of a page one by one, so that a page with

@@ -233,6 +233,12 @@ void TBuildOutputs::SetupLayout(TLineContext& ctx) {
   if (pdfPages_) pdfPages_->Begin(ctx, layout_, layoutOk_);
 }
 
+QStringList TBuildOutputs::PageFitWarnings(TLineContext& ctx) {
+  TPageLayout layout;
+  const TLayoutResult r = layout.SetupLayout(PageSetupFromDeck(ctx));
+  return r.Ok ? r.FitWarnings : QStringList();
+}
+
 bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck, const TOutputRequests& requests) {
   if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
       (pdfPages_ && !pdfPages_->TakesEveryRead()))

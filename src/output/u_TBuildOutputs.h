@@ -73,6 +73,7 @@ class TBuildOutputs : public IBuildOutputs {
   void SetAllowOpen(bool allow) { allowOpen_ = allow; }
 
   void SetupLayout(TLineContext& ctx) override;
+  QStringList PageFitWarnings(TLineContext& ctx) override;
   void SaveSheet(TLineContext& ctx, TDrawBitmap& canvas, const QString& file, int cards, int sheet,
                  const TDisplayData& request, QChar turn) override;
   // After the card loop and before the build deletes the files SAVE made

@@ -42,6 +42,16 @@ QList<TClaim> Check6fClaims() {
       {"COUNTER", "a negative step goes back when it brings the counter to the limit or past it",
        "CARDS=1\nCOUNTER=1,C,5,-1,2\nCOUNTER=1,D,5,-2,2\nLOG=1,,c {C} {C} {C} {C}\nLOG=1,,d {D} {D} {D}\n",
        ClaimLogsLines({QStringLiteral("c 5 4 3 5"), QStringLiteral("d 5 3 5")})},
+      {"COUNTER", "without a limit a counter goes on down, and up to 2147483647, where it stops with one warning",
+       "CARDS=1\nCOUNTER=1,B,3,-2\nLOG=1,,b {B} {B} {B}\nCOUNTER=1,C,2147483646,1\nLOG=1,,c {C} {C} {C}\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("b 3 1 -1"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("c 2147483646 2147483647 2147483647"))) << r.Log();
+         const QStringList warned = r.log.filter(QStringLiteral("stops at its largest value"));
+         ASSERT_EQ(warned.size(), 1) << r.Log();
+         EXPECT_TRUE(warned[0].contains(QStringLiteral(":8: warning: counter C stops at its largest value 2147483647")))
+             << r.Log();
+       }},
       {"COUNTER", "each reading in an expression gives the next value, {E*2} too",
        "CARDS=1\nCOUNTER=1,E,1,1\nLOG=1,,e {E+E} {E*2}\n", ClaimLogsLines({QStringLiteral("e 3 6")})},
       {"COUNTER", "an empty range sets the counter on every card", "CARDS=2\nCOUNTER=,F,4\nLOG=1-2,,f{§} {F}\n",

@@ -164,9 +164,15 @@ QList<TClaim> Edges5Claims() {
        ClaimLogsParts({QStringLiteral("Label unknown: <[NAME]>")})},
       {"LINKFILTER", "a field without an operator is refused", "LINKFILTER=Cost\nLINK=media/rows.csv\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKFILTER")})},
+      // ---- LINK ----
+      {"LINK", "a run without a window fetches no online sheet: it says so, and the line fails", "LINK=sheetkey\n",
+       ClaimLogsParts({QStringLiteral("LINK refused: the online sheet <sheetkey> was not fetched"),
+                       QStringLiteral("Unable to link Google Sheet file <sheetkey>")})},
       // ---- LINKSEP ----
       {"LINKSEP", "a blank alone is refused", "LINKSEP= \nLINK=media/blank.csv\n",
        ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP")})},
+      {"LINKSEP", "a negative code is refused", "LINKSEP=\\-59\\\nLINK=media/blank.csv\n",
+       ClaimLogsParts({QStringLiteral("Wrong directive <LINKSEP=separator> : LINKSEP=\\-59\\")})},
       {"LINKSEP", "\\32\\ is the blank", "LINKSEP=\\32\\\nLINK=media/blank.csv\nLOG=1,,[Cost]\n",
        ClaimLogsLines({QStringLiteral("1")})},
       {"LINKSEP", "a code of no character gives the replacement character as the separator",

@@ -252,6 +252,21 @@ QList<TClaimGroup> OutPageClaims() {
          EXPECT_EQ(ClaimPixel(OutPage(r[0], 3), 0.01, 0.01), 0xF5B7B1u);
        }},
       {"PAGE",
+       "a card wider or higher than the paper is warned about once, at the PAGE line, however many outputs follow",
+       {QStringLiteral("CARDSIZE=12,14\nCARDS=1\nDPI=10\nPAGE=10,12,PORTRAIT\n") + kOutPageWrite,
+        QStringLiteral("CARDSIZE=25,4\nCARDS=1\nDPI=10\n") + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         for (const char* warning : {"the card width is greater than the page; one column is laid out",
+                                     "the card height is greater than the page; one row is laid out"}) {
+           const QStringList warned = r[0].log.filter(QLatin1String(warning));
+           ASSERT_EQ(warned.size(), 1) << r[0].Log();
+           EXPECT_TRUE(warned[0].contains(QStringLiteral(":4: warning: ") + QLatin1String(warning))) << r[0].Log();
+         }
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1);
+         // Without a PAGE line: of the script as a whole, once.
+         EXPECT_EQ(r[1].log.filter(QStringLiteral("the card width is greater than the page")).size(), 1) << r[1].Log();
+       }},
+      {"PAGE",
        "the cards of the no-border range are drawn without the BORDER line",
        {QStringLiteral("CARDSIZE=3,3\nCARDS=2\nDPI=50\nBORDER=RECTANGLE,#1F618D,0.3\nPAGE=21,29.7,PORTRAIT,,,2\n"
                        "RECTANGLE=1-2,0,0,100%,100%,#FAD7A0,#FAD7A0\n")},

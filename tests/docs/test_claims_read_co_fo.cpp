@@ -90,6 +90,15 @@ QList<TClaim> ReadCoFoClaims() {
       {"COPYCARD", "flag F turns the copy by 180 degrees",
        "CARDS=2\nRECTANGLE=1,0,0,100%,50%,#C0392B\nCOPYCARD=2,1,F\n",
        ClaimCardPixels({{1, 50, 25, kClaimRed}, {2, 50, 25, kClaimWhite}, {2, 50, 75, kClaimRed}})},
+      {"COPYCARD", "a copy of a card STORE did not keep keeps its own image, and the line says so",
+       "CARDS=3\nSTORE=1,OFF\nSTORE=2,ON\nRECTANGLE=1-3,0,0,100%,50%,#C0392B\nCOPYCARD=3,1,F\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ReadCoFoPixel(r, 3, 20, 10), kClaimRed) << "not turned: " << r.Log();
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("warning: card 1 holds no picture to copy, it was not stored: card 3 keeps its "
+                                     "own image")))
+             << r.Log();
+       }},
       // ---- CORRECTION ----
       {"CORRECTION",
        "on, a box from 0 to 1 cm covers the pixel at 1 cm; off, it is one pixel narrower; on again at the next card",

@@ -416,7 +416,7 @@ TEST(Sweep8GClaims, BatchUnderARangeAndWithoutFlags) {
 
 // The Tabletop Simulator window: the name finds the object by a part of its
 // entry; only the first place of the current number in the name is
-// renumbered; the changed file's lines end in CR LF.
+// renumbered; the changed file keeps its own line ends.
 TEST(Sweep8GClaims, TabletopSimulatorRenumbersTheFirstPlaceOfTheNumber) {
   const QString save = FreshScratchFolder(QStringLiteral("sweep8g_tts")) + QStringLiteral("/table.json");
   ASSERT_TRUE(WriteClaimFile(save,
@@ -434,8 +434,8 @@ TEST(Sweep8GClaims, TabletopSimulatorRenumbersTheFirstPlaceOfTheNumber) {
   const QByteArray bytes = ClaimFileBytes(save);
   EXPECT_TRUE(bytes.contains("file:///home/me/set2_token1.png")) << bytes.toStdString();
   EXPECT_FALSE(bytes.contains("set1_token2.png")) << bytes.toStdString();
-  EXPECT_GT(bytes.count("\r\n"), 0);
-  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "every line ends in CR LF";
+  EXPECT_GT(bytes.count("\n"), 0);
+  EXPECT_FALSE(bytes.contains('\r')) << "every line ends in LF, as the file's did";
 }
 
 // IMAGESIZE under /RANGE=: the card that reads the size is not built, so

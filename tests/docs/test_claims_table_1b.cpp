@@ -180,7 +180,8 @@ TEST(Table1bClaims, LinkCacheKeepsOnlineSheetsOnlyWhenOn) {
   const QString work = FreshScratchFolder(QStringLiteral("table1b_cache"));
   const TClaimConfigFolder config(
       work + QStringLiteral("/config"),
-      {{QStringLiteral("Plyvane.ini"), "[main]\nsheet_url=" + server.Url("/export?key=#KEY#").toUtf8() + '\n'}});
+      {{QStringLiteral("Plyvane.ini"),
+        "[main]\nallow_outside_files=1\nsheet_url=" + server.Url("/export?key=#KEY#").toUtf8() + '\n'}});
   // The script linking the sheet of that key twice after the switch line.
   const auto twice = [](const char* line, const char* key) {
     return QStringLiteral("CARDSIZE=2,2\nDPI=30\n%1LINK=%2\nLINK=%2\nLOG=1-{(Name)},,n [Name]\n")

@@ -175,11 +175,12 @@ TEST(E2eBatchChecks, StrictMakesWarningsFail) {
   EXPECT_TRUE(help.stdOut.contains(QStringLiteral("/STRICT"))) << help.stdOut.toStdString();
 }
 
-// A warning of the outputs stage has its place, and "/STRICT" fails the run
-// for it as for any other: the page layout's warning of a card wider than
-// the page, said of the SAVEPDF line that lays the pages out, or of the
-// script as a whole for the command line's own PDF.
-TEST(E2eBatchChecks, WarningsOfTheOutputsHaveTheirPlaceAndFailStrictRuns) {
+// The page layout's warning of a card wider than the page has its place,
+// is said once however many outputs lay the pages out, and "/STRICT" fails
+// the run for it as for any other: of the PAGE line, or of the script as a
+// whole without one, for the command line's own PDF as for SAVEPDF and
+// SAVEPAGES lines.
+TEST(E2eBatchChecks, WarningsOfThePageLayoutHaveTheirPlaceAreSaidOnceAndFailStrictRuns) {
   struct Case {
     const char* name;
     QByteArray body;
@@ -187,7 +188,10 @@ TEST(E2eBatchChecks, WarningsOfTheOutputsHaveTheirPlaceAndFailStrictRuns) {
     const char* diagnostic;
   } cases[] = {
       {"command line", "", "/CREATEPDF", "deck.voz: warning: the card width is greater than the page"},
-      {"line", "SAVEPDF=wide.pdf\n", "/EXEC", "deck.voz:6: warning: the card width is greater than the page"},
+      {"lines", "SAVEPDF=wide.pdf\nSAVEPAGES=wide.png\n", "/CREATEPDF",
+       "deck.voz: warning: the card width is greater than the page"},
+      {"page line", "PAGE=21cm,29.7cm,PORTRAIT\nSAVEPDF=wide.pdf\nSAVEPAGES=wide.png\n", "/EXEC",
+       "deck.voz:6: warning: the card width is greater than the page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +202,8 @@ TEST(E2eBatchChecks, WarningsOfTheOutputsHaveTheirPlaceAndFailStrictRuns) {
     const ProgramRun plain = RunPlyvane({script, QLatin1String(c.output)}, folder);
     EXPECT_EQ(plain.exitCode, 0) << Dump(plain);
     EXPECT_TRUE(plain.stdErr.contains(QLatin1String(c.diagnostic))) << Dump(plain);
+    EXPECT_EQ((plain.stdOut + plain.stdErr).count(QStringLiteral("the card width is greater than the page")), 1)
+        << Dump(plain);
     const ProgramRun strict = RunPlyvane({script, QStringLiteral("/STRICT"), QLatin1String(c.output)}, folder);
     EXPECT_EQ(strict.exitCode, 3) << Dump(strict);
   }

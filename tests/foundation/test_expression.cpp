@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstring>
 
 #include "TestSupport.h"
 #include "foundation/u_Function_Expression.h"
@@ -173,6 +174,49 @@ TEST_F(ExpressionTest, CounterLimitRestartsAtTheStartValue) {
   EXPECT_DOUBLE_EQ(Eval("C"), 5);
   EXPECT_DOUBLE_EQ(Eval("C"), 3);
   EXPECT_EQ(counters.IntCounters[2].Value, 9);  // 1 reached the limit
+}
+
+// Without a limit a counter goes on up or down; at the largest or smallest
+// whole number it stops, with one warning per counter and end, instead of
+// going back to its start value or wrapping round to the other end.
+TEST_F(ExpressionTest, ACounterWithoutLimitStopsAtTheLargestAndSmallestValue) {
+  ForgetExpressionWarnings();
+  struct Case {
+    int value, step;
+    const char* text;
+    QList<double> seen;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {2147483645, 1, "A", {2147483645, 2147483646, 2147483647, 2147483647}, "A stops at its largest value 2147483647"},
+      {10, -1, "B", {10, 9, 8, 7}, ""},
+      {-2147483646, -2, "C", {-2147483646, -2147483648, -2147483648}, "C stops at its smallest value -2147483648"},
+      {2147483640, 5, "D", {2147483640, 2147483645, 2147483647}, "D stops at its largest value 2147483647"},
+      // An increment written beside the letter stops there too.
+      {5, 0, "4294967296E", {2147483647, 2147483647}, "E stops at its largest value 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log.clear();
+    Counter(c.text[strlen(c.text) - 1], c.value, c.step);
+    QList<double> seen;
+    for (qsizetype i = 0; i < c.seen.size(); ++i) seen << Eval(QString::fromLatin1(c.text));
+    EXPECT_EQ(seen, c.seen);
+    const QStringList warned = log.filter(QStringLiteral("stops at"));
+    if (*c.warning) {
+      ASSERT_EQ(warned.size(), 1) << log.join(u'\n').toStdString();
+      EXPECT_EQ(warned[0], QStringLiteral("Warning: counter ") + QLatin1String(c.warning) + QStringLiteral(": ") +
+                               QLatin1String(c.text));
+    } else {
+      EXPECT_TRUE(warned.isEmpty()) << log.join(u'\n').toStdString();
+    }
+  }
+  // A float counter has no such end: without a limit it goes on.
+  TarCountfl& f = counters.FloatCounters[5];
+  f.Value = 2147483646.5;
+  f.Step = 1;
+  EXPECT_DOUBLE_EQ(Eval("FF"), 2147483646.5);
+  EXPECT_DOUBLE_EQ(Eval("FF"), 2147483647.5);
+  EXPECT_DOUBLE_EQ(Eval("FF"), 2147483648.5);
 }
 
 TEST_F(ExpressionTest, FirstReadTextAndOrderOfSideBySidePairs) {

@@ -171,6 +171,14 @@ TEST(IniFile, OtherFilesKeepTheirEncodingAndLineEnds) {
       WriteIniString(path, QStringLiteral("Parameters"), QStringLiteral("size"), QStringLiteral("\u00E9t\u00E9")));
   EXPECT_EQ(ReadBytes(path), QByteArray("[Parameters]\nname=caf\xE9\nsize=\xE9t\xE9\n"));
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+  // CR LF line ends are kept too; a new file gets LF, as Linux text files have.
+  const QString crlf = dir.filePath(QStringLiteral("crlf.ini"));
+  ASSERT_TRUE(WriteBytes(crlf, "[a]\r\nb=1\r\n"));
+  ASSERT_TRUE(WriteIniString(crlf, QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("2")));
+  EXPECT_EQ(ReadBytes(crlf), QByteArray("[a]\r\nb=1\r\nc=2\r\n"));
+  const QString fresh = dir.filePath(QStringLiteral("new.ini"));
+  ASSERT_TRUE(WriteIniString(fresh, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")));
+  EXPECT_EQ(ReadBytes(fresh), QByteArray("[a]\nb=1\n"));
 }
 
 TEST(IniFile, ACopyThatCannotWriteReportsIt) {
@@ -202,7 +210,7 @@ TEST(IniFile, CopiesWritingAtOnceLeaveAWellFormedFile) {
     ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
   }
 
-  const QStringList lines = ReadAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList lines = ReadAll(path).split(u'\n', Qt::SkipEmptyParts);
   static const QRegularExpression wellFormed(QStringLiteral("^(\\[main\\]|k\\d_\\d+=value \\d+ of \\d|shared=\\d)$"));
   for (const QString& line : lines) EXPECT_TRUE(wellFormed.match(line).hasMatch()) << line.toStdString();
   EXPECT_EQ(lines.count(QStringLiteral("[main]")), 1);

@@ -12,6 +12,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_IniFile.h"
@@ -49,8 +50,14 @@ class TRecordingValidation : public ILinkValidation {
   QString ExpandFunctions(const QString& text) override { return text; }
   QString FindFile(const QString& name) override { return FindExistingFile(deck_.WorkFolder, name); }
   void AddUsedFile(const QString& file, const QString& directive, int line) override { usedFiles.append(file); }
+  bool AskYesNo(const QString& question) override {
+    questions.append(question);
+    return allowDownloads;
+  }
 
   bool valid = true;
+  bool allowDownloads = true;  // the answer to every question
+  QStringList questions;
   QStringList log;
   QString status;
   QStringList csvFiles;
@@ -75,6 +82,7 @@ class LinkPassTest : public ::testing::Test {
     deck->ResetForValidation();
     deck->LoadLines(script);
     validation = std::make_unique<TRecordingValidation>(*deck);
+    validation->allowDownloads = allowDownloads;
   }
   // The working lines after the three runs; `ok` is true when all succeeded.
   QStringList Link(const QString& script, bool* ok = nullptr) {
@@ -113,6 +121,7 @@ class LinkPassTest : public ::testing::Test {
   QString folder;
   TLinkPass pass;
   std::unique_ptr<TRecordingValidation> validation;
+  bool allowDownloads = true;  // what the user answers when asked to fetch an online sheet
   int counts[3] = {0, 0, 0};
 };
 
@@ -239,6 +248,8 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
       {"LINKSTYLES=", "Wrong directive <", false},
       {"LINKFILTER=Cost", "Wrong directive <", false},
       {"LINKCSV=EBCDIC", "Wrong directive <", false},
+      // A negative character code is no separator: refused as an empty one is.
+      {"LINKSEP=\\-59\\", "Wrong directive <LINKSEP=separator> : LINKSEP=\\-59\\", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -364,6 +375,26 @@ TEST_F(LinkPassTest, OnlineSheets) {
   bool ok = false;
   EXPECT_EQ(Link(QStringLiteral("LINK=good"), &ok), kDeckLabels);
   EXPECT_TRUE(ok);
+  EXPECT_EQ(validation->questions, QStringList(QStringLiteral("LINK wants to fetch the online sheet <good> from <") +
+                                               server.Url("/export?key=good") + QStringLiteral(">. Do you allow it?")));
+
+  // Nothing is fetched unless the user allows it, asked once for the three
+  // runs of the pass: without a window nobody does.
+  allowDownloads = false;
+  const int requests = server.Requests();
+  Link(QStringLiteral("LINK=good"), &ok);
+  allowDownloads = true;
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(server.Requests(), requests);
+  EXPECT_EQ(validation->questions.size(), 1);
+  EXPECT_EQ(validation->log.count(QStringLiteral("LINK refused: the online sheet <good> was not fetched")), 1)
+      << validation->log.join(u'\n').toStdString();
+  // The setting allow_outside_files allows every sheet without a question.
+  DMBase().AllowOutsideFiles = true;
+  EXPECT_EQ(Link(QStringLiteral("LINK=good"), &ok), kDeckLabels);
+  DMBase().AllowOutsideFiles = false;
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(validation->questions.isEmpty());
 
   // A sheet that cannot be had is fetched once for the three runs of the
   // pass, and said once.

@@ -5,6 +5,7 @@
 #include "../engine/validate/ValidateFixture.h"
 #include "TinyHttpServer.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
 #include "foundation/u_IniFile.h"
 
@@ -39,8 +40,13 @@ TEST_F(ValidateTest, LinkNameWithAnUnknownLabelIsRefusedNotFetched) {
     EXPECT_FALSE(DeckValid());
   }
   EXPECT_EQ(server.Requests(), 0);
-  // A key without brackets is still fetched (by each run of the link pass).
+  // A key without brackets is fetched when the settings allow it: nobody
+  // answers the question here.
   Validate(QStringLiteral("LINK=sheetkey"));
+  EXPECT_EQ(server.Requests(), 0);
+  DMBase().AllowOutsideFiles = true;
+  Validate(QStringLiteral("LINK=sheetkey"));
+  DMBase().AllowOutsideFiles = false;
   EXPECT_GT(server.Requests(), 0);
   WriteIniString(settings, QStringLiteral("main"), QStringLiteral("sheet_url"), QString());
 }

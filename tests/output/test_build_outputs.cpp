@@ -132,13 +132,16 @@ TEST(BuildOutputs, SetupLayoutSizesTheCardAndRefusesCardsOfNoSize) {
   EXPECT_FALSE(outputs.LayoutOk());
   EXPECT_TRUE(d.lines.Lines().contains(QStringLiteral("The card width and height must be greater than zero")));
 
-  // Too wide for the page: one column, with a warning.
+  // Too wide for the page: one column, and a warning that validation gives
+  // once, not the layout of the build and of every output.
   d.deck->SetCardWidth(30);
+  EXPECT_EQ(outputs.PageFitWarnings(d.deck->OwnLine()),
+            QStringList(QStringLiteral("Warning: the card width is greater than the page; one column is laid out")));
+  d.lines.ClearLines();
   outputs.SetupLayout(d.deck->OwnLine());
   EXPECT_TRUE(outputs.LayoutOk());
   EXPECT_EQ(outputs.Layout().Columns(), 1);
-  EXPECT_TRUE(d.lines.Lines().contains(
-      QStringLiteral("Warning: the card width is greater than the page; one column is laid out")));
+  EXPECT_TRUE(d.lines.Lines().isEmpty()) << d.lines.Lines().join(u'\n').toStdString();
 }
 
 TEST(BuildOutputs, PdfOfTheStoredCardsWithPageShapes) {

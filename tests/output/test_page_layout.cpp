@@ -134,15 +134,15 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
   struct Case {
     double cardW, cardH, pageW, pageH;
     bool ok;
-    int columns, rows, warnings;
+    int columns, rows, warnings, fitWarnings;
   } cases[] = {
-      {0, 9, 21, 29.7, false, 0, 0, 0},
-      {6, -1, 21, 29.7, false, 0, 0, 0},
-      {6, 9, 0, 29.7, false, 0, 0, 0},
-      {std::nan(""), 9, 21, 29.7, false, 0, 0, 0},
-      {30, 9, 21, 29.7, true, 1, 3, 2},   // wider than the page
-      {30, 40, 21, 29.7, true, 1, 1, 3},  // larger both ways
-      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 2},
+      {0, 9, 21, 29.7, false, 0, 0, 0, 0},
+      {6, -1, 21, 29.7, false, 0, 0, 0, 0},
+      {6, 9, 0, 29.7, false, 0, 0, 0, 0},
+      {std::nan(""), 9, 21, 29.7, false, 0, 0, 0, 0},
+      {30, 9, 21, 29.7, true, 1, 3, 1, 1},   // wider than the page
+      {30, 40, 21, 29.7, true, 1, 1, 1, 2},  // larger both ways
+      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cardW << " x " << c.cardH << " on " << c.pageW << " x " << c.pageH);
@@ -158,6 +158,8 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
     EXPECT_EQ(r.Ok, c.ok);
     EXPECT_EQ(r.Error.isEmpty(), c.ok);
     EXPECT_EQ(r.Warnings.size(), c.warnings) << r.Warnings.join(u'\n').toStdString();
+    // The card too large for the paper: apart, as validation gives it once.
+    EXPECT_EQ(r.FitWarnings.size(), c.fitWarnings) << r.FitWarnings.join(u'\n').toStdString();
     if (!c.ok) continue;
     EXPECT_EQ(layout.Columns(), c.columns);
     EXPECT_EQ(layout.Rows(), c.rows);

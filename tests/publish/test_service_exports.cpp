@@ -271,8 +271,8 @@ TEST(TtsExport, CopiesOfATokenFollowIt) {
   QFile in(file);
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   const QByteArray bytes = in.readAll();
-  EXPECT_TRUE(bytes.contains("\r\n"));
-  EXPECT_FALSE(bytes.contains("\"\n"));
+  // The file keeps its own line breaks (LF), the copies too.
+  EXPECT_FALSE(bytes.contains('\r'));
   const QJsonArray objects = QJsonDocument::fromJson(bytes).object().value("ObjectStates").toArray();
   ASSERT_EQ(objects.size(), 5);
   EXPECT_EQ(Url(objects[0]), "file:///img/tile1.png");
@@ -308,12 +308,22 @@ TEST(TtsExport, CardsStackedAndTheCases) {
   EXPECT_EQ(copy.value("CustomDeck").toObject().value("1").toObject().value("FaceURL").toString(), "face2.png");
   EXPECT_EQ(copy.value("Transform").toObject().value("posX").toDouble(), 0);  // stacked
 
-  // The maximum equal to the current number adds nothing, but the text comes back with CR LF.
+  // The maximum equal to the current number adds nothing: the text comes
+  // back as it was, with its own line breaks, LF or CR LF.
   request.Maximum = 1;
-  result = BuildTTSObjectText(QString::fromUtf8(kSave), request, random, out);
-  EXPECT_TRUE(result.Written);
-  EXPECT_EQ(result.Added, 0);
-  EXPECT_EQ(out, QString::fromUtf8(kSave).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+  for (const QString& save :
+       {QString::fromUtf8(kSave), QString::fromUtf8(kSave).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))}) {
+    result = BuildTTSObjectText(save, request, random, out);
+    EXPECT_TRUE(result.Written);
+    EXPECT_EQ(result.Added, 0);
+    EXPECT_EQ(out, save);
+  }
+  // Copies added to a file with CR LF have them too.
+  request.Maximum = 2;
+  result = BuildTTSObjectText(QString::fromUtf8(kSave).replace(QStringLiteral("\n"), QStringLiteral("\r\n")), request,
+                              random, out);
+  EXPECT_EQ(result.Added, 1);
+  EXPECT_EQ(out.count(QStringLiteral("\r\n")), out.count(u'\n'));
 
   // A name the file does not hold: nothing to write, no error.
   request.ImageNames = QStringLiteral("none.png");

@@ -34,6 +34,7 @@
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
 
+using plyvane::test::ReadBytes;
 using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
@@ -788,6 +789,8 @@ TEST_F(EditorAssistTest, FlagListTicksAndWritesTheFlags) {
 TEST_F(EditorAssistTest, SnippetKeysAndCustomButtons) {
   auto w = MakeWindow();
   ASSERT_TRUE(QFile::exists(AppDataFolder() + QStringLiteral("shortcuts.txt")));
+  // A new file: its lines end in LF, as Linux text files' do.
+  EXPECT_FALSE(ReadBytes(AppDataFolder() + QStringLiteral("shortcuts.txt")).contains('\r'));
   TScriptEditor* e = w->CurrentEditor();
   QTest::keyClick(e, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(e->Text(), QStringLiteral("FONT=Arial,12,,#000000\nTEXT=1-{(text)},[text],0,0,100%,100%"));
@@ -815,6 +818,8 @@ TEST_F(EditorAssistTest, KeysFileReassignsShortcuts) {
   EXPECT_EQ(w->Action(QStringLiteral("actTabAdd"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
   // Saved in the portable text form and read back unchanged.
   ASSERT_TRUE(w->Assist().SaveKeys());
+  const QByteArray keys = ReadBytes(AppDataFolder() + QStringLiteral("keys.txt"));
+  EXPECT_TRUE(keys.contains("actValidate,Ctrl+K\n") && !keys.contains('\r')) << keys.toStdString();
   w.reset();
   auto again = MakeWindow();
   EXPECT_EQ(again->Action(QStringLiteral("actValidate"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));

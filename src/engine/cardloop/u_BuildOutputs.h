@@ -33,6 +33,10 @@ class IBuildOutputs {
   // Before the first card: the deck's pixel sizes, the page size and layout
   // of its preview report.
   virtual void SetupLayout(TLineContext& ctx) = 0;
+  // At the end of validation: the warnings that the deck's cards are wider
+  // or higher than its paper, so that one column or row is laid out.
+  // Validation gives them once; laying the pages out does not repeat them.
+  virtual QStringList PageFitWarnings(TLineContext& ctx) { return {}; }
   // One DISPLAY sheet of the request, composed on the canvas bitmap, written
   // to the file with the number of cards on it, the sheet number from 1 and
   // the turn letter ("R", "T", "L" or none).

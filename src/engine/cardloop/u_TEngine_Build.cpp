@@ -3,6 +3,7 @@
 // timings, PDF and animated GIF outputs).
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -218,12 +219,36 @@ void LogCopyCircle(TEngine& engine, const TDeck& deck, const TCopyPlan& plan, in
   if (TLog* log = engine.Log()) log->AddLineMessage(message, deck.LineOrigin(lines.first() - 1));
 }
 
+// Cards whose copy source holds no picture (not stored: STORE OFF, a LAYER
+// left open, a card the build range left out) keep their own image; each
+// line says so once for each such source, naming the cards.
+void LogBareCopySources(TEngine& engine, const TDeck& deck, const QMap<std::pair<int, int>, QStringList>& bare) {
+  TLog* log = engine.Log();
+  if (!log) return;
+  for (auto it = bare.cbegin(); it != bare.cend(); ++it) {
+    const auto [line, source] = it.key();
+    const QString cards = CompactRange(it.value().join(u','));
+    const bool one = it.value().size() == 1;
+    const QString message = QStringLiteral("Warning: card ") + QString::number(source) +
+                            QStringLiteral(" holds no picture to copy, it was not stored: ") +
+                            (one ? QStringLiteral("card ") + cards + QStringLiteral(" keeps its own image")
+                                 : QStringLiteral("cards ") + cards + QStringLiteral(" keep their own images"));
+    if (line > 0) {
+      log->AddLineMessage(message, deck.LineOrigin(line - 1));
+    } else {
+      log->Add(message);
+    }
+  }
+}
+
 }  // namespace
 
 void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
   const int count = std::min(deck.Script.CardsCount, run.Plan.Count());
+  // The cards whose source holds no picture, by planning line and source.
+  QMap<std::pair<int, int>, QStringList> bare;
   // First the source images, each decoded once however many cards copy it.
   for (int k = 0; k < count; ++k) {
     if (run.Plan.Source[k] == 0) continue;
@@ -234,12 +259,15 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
       continue;
     }
     const QString key = CardKey(source);
-    if (!run.CopyCache.contains(key)) {
-      if (!store->LocateCard(source)) continue;
-      run.CopyCache.insert(key, store->CardImage());
+    if (!run.CopyCache.contains(key))
+      run.CopyCache.insert(key, store->LocateCard(source) ? store->CardImage() : QImage());
+    if (run.CopyCache.value(key).isNull()) {
+      bare[{run.Plan.Line[k], source}].append(QString::number(k + 1));
+      continue;
     }
     run.Plan.Key[k] = key;
   }
+  LogBareCopySources(engine, deck, bare);
   for (int k = 0; k < count; ++k) {
     const QString& key = run.Plan.Key[k];
     if (key.isEmpty() || !store->LocateCard(k + 1)) continue;

@@ -101,9 +101,9 @@ class TDirectiveChecker {
   int BitmapSizeLine = -1;
   // The first SAVEPAGES line: page pictures too large are reported there.
   int SavePagesLine = -1;
-  // The PAGE line that named the sheet layout in force: cards larger than it
-  // was made for are warned of there.
-  int PageSheetLine = -1;
+  // The last PAGE line: cards larger than the sheet layout it named, or wider
+  // or higher than its paper, are warned of there.
+  int PageLine = -1;
   // The LAYER line whose layer no ENDLAYER has closed yet; -1: none open.
   int OpenLayerLine = -1;
   // A COLORS line came before: the colour registers are set from it on.

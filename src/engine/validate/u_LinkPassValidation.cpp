@@ -1,6 +1,7 @@
 #include "engine/validate/u_LinkPassValidation.h"
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildEvents.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -36,6 +37,7 @@ class TValidationReport : public ILinkValidation {
   void AddUsedFile(const QString& file, const QString& directive, int line) override {
     ValidationAddUsedFile(run_.Deck, file, directive, line);
   }
+  bool AskYesNo(const QString& question) override { return run_.Engine.BuildEvents().AskYesNo(question); }
 
  private:
   TValidation& run_;

@@ -120,6 +120,7 @@ void SetPageFlags(TDeck& deck, const QString& flags) {
 }
 
 void CheckPage(TDirectiveChecker& c) {
+  c.PageLine = c.Line;
   // One or two parameters name a sheet layout that places each card; a
   // number there is a paper's width missing its other parameters.
   const QString first = c.Param(1).trimmed();

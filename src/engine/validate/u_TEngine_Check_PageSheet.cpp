@@ -69,5 +69,4 @@ void CheckPageSheet(TDirectiveChecker& c) {
     if (flags.contains(u'C')) extras.PageTrim = kPageTrimCm;
   }
   extras.Sheet = NamedSheetLayout(c, c.Param(1), QStringLiteral("PAGE"));
-  c.PageSheetLine = c.Line;
 }

@@ -15,6 +15,7 @@
 #include "deck/u_PageGrid.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_DirectiveChecker.h"
@@ -358,11 +359,24 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
 // the PAGE line that named the layout.
 void CheckSheetCardSize(TDirectiveChecker& c) {
   const TDeckExtras& extras = DeckExtras(c.Deck);
-  if (!extras.Sheet || c.PageSheetLine < 0) return;
+  if (!extras.Sheet || c.PageLine < 0) return;
   const TDeckGeometry& g = c.Deck.Geometry;
   const QString warning =
       SheetCardsTooLargeWarning(*extras.Sheet, g.CardWidth - 2 * extras.PageTrim, g.CardHeight - 2 * extras.PageTrim);
-  if (!warning.isEmpty()) c.Run.AddAtLine(warning, c.PageSheetLine);
+  if (!warning.isEmpty()) c.Run.AddAtLine(warning, c.PageLine);
+}
+
+// Cards wider or higher than the paper, one column or row laid out: one
+// warning, at the last PAGE line (of the script as a whole without one),
+// however many outputs lay the pages out.
+void CheckPageFit(TDirectiveChecker& c) {
+  for (const QString& warning : c.Run.Engine.BuildOutputs().PageFitWarnings(c.Deck.OwnLine())) {
+    if (c.PageLine >= 0) {
+      c.Run.AddAtLine(warning, c.PageLine);
+    } else {
+      c.Run.Add(warning);
+    }
+  }
 }
 
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
@@ -413,6 +427,7 @@ void FinishChecks(TDirectiveChecker& c) {
     deck.SetLastCard(deck.Script.CardsCount);
   }
   CheckSheetCardSize(c);
+  CheckPageFit(c);
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
   CheckPagePictureSizes(c);

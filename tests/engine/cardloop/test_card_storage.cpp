@@ -172,6 +172,18 @@ TEST_F(BuildTest, CopiesInACircleKeepTheirOwnImages) {
         << Messages().join('\n').toStdString();
 }
 
+// A source that STORE did not keep has no picture to give: its copies keep
+// their own images, and each line says so once for the source.
+TEST_F(BuildTest, CopiesOfACardNotStoredKeepTheirOwnImagesAndSaySo) {
+  ASSERT_TRUE(Build(
+      SmallDeck(5, {"STORE=1,OFF", "STORE=2,ON", "RECTANGLE=,0,0,1,1,#FF0000", "COPYCARD=3,1", "COPYCARD=4-5,1"})));
+  for (int card = 3; card <= 5; ++card) EXPECT_EQ(Pixel(card, 5, 5), kStoredRed) << "card " << card;
+  for (const char* said : {"7: Warning: card 1 holds no picture to copy, it was not stored: card 3 keeps its own image",
+                           "8: Warning: card 1 holds no picture to copy, it was not stored: cards 4-5 keep their own "
+                           "images"})
+    EXPECT_TRUE(Logged(QLatin1String(said))) << Messages().join('\n').toStdString();
+}
+
 TEST_F(BuildTest, ATurnedCopyOfAReducedDepthCardTurnsEveryPixel) {
   ASSERT_TRUE(Build(SmallDeck(2, {"DEPTH=1,8", "RECTANGLE=1,0,0,1,1,#FF0000", "COPYCARD=2,1,F"})));
   const QImage source = Card(1);

@@ -242,7 +242,12 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
 
   // 6, 7.
   if (line.Count() < 3 || (line.Has(5) && has('D'))) {
-    BuildRun().Result.HtmlKeys->DeleteKey(key, has('C'));
+    // A key defined with C or R is stored as written, another in capitals:
+    // with C or R the line names it as written; without, the key in
+    // capitals goes, or else the one stored as the line writes it, so that
+    // a line naming a key exactly never leaves it in place.
+    THtmlKeyTable& keys = *BuildRun().Result.HtmlKeys;
+    keys.DeleteKey(key, has('C') || has('R') || keys.IndexOfKey(UpperCase(key)) < 0);
     return true;
   }
   BuildRun().Result.HtmlKeys->AddKey(key, text, mark, font, from, to, has('C'), has('R'), has('Z'), has('F'));
