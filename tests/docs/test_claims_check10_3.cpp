@@ -57,6 +57,17 @@ QList<TClaim> Check103Claims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimBlue) << r.Log();
        },
        {{QStringLiteral("media/blue.png"), Check103BluePng()}}},
+      // ---- command-line ----
+      {"command-line",
+       "a card too wide for the page is warned of once, of the PAGE line, whatever the outputs after it",
+       "CARDSIZE=30,8\nPAGE=21,29.7,PORTRAIT\nSAVEPDF=a.pdf\nSAVEPDF=b.pdf\n",
+       [](const TClaimRun& r) {
+         const QStringList said = r.log.filter(QStringLiteral("the card width is greater than the page"));
+         ASSERT_EQ(said.size(), 1) << r.Log();
+         // The PAGE line follows the small card, CARDS=1 and CARDSIZE.
+         const int pageLine = int(kClaimSmallCard.count(u'\n')) + 3;
+         EXPECT_TRUE(said[0].contains(QStringLiteral(":%1: warning: ").arg(pageLine))) << r.Log();
+       }},
       // ---- DOWNLOAD ----
       {"DOWNLOAD",
        "with the file there the address is not looked at; without it a word is refused",
@@ -257,10 +268,12 @@ TEST(Check103Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(bookmark.Section(QStringLiteral("Messages")).contains(QStringLiteral("- `Wrong directive <...>`")));
   const THelpPage cache = ClaimHelpPage(QStringLiteral("LINKCACHE"));
   EXPECT_TRUE(cache.Description.contains(QStringLiteral("lies in the script's folder, below a [FOLDER](FOLDER.md)")));
+  EXPECT_TRUE(cache.Description.contains(QStringLiteral("the window asks first")));
 
   const QString guide = QString::fromUtf8(ClaimFileBytes(DataPath(QStringLiteral("../../docs/guide/command-line.md"))));
   ASSERT_FALSE(guide.isEmpty());
   EXPECT_FALSE(guide.contains(QStringLiteral("Image corrupted <art/fox.png>")));
+  EXPECT_FALSE(guide.contains(QStringLiteral("(the\npage layout of SAVEPDF) is said of that line")));
   const plyvane::test::ProgramRun help = plyvane::test::RunPlyvane({QStringLiteral("--help")});
   EXPECT_FALSE(help.stdOut.contains(QStringLiteral("folder (and base name) of the files written")));
   // Every switch is listed, /VERSION too, which answers as --version does.
