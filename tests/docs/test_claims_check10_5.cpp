@@ -133,18 +133,19 @@ QList<TClaim> Check10eClaims() {
          EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare")), QStringList({"blue"})) << r.Log();
          EXPECT_EQ(ClaimPdfPages(r, QStringLiteral("bare.pdf")), QStringList({"(no PDF)"})) << r.Log();
        }},
-      {"MERGEPDF", "an empty result name writes nothing: the not-saved line stands alone",
+      {"MERGEPDF", "an empty result name is refused as missing, and nothing is written",
        kClaimSmallCard + "CARDS=1\nMERGEPDF=," + kCheck10ePages + ",1\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("...<> not saved.")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Missing PDF file")) || r.Logged(QStringLiteral("page"))) << r.Log();
+         ClaimLogsParts({QStringLiteral("error: MERGEPDF: missing filename (parameter 1)")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("not saved"))) << r.Log();
        }},
       // ---- PDFMERGE ----
-      {"PDFMERGE", "an empty result name writes nothing: the not-saved line stands alone",
+      {"PDFMERGE", "an empty result name is refused as missing, and nothing is written",
        kClaimSmallCard + "CARDS=1\n[m]=PDFMERGE(," + kCheck10ePages + ",1)\nLOG=1,,<[m]>\n",
        [](const TClaimRun& r) {
          ClaimLogsLines({QStringLiteral("<>")})(r);
-         ClaimLogsParts({QStringLiteral("...<> not saved.")})(r);
+         ClaimLogsParts({QStringLiteral("error: PDFMERGE: missing filename (parameter 1)")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("not saved"))) << r.Log();
        }},
       {"PDFMERGE", "names count from the folder of the last FOLDER line, also one below the label line",
        kClaimSmallCard + "CARDS=1\n[m]=PDFMERGE(r.pdf,PDFMERGE-pages.pdf,1)\nFOLDER=media\nLOG=1,,[m]\n",

@@ -155,6 +155,16 @@ QList<TClaim> ReadStZoClaims() {
          // The same FONT line does shrink a TEXT.
          ReadStZoSame(r, 1, 5, false);
        }},
+      {"TEXTFONT", "the style letter L does nothing on a TEXTFONT line, though it changes a turned TEXT",
+       "CARDSIZE=4,2\nCARDS=4\n"
+       "TEXTFONT=1,\"Wide words\",0,0,100%,100%,CENTER,CENTER,30,100,DejaVu Sans,20,T,#000000\n"
+       "TEXTFONT=2,\"Wide words\",0,0,100%,100%,CENTER,CENTER,30,100,DejaVu Sans,20,TL,#000000\n"
+       "FONT=DejaVu Sans,20,T,#000000\nTEXT=3,\"Wide words\",0,0,100%,100%,CENTER,CENTER,30\n"
+       "FONT=DejaVu Sans,20,TL,#000000\nTEXT=4,\"Wide words\",0,0,100%,100%,CENTER,CENTER,30\n",
+       [](const TClaimRun& r) {
+         ReadStZoSame(r, 1, 2, true);
+         ReadStZoSame(r, 3, 4, false);
+       }},
       // ---- TEXTLIMIT ----
       {"TEXTLIMIT",
        "the switch is off again on the next card, and the variables keep their values until a text sets them",

@@ -456,6 +456,10 @@ QString FunctionPdfMerge(TEngine& engine, TLineContext& ctx, const TFunctionArgs
     return SubstituteLabels(Arg(args, i), ctx.Values().Counters, &ctx.Labels(), codes);
   };
   const QString result = substituted(0, true);
+  if (StripQuotes(result).trimmed().isEmpty()) {
+    engine.LogLine(QStringLiteral("PDFMERGE: missing filename (parameter 1)"));
+    return result;
+  }
   TOutputRequests& requests = LabelOutputRequests(engine, deck);
   requests.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
   // The merge is written after the build: its messages name the line that holds the function.

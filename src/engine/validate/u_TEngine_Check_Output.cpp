@@ -130,6 +130,7 @@ void CheckSavePdf(TDirectiveChecker& c) {
 void CheckMergePdf(TDirectiveChecker& c) {
   if (!c.CountIs({2, 3, 4})) return;
   const QString result = SubstituteInDeck(c, c.Param(1));
+  if (c.FileNameMissing(1, result)) return;
   c.Deck.OutputRequests().AddMergePdf(result, SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
                                       SubstituteInDeck(c, c.Param(4)));
   c.NoteOutputLine(TOutputRequests::OutputKey("MERGEPDF", result));
