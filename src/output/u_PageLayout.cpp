@@ -185,12 +185,12 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
     result.FitWarnings << QStringLiteral("Warning: the card width is greater than the page; one column is laid out");
   if (tooHigh)
     result.FitWarnings << QStringLiteral("Warning: the card height is greater than the page; one row is laid out");
+  if (tooManyAcross || tooManyDown)
+    result.FitWarnings << QStringLiteral("Warning: more than %1 cards across or down the page; %1 are laid out")
+                              .arg(kMaxCardsAcross);
   if (s.BorderGuideCount > kMaxGuideCount)
     result.Warnings << QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn")
                            .arg(kMaxGuideCount);
-  if (tooManyAcross || tooManyDown)
-    result.Warnings << QStringLiteral("Warning: more than %1 cards across or down the page; %1 are laid out")
-                           .arg(kMaxCardsAcross);
 
   PlaceGuides();
 

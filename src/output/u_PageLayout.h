@@ -211,8 +211,9 @@ struct TLayoutResult {
   bool Ok = false;
   QString Error;
   QStringList Warnings;
-  // A card wider or higher than the paper, one column or row laid out:
-  // validation gives these once, so laying the pages out logs them not.
+  // A card wider or higher than the paper, one column or row laid out, or
+  // more cards across or down than are laid out: validation gives these
+  // once, so laying the pages out logs them not.
   QStringList FitWarnings;
 };
 

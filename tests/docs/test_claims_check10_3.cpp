@@ -68,6 +68,14 @@ QList<TClaim> Check103Claims() {
          const int pageLine = int(kClaimSmallCard.count(u'\n')) + 3;
          EXPECT_TRUE(said[0].contains(QStringLiteral(":%1: warning: ").arg(pageLine))) << r.Log();
        }},
+      {"PAGE", "more than 100 cards across the page is warned of once, of the PAGE line",
+       "CARDSIZE=0.1,0.1\nPAGE=21,29.7,PORTRAIT\nSAVEPDF=a.pdf\nSAVEPDF=b.pdf\n",
+       [](const TClaimRun& r) {
+         const QStringList said = r.log.filter(QStringLiteral("more than 100 cards across or down the page"));
+         ASSERT_EQ(said.size(), 1) << r.Log();
+         EXPECT_TRUE(said[0].contains(QStringLiteral(":%1: warning: ").arg(kClaimSmallCard.count(u'\n') + 3)))
+             << r.Log();
+       }},
       // ---- DOWNLOAD ----
       {"DOWNLOAD",
        "with the file there the address is not looked at; without it a word is refused",

@@ -142,7 +142,7 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
       {std::nan(""), 9, 21, 29.7, false, 0, 0, 0, 0},
       {30, 9, 21, 29.7, true, 1, 3, 1, 1},   // wider than the page
       {30, 40, 21, 29.7, true, 1, 1, 1, 2},  // larger both ways
-      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 2, 0},
+      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cardW << " x " << c.cardH << " on " << c.pageW << " x " << c.pageH);
@@ -158,7 +158,8 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
     EXPECT_EQ(r.Ok, c.ok);
     EXPECT_EQ(r.Error.isEmpty(), c.ok);
     EXPECT_EQ(r.Warnings.size(), c.warnings) << r.Warnings.join(u'\n').toStdString();
-    // The card too large for the paper: apart, as validation gives it once.
+    // The card too large for the paper, or too small for 100 across: apart,
+    // as validation gives these once.
     EXPECT_EQ(r.FitWarnings.size(), c.fitWarnings) << r.FitWarnings.join(u'\n').toStdString();
     if (!c.ok) continue;
     EXPECT_EQ(layout.Columns(), c.columns);
