@@ -1,6 +1,9 @@
 #include "deck/u_OutputRequests.h"
 
+#include <cmath>
+
 #include "deck/u_DeckRecords.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -113,6 +116,12 @@ void TOutputRequests::AddMergePdf(const QString& result, const QString& sources,
 
 // A PDFMODULE call runs in each of validation's label steps: a field equal in
 // everything to one already queued is the same field, and is queued once.
+std::optional<double> TOutputRequests::ModulePdfPixels(TLengthUnit unit, const QString& text) {
+  double value = 0;
+  if (!TryStrToFloat(text, value) || !std::isfinite(value)) return std::nullopt;
+  return ToCentimeters(unit, value) / 2.54 * 96;
+}
+
 void TOutputRequests::AddModulePdf(const TModulePDF& field) {
   const QString key = ModuleFieldKey(field);
   if (ModuleFieldKeys.contains(key)) return;

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_TStringListD.h"
 
 class TDisplayData;
@@ -114,6 +116,10 @@ struct TOutputRequests {
   // queued again.
   void AddMergePdf(const QString& result, const QString& sources, const QString& ranges, const QString& rotations);
 
+  // A MODULEPDF field's position or size, a plain number in the deck's unit,
+  // in screen pixels (96 an inch); none for another text (a per cent, a
+  // unit, an expression), which the line refuses.
+  static std::optional<double> ModulePdfPixels(TLengthUnit unit, const QString& text);
   // MODULEPDF fields, each kept under "result|source"; a field equal in
   // everything to one already queued is queued once.
   void AddModulePdf(const TModulePDF& field);

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cstdint>
 
@@ -140,13 +139,6 @@ QString ReplaceNames(const QString& text, const QStringList& from, const QString
   return out;
 }
 
-// The line break a save file uses: its first one; LF for a file of one line.
-QString FileLineBreak(const QString& text) {
-  const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-  if (at < 0 || text[at] == QLatin1Char('\n')) return QStringLiteral("\n");
-  return at + 1 < text.size() && text[at + 1] == QLatin1Char('\n') ? QStringLiteral("\r\n") : QStringLiteral("\r");
-}
-
 QString ToCrLf(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -223,7 +215,9 @@ TTtsResult BuildTTSObjectText(const QString& input, const TTtsRequest& request, 
   }
   // The copies are made on the text with CR LF; the file keeps its own
   // line breaks.
-  const QString lineBreak = FileLineBreak(input);
+  TTextFormat kept;
+  kept.lineEnding = LineEndingOf(input);
+  const QString lineBreak = kept.lineBreak();
   if (lineBreak != QLatin1String("\r\n")) out.replace(QStringLiteral("\r\n"), lineBreak);
   output = out;
   result.Written = true;

@@ -78,13 +78,24 @@ QByteArray EncodeWindows1252(const QString& text, bool* lossless) {
   return out;
 }
 
-static TLineEnding DetectLineEnding(const QByteArray& bytes) {
-  const qsizetype i = bytes.indexOf('\n');
-  const qsizetype j = bytes.indexOf('\r');
-  if (j >= 0 && (i < 0 || j < i)) return (j + 1 < bytes.size() && bytes[j + 1] == '\n') ? TLineEnding::CrLf : TLineEnding::Cr;
+// The first line break of a text of bytes or characters.
+template <class Text, class Char>
+static TLineEnding FirstLineEnding(const Text& text, Char lf, Char cr) {
+  const qsizetype i = text.indexOf(lf);
+  const qsizetype j = text.indexOf(cr);
+  if (j >= 0 && (i < 0 || j < i))
+    return (j + 1 < text.size() && text[j + 1] == lf) ? TLineEnding::CrLf : TLineEnding::Cr;
   // A text without a line break has none to keep: the lines added to it end
   // as a new file's do.
   return TLineEnding::Lf;
+}
+
+static TLineEnding DetectLineEnding(const QByteArray& bytes) {
+  return FirstLineEnding(bytes, '\n', '\r');
+}
+
+TLineEnding LineEndingOf(const QString& text) {
+  return FirstLineEnding(text, QChar(u'\n'), QChar(u'\r'));
 }
 
 QString DecodeText(const QByteArray& bytes, TTextFormat* format) {

@@ -39,6 +39,8 @@ QByteArray EncodeWindows1252(const QString& text, bool* lossless = nullptr);
 // UTF-8 when the bytes start with a UTF-8 byte-order mark or decode cleanly
 // as UTF-8, otherwise Windows-1252. Line breaks are kept as they are.
 QString DecodeText(const QByteArray& bytes, TTextFormat* format = nullptr);
+// The first line break of a decoded text, as DecodeText finds it in bytes.
+TLineEnding LineEndingOf(const QString& text);
 QByteArray EncodeText(const QString& text, const TTextFormat& format);
 
 bool ReadTextFile(const QString& path, QString& text, TTextFormat* format = nullptr, QString* error = nullptr);

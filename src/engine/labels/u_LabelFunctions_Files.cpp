@@ -474,13 +474,12 @@ QString FunctionPdfModule(TEngine& engine, TLineContext& ctx, const TFunctionArg
   // (a per cent, a unit, an expression) is reported and the field left out.
   bool placed = true;
   auto screenPixels = [&](int i) {
-    double value = 0;
-    if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) {
+    const std::optional<double> pixels = TOutputRequests::ModulePdfPixels(deck.DeckUnit(), Arg(args, i));
+    if (!pixels) {
       engine.LogLine(QStringLiteral("Invalid number <") + Arg(args, i) + u'>');
       placed = false;
-      return 0.0;
     }
-    return ToCentimeters(deck.DeckUnit(), value) / 2.54 * 96.0;
+    return pixels.value_or(0);
   };
   auto choice = [&](int i, const QStringList& words, const QString& head, const QString& listed) {
     const QString value = UpperCase(Arg(args, i));

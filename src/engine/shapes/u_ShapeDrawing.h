@@ -82,6 +82,7 @@ void DrawSegmentedLine(GdiCanvas& canvas, int x1, int y1, int x2, int y2, int un
 void DrawBezierLine(GdiCanvas& canvas, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
 // An arrow head at `tip` coming from `tail`: two barbs `size` pixels long at
 // `angle` degrees, and the closing line when `closed`. Nothing when the two
-// points coincide.
+// points coincide. The barbs' ends drawn are added to `reach` when given (a
+// gradient paints a head only where its box reaches).
 void DrawArrowHead(GdiCanvas& canvas, QPoint tail, QPoint tip, int size, int angle, bool closed, int unit,
-                   const QString& pattern);
+                   const QString& pattern, QVector<QPoint>* reach = nullptr);

@@ -132,10 +132,11 @@ void DrawBezierLine(GdiCanvas& canvas, int x0, int y0, int x1, int y1, int x2, i
 }
 
 void DrawArrowHead(GdiCanvas& canvas, QPoint tail, QPoint tip, int size, int angle, bool closed, int unit,
-                   const QString& pattern) {
+                   const QString& pattern, QVector<QPoint>* reach) {
   if (size < 1 || tail == tip) return;
   QPoint first, second;
   ArrowHeadPoints(tail, tip, size, angle, first, second);
+  if (reach) *reach << first << second;
   DrawStyledLine(canvas, tip.x(), tip.y(), first.x(), first.y(), unit, pattern);
   DrawStyledLine(canvas, tip.x(), tip.y(), second.x(), second.y(), unit, pattern);
   if (closed) DrawStyledLine(canvas, first.x(), first.y(), second.x(), second.y(), unit, pattern);
@@ -169,15 +170,6 @@ TArrow ReadArrow(TShapeFrame& f, int sizeItem, int angleItem) {
     }
   }
   return a;
-}
-
-// The barbs' ends of an arrow drawn from `tail` to `tip`, added to `points`:
-// a gradient paints a head only where its box reaches.
-void AddArrowReach(QVector<QPoint>& points, const TArrow& a, QPoint tail, QPoint tip) {
-  if (a.size < 1 || tail == tip) return;
-  QPoint first, second;
-  ArrowHeadPoints(tail, tip, a.size, a.angle, first, second);
-  points << first << second;
 }
 
 QString ReadPattern(TShapeFrame& f, int item) {
@@ -219,8 +211,8 @@ struct TLineStyle {
   void Line(GdiCanvas& canvas, QPoint from, QPoint to) const {
     DrawStyledLine(canvas, from.x(), from.y(), to.x(), to.y(), unit, pattern);
   }
-  void Arrow(GdiCanvas& canvas, const TArrow& a, QPoint tail, QPoint tip) const {
-    DrawArrowHead(canvas, tail, tip, a.size, a.angle, a.closed, unit, pattern);
+  void Arrow(GdiCanvas& canvas, const TArrow& a, QPoint tail, QPoint tip, QVector<QPoint>& reach) const {
+    DrawArrowHead(canvas, tail, tip, a.size, a.angle, a.closed, unit, pattern, &reach);
   }
 };
 
@@ -235,11 +227,9 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QPoint p1 = ReadPoint(f, 2), p2 = ReadPoint(f, 4);
   GdiCanvas& canvas = f.Canvas();
   style.Line(canvas, p1, p2);
-  style.Arrow(canvas, style.end, p1, p2);
-  style.Arrow(canvas, style.start, p2, p1);
   QVector<QPoint> painted{p1, p2};
-  AddArrowReach(painted, style.end, p1, p2);
-  AddArrowReach(painted, style.start, p2, p1);
+  style.Arrow(canvas, style.end, p1, p2, painted);
+  style.Arrow(canvas, style.start, p2, p1, painted);
   FinishLine(f, PointsBounds({p1, p2}), PointsBounds(painted));
   return true;
 }
@@ -276,11 +266,8 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
     if (!flags.contains(QLatin1Char(s.flag))) continue;
     style.Line(canvas, s.from, s.to);
     // An arrow comes along its line from the line's other end.
-    const QPoint endTail = s.endTip == s.to ? s.from : s.to, startTail = s.startTip == s.to ? s.from : s.to;
-    style.Arrow(canvas, style.end, endTail, s.endTip);
-    style.Arrow(canvas, style.start, startTail, s.startTip);
-    AddArrowReach(painted, style.end, endTail, s.endTip);
-    AddArrowReach(painted, style.start, startTail, s.startTip);
+    style.Arrow(canvas, style.end, s.endTip == s.to ? s.from : s.to, s.endTip, painted);
+    style.Arrow(canvas, style.start, s.startTip == s.to ? s.from : s.to, s.startTip, painted);
   }
   FinishLine(f, PointsBounds({{L, T}, {R, B}}), PointsBounds(painted));
   return true;
@@ -339,11 +326,9 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
   }
   // The barbs of a curve are plain lines.
   const int t = f.Thickness();
-  DrawArrowHead(canvas, h2, p3, endArrow.size, endArrow.angle, endArrow.closed, t, QString());
-  DrawArrowHead(canvas, h1, p0, startArrow.size, startArrow.angle, startArrow.closed, t, QString());
   QVector<QPoint> painted{p0, h1, h2, p3};
-  AddArrowReach(painted, endArrow, h2, p3);
-  AddArrowReach(painted, startArrow, h1, p0);
+  DrawArrowHead(canvas, h2, p3, endArrow.size, endArrow.angle, endArrow.closed, t, QString(), &painted);
+  DrawArrowHead(canvas, h1, p0, startArrow.size, startArrow.angle, startArrow.closed, t, QString(), &painted);
   FinishLine(f, PointsBounds({p0, h1, h2, p3}), PointsBounds(painted));
   Style().SetLastBezier(p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
   return true;
@@ -376,11 +361,10 @@ bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& param
   }
   const QPoint chain(d.BezierChainX, d.BezierChainY), chainHandle(d.BezierChainHandleX, d.BezierChainHandleY);
   const int t = f.Thickness();
-  DrawArrowHead(canvas, h, p, endArrow.size, endArrow.angle, endArrow.closed, t, QString());
-  DrawArrowHead(canvas, chainHandle, chain, startArrow.size, startArrow.angle, startArrow.closed, t, QString());
   QVector<QPoint> painted{chain, chainHandle, p, h};
-  AddArrowReach(painted, endArrow, h, p);
-  AddArrowReach(painted, startArrow, chainHandle, chain);
+  DrawArrowHead(canvas, h, p, endArrow.size, endArrow.angle, endArrow.closed, t, QString(), &painted);
+  DrawArrowHead(canvas, chainHandle, chain, startArrow.size, startArrow.angle, startArrow.closed, t, QString(),
+                &painted);
   FinishLine(f, PointsBounds({chain, chainHandle, p, h}), PointsBounds(painted));
   d.BezierChainX = p.x();
   d.BezierChainY = p.y();

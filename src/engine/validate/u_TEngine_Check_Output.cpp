@@ -29,7 +29,6 @@
 namespace {
 
 constexpr const char* kMsgProfile = "ICC profile not found: ";
-constexpr double kScreenPixelsPerInch = 96;
 
 // An ON/OFF switch of MODULEPDF: anything else is reported and counts as OFF.
 bool SwitchOn(TDirectiveChecker& c, int n) {
@@ -136,18 +135,15 @@ void CheckMergePdf(TDirectiveChecker& c) {
   c.NoteOutputLine(TOutputRequests::OutputKey("MERGEPDF", result));
 }
 
-// A length of parameter n, a plain number in the deck's unit, in screen
-// pixels; another text (a per cent, a unit, an expression) would place the
-// field at 0 or give it no size: it is reported and `ok` cleared.
+// Parameter n, a position or size of the field, in screen pixels; another
+// text than a plain number is reported and `ok` cleared.
 double ScreenPixels(TDirectiveChecker& c, int n, bool& ok) {
-  const QString text = c.Param(n);
-  double value = 0;
-  if (!TryStrToFloat(text, value) || !std::isfinite(value)) {
-    c.ParamError(QStringLiteral("Invalid number <"), text);
+  const std::optional<double> pixels = TOutputRequests::ModulePdfPixels(c.Deck.DeckUnit(), c.Param(n));
+  if (!pixels) {
+    c.ParamError(QStringLiteral("Invalid number <"), c.Param(n));
     ok = false;
-    return 0;
   }
-  return ToCentimeters(c.Deck.DeckUnit(), value) / 2.54 * kScreenPixelsPerInch;
+  return pixels.value_or(0);
 }
 
 void CheckModulePdf(TDirectiveChecker& c) {
