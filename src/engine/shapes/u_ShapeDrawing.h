@@ -65,7 +65,8 @@ QPoint SegmentMidpoint(QPoint p, QPoint q);
 QPoint ExtendSegment(QPoint p, QPoint q, double f);
 // The slice of the ellipse in the box from compass angle a1 clockwise to a2
 // (degrees, 0 north, 90 east); with `chord` the arc closed by its chord (a
-// segment) instead of by the two radii.
+// segment) instead of by the two radii. Equal angles draw the whole ellipse;
+// a slice thinner than a pixel at the rim draws its radius alone.
 void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle,
              bool chord = false);
 

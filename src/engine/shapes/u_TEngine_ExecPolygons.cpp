@@ -225,6 +225,18 @@ void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double
   // The canvas runs counterclockwise from its first point, so the end angle
   // goes first to cover the compass sector clockwise from the start.
   const QPoint p2 = radial(endAngle), p1 = radial(startAngle);
+  // Two ends on one pixel of the rim make the canvas draw the whole ellipse:
+  // right for equal angles and for a slice a hair short of a whole turn, but
+  // a slice thinner than a pixel there is only its radius (and a segment that
+  // thin is nothing).
+  const double turn = std::fmod(std::fmod(endAngle - startAngle, 360.0) + 360.0, 360.0);
+  if (p1 == p2 && r > 0 && turn > 0 && turn < 180) {
+    if (!chord) {
+      canvas.MoveTo(p1.x(), p1.y());
+      canvas.LineTo(cx, cy);
+    }
+    return;
+  }
   if (chord) {
     canvas.Chord(left, top, left + width, top + height, p2.x(), p2.y(), p1.x(), p1.y());
   } else {
