@@ -70,6 +70,23 @@ QList<TClaim> Check112Claims() {
          ClaimLogsParts({QStringLiteral("Label unknown: <[COST]>")})(r);
          EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
        }},
+      {"SEQUENCE", "blocks of one label add to each other; a label line of that name replaces them, also above",
+       "[q]=z\nSEQUENCE=q\na\nENDSEQUENCE\nSEQUENCE=p\nb\nENDSEQUENCE\nSEQUENCE\np|c\nENDSEQUENCE\n"
+       "LOG=1-2,,\"{§}=[q] [p]\"\n",
+       ClaimLogsLines({QStringLiteral("1=z b"), QStringLiteral("2=z c")})},
+      {"SEQUENCE", "two names are refused and no card is built", "SEQUENCE=a,b\nx\nENDSEQUENCE\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("error: Wrong directive <SEQUENCE={label name}> : SEQUENCE=a,b")})(r);
+         EXPECT_TRUE(r.Cards().isEmpty()) << r.Log();
+       }},
+      // ---- TAG ----
+      {"TAG", "the tag left out, or a decimal comma, is the wrong-directive error; the build goes on",
+       "TAG=1\nTAG=1,POWER,7,5\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("error: Wrong directive <TAG=\"range\", tag, {number}> : TAG=1 "),
+                         QStringLiteral("error: Wrong directive <TAG=\"range\", tag, {number}> : TAG=1,POWER,7,5")})(r);
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kClaimRed) << r.Log();
+       }},
       // ---- INDEX ----
       {"INDEX", "one number serves every item; a | list as the number counts as 1",
        "[pos]=INDEX(a,banana|cabana,2|1)\nLOG=1-2,,\"{§}=[pos]\"\n",
@@ -85,7 +102,7 @@ TEST(Check11P2Claims, WhatThePagesSay) {
 }
 
 // TAG: a "|" list of names gives each card its own tag, as a list of values
-// gives each its own value.
+// gives each its own value; an empty name is taken as a tag without a name.
 TEST(Check11P2Claims, ATagListGivesEachCardItsOwnTag) {
   TClaimTable table;
   ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,2\nCARDS=2\nDPI=10\nTAG=1-2,SWORD|shield,1|2\n"),
@@ -95,6 +112,13 @@ TEST(Check11P2Claims, ATagListGivesEachCardItsOwnTag) {
   EXPECT_EQ(table.deck->GetCardTag(2, QStringLiteral("SWORD")), 0);
   EXPECT_EQ(table.deck->GetCardTag(1, QStringLiteral("SHIELD")), 0);
   EXPECT_EQ(table.deck->GetCardTag(2, QStringLiteral("SHIELD")), 2);
+  // An empty name is a tag too, without a message.
+  ASSERT_TRUE(table.Build(QStringLiteral("CARDSIZE=2,2\nCARDS=2\nDPI=10\nTAG=1,,5\n"), QStringLiteral("check11_2_tag")))
+      << table.Log();
+  ASSERT_EQ(table.deck->TagNameCount(), 1);
+  EXPECT_EQ(table.deck->TagName(0), QString());
+  EXPECT_EQ(table.deck->GetCardTag(1, QString()), 5);
+  EXPECT_FALSE(table.Logged(QStringLiteral("TAG"))) << table.Log();
 }
 
 // The words the claims above hold the pages to.
@@ -116,7 +140,12 @@ TEST(Check11P2Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(sequence.contains(QStringLiteral("any other value leaves the trimming as it was")));
   EXPECT_TRUE(sequence.contains(QStringLiteral("in a block with a name they are values like any other line")));
   EXPECT_TRUE(sequence.contains(QStringLiteral("except before a label's first value")));
+  EXPECT_TRUE(sequence.contains(QStringLiteral("above the block or below it, replaces all of them")));
+  EXPECT_TRUE(said("SEQUENCE", "Messages").contains(QStringLiteral("two names or more (`SEQUENCE=a,b`)")));
   EXPECT_TRUE(sequence.contains(QStringLiteral("the line `[cost]|3` does not fill the label `[cost]`")));
   EXPECT_TRUE(said("INDEX", "Parameters").contains(QStringLiteral("a `\\|` list here counts as 1")));
+  EXPECT_TRUE(said("TAG", "Messages").contains(QStringLiteral("as a decimal comma gives")));
   EXPECT_TRUE(said("TAG", "Parameters").contains(QStringLiteral("a `\\|` list gives each card its own tag")));
+  EXPECT_TRUE(
+      said("TAG", "Parameters").contains(QStringLiteral("is taken, without a message, as a tag without a name")));
 }
