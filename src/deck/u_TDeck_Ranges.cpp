@@ -17,7 +17,12 @@ QString TLineContext::ApplyRangeOffset(const QString& range) const {
   const TStringList cards = ExpandRange(text, false);
   for (int i = 0; i < cards.Count(); ++i) {
     int n = 0;
-    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Ranges().RangeOffset));
+    // "-1" names no card (what LABELRANGE gives when nothing matches): it
+    // stays no card rather than becoming a card of the shift.
+    if (cards[i] == QLatin1String("-1"))
+      shifted.append(cards[i]);
+    else if (TryStrToInt(cards[i], n))
+      shifted.append(QString::number(qint64(n) + Ranges().RangeOffset));
   }
   return shifted.join(QLatin1Char(','));
 }

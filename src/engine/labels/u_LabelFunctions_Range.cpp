@@ -230,11 +230,13 @@ QString FunctionRangeLabel(TEngine&, TLineContext&, const TFunctionArgs& args) {
 QString FunctionRangeMerge(TEngine& engine, TLineContext&, const TFunctionArgs& args) {
   QList<QStringList> lists;
   qsizetype longest = 0;
+  qsizetype giving = 0;  // the ranges with cards: an empty one adds none
   for (int i = 0; i < args.Items.Count(); ++i) {
     lists << Cards(args.Items[i]);
     longest = std::max(longest, lists.last().size());
+    giving += lists.last().isEmpty() ? 0 : 1;
   }
-  if (longest * lists.size() > MaxResultItems()) return TooLarge(engine, "RANGEMERGE", args);
+  if (longest * giving > MaxResultItems()) return TooLarge(engine, "RANGEMERGE", args);
   QStringList out;
   for (qsizetype n = 0; n < longest; ++n) {
     for (const QStringList& list : lists) {
