@@ -55,6 +55,31 @@ QList<TClaim> Check111Claims() {
            {QStringLiteral("a Y"), QStringLiteral("b N"), QStringLiteral("c yes"), QStringLiteral("d true")}),
        {{QStringLiteral("b.yaml"),
          "- Name: a\n  Rare: True\n- Name: b\n  Rare: FALSE\n- Name: c\n  Rare: yes\n- Name: d\n  Rare: \"true\"\n"}}},
+      // ---- LABELSTRING ----
+      {"LABELSTRING", "a number past 2147483647 is a wrong call, and the script is not valid",
+       "CARDS=1\n[a]=LABELSTRING(a|b|c,99999999999)\nLOG=1,,<[a]>\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Wrong function <LABELSTRING(sequence{, number})> : a|b|c,99999999999")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"LABELSTRING", "the smallest number joins all", "CARDS=1\n[b]=LABELSTRING(a|b|c,-2147483648)\nLOG=1,,<[b]>\n",
+       ClaimLogsLines({QStringLiteral("<abc>")})},
+      // ---- LABELMERGE ----
+      {"LABELMERGE",
+       "a label defined above the line keeps its first value and its definitions below are lost; a label "
+       "defined only below is merged",
+       "CARDS=3\n[a]=x\nLABELMERGE=ON\n[a]=y\n[b]=p\n[b]=q\nLOG=1-3,,[a] [b]\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("x p")).size(), 2) << r.Log();
+         ClaimLogsLines({QStringLiteral("x q")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("y p")) || r.Logged(QStringLiteral("y q"))) << r.Log();
+       }},
+      {"LABELMERGE", "the cards of a LINK line above the line are kept, those of a LINK line below it are lost",
+       "LINK\nName\nOrc\nElf\nENDLINK\nLABELMERGE=ON\nLINK\nName\nImp\nENDLINK\nLOG=1-{(Name)},,Card [Name]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("Card Orc"), QStringLiteral("Card Elf")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Imp"))) << r.Log();
+       }},
   };
 }
 
@@ -82,4 +107,10 @@ TEST(Check11P1Claims, PagesSayWhatTheProgramDoes) {
   const THelpPage boolPage = ClaimHelpPage(QStringLiteral("LINKBOOL"));
   EXPECT_TRUE(boolPage.Description.contains(QStringLiteral("LINKBOOL does nothing then")));
   EXPECT_TRUE(boolPage.Description.contains(QStringLiteral("`yes`, `off` and a quoted `\"true\"` stay text")));
+  const THelpPage labelString = ClaimHelpPage(QStringLiteral("LABELSTRING"));
+  EXPECT_TRUE(labelString.Section(QStringLiteral("Messages"))
+                  .contains(QStringLiteral("or lies outside -2147483648 to 2147483647 (`99999999999`)")));
+  const THelpPage merge = ClaimHelpPage(QStringLiteral("LABELMERGE"));
+  EXPECT_TRUE(merge.Description.contains(QStringLiteral("gives `x` on every card")));
+  EXPECT_TRUE(merge.Description.contains(QStringLiteral("those of the LINK lines below it are lost")));
 }
