@@ -80,6 +80,28 @@ QList<TClaim> Check111Claims() {
          ClaimLogsLines({QStringLiteral("Card Orc"), QStringLiteral("Card Elf")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("Imp"))) << r.Log();
        }},
+      // ---- COMPARE ----
+      {"COMPARE",
+       "another script that holds an error but draws its cards is reported, and only the cards that differ are "
+       "printed",
+       "CARDS=2\nCOMPARE=error.voz\nPRINT=COMPARE\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n"
+       "RECTANGLE=2,0,0,100%,100%,#2E86C1,#2E86C1\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("COMPARE: the copy rendering <"), QStringLiteral("COMPARE: printing range 2")})(
+             r);
+         EXPECT_TRUE(r.Card(1).isNull()) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(2), 0.5, 0.5), kClaimBlue) << r.Log();
+       },
+       {{QStringLiteral("error.voz"),
+         kClaimSmallCard.toUtf8() + "CARDS=2\nCOMPARE=nothere.voz\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n"}}},
+      // ---- INFO ----
+      {"INFO", "a call at the start of a longer text keeps only its result, without a message",
+       "CARDS=3\nLOG=1-3,,INFO(C / N) cards\n",
+       [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("1 / 3"), QStringLiteral("2 / 3"), QStringLiteral("3 / 3")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("3 cards"))) << r.Log();
+         EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
+       }},
   };
 }
 
@@ -113,4 +135,12 @@ TEST(Check11P1Claims, PagesSayWhatTheProgramDoes) {
   const THelpPage merge = ClaimHelpPage(QStringLiteral("LABELMERGE"));
   EXPECT_TRUE(merge.Description.contains(QStringLiteral("gives `x` on every card")));
   EXPECT_TRUE(merge.Description.contains(QStringLiteral("those of the LINK lines below it are lost")));
+  const THelpPage compare = ClaimHelpPage(QStringLiteral("COMPARE"));
+  EXPECT_FALSE(compare.Description.contains(QStringLiteral("cannot be found or built, the whole deck is printed")));
+  EXPECT_TRUE(compare.Description.contains(QStringLiteral("only the cards that differ are printed")));
+  EXPECT_TRUE(compare.Section(QStringLiteral("Messages"))
+                  .contains(QStringLiteral("the cards it drew are compared all the same")));
+  const THelpPage info = ClaimHelpPage(QStringLiteral("INFO"));
+  EXPECT_TRUE(
+      info.Section(QStringLiteral("Parameters")).contains(QStringLiteral("`LOG=1-3,,INFO(C / N) cards` logs `1 / 3`")));
 }
