@@ -1,0 +1,157 @@
+// What the pages of GRADIENTSEQ, COLORS, TOKEN and HTMLFILE say, checked
+// against the program by an eleventh check of random pages. Where the words
+// read wider than the program or left an edge open (the colours that do not
+// read a register, a register or a blank in GRADIENTSEQ's gradient, a random
+// register, a "%" sample, a turned HTML page cut to its box, a paragraph's
+// size at any DPI) the page now says what the program does.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "ClaimScripts.h"
+#include "ClaimTable.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// An HTML file of one black block as high as a page, and one of a paragraph
+// given no size, and the same paragraph with a size.
+const QByteArray kCheck114BlockHtml = "<div style=\"background-color: #000000; height: 2000px\">&nbsp;</div>";
+const QByteArray kCheck114ParagraphHtml = "<p>MMMM</p>";
+const QByteArray kCheck114SizedParagraphHtml = "<style>p { font-size: 16px }</style><p>MMMM</p>";
+
+// The words of a logged line that starts with `start`, split at blanks
+// (empty when there is none).
+QStringList Check114LoggedWords(const TClaimRun& r, const QString& start) {
+  for (const QString& line : r.log)
+    if (line.startsWith(start)) return line.mid(start.size()).split(u' ');
+  return {};
+}
+
+// Claims that each follow a small card of one card.
+QList<TClaim> Check114Claims() {
+  return {
+      // ---- GRADIENTSEQ ----
+      {"GRADIENTSEQ",
+       "a register reads as black; short colours or a blank give an empty result; a label holding a colour is read",
+       "COLORS=1,#FF0000\n[r]=#FF0000\n[a]=GRADIENTSEQ(#ZZZZZZ#0000FF,2,1)\n[b]=GRADIENTSEQ(#F00#00F,2)\n"
+       "[c]=GRADIENTSEQ(#FF0000 #0000FF,2)\n[d]=GRADIENTSEQ([r]#0000FF,2,1)\nLOG=1,,a<[a]> b<[b]> c<[c]> d<[d]>\n",
+       ClaimLogsLines({QStringLiteral("a<#000080#0000FF> b<> c<> d<#800080#0000FF>")})},
+      // ---- COLORS ----
+      {"COLORS",
+       "HTMLFONT's colour and the backgrounds of HTMLTEXT and HTMLFILE draw a register black, a label in its colour",
+       "COLORS=1,#C0392B\n[red]=#C0392B\nHTMLFONT=f,DejaVu Sans,8,,#ZZZZZZ\n"
+       "HTMLTEXT=1,<f>x</f>,0,0,50%,50%,#ZZZZZZ\nHTMLTEXT=1,<f>x</f>,50%,0,50%,50%,[red]\n"
+       "HTMLFILE=1,page.html,0,50%,50%,50%,#ZZZZZZ\nHTMLFILE=1,page.html,50%,50%,50%,50%,[red]\n",
+       ClaimCardPixels({{1, 10, 40, 0x000000}, {1, 90, 40, kClaimRed}, {1, 10, 90, 0x000000}, {1, 90, 90, kClaimRed}}),
+       {{QStringLiteral("page.html"), QByteArray(" ")}}},
+      {"COLORS", "a sample point may be written in % of the card",
+       "RECTANGLE=1,0,0,50%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,50%,0,50%,100%,#2E86C1,#2E86C1,0\n"
+       "COLORS=1,#75%ç50%,#25%ç50%\nLOG=1,,#ZZZZZZ #YYYYYY\n",
+       ClaimLogsLines({QStringLiteral("#2E86C1 #C0392B")})},
+      {"COLORS", "a register set to #HHHHHH is random at each reading; #HHHHHH+0 stores one colour",
+       "COLORS=1,#HHHHHH,#HHHHHH+0\nLOG=1,,random #ZZZZZZ #ZZZZZZ #ZZZZZZ #YYYYYY #YYYYYY\n",
+       [](const TClaimRun& r) {
+         const QStringList words = Check114LoggedWords(r, QStringLiteral("random "));
+         ASSERT_EQ(words.size(), 5) << r.Log();
+         EXPECT_FALSE(words[0] == words[1] && words[1] == words[2]) << r.Log();
+         EXPECT_EQ(words[3], words[4]) << r.Log();
+       }},
+  };
+}
+
+// Claims whose runs are compared, each on cards of their own.
+QList<TClaimGroup> Check114Groups() {
+  const auto htmlFile = [](int dpi, const char* file) {
+    return QStringLiteral("CARDSIZE=6,4\nDPI=%1\nBORDER=NONE\nCARDS=1\nHTMLFILE=1,%2,0,0,100%,100%\n")
+        .arg(dpi)
+        .arg(QLatin1String(file));
+  };
+  const TClaimFiles paragraphs = {{QStringLiteral("plain.html"), kCheck114ParagraphHtml},
+                                  {QStringLiteral("sized.html"), kCheck114SizedParagraphHtml}};
+  return {
+      // ---- HTMLFILE ----
+      {"HTMLFILE",
+       "a paragraph without a size keeps its pixels at any DPI; one given a size in the file's CSS grows with the DPI",
+       {htmlFile(100, "plain.html"), htmlFile(300, "plain.html"), htmlFile(100, "sized.html"),
+        htmlFile(300, "sized.html")},
+       [](const QList<TClaimRun>& r) {
+         QList<QRect> ink;
+         for (const TClaimRun& run : r) ink << ClaimInkBounds(run.Card(1));
+         for (int i = 0; i < 4; ++i) ASSERT_FALSE(ink[i].isEmpty()) << i << r[i].Log();
+         EXPECT_LE(qAbs(ink[1].width() - ink[0].width()), 2) << r[1].Log();
+         EXPECT_GE(ink[3].width(), 2 * ink[2].width()) << r[3].Log();
+       },
+       paragraphs},
+      {"HTMLFILE",
+       "a turned page is cut to the box",
+       {QStringLiteral("CARDSIZE=4,4\nDPI=100\nBORDER=NONE\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#2E86C1,#2E86C1\n"
+                       "HTMLFILE=1,block.html,25%,25%,50%,50%,#FFFFFF,45\n")},
+       [](const QList<TClaimRun>& r) {
+         ClaimCardPixels({{1, 50, 50, 0x000000},
+                          {1, 50, 20, kClaimBlue},
+                          {1, 20, 50, kClaimBlue},
+                          {1, 80, 50, kClaimBlue},
+                          {1, 50, 80, kClaimBlue}})(r[0]);
+       },
+       {{QStringLiteral("block.html"), kCheck114BlockHtml}}},
+  };
+}
+
+}  // namespace
+
+TEST(Check11P4Claims, WhatThePagesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("check11_4_claims"));
+  const QList<TClaim> claims =
+      ClaimsAfter(QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\nCARDS=1\n"), Check114Claims());
+  CheckClaims(claims, work + QStringLiteral("/one"));
+  CheckClaimGroups(Check114Groups(), work + QStringLiteral("/groups"));
+}
+
+// TOKEN: a register in its colours is read when the script is checked, so a
+// COLORS line above it does not reach it; a colour name is read.
+TEST(Check11P4Claims, TokenColoursReadNoRegisterSetByTheBuild) {
+  const auto tokenBack = [](const QString& colours) {
+    TClaimTable table;
+    const QString script =
+        QStringLiteral("CARDSIZE=2,3\nCARDS=1\nDPI=100\nCOLORS=,#C0392B\nTOKEN=a,40,40,%1,1,50,50\n").arg(colours);
+    if (!table.Build(script, QStringLiteral("check11_4_token"))) {
+      ADD_FAILURE() << script.toStdString() << table.Log();
+      return QRgb(0x123456);
+    }
+    TClaimTable::LayTable(800, 600);
+    for (const auto& o : ProgramTable().Objects())
+      if (o->Kind == TTableKind::Token) return ClaimPixel(o->Picture, 0.15, 0.15);
+    ADD_FAILURE() << "no token: " << script.toStdString();
+    return QRgb(0x123456);
+  };
+  EXPECT_EQ(tokenBack(QStringLiteral("#FFFFFF,#ZZZZZZ")), 0x000000u);
+  EXPECT_EQ(tokenBack(QStringLiteral("#FFFFFF,navy")), 0x000080u);
+}
+
+// The words the claims above hold the pages to.
+TEST(Check11P4Claims, PagesSayWhatTheProgramDoes) {
+  const THelpPage colors = ClaimHelpPage(QStringLiteral("COLORS"));
+  EXPECT_FALSE(colors.Description.contains(QStringLiteral("Any later colour parameter can then name a register")));
+  EXPECT_TRUE(colors.Description.contains(QStringLiteral("so a register there draws black")));
+  EXPECT_TRUE(colors.Description.contains(QStringLiteral("before any COLORS line has run")));
+  const QString colorsTable = colors.Section(QStringLiteral("Parameters"));
+  EXPECT_FALSE(colorsTable.contains(QStringLiteral("takes the pixel at 2, 3")));
+  EXPECT_TRUE(colorsTable.contains(QStringLiteral("`#50%ç50%` the card's middle")));
+  EXPECT_TRUE(colorsTable.contains(QStringLiteral("gives a new random colour at each reading")));
+  const THelpPage token = ClaimHelpPage(QStringLiteral("TOKEN"));
+  EXPECT_TRUE(token.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("is read when the script is checked, before any COLORS line has run")));
+  const THelpPage sequence = ClaimHelpPage(QStringLiteral("GRADIENTSEQ"));
+  const QString sequenceTable = sequence.Section(QStringLiteral("Parameters"));
+  EXPECT_TRUE(sequenceTable.contains(QStringLiteral("and so do `#F00#00F` and `#FF0000 #0000FF`")));
+  EXPECT_TRUE(sequenceTable.contains(QStringLiteral("(`#ZZZZZZ`) or a colour letter is read as black")));
+  const THelpPage file = ClaimHelpPage(QStringLiteral("HTMLFILE"));
+  EXPECT_TRUE(file.Description.contains(QStringLiteral("it keeps the same number of pixels at any DPI")));
+  const QString fileTable = file.Section(QStringLiteral("Parameters"));
+  EXPECT_TRUE(fileTable.contains(QStringLiteral("the page is turned about the box's centre and cut to the box")));
+  EXPECT_TRUE(fileTable.contains(QStringLiteral("(`#ZZZZZZ`) draws black")));
+}
