@@ -1,9 +1,12 @@
-// What the pages of GRADIENTSEQ, COLORS, TOKEN and HTMLFILE say, checked
-// against the program by an eleventh check of random pages. Where the words
-// read wider than the program or left an edge open (the colours that do not
-// read a register, a register or a blank in GRADIENTSEQ's gradient, a random
-// register, a "%" sample, a turned HTML page cut to its box, a paragraph's
-// size at any DPI) the page now says what the program does.
+// What the pages of GRADIENTSEQ, COLORS, TOKEN, HTMLMARGINS, HTMLFILE,
+// FONTCHANGE, SYMBOL and PATTERN say, checked against the program by an
+// eleventh check of random pages. Where the words read wider than the program
+// or left an edge open (the colours that do not read a register, a register
+// or a blank in GRADIENTSEQ's gradient, a random register, a "%" sample, a
+// turned HTML page cut to its box, a paragraph's size at any DPI, a line above
+// FONTCHANGE, a code covering the codes before it, PATTERN's missing picture
+// and tiny copies, where the rich-text renderer starts) the page now says what
+// the program does.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,6 +25,13 @@ namespace {
 const QByteArray kCheck114BlockHtml = "<div style=\"background-color: #000000; height: 2000px\">&nbsp;</div>";
 const QByteArray kCheck114ParagraphHtml = "<p>MMMM</p>";
 const QByteArray kCheck114SizedParagraphHtml = "<style>p { font-size: 16px }</style><p>MMMM</p>";
+
+// A picture of 20 pixels, red all over, as PNG bytes.
+QByteArray Check114RedPng() {
+  QImage square(20, 20, QImage::Format_RGB32);
+  square.fill(kClaimRed);
+  return ClaimPngBytes(square);
+}
 
 // The words of a logged line that starts with `start`, split at blanks
 // (empty when there is none).
@@ -60,11 +70,29 @@ QList<TClaim> Check114Claims() {
          EXPECT_FALSE(words[0] == words[1] && words[1] == words[2]) << r.Log();
          EXPECT_EQ(words[3], words[4]) << r.Log();
        }},
+      // ---- PATTERN ----
+      {"PATTERN", "a missing picture is repeated as a placeholder, with a warning and no error",
+       "PATTERN=1,nothere.png,3,0,0,100%,100%,0.5,0.5\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("warning: Create placeholder image for file <nothere.png>")})(r);
+         EXPECT_TRUE(r.log.filter(QStringLiteral("error:")).isEmpty()) << r.Log();
+         EXPECT_LT(ClaimColourCount(r.Card(1), kClaimWhite), r.Card(1).width() * r.Card(1).height()) << r.Log();
+       }},
+      {"PATTERN",
+       "a size that comes to 0 pixels is refused as equal to zero, a negative one as less; once for every copy",
+       "PATTERN=1,red.png,3,0,0,100%,100%,0.02,0.5\nPATTERN=1,red.png,2,0,0,100%,100%,-0.5,0.5\n",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size equal to zero")).size(), 3) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Pattern size less than zero")).size(), 2) << r.Log();
+         EXPECT_EQ(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
+       },
+       {{QStringLiteral("red.png"), Check114RedPng()}}},
   };
 }
 
 // Claims whose runs are compared, each on cards of their own.
 QList<TClaimGroup> Check114Groups() {
+  const QString card = QStringLiteral("CARDSIZE=3,3\nDPI=100\nBORDER=NONE\n");
   const auto htmlFile = [](int dpi, const char* file) {
     return QStringLiteral("CARDSIZE=6,4\nDPI=%1\nBORDER=NONE\nCARDS=1\nHTMLFILE=1,%2,0,0,100%,100%\n")
         .arg(dpi)
@@ -73,6 +101,19 @@ QList<TClaimGroup> Check114Groups() {
   const TClaimFiles paragraphs = {{QStringLiteral("plain.html"), kCheck114ParagraphHtml},
                                   {QStringLiteral("sized.html"), kCheck114SizedParagraphHtml}};
   return {
+      // ---- SYMBOL ----
+      {"SYMBOL",
+       "codes are cut into threes in either case; a frame drawn later covers the codes before it with its fill",
+       {card + QStringLiteral("CARDS=6\n"
+                              "SYMBOL=1,XYZ,0.5,0.7,2,1.4,#000000,#85C1E9,0.05\n"
+                              "SYMBOL=2,INF MTN,0.5,0.7,2,1.4,#000000,#85C1E9,0.05\n"
+                              "SYMBOL=3,INFXYZ,0.5,0.7,2,1.4,#000000,#85C1E9,0.05\n"
+                              "SYMBOL=4,INF,0.5,0.7,2,1.4,#000000,,0.05\n"
+                              "SYMBOL=5,INFXYZ,0.5,0.7,2,1.4,#000000,,0.05\n"
+                              "SYMBOL=6,inf,0.5,0.7,2,1.4,#000000,,0.05\n")},
+       [](const QList<TClaimRun>& r) {
+         ClaimCardsAlike({{1, 2}, {1, 3}, {4, 5}, {4, 6}}, {{1, 4}})(r[0]);
+       }},
       // ---- HTMLFILE ----
       {"HTMLFILE",
        "a paragraph without a size keeps its pixels at any DPI; one given a size in the file's CSS grows with the DPI",
@@ -98,6 +139,16 @@ QList<TClaimGroup> Check114Groups() {
                           {1, 50, 80, kClaimBlue}})(r[0]);
        },
        {{QStringLiteral("block.html"), kCheck114BlockHtml}}},
+      // ---- HTMLMARGINS ----
+      {"HTMLMARGINS",
+       "the rich-text renderer starts at the box's left edge, the program's renderer inside it",
+       {QStringLiteral("CARDSIZE=6,4\nDPI=100\nBORDER=NONE\nCARDS=2\nHTMLFONT=b,DejaVu Sans,14,,#000000\n"
+                       "HTMLMARGINS=b,0,0,0,0\nHTMLTEXT=1,<b>MMMM</b>,0,0,100%,100%,#FFFFFF,0,I\n"
+                       "HTMLTEXT=2,<b>MMMM</b>,0,0,100%,100%,#FFFFFF,0,A\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_LE(ClaimInkBounds(r[0].Card(1)).left(), 3) << r[0].Log();
+         EXPECT_GE(ClaimInkBounds(r[0].Card(2)).left(), 20) << r[0].Log();
+       }},
   };
 }
 
@@ -109,6 +160,36 @@ TEST(Check11P4Claims, WhatThePagesSay) {
       ClaimsAfter(QStringLiteral("CARDSIZE=2,2\nDPI=50\nBORDER=NONE\nCARDS=1\n"), Check114Claims());
   CheckClaims(claims, work + QStringLiteral("/one"));
   CheckClaimGroups(Check114Groups(), work + QStringLiteral("/groups"));
+}
+
+// FONTCHANGE: the line above it draws as the replacement does, and a chain of
+// two replacements stops at the first.
+TEST(Check11P4Claims, FontChangeAboveAndChained) {
+  const QString work = FreshScratchFolder(QStringLiteral("check11_4_fonts"));
+  QString failure;
+  const QString card = QStringLiteral("CARDSIZE=4,2\nDPI=50\nBORDER=NONE\nCARDS=1\n");
+  const QList<TClaimRun> runs = RunClaimScripts(
+      {{QStringLiteral("above"),
+        card + QStringLiteral("FONT=Nowhere Face,30,T,#000000\nTEXT=1,Wg,0,0,100%,100%,CENTER,CENTER\n"
+                              "FONTCHANGE=Nowhere Face,DejaVu Serif\n"),
+        {}},
+       {QStringLiteral("serif"),
+        card + QStringLiteral("FONT=DejaVu Serif,30,T,#000000\nTEXT=1,Wg,0,0,100%,100%,CENTER,CENTER\n"),
+        {}},
+       {QStringLiteral("chain"),
+        card + QStringLiteral("FONTCHANGE=Arial,DejaVu Serif\nFONTCHANGE=DejaVu Serif,DejaVu Sans Mono\n"
+                              "FONT=Arial,30,T,#000000\nTEXT=1,Wg,0,0,100%,100%,CENTER,CENTER\n"),
+        {}},
+       {QStringLiteral("mono"),
+        card + QStringLiteral("FONT=DejaVu Sans Mono,30,T,#000000\nTEXT=1,Wg,0,0,100%,100%,CENTER,CENTER\n"),
+        {}}},
+      work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_TRUE(runs[0].Logged(QStringLiteral("warning: Unknown font <Nowhere Face>, using <"))) << runs[0].Log();
+  ASSERT_FALSE(runs[1].Card(1).isNull()) << runs[1].Log();
+  EXPECT_EQ(runs[0].Card(1), runs[1].Card(1)) << runs[0].Log();
+  EXPECT_EQ(runs[2].Card(1), runs[1].Card(1)) << runs[2].Log();
+  EXPECT_NE(runs[3].Card(1), runs[1].Card(1)) << runs[3].Log();
 }
 
 // TOKEN: a register in its colours is read when the script is checked, so a
@@ -154,4 +235,15 @@ TEST(Check11P4Claims, PagesSayWhatTheProgramDoes) {
   const QString fileTable = file.Section(QStringLiteral("Parameters"));
   EXPECT_TRUE(fileTable.contains(QStringLiteral("the page is turned about the box's centre and cut to the box")));
   EXPECT_TRUE(fileTable.contains(QStringLiteral("(`#ZZZZZZ`) draws black")));
+  const THelpPage change = ClaimHelpPage(QStringLiteral("FONTCHANGE"));
+  EXPECT_FALSE(change.Description.contains(QStringLiteral("(the lines above it are checked before it is read)")));
+  EXPECT_TRUE(change.Description.contains(QStringLiteral("but it too draws with the replacement")));
+  EXPECT_TRUE(change.Description.contains(QStringLiteral("a replacement is not replaced again")));
+  const THelpPage symbol = ClaimHelpPage(QStringLiteral("SYMBOL"));
+  EXPECT_TRUE(symbol.Description.contains(QStringLiteral("over what the codes before it drew")));
+  const QString patternMessages = ClaimHelpPage(QStringLiteral("PATTERN")).Section(QStringLiteral("Messages"));
+  EXPECT_TRUE(patternMessages.contains(QStringLiteral("- `Create placeholder image for file <...>`")));
+  EXPECT_TRUE(patternMessages.contains(QStringLiteral("so small that it comes to 0 pixels of the card")));
+  EXPECT_TRUE(ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/help/HTMLMARGINS.md")))
+                  .contains("The rich-text renderer (flag I) starts at the box's left edge"));
 }
