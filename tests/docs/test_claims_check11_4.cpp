@@ -93,10 +93,10 @@ QList<TClaim> Check114Claims() {
 // Claims whose runs are compared, each on cards of their own.
 QList<TClaimGroup> Check114Groups() {
   const QString card = QStringLiteral("CARDSIZE=3,3\nDPI=100\nBORDER=NONE\n");
-  const auto htmlFile = [](int dpi, const char* file) {
-    return QStringLiteral("CARDSIZE=6,4\nDPI=%1\nBORDER=NONE\nCARDS=1\nHTMLFILE=1,%2,0,0,100%,100%\n")
+  const auto htmlFile = [](int dpi, const char* file, const char* font = "") {
+    return QStringLiteral("CARDSIZE=6,4\nDPI=%1\nBORDER=NONE\nCARDS=1\n%3HTMLFILE=1,%2,0,0,100%,100%\n")
         .arg(dpi)
-        .arg(QLatin1String(file));
+        .arg(QLatin1String(file), QLatin1String(font));
   };
   const TClaimFiles paragraphs = {{QStringLiteral("plain.html"), kCheck114ParagraphHtml},
                                   {QStringLiteral("sized.html"), kCheck114SizedParagraphHtml}};
@@ -116,15 +116,20 @@ QList<TClaimGroup> Check114Groups() {
        }},
       // ---- HTMLFILE ----
       {"HTMLFILE",
-       "a paragraph without a size keeps its pixels at any DPI; one given a size in the file's CSS grows with the DPI",
+       "a paragraph without a font takes the last FONT line's and grows with the DPI; without a FONT line it keeps "
+       "its pixels at any DPI; one given a size in the file's CSS grows with the DPI",
        {htmlFile(100, "plain.html"), htmlFile(300, "plain.html"), htmlFile(100, "sized.html"),
-        htmlFile(300, "sized.html")},
+        htmlFile(300, "sized.html"), htmlFile(100, "plain.html", "FONT=DejaVu Serif,30,T,#C0392B\n"),
+        htmlFile(300, "plain.html", "FONT=DejaVu Serif,30,T,#C0392B\n")},
        [](const QList<TClaimRun>& r) {
          QList<QRect> ink;
          for (const TClaimRun& run : r) ink << ClaimInkBounds(run.Card(1));
-         for (int i = 0; i < 4; ++i) ASSERT_FALSE(ink[i].isEmpty()) << i << r[i].Log();
+         for (int i = 0; i < r.size(); ++i) ASSERT_FALSE(ink[i].isEmpty()) << i << r[i].Log();
          EXPECT_LE(qAbs(ink[1].width() - ink[0].width()), 2) << r[1].Log();
          EXPECT_GE(ink[3].width(), 2 * ink[2].width()) << r[3].Log();
+         EXPECT_GT(ClaimColourCount(r[4].Card(1), kClaimRed), 0) << r[4].Log();
+         EXPECT_GE(ink[4].width(), 2 * ink[0].width()) << r[4].Log();
+         EXPECT_GE(ink[5].width(), 2 * ink[4].width()) << r[5].Log();
        },
        paragraphs},
       {"HTMLFILE",
@@ -231,7 +236,9 @@ TEST(Check11P4Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(sequenceTable.contains(QStringLiteral("and so do `#F00#00F` and `#FF0000 #0000FF`")));
   EXPECT_TRUE(sequenceTable.contains(QStringLiteral("(`#ZZZZZZ`) or a colour letter is read as black")));
   const THelpPage file = ClaimHelpPage(QStringLiteral("HTMLFILE"));
-  EXPECT_TRUE(file.Description.contains(QStringLiteral("it keeps the same number of pixels at any DPI")));
+  EXPECT_TRUE(file.Description.contains(QStringLiteral("that keeps the same number of pixels at any DPI")));
+  EXPECT_TRUE(
+      file.Description.contains(QStringLiteral("the font of the last [FONT](FONT.md) line above the HTMLFILE line")));
   const QString fileTable = file.Section(QStringLiteral("Parameters"));
   EXPECT_TRUE(fileTable.contains(QStringLiteral("the page is turned about the box's centre and cut to the box")));
   EXPECT_TRUE(fileTable.contains(QStringLiteral("(`#ZZZZZZ`) draws black")));
