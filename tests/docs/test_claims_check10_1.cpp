@@ -34,11 +34,15 @@ QList<TClaim> Check10bClaims() {
   const QString green = QStringLiteral("RECTANGLE=1-2,0,0,100%,100%,#1E8449,#1E8449,0\n");
   return {
       // ---- colours ----
-      {"colours", "a gradient's eight-digit stops are drawn solid, without a word",
+      {"colours", "a gradient's eight-digit stops are drawn solid, with the warning",
        "CARDS=2\n" + green +
            "RECTANGLE=1,0,0,100%,100%,#000000,#FF000080#0000FF80@90,0\n"
            "RECTANGLE=2,0,0,100%,100%,#000000,#FF0000#0000FF@90,0\n",
-       ClaimCardsAlike({{1, 2}}, {})},
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral(
+             "warning: a gradient is drawn solid, the opacity of <#FF000080#0000FF80@90> is left out")})(r);
+         ClaimCardsAlike({{1, 2}}, {})(r);
+       }},
       {"colours", "an eight-digit outline of a rectangle with a solid fill is drawn solid, with the warning",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B80,#2E86C1,0.2\n",
        [](const TClaimRun& r) {
@@ -182,8 +186,10 @@ TEST(Check10BClaims, ScreentopAnchorsSpanTheCardAsItIs) {
 TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   const THelpPage colours = ClaimHelpPage(QStringLiteral("colours"));
   EXPECT_FALSE(colours.Section(QStringLiteral("Parameters")).contains(QStringLiteral("a shape whose fill blends")));
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       colours.Section(QStringLiteral("Parameters")).contains(QStringLiteral("its opacity is left out without a word")));
+  EXPECT_TRUE(colours.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("its opacity is left out, with a warning")));
   EXPECT_TRUE(colours.Section(QStringLiteral("Parameters"))
                   .contains(QStringLiteral("an `rgba()` outline gets no such leave: it is refused")));
   EXPECT_FALSE(colours.Section(QStringLiteral("Messages")).contains(QStringLiteral("the black of a first build")));
