@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "deck/u_TDeckState.h"
 #include "foundation/u_TStringListD.h"
 #include "foundation/u_TarCounters.h"
@@ -10,8 +12,10 @@ struct TRangeSubCursors {
   TStringList Names;   // upper case
   TStringList Values;  // parallel: the cards handed out
   // The start of the next block of `count` cards of the range, which the
-  // block then takes: 1 for a range not seen yet.
-  int Next(const QString& name, int count);
+  // block then takes: 1 for a range not seen yet. None, the cursor left as
+  // it was, when the cards handed out, the block's included, would pass
+  // MaxRangeSubCards (either way).
+  std::optional<int> Next(const QString& name, int count);
   void Clear() {
     Names.Clear();
     Values.Clear();

@@ -16,6 +16,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -86,20 +87,20 @@ int TDeck::LinkMultiFieldIndex(const QString& name) const {
 // ---------------------------------------------------------------------------
 // RANGESUB
 
-int TRangeSubCursors::Next(const QString& name, int count) {
+std::optional<int> TRangeSubCursors::Next(const QString& name, int count) {
   const QString key = UpperCase(name);
   const int i = Names.IndexOf(key);
+  // A range not seen yet, or a cursor that does not read, starts at 0.
+  int v = 0;
+  if (i >= 0 && !TryStrToInt(Values[i], v)) v = 0;
+  const qint64 handedOut = qint64(v) + count;
+  if (handedOut > MaxRangeSubCards || handedOut < -MaxRangeSubCards) return std::nullopt;
   if (i < 0) {
     Names.Add(key);
-    Values.Add(QString::number(count));
-    return 1;
+    Values.Add(QString::number(handedOut));
+  } else {
+    Values.Put(i, QString::number(handedOut));
   }
-  int v = 0;
-  if (!TryStrToInt(Values[i], v)) {
-    Values.Put(i, QString::number(count));
-    return 1;
-  }
-  Values.Put(i, QString::number(qint64(v) + count));
   return v + 1;
 }
 

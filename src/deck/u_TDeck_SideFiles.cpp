@@ -146,14 +146,16 @@ QString TDeck::PrecompFileName() const {
 bool TDeck::SavePrecomp() {
   const QString file = PrecompFileName();
   if (file.isEmpty() || PrecompCache.IsEmpty()) return true;
+  // A new file each time: its lines end as TTextFormat's do (LF).
+  const TTextFormat format;
+  const QString lineBreak = format.lineBreak();
   QString text;
   for (int i = 0; i < PrecompCache.Count(); ++i) {
     const QString& key = PrecompCache[i];
     if (key.contains(QLatin1Char('\r')) || key.contains(QLatin1Char('\n'))) continue;
-    text += key + QStringLiteral("\r\n") + FloatToStrG(PrecompValue(i, 1)) + QStringLiteral("\r\n") +
-            FloatToStrG(PrecompValue(i, 2)) + QStringLiteral("\r\n");
+    text += key + lineBreak + FloatToStrG(PrecompValue(i, 1)) + lineBreak + FloatToStrG(PrecompValue(i, 2)) + lineBreak;
   }
-  return WriteTextFileAtomic(file, text, TTextFormat());
+  return WriteTextFileAtomic(file, text, format);
 }
 
 void TDeck::LoadPrecomp() {
@@ -173,7 +175,8 @@ void TDeck::LoadPrecomp() {
 void TDeck::DumpPass(int pass) {
   if (!DMBase().SaveIntermediate || WorkFolder.isEmpty() || FileName.isEmpty()) return;
   const QString name = QStringLiteral("%1_").arg(pass, 3, 10, QLatin1Char('0')) + ExtractFileName(FileName);
-  WriteTextFileAtomic(ExtractFilePath(FileName) + name, Lines.Text(), TTextFormat());
+  const TTextFormat format;
+  WriteTextFileAtomic(ExtractFilePath(FileName) + name, Lines.Text(format.lineBreak()), format);
 }
 
 void TDeck::WriteThreadScript() {
@@ -184,7 +187,8 @@ void TDeck::WriteThreadScript() {
   QString name = ExtractFileName(FileName);
   if (name.isEmpty()) name = QStringLiteral("untitled.voz");
   ThreadScriptFile = TempFileName(name);
-  WriteTextFileAtomic(ThreadScriptFile, Lines.Text(), TTextFormat());
+  const TTextFormat format;
+  WriteTextFileAtomic(ThreadScriptFile, Lines.Text(format.lineBreak()), format);
 }
 
 // ---------------------------------------------------------------------------

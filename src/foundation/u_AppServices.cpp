@@ -54,13 +54,12 @@ QString ConfigHome() {
 bool WriteWorkFile(const QString& path, const QString& text, TTextEncoding encoding) {
   // A stale file of the same name must not be rendered when this write fails.
   QFile::remove(path);
+  // A new file: its lines end with LF, as TTextFormat's do.
   TTextFormat format;
   format.encoding = encoding;
-  format.lineEnding = TLineEnding::CrLf;
   QString body = text;
   if (!body.isEmpty() && !body.endsWith(QLatin1Char('\n'))) body += QStringLiteral("\n");
-  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  body.replace(QStringLiteral("\r\n"), format.lineBreak());
   return WriteTextFileAtomic(path, body, format);
 }
 

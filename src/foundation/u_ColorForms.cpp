@@ -196,3 +196,19 @@ QString OpaqueHexColors(const QString& text) {
     if (IsHexWithAlpha(item)) item.truncate(7);
   return items.join(QLatin1Char('|'));
 }
+
+bool HasTranslucentGradientStop(const QString& text) {
+  for (const QString& item : text.split(QLatin1Char('|'))) {
+    // One colour alone blends where the parameter allows it, or is refused.
+    if (IsHexWithAlpha(item)) continue;
+    for (qsizetype i = item.indexOf(u'#'); i >= 0; i = item.indexOf(u'#', i + 1)) {
+      qsizetype end = i + 1;
+      while (end < item.size() && item[end].unicode() < 128 && item[end].isLetterOrNumber()) ++end;
+      if (end - i - 1 != 8) continue;
+      bool read = false;
+      const int alpha = item.mid(i + 7, 2).toInt(&read, 16);
+      if (read && alpha != 255) return true;
+    }
+  }
+  return false;
+}

@@ -48,3 +48,7 @@ bool HasTranslucentHexColor(const QString& text);
 // The text with each "|" item written "#RRGGBBAA" replaced by its "#RRGGBB",
 // the colour a parameter that draws no opacity takes of it.
 QString OpaqueHexColors(const QString& text);
+// True when a "|" item of the text is a gradient (a colour with a gradient's
+// signs, or several colours) one of whose "#" groups has eight digits and an
+// opacity below FF: the gradient painters draw every stop solid.
+bool HasTranslucentGradientStop(const QString& text);

@@ -23,6 +23,10 @@ inline constexpr bool BitmapFitsLimits(double w, double h) {
 // The frame references one line's value may hold ("<A>|<B>|..."): each is
 // looked up in turn, and a value of tens of thousands would cost seconds.
 inline constexpr int MaxLineFrameReferences = 1000;
+// The cards RANGESUB's blocks of one range (start 0) hand out together, a
+// negative number counting back: no more than one range may list, as
+// AUTORANGE's. Past them every block would be empty.
+inline constexpr qint64 MaxRangeSubCards = MaxCardCount;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

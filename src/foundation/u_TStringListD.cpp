@@ -213,9 +213,9 @@ void TStringList::Sort() {
   Changed();
 }
 
-QString TStringList::Text() const {
+QString TStringList::Text(const QString& lineBreak) const {
   QString out;
-  for (const Item& it : items_) out += it.text + QLatin1String("\r\n");
+  for (const Item& it : items_) out += it.text + lineBreak;
   return out;
 }
 

@@ -74,7 +74,9 @@ public:
   virtual bool Find(const QString& s, int& index) const;
 
   // Each item followed by CR LF; assigning splits at CR LF, CR and LF.
-  QString Text() const;
+  QString Text() const { return Text(QStringLiteral("\r\n")); }
+  // Each item followed by the line break, as a file written with it holds them.
+  QString Text(const QString& lineBreak) const;
   void SetText(const QString& text);
 
   virtual QString CommaText() const;

@@ -20,13 +20,11 @@ QString Escaped(const QString& cell) {
   return EscapeSeparators(cell, QString(), true, false);
 }
 
+// The file's first line break; LF for a file of no line break, as for a new file.
 QString FirstLineBreak(const QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n')) return QStringLiteral("\n");
-    if (text[i] == QLatin1Char('\r'))
-      return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? QStringLiteral("\r\n") : QStringLiteral("\r");
-  }
-  return QStringLiteral("\r\n");
+  TTextFormat format;
+  format.lineEnding = LineEndingOf(text);
+  return format.lineBreak();
 }
 
 QStringList SplitRow(const QString& row, QChar separator) {

@@ -21,7 +21,7 @@
 struct TDelimitedTextFormat {
   enum class Encoding { Utf8, Utf8Bom, Windows1252, Utf16Le, Utf16Be };
   Encoding encoding = Encoding::Utf8;
-  QString lineBreak = QStringLiteral("\r\n");
+  QString lineBreak = QStringLiteral("\n");  // LF for a new file
   bool finalBreak = true;
 };
 

@@ -522,8 +522,8 @@ int TLinkPassRun::HandleLink(const QString& value, int i) {
       QStringList block;
       for (int j = i + 1; j < end; ++j) block.append(lines_[j]);
       file.file = RandomTempFileName(QStringLiteral("temp"), QStringLiteral(".txt"));
-      file.exists = WriteTextFileAtomic(file.file, block.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                        TTextFormat{TTextEncoding::Utf8, TLineEnding::CrLf});
+      const TTextFormat format;
+      file.exists = WriteTextFileAtomic(file.file, block.join(format.lineBreak()) + format.lineBreak(), format);
     }
     files.append(file);
   } else {

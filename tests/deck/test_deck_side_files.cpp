@@ -112,7 +112,8 @@ TEST_F(DeckFiles, FitCacheKeepsDecimalsUnderACommaLocale) {
   deck->AddPrecomp("small", -3, 1e-5);
   ASSERT_TRUE(deck->SavePrecomp());
   const QString file = Path("deck.precomp");
-  EXPECT_EQ(ReadBytes(file), "<b>Title</b>|300\r\n12.5\r\n0.25\r\nsmall\r\n-3\r\n1E-5\r\n");
+  // A new file: its lines end with LF.
+  EXPECT_EQ(ReadBytes(file), "<b>Title</b>|300\n12.5\n0.25\nsmall\n-3\n1E-5\n");
 
   deck->ClearPrecomp();
   deck->LoadPrecomp();
@@ -194,7 +195,7 @@ TEST_F(DeckFiles, PassDumpsArePaddedToThreeDigitsAndNeedTheSetting) {
   deck->DumpPass(4);
   deck->DumpPass(12);
   DMBase().SetSaveIntermediate(false);
-  EXPECT_EQ(ReadBytes(Path("004_deck.voz")), "CARDS=3\r\nRECTANGLE=1,0,0,1,1,#000000\r\n");
+  EXPECT_EQ(ReadBytes(Path("004_deck.voz")), "CARDS=3\nRECTANGLE=1,0,0,1,1,#000000\n");
   EXPECT_TRUE(QFileInfo::exists(Path("012_deck.voz")));
 }
 
@@ -207,7 +208,7 @@ TEST_F(DeckFiles, ThreadScriptIsWrittenOnlyForSeveralThreads) {
   deck->SetThreadCount(3);
   deck->WriteThreadScript();
   EXPECT_EQ(deck->ThreadScriptFile, TempFileName("deck.voz"));
-  EXPECT_EQ(ReadBytes(deck->ThreadScriptFile), "CARDS=3\r\n");
+  EXPECT_EQ(ReadBytes(deck->ThreadScriptFile), "CARDS=3\n");
   QFile::remove(deck->ThreadScriptFile);
 }
 

@@ -8,6 +8,7 @@
 #include "deck/u_DrawState.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TBuildRun.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_ValueClasses.h"
 
 using decktest::FakeEditor;
@@ -101,6 +102,14 @@ TEST(DeckCounters, RangeSubs) {
   cursors.Values.Put(0, QStringLiteral("oops"));
   EXPECT_EQ(cursors.Next(QStringLiteral("x"), 2), 1);
   EXPECT_EQ(cursors.Values[0], "2");
+  // The cards handed out stay within what a range may list, either way: a
+  // block past them is refused and the cursor stays, never starting again.
+  EXPECT_EQ(cursors.Next(QStringLiteral("x"), int(MaxRangeSubCards) - 2), 3);
+  EXPECT_EQ(cursors.Next(QStringLiteral("x"), 1), std::nullopt);
+  EXPECT_EQ(cursors.Next(QStringLiteral("x"), 2147483647), std::nullopt);
+  EXPECT_EQ(cursors.Values[0], QString::number(MaxRangeSubCards));
+  EXPECT_EQ(cursors.Next(QStringLiteral("y"), -int(MaxRangeSubCards) - 1), std::nullopt);
+  EXPECT_EQ(cursors.Names.Count(), 1);
 }
 
 TEST(DeckVisualBlocks, ReadAndReplaceInTheEditor) {

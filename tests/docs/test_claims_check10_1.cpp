@@ -34,11 +34,15 @@ QList<TClaim> Check10bClaims() {
   const QString green = QStringLiteral("RECTANGLE=1-2,0,0,100%,100%,#1E8449,#1E8449,0\n");
   return {
       // ---- colours ----
-      {"colours", "a gradient's eight-digit stops are drawn solid, without a word",
+      {"colours", "a gradient's eight-digit stops are drawn solid, with the warning",
        "CARDS=2\n" + green +
            "RECTANGLE=1,0,0,100%,100%,#000000,#FF000080#0000FF80@90,0\n"
            "RECTANGLE=2,0,0,100%,100%,#000000,#FF0000#0000FF@90,0\n",
-       ClaimCardsAlike({{1, 2}}, {})},
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral(
+             "warning: a gradient is drawn solid, the opacity of <#FF000080#0000FF80@90> is left out")})(r);
+         ClaimCardsAlike({{1, 2}}, {})(r);
+       }},
       {"colours", "an eight-digit outline of a rectangle with a solid fill is drawn solid, with the warning",
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B80,#2E86C1,0.2\n",
        [](const TClaimRun& r) {
@@ -62,10 +66,12 @@ QList<TClaim> Check10bClaims() {
        "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B,0\nRECTANGLE=1,0,0,50%,100%,#2E86C1,#LLLLLL,0\n",
        ClaimCardPixels({{1, 25, 50, kClaimBlue}, {1, 75, 50, kClaimRed}})},
       // ---- COLRGB ----
-      {"COLRGB", "in a directive's line the colour takes the call's place; a part with § is worked out card by card",
+      {"COLRGB",
+       "in a directive's line the colour takes the call's place; a part with § is worked out card by card, "
+       "without a message",
        "CARDS=2\nRECTANGLE=1,0,0,100%,100%,#000000,COLRGB(46,134,193),0\nLOG=1-2,,COLRGB({§*100},0,0)\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("error: Wrong function <COLRGB(red, green, blue)> : {§*100},0,0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("Wrong function"))) << r.Log();
          ClaimLogsLines({QStringLiteral("#640000"), QStringLiteral("#C80000")})(r);
          ClaimCardPixels({{1, 50, 50, kClaimBlue}})(r);
        }},
@@ -133,13 +139,13 @@ TEST(Check10BClaims, WhatThePagesSay) {
   CheckClaims(ClaimsAfter(kClaimSmallCard, Check10bClaims()), work);
 }
 
-// COLRGB: a part with § in a directive's line is an error of validation,
-// so the run that still draws ends with exit status 3.
-TEST(Check10BClaims, ColrgbWithTheCardNumberEndsTheRunWithStatus3) {
+// COLRGB: a part with § in a directive's line is worked out on the cards of
+// the line's range only, so the run draws without an error and ends well.
+TEST(Check10BClaims, ColrgbWithTheCardNumberEndsTheRunWell) {
   const TClaimRun run =
       RunClaimScript({QStringLiteral("colrgb"), kClaimSmallCard + "CARDS=2\nLOG=1-2,,COLRGB({§*100},0,0)\n", {}},
                      FreshScratchFolder(QStringLiteral("check10_1_colrgb")), {QStringLiteral("/CREATEPNG")});
-  EXPECT_EQ(run.exitStatus, 3) << run.Log();
+  EXPECT_EQ(run.exitStatus, 0) << run.Log();
   EXPECT_EQ(run.Cards().size(), 2) << run.Log();
 }
 
@@ -182,8 +188,10 @@ TEST(Check10BClaims, ScreentopAnchorsSpanTheCardAsItIs) {
 TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
   const THelpPage colours = ClaimHelpPage(QStringLiteral("colours"));
   EXPECT_FALSE(colours.Section(QStringLiteral("Parameters")).contains(QStringLiteral("a shape whose fill blends")));
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       colours.Section(QStringLiteral("Parameters")).contains(QStringLiteral("its opacity is left out without a word")));
+  EXPECT_TRUE(colours.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("its opacity is left out, with a warning")));
   EXPECT_TRUE(colours.Section(QStringLiteral("Parameters"))
                   .contains(QStringLiteral("an `rgba()` outline gets no such leave: it is refused")));
   EXPECT_FALSE(colours.Section(QStringLiteral("Messages")).contains(QStringLiteral("the black of a first build")));
@@ -192,7 +200,8 @@ TEST(Check10BClaims, PagesSayWhatTheProgramDoes) {
                   .contains(QStringLiteral("which may be one of the same line: a shape reads its outline colour")));
   const THelpPage colrgb = ClaimHelpPage(QStringLiteral("COLRGB"));
   EXPECT_TRUE(
-      colrgb.Section(QStringLiteral("Parameters")).contains(QStringLiteral("yet the build works it out card by card")));
+      colrgb.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the build works it out card by card")));
+  EXPECT_FALSE(colrgb.Section(QStringLiteral("Parameters")).contains(QStringLiteral("exit status 3")));
   const THelpPage screentop = ClaimHelpPage(QStringLiteral("screentop"));
   EXPECT_FALSE(screentop.Section(QStringLiteral("Parameters")).contains(QStringLiteral("writes no variant at all")));
   EXPECT_TRUE(screentop.Section(QStringLiteral("Parameters")).contains(QStringLiteral("every variant needs a back")));

@@ -2,7 +2,7 @@
 // and places say, checked against the program by a tenth check of random
 // pages. Where the words read wider than the program or left an edge open
 // (where a block handed out after a call that takes all to the end starts,
-// a negative number moving the blocks back, the blocks that cards outside a
+// a negative number moving the blocks back, the blocks that only the cards of a
 // line's range take, a result in double quotes after other text, the order
 // of negative and long numbers and of texts that start with a sign, PRODUCT
 // with one parameter, the blanks TRANSLATE drops, what {name?n} gives for
@@ -29,11 +29,14 @@ QList<TClaim> Check104Claims() {
        "CARDS=1\n[a]=RANGESUB(1-5,0,2)\n[b]=RANGESUB(1-5,0,-3)\n[c]=RANGESUB(1-5,0,2)\nLOG=1,,[a] <[b]> [c]\n",
        ClaimLogsLines({QStringLiteral("1-2 <> 1")})},
       {"RANGESUB",
-       "in a directive's line cards outside the line's range take blocks too; a start worked out from the card "
+       "in a directive's line only the cards of the line's range take blocks; a start worked out from the card "
        "number gives the range's cards the blocks from the first one",
        "CARDS=4\nLOG=3-4,,c{§} RANGESUB(1-20,0,2)\nLOG=3-4,,d{§} RANGESUB(1-20,{(§-3)*2+1},2)\n",
        ClaimLogsLines(
-           {QStringLiteral("c3 5-6"), QStringLiteral("c4 7-8"), QStringLiteral("d3 1-2"), QStringLiteral("d4 3-4")})},
+           {QStringLiteral("c3 1-2"), QStringLiteral("c4 3-4"), QStringLiteral("d3 1-2"), QStringLiteral("d4 3-4")})},
+      {"RANGESUB", "with start 0 a call whose block would take the range's cards past 100000 is wrong",
+       "CARDS=1\n[a]=RANGESUB(1-10,0,60000)\n[b]=RANGESUB(1-10,0,40001)\nLOG=1,,<[a]> <[b]>\n",
+       ClaimLogsParts({QStringLiteral("error: Wrong function <")})},
       // ---- RANGEINS ----
       {"RANGEINS", "any position above the first range's count inserts nothing",
        "CARDS=1\n[a]=RANGEINS(\"1-5\",9,\"20\")\n[b]=RANGEINS(\"1-5\",5,\"20\")\nLOG=1,,[a]\nLOG=1,,[b]\n",
@@ -118,7 +121,9 @@ TEST(Check10_4Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_FALSE(rangeSub.contains(QStringLiteral("the next one starts again at the first card.")));
   EXPECT_TRUE(rangeSub.contains(QStringLiteral("the next one starts where it started")));
   EXPECT_TRUE(rangeSub.contains(QStringLiteral("moves the next block back by that many cards")));
-  EXPECT_TRUE(rangeSub.contains(QStringLiteral("logs `5-6` on card 3")));
+  EXPECT_FALSE(rangeSub.contains(QStringLiteral("logs `5-6` on card 3")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("logs `1-2` on card 3 and `3-4` on card 4")));
+  EXPECT_TRUE(rangeSub.contains(QStringLiteral("past 100000 cards (or back past -100000) is wrong")));
   EXPECT_TRUE(rangeSub.contains(QStringLiteral("Cards that `/RANGE` leaves out are not drawn and take none")));
   const QString rangeIns = ClaimHelpPage(QStringLiteral("RANGEINS")).Section(QStringLiteral("Parameters"));
   EXPECT_FALSE(rangeIns.contains(QStringLiteral("one beyond the first range's count")));

@@ -72,10 +72,13 @@ TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
     for (int x = 1; x < 197; ++x) ASSERT_EQ(fitted.pixel(x, y), qRgb(255, 255, 0)) << x << "," << y;
   EXPECT_FALSE(DirectiveBounds(unfitted, Dark, QRect(1, 80, 198, 18)).isNull());  // runs off the bottom
 
-  // The cache: the box and the composed text, the last decrement too big and the jump.
+  // The cache: the box and the composed text, the last decrement too big and
+  // the jump, each line ended with LF as a new file's lines are.
   QFile cache(folder + QStringLiteral("/htmlfit.precomp"));
   ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
-  const QStringList lines = QString::fromUtf8(cache.readAll()).split(QStringLiteral("\r\n"));
+  const QByteArray cached = cache.readAll();
+  EXPECT_FALSE(cached.contains('\r'));
+  const QStringList lines = QString::fromUtf8(cached).split(QLatin1Char('\n'));
   cache.close();
   ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[0], QStringLiteral("0,0,200,100<big>Hello world this is long text</big>"));

@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -164,13 +164,15 @@ TEST(TempFiles, RendererWorkFiles) {
   QTemporaryDir dir;
   const QString folder = dir.path() + QLatin1Char('/');
   InstanceScope copy(QStringLiteral("1"));
-  const QString rtf = SaveTempRtf(QStringLiteral("{\\rtf1 caf\u00E9}\nline"), folder, false);
+  // New files: their lines end with LF, also where the text had CR LF.
+  const QString rtf = SaveTempRtf(QStringLiteral("{\\rtf1 caf\u00E9}\r\nline"), folder, false);
   EXPECT_EQ(rtf, folder + QStringLiteral("temp1.rtf"));
-  EXPECT_EQ(ReadBytes(rtf), QByteArray("{\\rtf1 caf\xE9}\r\nline\r\n"));
+  EXPECT_EQ(ReadBytes(rtf), QByteArray("{\\rtf1 caf\xE9}\nline\n"));
 
-  const QString html = SaveTempHtml(QStringLiteral("<p>x</p>"), folder, false, 7, false);
+  const QString html = SaveTempHtml(QStringLiteral("<p>x</p>\n<p>y</p>"), folder, false, 7, false);
   static const QRegularExpression htmlName(QStringLiteral("/temp1_\\d{18}_000007\\.html$"));
   EXPECT_TRUE(htmlName.match(html).hasMatch()) << html.toStdString();
+  EXPECT_EQ(ReadBytes(html), QByteArray("<p>x</p>\n<p>y</p>\n"));
   const QString alt = SaveTempHtml(QStringLiteral("<p>x</p>"), QString(), false, 1234567, true);
   static const QRegularExpression altName(QStringLiteral("/tmpa1_\\d{18}_1234567\\.html$"));
   EXPECT_TRUE(altName.match(alt).hasMatch()) << alt.toStdString();

@@ -68,6 +68,11 @@ TEST(LinkGrid, ChangingOneCellChangesOnlyThatCell) {
     grid.SetCell(elf, 1, QStringLiteral("9"));
     EXPECT_EQ(Saved(grid), c.after);
   }
+  // A file of one line has no line break of its own: a record added to it
+  // ends its line with LF, as a new file's lines end.
+  TLinkGrid grid = Loaded("Name,Cost", ',');
+  grid.SetCell(grid.InsertRecord(0), 0, QStringLiteral("Orc"));
+  EXPECT_EQ(Saved(grid), "Name,Cost\nOrc,");
 }
 
 TEST(LinkGrid, FileRoundTripThroughTheDiskKeepsTheBytes) {

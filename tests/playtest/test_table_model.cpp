@@ -499,7 +499,7 @@ TEST_F(TableModel, TokenMapsStayInTheScriptsFolderAndAreNumberedWhenAdded) {
   EXPECT_EQ(table.SaveTokenMaps(false), "Map saved: _SLOT_.txt\n_SLOT__rotation.txt");
   QFile map(scratch.path() + "/_SLOT_.txt");
   ASSERT_TRUE(map.open(QIODevice::ReadOnly));
-  EXPECT_EQ(map.readAll().trimmed(), "0102");  // what the TOKEN line reads back
+  EXPECT_EQ(map.readAll(), "0102\n");  // what the TOKEN line reads back, a line ended with LF
   EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: _SLOT_1.txt"));
   EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: _SLOT_2.txt"));
 

@@ -22,6 +22,7 @@
 #include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_FontCatalog.h"
@@ -401,6 +402,26 @@ QString PickSemicolonGroups(TLineContext& ctx, const QString& params, int card, 
   return params.size() < TSemicolonLines::kFromLength ? line.head + picked : kept.Written(line, picked);
 }
 
+// The parameter definition of a card range (parameters.tsv, key "range").
+constexpr int kRangeParameter = 297;
+
+// True when the card lies outside the range of a directive's line that is
+// tested before its label functions run: the functions run only on the
+// cards the line draws on, so that RANGESUB and AUTORANGE hand their blocks
+// to those cards and the functions that write files write them for those.
+// The range is tested as the directive tests it; a range that calls a
+// function itself is known only once expanded, and TRANSFORM draws on
+// every card.
+bool CardOutsideLineRange(TLineContext& ctx, const QString& keyword, const QString& params, int card, int lineIndex) {
+  const int row = IndexOfKeywordName(keyword);
+  if (row <= 0 || KeywordRow(row).Params[0] != kRangeParameter || keyword == QLatin1String("TRANSFORM")) return false;
+  const QStringList items = SplitDelimited(params);
+  if (items.isEmpty()) return false;
+  const QString& range = items[0];
+  if (range.contains(QLatin1Char('|')) || CallsLabelFunction(range, true)) return false;
+  return !ctx.LineRangeHolds(lineIndex, range, card, ctx.Deck().Script.DeckSize);
+}
+
 // The frame variants of a line for this card: the line once per further
 // frame of a reference that matched several, conditional ones only when
 // their condition names the frame.
@@ -477,6 +498,9 @@ class TLineRunner {
       return m + 1;
     }
     if (!run_.Branches.Active()) return m + 1;
+    if (mayExpand && parsed.callsFunction && table_.Handler(keyword) &&
+        CardOutsideLineRange(run_.Line(), keyword, params, card_, m))
+      return m + 1;
     expand();
     QElapsedTimer lineClock;
     lineClock.start();

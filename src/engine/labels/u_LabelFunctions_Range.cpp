@@ -291,11 +291,17 @@ QString FunctionRangeRep(TEngine&, TLineContext&, const TFunctionArgs& args) {
   return CommaList(cards);
 }
 
-QString FunctionRangeSub(TEngine&, TLineContext& ctx, const TFunctionArgs& args) {
+QString FunctionRangeSub(TEngine& engine, TLineContext& ctx, const TFunctionArgs& args) {
   const QString range = Arg(args, 0);
   const int number = IntArg(args, 2, 0);
   int start = IntArg(args, 1, 0);
-  if (start == 0) start = ctx.Values().RangeSubs.Next(range, number);
+  if (start == 0) {
+    // The blocks of a range hand out no more cards than a range may list,
+    // so their count never runs past what a number holds and starts again.
+    const std::optional<int> next = ctx.Values().RangeSubs.Next(range, number);
+    if (!next) return TooLarge(engine, "RANGESUB", args);
+    start = *next;
+  }
   return RangeSubByPosition(CompactRange(ApplyRangePermutation(range)), start, number);
 }
 

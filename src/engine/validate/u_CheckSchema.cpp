@@ -70,6 +70,21 @@ bool OneOfWords(const QString& upper, const char* words) {
   return list.contains(upper);
 }
 
+// The checks of a parameter that may hold a gradient.
+bool IsColorCheck(TCheck check) {
+  switch (check) {
+    case TCheck::SingleGradient:
+    case TCheck::Gradient:
+    case TCheck::Outline:
+    case TCheck::ColorSequence:
+    case TCheck::Color:
+    case TCheck::Fill:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The test of a check that looks at one parameter text.
 bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) {
   switch (rule.Check) {
@@ -286,11 +301,23 @@ void RunRule(TDirectiveChecker& c, const TParamRule& rule) {
       default:
         break;
     }
-    if (!Passes(c, rule, value)) ReportRule(c, rule, value);
+    if (!Passes(c, rule, value)) {
+      ReportRule(c, rule, value);
+    } else if (IsColorCheck(rule.Check)) {
+      WarnTranslucentGradient(c, value);
+    }
   }
 }
 
 }  // namespace
+
+void WarnTranslucentGradient(TDirectiveChecker& c, const QString& value) {
+  // The gradient is drawn, each stop without its opacity.
+  if (HasTranslucentGradientStop(value))
+    c.Run.AddAtLine(QStringLiteral("Warning: a gradient is drawn solid, the opacity of <") + value +
+                        QStringLiteral("> is left out"),
+                    c.Line);
+}
 
 void RunRules(TDirectiveChecker& c, const TRules& rules) {
   for (const TParamRule& rule : rules) RunRule(c, rule);

@@ -246,6 +246,11 @@ const TCheckSchema* SchemaOf(int dispatch);
 // a width or height of " 000 " switches both warnings off. Never an error.
 void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, const QString& width,
                   const QString& height);
+// Logs "Warning: a gradient is drawn solid, the opacity of <...> is left out"
+// when a gradient of a colour parameter that passed its check has an
+// eight-digit stop that is not opaque: the gradient painters draw every stop
+// solid. Never an error.
+void WarnTranslucentGradient(TDirectiveChecker& c, const QString& value);
 // The font check of FONTRANGE, HTMLFONT and TEXTFONT, as FONT's: a family
 // list takes its first installed family; a font that is not installed is a
 // warning naming the family drawn instead, and the line stays. False (after

@@ -121,7 +121,10 @@ void CheckFont(TDirectiveChecker& c) {
     const QString color = c.Param(n);
     if (!IsGradientSeqChars(color)) {
       c.ParamError(QString::fromUtf8(kMsgColor), color);
-    } else if (n == 4) {
+      continue;
+    }
+    WarnTranslucentGradient(c, color);
+    if (n == 4) {
       deck.SetLastFontColor(deck.OwnLine().ParseColor(color));
     } else {
       deck.SetLastFontBackColor(deck.OwnLine().ParseColor(color));

@@ -76,7 +76,8 @@ void SaveStageCopy(const TDeck& deck, int stage) {
   if (!DMBase().SaveIntermediate || deck.WorkFolder.isEmpty()) return;
   const QString file = StageCopyFileName(deck, stage);
   if (file.isEmpty()) return;
-  WriteTextFileAtomic(file, deck.Lines.Text(), TTextFormat());
+  const TTextFormat format;
+  WriteTextFileAtomic(file, deck.Lines.Text(format.lineBreak()), format);
 }
 
 // Eleven rows, each the header items joined by the separator.
@@ -84,9 +85,11 @@ bool CreateCsvTemplate(const QString& file, const QString& header, const QString
   QStringList items = SplitDelimited(header);
   for (QString& item : items) item = QuoteIfNeeded(item);
   const QString row = items.join(separator.isEmpty() ? QStringLiteral(",") : separator);
+  // A new file: its lines end as TTextFormat's do (LF, as on Linux).
+  const TTextFormat format;
   QString text;
-  for (int i = 0; i < 11; ++i) text += row + QStringLiteral("\r\n");
-  return WriteTextFileAtomic(file, text, TTextFormat()) && QFileInfo::exists(file);
+  for (int i = 0; i < 11; ++i) text += row + format.lineBreak();
+  return WriteTextFileAtomic(file, text, format) && QFileInfo::exists(file);
 }
 
 // Missing linked files the first link step queued: each is offered for

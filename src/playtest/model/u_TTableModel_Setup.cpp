@@ -801,8 +801,9 @@ QString TTableModel::SaveTokenMaps(bool add) {
     QString line;
     for (const QString& v : values) line += v.rightJustified(width, QLatin1Char('0'));
     const QString rotationFile = RemoveFileExt(file) + QStringLiteral("_rotation.txt");
-    if (WriteFileAtomic(file, line.toUtf8() + "\r\n")) written.append(ExtractFileName(file));
-    if (WriteFileAtomic(rotationFile, rotations.join(QString()).toUtf8() + "\r\n"))
+    // New files: the line ends with LF.
+    if (WriteFileAtomic(file, line.toUtf8() + '\n')) written.append(ExtractFileName(file));
+    if (WriteFileAtomic(rotationFile, rotations.join(QString()).toUtf8() + '\n'))
       written.append(ExtractFileName(rotationFile));
   }
   return (add ? QStringLiteral("Map added: ") : QStringLiteral("Map saved: ")) +

@@ -106,13 +106,16 @@ TEST_F(BuildTest, EachBuildStartsFromTheCountersAndColoursValidationLeft) {
   EXPECT_EQ(texts.mid(first.size()), first);
 }
 
-// RANGESUB with start 0 in a card's line: the cards take the blocks after
-// those the label lines took, one each in turn; neither the check of the
-// script (PAGEBREAK's call) nor the canvas (card 0) takes one, and the next
-// build starts again from the same block.
+// RANGESUB with start 0 in a card's line: the cards of the line's range take
+// the blocks after those the label lines took, one each in turn; neither the
+// check of the script (PAGEBREAK's call) nor the canvas (card 0, in no
+// range) nor a card outside the range takes one, and the next build starts
+// again from the same block. A range that calls a function is known only
+// once expanded, so such a line's functions run on every card.
 TEST_F(BuildTest, RangeSubBlocksGoToTheCardsFromWhereTheLabelLinesLeftThem) {
-  ASSERT_TRUE(Build(
-      SmallDeck(3, {"[A]=RANGESUB(1-20,0,2)", "LINE=1-3,[A] RANGESUB(1-20,0,2)", "PAGEBREAK=RANGESUB(1-20,0,2)"})));
+  const QStringList script{"[A]=RANGESUB(1-20,0,2)", "LINE=2-3,[A] RANGESUB(1-20,0,2)", "PAGEBREAK=RANGESUB(1-20,0,2)",
+                           "LINE=RANGESUB(1-3,3),RANGESUB(1-9,0,1)"};
+  ASSERT_TRUE(Build(SmallDeck(3, script)));
   auto params = [this] {
     QStringList out;
     for (const TCall& c : calls) out << QString::number(c.card) + QLatin1Char(':') + c.params;
@@ -120,7 +123,7 @@ TEST_F(BuildTest, RangeSubBlocksGoToTheCardsFromWhereTheLabelLinesLeftThem) {
   };
   const QStringList first = params();
   // PAGEBREAK's own call in the build takes the block after each LINE's.
-  EXPECT_EQ(first, (QStringList{"0:1-3,1-2 3-4", "1:1-3,1-2 3-4", "2:1-3,1-2 7-8", "3:1-3,1-2 11-12"}));
+  EXPECT_EQ(first, (QStringList{"0:3,1", "1:3,1", "2:2-3,1-2 5-6", "2:3,2", "3:2-3,1-2 9-10", "3:3,3"}));
   calls.clear();
   engine.BuildDeck(*deck);
   EXPECT_EQ(params(), first);

@@ -131,9 +131,17 @@ TEST_F(RangeFunctions, RangeSubHandsOutSuccessiveBlocks) {
 TEST_F(RangeFunctions, CountsNoDeckCanHoldAreRefused) {
   engine.SetEngineText("9");
   for (const char* call : {"AUTORANGE(2000000000)", "RANGEMUL(1-2,2000000000)", "RANGEINS(1-99999,1,1-99999)",
-                           "RANGEMERGE(1-99999,1,2,3)", "RANGECOUNT(1-999999999)", "RANGECOUNT(\"1-100000,5\")"})
+                           "RANGEMERGE(1-99999,1,2,3)", "RANGECOUNT(1-999999999)", "RANGECOUNT(\"1-100000,5\")",
+                           "RANGESUB(1-10,0,2147483647)", "RANGESUB(1-10,0,-100001)"})
     ExpectFailure(call, "", "9: Wrong function <");
   EXPECT_EQ(deck.Ranges().AutoRangeLast, 0);
+  // The blocks of one range count together: the call whose block would hand
+  // out more cards than a range lists is refused, and the count does not
+  // start again at the first card.
+  EXPECT_EQ(Calls({"RANGESUB(1-10,0,60000)", "RANGESUB(1-10,0,4)"}), QStringList({"1-10", ""}));
+  ExpectFailure("RANGESUB(1-10,0,40000)", "", "9: Wrong function <");
+  EXPECT_EQ(Call("RANGESUB(1-10,0,-59996)"), "");
+  EXPECT_EQ(Call("RANGESUB(1-10,0,2)"), "9-10");
 }
 
 }  // namespace

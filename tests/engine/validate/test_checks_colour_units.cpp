@@ -41,6 +41,17 @@ TEST_F(ChecksTest, ColourFormsAndUnitLengthsAreAcceptedWhereTheyFit) {
        {"1: Warning: an outline is drawn solid, the opacity of <#00FF00|#FF000040> is left out"}},
       {{"POLY=1,0,0,#FF000080"}, {"1: Warning: an outline is drawn solid, the opacity of <#FF000080> is left out"}},
       {{"RECTANGLE=1,0,0,5,5,#FF0000FF,#FF000080"}, {}},
+      // A gradient draws its stops solid: an eight-digit stop that is not
+      // opaque is warned of, on an outline, a fill or a text's colour.
+      {{"RECTANGLE=1,0,0,5,5,#000000,#FF000080#0000FF80@90"},
+       {"1: Warning: a gradient is drawn solid, the opacity of <#FF000080#0000FF80@90> is left out"}},
+      {{"ELLIPSE=1,0,0,5,5,#00FF00#ff0000c0,EMPTY"},
+       {"1: Warning: a gradient is drawn solid, the opacity of <#00FF00#ff0000c0> is left out"}},
+      {{"RECTANGLE=1,0,0,5,5,#000000,#FF0000|#FF000080@360"},
+       {"1: Warning: a gradient is drawn solid, the opacity of <#FF0000|#FF000080@360> is left out"}},
+      {{"TEXT=1,Hi,0,0,2cm,1cm", "FONT=Arial,12,,#FF000080#0000FF"},
+       {"2: Warning: a gradient is drawn solid, the opacity of <#FF000080#0000FF> is left out"}},
+      {{"RECTANGLE=1,0,0,5,5,#000000,#FF0000FF#0000FF@90"}, {}},
       {{"LINE=1,0,0,1,1,#FF000080"}, {"1: Invalid color <#FF000080>"}},
       {{"RECTANGLE=1,2qx,0,5,5,#000000"}, {"1: Invalid expression <2qx>"}},
       {{"RECTANGLE=1,0,0,1.2.3mm,5,#000000"}, {"1: Invalid expression <1.2.3mm>"}},

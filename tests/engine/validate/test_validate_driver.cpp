@@ -252,10 +252,8 @@ TEST_F(ValidateTest, MissingLinkedCsvFileIsCreatedOnRequestAndAFailureIsLogged) 
       EXPECT_TRUE(lines.contains("Created CSV file <" + file + ">")) << lines.join('\n').toStdString();
       QString text;
       ASSERT_TRUE(ReadTextFile(file, text));
-      TStringList rows;
-      rows.SetText(text);
-      EXPECT_EQ(rows.Count(), 11);
-      EXPECT_EQ(rows[0], "Field1,Field2,Field3");
+      // A new file: eleven rows, each ended with LF.
+      EXPECT_EQ(text, QString("Field1,Field2,Field3\n").repeated(11));
     } else {
       EXPECT_TRUE(lines.contains("Unable to create CSV file <" + file + ">")) << lines.join('\n').toStdString();
     }
