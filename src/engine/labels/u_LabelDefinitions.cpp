@@ -290,6 +290,12 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     prefix = fullName.left(open);
     name = close < 0 ? fullName.mid(open) : fullName.mid(open, close - open + 1);
     suffix = close < 0 ? QString() : fullName.mid(close + 1);
+    // A ":" in a reference starts its substring suffix, so "[a:b]" could
+    // never be read back: refused as a linked field name holding one is.
+    if (name.contains(u':')) {
+      LabelError(QStringLiteral("Character invalid <:> in label name: <") + name + u'>');
+      return;
+    }
   }
 
   TStringListD suffixItems(u';');

@@ -113,6 +113,23 @@ TEST_F(LabelPass, WrongPrefixLettersLeaveTheLabelEmpty) {
                          "2: Invalid label flag <Q>, only C/CR/P/PR/E/ER/F/B (DXS) N (AZ) (IO) TK are accepted"}));
 }
 
+// A ":" in a reference starts its substring suffix, so a name holding one
+// could never be read back: refused on its line, as a linked field name is.
+TEST_F(LabelPass, ALabelNameHoldingAColonIsRefused) {
+  const BlockCase cases[] = {
+      {"[a:b]=x\nTEXT=1,[a:b]", false, {"1: Character invalid <:> in label name: <[A:B]>"}},
+      {"[a]=1\nC[p:q]2=a|b", false, {"2: Character invalid <:> in label name: <[P:Q]>"}},
+      {"[n_i:]%,i,1,2=v",
+       false,
+       {"1: Character invalid <:> in label name: <[N_1:]>", "1: Character invalid <:> in label name: <[N_2:]>"}},
+      // The options after the name and the references keep their ":".
+      {"C[p]2;A:0=a|b|c\n[s]=[p:1,1]", true, {}},
+  };
+  ValidateEach(cases);
+  Validate("[a:b]=x");
+  EXPECT_FALSE(deck.OwnLine().HasLabel("[A:B]"));
+}
+
 TEST_F(LabelPass, SelfReferencesAreReportedAndCutOut) {
   Validate("[a]=x[a]");
   EXPECT_TRUE(Log().contains("1: Label definition is recursive: [A]=x[A]")) << Log().join("\n").toStdString();
