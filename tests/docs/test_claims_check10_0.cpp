@@ -71,7 +71,28 @@ QList<TClaim> Check10aClaims() {
        Check10aLayeredSquare(QStringLiteral("LAYER=100,0,0,0,kept")) +
            QStringLiteral("LAYERDRAW=1,kept,100,0,0,0,{40+10},100\n"),
        ClaimCardPixels({{1, 30, 50, kClaimGreen}, {1, 50, 50, kClaimRed}})},
-      // ---- ENDIF ----
+      // ---- ENDIF, FOR, IF, NEXT ----
+      {"ENDIF", "an ENDIF before the NEXT of a loop opened in its block is refused, and nothing is built",
+       "CARDS=1\nIF=1=1\nFOR=A,1,2\nENDIF\nNEXT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Error: ENDIF closes its IF across an open FOR, whose NEXT must come first")})(
+             r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"NEXT", "a NEXT before the ENDIF of an IF opened in its loop is refused, and nothing is built",
+       "CARDS=1\nFOR=A,1,2\nIF=1=1\nNEXT\nENDIF\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Error: NEXT closes its FOR across an open IF, whose ENDIF must come first")})(
+             r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"FOR", "a loop crossing a SELECT block is refused as one crossing an IF block",
+       "CARDS=1\nFOR=A,1,2\nSELECT=1\nCASE=1\nNEXT\nENDSELECT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts(
+             {QStringLiteral("Error: NEXT closes its FOR across an open SELECT, whose ENDSELECT must come first")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
       {"ENDIF", "after a block nested in a branch, the lines are used only on the cards of that branch",
        "CARDS=3\n[K]=A|B|C\nIF=[K]<>C\nIF=[K]=A\nLOG=,,in A\nENDIF\nLOG=,,inner {§}\nENDIF\nLOG=,,outer {§}\n",
        [](const TClaimRun& r) {
