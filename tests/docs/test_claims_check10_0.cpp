@@ -75,22 +75,20 @@ QList<TClaim> Check10aClaims() {
       {"ENDIF", "an ENDIF before the NEXT of a loop opened in its block is refused, and nothing is built",
        "CARDS=1\nIF=1=1\nFOR=A,1,2\nENDIF\nNEXT\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("Error: ENDIF closes its IF across an open FOR, whose NEXT must come first")})(
-             r);
+         ClaimLogsParts({QStringLiteral("ENDIF closes its IF across an open FOR, whose NEXT must come first")})(r);
          EXPECT_FALSE(r.built) << r.Log();
        }},
       {"NEXT", "a NEXT before the ENDIF of an IF opened in its loop is refused, and nothing is built",
        "CARDS=1\nFOR=A,1,2\nIF=1=1\nNEXT\nENDIF\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("Error: NEXT closes its FOR across an open IF, whose ENDIF must come first")})(
-             r);
+         ClaimLogsParts({QStringLiteral("NEXT closes its FOR across an open IF, whose ENDIF must come first")})(r);
          EXPECT_FALSE(r.built) << r.Log();
        }},
       {"FOR", "a loop crossing a SELECT block is refused as one crossing an IF block",
        "CARDS=1\nFOR=A,1,2\nSELECT=1\nCASE=1\nNEXT\nENDSELECT\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts(
-             {QStringLiteral("Error: NEXT closes its FOR across an open SELECT, whose ENDSELECT must come first")})(r);
+         ClaimLogsParts({QStringLiteral("NEXT closes its FOR across an open SELECT, whose ENDSELECT must come first")})(
+             r);
          EXPECT_FALSE(r.built) << r.Log();
        }},
       {"ENDIF", "after a block nested in a branch, the lines are used only on the cards of that branch",

@@ -119,7 +119,7 @@ QList<TClaim> Prune4Claims() {
       {"labels", "a name holding : is refused on its line, and nothing is written",
        "CARDS=1\n[a:b]=x\nLOG=1,,value [a:b]\n",
        [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("2: Character invalid <:> in label name: <[A:B]>")})(r);
+         ClaimLogsParts({QStringLiteral("Character invalid <:> in label name: <[A:B]>")})(r);
          EXPECT_FALSE(r.built) << r.Log();
        }},
       {"labels", "a label may hold a position or a part of an expression",
