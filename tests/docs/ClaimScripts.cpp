@@ -183,6 +183,14 @@ std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts) {
   };
 }
 
+std::function<void(const TClaimRun&)> ClaimLabelsRefused(const QStringList& parts) {
+  return [parts](const TClaimRun& r) {
+    ClaimLogsParts(parts)(r);
+    EXPECT_TRUE(r.Logged(QStringLiteral("Invalid labels, validation aborted"))) << r.Log();
+    EXPECT_FALSE(r.built) << r.Log();
+  };
+}
+
 std::function<void(const TClaimRun&)> ClaimCardPixels(const QList<TClaimCardPixel>& pixels) {
   return [pixels](const TClaimRun& r) {
     for (const TClaimCardPixel& p : pixels) {

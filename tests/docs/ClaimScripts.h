@@ -133,6 +133,9 @@ QRgb ClaimPixel(const QImage& image, double fx, double fy);
 // line wrote); each text is part of a line of the log.
 std::function<void(const TClaimRun&)> ClaimLogsLines(const QStringList& lines);
 std::function<void(const TClaimRun&)> ClaimLogsParts(const QStringList& parts);
+// Each text is part of a line of the log, and the labels made the deck not
+// valid: "Invalid labels, validation aborted", nothing built.
+std::function<void(const TClaimRun&)> ClaimLabelsRefused(const QStringList& parts);
 // The check that the cards of each pair of `alike` are drawn and alike and
 // those of each pair of `unlike` differ, with no line refused.
 std::function<void(const TClaimRun&)> ClaimCardsAlike(QList<QPair<int, int>> alike, QList<QPair<int, int>> unlike);

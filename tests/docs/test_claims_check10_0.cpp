@@ -60,18 +60,37 @@ QList<TClaim> Check10aClaims() {
          ClaimLogsParts({QStringLiteral("LAYER without ENDLAYER: what is drawn after it is not put on the card")})(r);
          ClaimCardPixels({{1, 25, 25, kClaimGreen}, {1, 75, 75, kClaimGreen}})(r);
        }},
-      {"LAYER", "a width written as an expression draws the layer at 100, a number scales it",
+      {"LAYER", "a width written as an expression is worked out: {40+10} halves the layer as 50 does",
        Check10aLayeredSquare(QStringLiteral("LAYER=100,0,0,0,,{40+10},100")),
-       ClaimCardPixels({{1, 30, 50, kClaimRed}, {1, 50, 50, kClaimRed}})},
+       ClaimCardPixels({{1, 30, 50, kClaimGreen}, {1, 50, 50, kClaimRed}})},
       {"LAYER", "a width of 50 halves the layer about its centre",
        Check10aLayeredSquare(QStringLiteral("LAYER=100,0,0,0,,50,100")),
        ClaimCardPixels({{1, 30, 50, kClaimGreen}, {1, 50, 50, kClaimRed}})},
       // ---- LAYERDRAW ----
-      {"LAYERDRAW", "a width written as an expression draws the kept layer at 100",
+      {"LAYERDRAW", "a width written as an expression is worked out: {40+10} halves the kept layer",
        Check10aLayeredSquare(QStringLiteral("LAYER=100,0,0,0,kept")) +
            QStringLiteral("LAYERDRAW=1,kept,100,0,0,0,{40+10},100\n"),
-       ClaimCardPixels({{1, 30, 50, kClaimRed}, {1, 50, 50, kClaimRed}})},
-      // ---- ENDIF ----
+       ClaimCardPixels({{1, 30, 50, kClaimGreen}, {1, 50, 50, kClaimRed}})},
+      // ---- ENDIF, FOR, IF, NEXT ----
+      {"ENDIF", "an ENDIF before the NEXT of a loop opened in its block is refused, and nothing is built",
+       "CARDS=1\nIF=1=1\nFOR=A,1,2\nENDIF\nNEXT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("ENDIF closes its IF across an open FOR, whose NEXT must come first")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"NEXT", "a NEXT before the ENDIF of an IF opened in its loop is refused, and nothing is built",
+       "CARDS=1\nFOR=A,1,2\nIF=1=1\nNEXT\nENDIF\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("NEXT closes its FOR across an open IF, whose ENDIF must come first")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
+      {"FOR", "a loop crossing a SELECT block is refused as one crossing an IF block",
+       "CARDS=1\nFOR=A,1,2\nSELECT=1\nCASE=1\nNEXT\nENDSELECT\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("NEXT closes its FOR across an open SELECT, whose ENDSELECT must come first")})(
+             r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
       {"ENDIF", "after a block nested in a branch, the lines are used only on the cards of that branch",
        "CARDS=3\n[K]=A|B|C\nIF=[K]<>C\nIF=[K]=A\nLOG=,,in A\nENDIF\nLOG=,,inner {§}\nENDIF\nLOG=,,outer {§}\n",
        [](const TClaimRun& r) {
@@ -155,11 +174,13 @@ TEST(Check10AClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(vector.Section(QStringLiteral("Messages")).contains(QStringLiteral("Inkscape wrote no picture")));
   const THelpPage layer = ClaimHelpPage(QStringLiteral("LAYER"));
   EXPECT_TRUE(layer.Description.contains(QStringLiteral("the card keeps what was drawn on it before the LAYER line")));
-  EXPECT_TRUE(layer.Section(QStringLiteral("Parameters")).contains(QStringLiteral("draws the layer at `100`")));
+  EXPECT_FALSE(layer.Section(QStringLiteral("Parameters")).contains(QStringLiteral("draws the layer at `100`")));
+  EXPECT_TRUE(layer.Section(QStringLiteral("Parameters")).contains(QStringLiteral("worked out as the angle is")));
   const THelpPage draw = ClaimHelpPage(QStringLiteral("LAYERDRAW"));
   EXPECT_TRUE(draw.Description.contains(QStringLiteral("a layer kept on card 1 is missing")));
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       draw.Section(QStringLiteral("Parameters")).contains(QStringLiteral("passes the check but draws at `100`")));
+  EXPECT_TRUE(draw.Section(QStringLiteral("Parameters")).contains(QStringLiteral("worked out as the angle is")));
   const THelpPage canvas = ClaimHelpPage(QStringLiteral("CANVASSIZE"));
   EXPECT_FALSE(canvas.Description.contains(QStringLiteral("The sizes are in the deck unit")));
   EXPECT_TRUE(canvas.Description.contains(QStringLiteral("in the unit of the [UNIT](UNITX.md) line above")));

@@ -79,13 +79,10 @@ QList<TClaim> Check106Claims() {
       // ---- FRAMETRANS ----
       {"FRAMETRANS", "a call of four parameters is refused", kCheck106Frames + "[two]=FRAMETRANS(one1,0,0,1)\n",
        ClaimLogsParts({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset")})},
-      {"FRAMETRANS", "with a * in the call, a wrong count makes no copy and is reported all the same",
-       kCheck106Frames + "[two]=FRAMETRANS(one*,0,0,1)\n[n]=FRAMECOUNT(two)\nLOG=1,,n=[n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("n=0")})(r);
-         ClaimLogsParts({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset"),
-                         QStringLiteral("> : FRAMETRANS(one*,0,0,1)")})(r);
-       }},
+      {"FRAMETRANS", "with a * in the call, a wrong count is reported all the same, and the deck is not valid",
+       kCheck106Frames + "[two]=FRAMETRANS(one*,0,0,1)\n",
+       ClaimLabelsRefused({QStringLiteral("Wrong function <FRAMETRANS(frame group, x offset, y offset"),
+                           QStringLiteral("> : FRAMETRANS(one*,0,0,1)")})},
       // ---- FRAMERECT ----
       {"FRAMERECT", "a misspelt end frame gives the group message", kCheck106Frames + "[z]=FRAMERECT(g2_2,gg4_3)\n",
        ClaimLogsParts({QStringLiteral("FRAMERECT function must use frames from the same group")})},
@@ -106,14 +103,10 @@ QList<TClaim> Check106Claims() {
          ClaimLogsLines({QStringLiteral("n=0 0")})(r);
          EXPECT_FALSE(r.Logged(QStringLiteral("FRAMEPATTERN"))) << r.Log();
        }},
-      {"FRAMEPATTERN", "with a * in the call, two parameters make no frame and are reported all the same",
-       kCheck106Frames + "[pair]=FRAMELIST(g1_1,g2_1)\n[dot]=FRAMEPATTERN(g*,pair)\n[n]=FRAMECOUNT(dot*)\n"
-                         "LOG=1,,n=[n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("n=0")})(r);
-         ClaimLogsParts({QStringLiteral("Wrong function <FRAMEPATTERN(frame1, frame2, frame3"),
-                         QStringLiteral("> : FRAMEPATTERN(g*,pair)")})(r);
-       }},
+      {"FRAMEPATTERN", "with a * in the call, two parameters are reported all the same, and the deck is not valid",
+       kCheck106Frames + "[pair]=FRAMELIST(g1_1,g2_1)\n[dot]=FRAMEPATTERN(g*,pair)\n",
+       ClaimLabelsRefused({QStringLiteral("Wrong function <FRAMEPATTERN(frame1, frame2, frame3"),
+                           QStringLiteral("> : FRAMEPATTERN(g*,pair)")})},
       // ---- INFO ----
       {"INFO", "only the letters a to z are put in upper case: q gives Q, é stays é",
        QStringLiteral("CARDS=1\nLOG=1,,<INFO(qé)>\n"), ClaimLogsLines({QStringLiteral("<Qé>")})},

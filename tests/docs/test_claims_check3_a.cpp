@@ -184,19 +184,18 @@ QList<TClaim> Check3aClaims() {
       // A pattern two cells wide over a grid of 4 by 4: 2 tiles across and 4
       // down, the first cell of each kept.
       {"FRAMEPATTERN",
-       "without a naming letter every kept frame carries the label's name; C, E, R and L name them by tile; a "
-       "flag outside the letters makes no frame",
+       "without a naming letter every kept frame carries the label's name; C, E, R and L name them by tile",
        "CARDS=1\n[g]=FRAMEBOX(0,0,4,4,1,1,C_)\n[pair]=FRAMELIST(g1_1,g2_1)\n[first]=FRAMELIST(g1_1)\n"
        "[a]=FRAMEPATTERN(g*,pair,first)\n[na]=FRAMECOUNT(a)\n[b]=FRAMEPATTERN(g*,pair,first,C_)\n"
        "[b21]=COOFRAME(b2_1)\n[b14]=COOFRAME(b1_4)\n[e]=FRAMEPATTERN(g*,pair,first,E)\n[eb]=COOFRAME(eB4)\n"
        "[r]=FRAMEPATTERN(g*,pair,first,R)\n[rb]=COOFRAME(rB4)\n[l]=FRAMEPATTERN(g*,pair,first,L)\n"
-       "[lb]=COOFRAME(lB)\n[q]=FRAMEPATTERN(g*,pair,first,Q)\n[nq]=FRAMECOUNT(q*)\n"
-       "LOG=1,,\"na=[na] b21=[b21] b14=[b14] eb=[eb] rb=[rb] lb=[lb] nq=[nq] tiles=[b_COUNT]\"\n",
-       [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("na=8 b21=2,0,1,1 b14=0,3,1,1 eb=2,3,1,1 rb=2,0,1,1 lb=2,0,1,1 nq=0 tiles=8")})(
-             r);
-         ClaimLogsParts({QStringLiteral("Invalid FRAMEPATTERN flags <Q>, only L/N/P/C/E/R/./-/_ are accepted")})(r);
-       }},
+       "[lb]=COOFRAME(lB)\n"
+       "LOG=1,,\"na=[na] b21=[b21] b14=[b14] eb=[eb] rb=[rb] lb=[lb] tiles=[b_COUNT]\"\n",
+       ClaimLogsLines({QStringLiteral("na=8 b21=2,0,1,1 b14=0,3,1,1 eb=2,3,1,1 rb=2,0,1,1 lb=2,0,1,1 tiles=8")})},
+      {"FRAMEPATTERN", "a flag outside the letters is refused: the deck is not valid",
+       "CARDS=1\n[g]=FRAMEBOX(0,0,4,4,1,1,C_)\n[pair]=FRAMELIST(g1_1,g2_1)\n[first]=FRAMELIST(g1_1)\n"
+       "[q]=FRAMEPATTERN(g*,pair,first,Q)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEPATTERN flags <Q>, only L/N/P/C/E/R/./-/_ are accepted")})},
   };
 }
 

@@ -56,12 +56,11 @@ QList<TClaim> Check5bClaims() {
        ClaimLogsLines({QStringLiteral("frames 1.5,-0.5,1,1 / 3.5,1.5,1,1"), QStringLiteral("angle 1 90"),
                        QStringLiteral("angle 2 180"), QStringLiteral("angle 3 360")})},
       {"FRAMECLOCK", "the zoom sizes each frame in percent, about its point; other flags than ILRSP are refused",
-       "CARDS=1\n[s]=FRAMECLOCK(0,0,4,4,1,1,4,0,50)\n[s1]=COOFRAME(s1)\n[q]=FRAMECLOCK(0,0,4,4,1,1,4,0,100,0,360,0,Q)\n"
-       "[qc]=FRAMECOUNT(q*)\nLOG=1,,\"zoom [s1] [qc]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("zoom 3.75,1.75,0.5,0.5 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMECLOCK flags <Q>, only I/L/R/S/P are accepted"))) << r.Log();
-       }},
+       "CARDS=1\n[s]=FRAMECLOCK(0,0,4,4,1,1,4,0,50)\n[s1]=COOFRAME(s1)\nLOG=1,,\"zoom [s1]\"\n",
+       ClaimLogsLines({QStringLiteral("zoom 3.75,1.75,0.5,0.5")})},
+      {"FRAMECLOCK", "other flags than ILRSP are refused: the deck is not valid",
+       "CARDS=1\n[q]=FRAMECLOCK(0,0,4,4,1,1,4,0,100,0,360,0,Q)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMECLOCK flags <Q>, only I/L/R/S/P are accepted")})},
       // A circle of 4 cm across centred on 2,2, four positions, factor 1:
       // frame 1 a quarter turn from the top, frame 4 at the top.
       {"FRAMECLOCK",
@@ -106,29 +105,22 @@ QList<TClaim> Check5bClaims() {
                        QStringLiteral("X 2,-0.133974596215561,2,2 / 1,1.59807621135332,2,2"),
                        QStringLiteral("Z 0.5,0.366025403784439,1,1")})},
       {"FRAMEHEX", "E names the frames spreadsheet style; other flags are refused",
-       "CARDS=1\n[e]=FRAMEHEX(0,0,6,6,1,E)\n[eb]=FRAMECOUNT(eB2)\n[q]=FRAMEHEX(0,0,6,6,1,NQ)\n[qc]=FRAMECOUNT(q*)\n"
-       "LOG=1,,E [eb] [qc]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("E 1 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(
-             QStringLiteral("Invalid FRAMEHEX flags <NQ>, only L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T are accepted")))
-             << r.Log();
-       }},
+       "CARDS=1\n[e]=FRAMEHEX(0,0,6,6,1,E)\n[eb]=FRAMECOUNT(eB2)\nLOG=1,,E [eb]\n",
+       ClaimLogsLines({QStringLiteral("E 1")})},
+      {"FRAMEHEX", "other flags are refused: the deck is not valid", "CARDS=1\n[q]=FRAMEHEX(0,0,6,6,1,NQ)\n",
+       ClaimLabelsRefused(
+           {QStringLiteral("Invalid FRAMEHEX flags <NQ>, only L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T are accepted")})},
       // ---- FRAMEIMAGE ----
       // Four frames 0.5 wide over a picture whose left 30% is black: the
       // first frame is all black, the second a fifth.
       {"FRAMEIMAGE",
-       "a frame is kept when the share given (50% left out) has the colour; the level lets near colours count; a "
-       "missing picture makes no frame",
+       "a frame is kept when the share given (50% left out) has the colour; the level lets near colours count",
        "CARDS=1\n[g]=FRAMEBOX(0,0,2,2,25%%,100%%)\n[a]=FRAMEIMAGE(g,\"left.png\",#000000)\n"
        "[b]=FRAMEIMAGE(g,\"left.png\",#000000,0,20)\n[c]=FRAMEIMAGE(g,\"left.png\",#101010)\n"
-       "[d]=FRAMEIMAGE(g,\"left.png\",#101010,30)\n[e]=FRAMEIMAGE(g,\"none.png\",#000000)\n"
-       "[n]=FRAMECOUNT(a,b,c,d,e)\n[na]=FRAMECOUNT(a)\n[nb]=FRAMECOUNT(b)\n[nc]=FRAMECOUNT(c)\n[nd]=FRAMECOUNT(d)\n"
-       "[ne]=FRAMECOUNT(e)\nLOG=1,,kept [na] [nb] [nc] [nd] [ne]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("kept 1 2 0 1 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <none.png>"))) << r.Log();
-       },
+       "[d]=FRAMEIMAGE(g,\"left.png\",#101010,30)\n"
+       "[na]=FRAMECOUNT(a)\n[nb]=FRAMECOUNT(b)\n[nc]=FRAMECOUNT(c)\n[nd]=FRAMECOUNT(d)\n"
+       "LOG=1,,kept [na] [nb] [nc] [nd]\n",
+       ClaimLogsLines({QStringLiteral("kept 1 2 0 1")}),
        {{QStringLiteral("left.png"), Check5bLeftBlack()}}},
       // ---- GROUP ----
       {"GROUP", "negative whole numbers sort by value too", "CARDS=3\n[g]=GROUP(2|10|-3)\nLOG=1-3,,Card {§}: [g]\n",

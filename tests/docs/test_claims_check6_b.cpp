@@ -95,14 +95,12 @@ QList<TClaim> Check6bClaims() {
         {QStringLiteral("bad.voz"), "CARDSIZE=2,2\nDPI=30\nCARDS=1\nLINKBOOL=Yes\n"},
         {QStringLiteral("blocked"), "a file where the folder would be"}}},
       // ---- FRAMETRI ----
-      {"FRAMETRI", "a corner of another group, the second or the third, is refused and nothing is picked",
-       "CARDS=1\n" + grid +
-           "[x]=FRAMETRI(g1_1,h5_1,g1_5)\n[y]=FRAMETRI(g1_1,g5_1,h1_5)\n[xc]=FRAMECOUNT(x)\n[yc]=FRAMECOUNT(y)\n"
-           "LOG=1,,made [xc] [yc]\n",
+      {"FRAMETRI", "a corner of another group, the second or the third, is refused: the deck is not valid",
+       "CARDS=1\n" + grid + "[x]=FRAMETRI(g1_1,h5_1,g1_5)\n[y]=FRAMETRI(g1_1,g5_1,h1_5)\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(Check6bLines(r, QStringLiteral("FRAMETRI function must use frames from the same group")), 2)
              << r.Log();
-         ClaimLogsLines({QStringLiteral("made 0 0")})(r);
+         ClaimLabelsRefused({})(r);
        }},
       {"FRAMETRI", "another flag is refused with its message", "CARDS=1\n" + grid + "[y]=FRAMETRI(g1_1,g5_1,g1_5,Q)\n",
        ClaimLogsParts({QStringLiteral("Invalid FRAMETRI flags <Q>, only I/O are accepted")})},

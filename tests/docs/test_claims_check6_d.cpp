@@ -49,16 +49,13 @@ QList<TClaim> Check6dClaims() {
        "[r2]=COOFRAME(rA2)\n[r3]=COOFRAME(rA3)\n[s0]=COOFRAME(sA0)\nLOG=1,,\"[r2] / [r3] / [s0] / none [r1]\"\n",
        ClaimLogsLines({QStringLiteral("0,1,1,1 / 0,0,1,1 / 0,0,1,1 / none 0")})},
       {"FRAMEBOX",
-       "a frame width in % is of the card width, in %% of the area; a frame width below 0 is refused; the "
-       "positions and sizes may be expressions",
-       "CARDS=1\n[a]=FRAMEBOX(0,0,2,2,50%,1,N)\n[b]=FRAMEBOX(0,0,2,2,50%%,25%%,N)\n[c]=FRAMEBOX(0,0,2,2,-1,1)\n"
-       "[e]=FRAMEBOX(1-0.5,0,1+1,2,1,1,N)\n[n]=FRAMECOUNT(a*)\n[m]=FRAMECOUNT(b*)\n[k]=FRAMECOUNT(c*)\n"
-       "[e4]=COOFRAME(e4)\nLOG=1,,\"counts [n] [m] [k] / [e4]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("counts 4 8 0 / 1.5,1,1,1"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("The FRAMEBOX frame width and height must be greater than zero")))
-             << r.Log();
-       }},
+       "a frame width in % is of the card width, in %% of the area; the positions and sizes may be expressions",
+       "CARDS=1\n[a]=FRAMEBOX(0,0,2,2,50%,1,N)\n[b]=FRAMEBOX(0,0,2,2,50%%,25%%,N)\n"
+       "[e]=FRAMEBOX(1-0.5,0,1+1,2,1,1,N)\n[n]=FRAMECOUNT(a*)\n[m]=FRAMECOUNT(b*)\n"
+       "[e4]=COOFRAME(e4)\nLOG=1,,\"counts [n] [m] / [e4]\"\n",
+       ClaimLogsLines({QStringLiteral("counts 4 8 / 1.5,1,1,1")})},
+      {"FRAMEBOX", "a frame width below 0 is refused: the deck is not valid", "CARDS=1\n[c]=FRAMEBOX(0,0,2,2,-1,1)\n",
+       ClaimLabelsRefused({QStringLiteral("The FRAMEBOX frame width and height must be greater than zero")})},
       {"FRAMEBOX", "a zoom y written empty is 100, not zoom x",
        "CARDS=1\n[z]=FRAMEBOX(0,0,2,2,1,1,N,50,)\n[z1]=COOFRAME(z1)\nLOG=1,,\"[z1]\"\n",
        ClaimLogsLines({QStringLiteral("0.25,0,0.5,1")})},

@@ -69,10 +69,10 @@ QList<TClaim> Check7aClaims() {
        "[n]=FRAMEBOX(0,0,1,1,1,1,N,-50)\n[p]=FRAMEBOX(0,0,1,1,1,1,N,50%)\n[z1]=COOFRAME(z1)\n[y1]=COOFRAME(y1)\n"
        "[n1]=COOFRAME(n1)\n[p1]=COOFRAME(p1)\nLOG=1,,\"[z1] / [y1] / [n1] / [p1]\"\n",
        ClaimLogsLines({QStringLiteral("0,0,1,1 / 0.25,0.25,0.5,0.5 / 0.75,0.75,-0.5,-0.5 / 0,0,1,1")})},
-      {"FRAMEBOX", "after a refusal the label's value is the call's parameters run together",
-       "CARDS=1\n[x]=FRAMEBOX(0,0,2,2,x,1,N)\n[q]=FRAMEBOX(0,0,2,2,1,1,q)\n"
-       "[m]=FRAMEBOX(0,0,6,6,0.001,0.001,N)\nLOG=1,,\"[x] / [q] / [m]\"\n",
-       ClaimLogsLines({QStringLiteral("0022x1N / 002211q / 00660.0010.001N")})},
+      {"FRAMEBOX", "a refusal makes the deck not valid: validation ends and nothing is written",
+       "CARDS=1\n[x]=FRAMEBOX(0,0,2,2,x,1,N)\n[q]=FRAMEBOX(0,0,2,2,1,1,q)\n[m]=FRAMEBOX(0,0,6,6,0.001,0.001,N)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEBOX flags <"),
+                           QStringLiteral("FRAMEBOX would make more than 100000 frames, none made")})},
       // ---- EVAL ----
       {"EVAL",
        "a sequence in double quotes may hold commas; the quotes stay round the whole value, which a line takes as "

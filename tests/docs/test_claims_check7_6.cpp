@@ -113,29 +113,22 @@ QList<TClaim> Check7gClaims() {
       {"ENDLINK", "LINK=\"\" starts no block: the file is not found", "LINK=\"\"\nName\nFox\nENDLINK\n",
        ClaimLogsParts({QStringLiteral("Link file not found: ")})},
       // ---- FRAMEMAZE ----
-      {"FRAMEMAZE", "width × height above 100000 is refused and nothing is made; 100000 is taken",
-       "CARDS=1\n" + kCheck7gGrid +
-           "[c]=FRAMEMAZE(edge,1000,100,1,1)\n[n]=FRAMECOUNT(c)\n[d]=FRAMEMAZE(edge,1001,100,1,1,SM)\n"
-           "[m]=FRAMECOUNT(d*)\nLOG=1,,n=[n] m=[m]\n",
+      {"FRAMEMAZE", "width × height of 100000 is taken",
+       "CARDS=1\n" + kCheck7gGrid + "[c]=FRAMEMAZE(edge,1000,100,1,1)\n[n]=FRAMECOUNT(c)\nLOG=1,,n=[n]\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("n=13 m=0")})(r);
-         EXPECT_EQ(r.log.filter(QStringLiteral("would make more than")).size(), 1) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("FRAMEMAZE would make more than 100000 frames, none made"))) << r.Log();
+         ClaimLogsLines({QStringLiteral("n=13")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("would make more than"))) << r.Log();
        }},
-      {"FRAMEMAZE", "a call with fewer than 3 or more than 7 parameters is a wrong call, and nothing is made",
-       "CARDS=1\n" + kCheck7gGrid +
-           "[e]=FRAMEMAZE(edge,3)\n[q]=FRAMEMAZE(edge,4,1,1,1,S,cell1,x)\n[n]=FRAMECOUNT(q*)\nLOG=1,,n=[n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsParts(
-             {QStringLiteral("> : FRAMEMAZE(edge,3)"), QStringLiteral("> : FRAMEMAZE(edge,4,1,1,1,S,cell1,x)")})(r);
-         ClaimLogsLines({QStringLiteral("n=0")})(r);
-       }},
-      {"FRAMEMAZE", "a wrong call that holds * or ? makes nothing and is reported all the same",
-       "CARDS=1\n" + kCheck7gGrid + "[w]=FRAMEMAZE(edge*,0,1)\n[n]=FRAMECOUNT(w*)\nLOG=1,,n=[n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("n=0")})(r);
-         ClaimLogsParts({QStringLiteral("Wrong function <FRAMEMAZE("), QStringLiteral("> : FRAMEMAZE(edge*,0,1)")})(r);
-       }},
+      {"FRAMEMAZE", "width × height above 100000 is refused: the deck is not valid",
+       "CARDS=1\n" + kCheck7gGrid + "[d]=FRAMEMAZE(edge,1001,100,1,1,SM)\n",
+       ClaimLabelsRefused({QStringLiteral("FRAMEMAZE would make more than 100000 frames, none made")})},
+      {"FRAMEMAZE", "a call with fewer than 3 or more than 7 parameters is a wrong call: the deck is not valid",
+       "CARDS=1\n" + kCheck7gGrid + "[e]=FRAMEMAZE(edge,3)\n[q]=FRAMEMAZE(edge,4,1,1,1,S,cell1,x)\n",
+       ClaimLabelsRefused(
+           {QStringLiteral("> : FRAMEMAZE(edge,3)"), QStringLiteral("> : FRAMEMAZE(edge,4,1,1,1,S,cell1,x)")})},
+      {"FRAMEMAZE", "a wrong call that holds * or ? is reported all the same, and the deck is not valid",
+       "CARDS=1\n" + kCheck7gGrid + "[w]=FRAMEMAZE(edge*,0,1)\n",
+       ClaimLabelsRefused({QStringLiteral("Wrong function <FRAMEMAZE("), QStringLiteral("> : FRAMEMAZE(edge*,0,1)")})},
       {"FRAMEMAZE", "a start outside the shape is drawn again among the marked cells",
        "CARDS=1\n" + kCheck7gGrid +
            "[one]=FRAMELIST(cell1)\n[m]=FRAMEMAZE(edge,4,1,3,1,M,one)\n[s]=COOFRAME(mSTART)\n"

@@ -32,19 +32,16 @@ QString Check9eSheet(const QString& size, int cards, const QString& layout) {
 QList<TClaim> Check9eClaims() {
   return {
       // ---- FRAMEBEZIER ----
-      {"FRAMEBEZIER",
-       "a schema position written twice gives one frame; one with a space gives none; a number above 100000 is "
-       "refused even with a schema",
+      {"FRAMEBEZIER", "a schema position written twice gives one frame; one with a space gives none",
        QStringLiteral("CARDSIZE=6,6\nDPI=30\nBORDER=NONE\nCARDS=1\n") +
            Check9eBezier(QStringLiteral("t"), QStringLiteral("1,100,50-50")) +
            Check9eBezier(QStringLiteral("s"), QStringLiteral("2,100,0 - 100")) +
-           Check9eBezier(QStringLiteral("h"), QStringLiteral("100001,100,0-100")) +
-           QStringLiteral(
-               "[nt]=FRAMECOUNT(t*)\n[ns]=FRAMECOUNT(s*)\n[nh]=FRAMECOUNT(h*)\nLOG=1,,t=[nt] s=[ns] h=[nh]\n"),
-       [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("t=1 s=0 h=0")})(r);
-         ClaimLogsParts({QStringLiteral("FRAMEBEZIER would make more than 100000 frames, none made")})(r);
-       }},
+           QStringLiteral("[nt]=FRAMECOUNT(t*)\n[ns]=FRAMECOUNT(s*)\nLOG=1,,t=[nt] s=[ns]\n"),
+       ClaimLogsLines({QStringLiteral("t=1 s=0")})},
+      {"FRAMEBEZIER", "a number above 100000 is refused even with a schema: the deck is not valid",
+       QStringLiteral("CARDSIZE=6,6\nDPI=30\nBORDER=NONE\nCARDS=1\n") +
+           Check9eBezier(QStringLiteral("h"), QStringLiteral("100001,100,0-100")),
+       ClaimLabelsRefused({QStringLiteral("FRAMEBEZIER would make more than 100000 frames, none made")})},
       // ---- sheets ----
       {"sheets",
        "on the foldable sheet card 5 takes the place of card 1 mirrored across the fold, its picture not mirrored",

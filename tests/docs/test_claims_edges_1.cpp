@@ -361,9 +361,7 @@ QList<TClaimGroup> Edges1Groups() {
        {Edges1Hex(QStringLiteral("0,0,6,6,99999,N")), Edges1Hex(QStringLiteral("0,0,6,6,0.01,N"))},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=1"))) << r[0].Log();
-         EXPECT_TRUE(r[1].Logged(QStringLiteral("FRAMEHEX would make more than 100000 frames, none made")))
-             << r[1].Log();
-         EXPECT_TRUE(r[1].LoggedLine(QStringLiteral("n=0"))) << r[1].Log();
+         ClaimLabelsRefused({QStringLiteral("FRAMEHEX would make more than 100000 frames, none made")})(r[1]);
        }},
       {"FRAMEHEX",
        "zoom 0 makes frames of no size at the centres; zoom y left out is zoom x, empty 100",
@@ -401,9 +399,7 @@ QList<TClaimGroup> Edges1Groups() {
        "frames so small that more than 100000 would be made are refused",
        {Edges1Hex(QStringLiteral("0,0,6,6,0.001,0.001,N"), QStringLiteral("FRAMEBOX"))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("FRAMEBOX would make more than 100000 frames, none made")))
-             << r[0].Log();
-         EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("n=0"))) << r[0].Log();
+         ClaimLabelsRefused({QStringLiteral("FRAMEBOX would make more than 100000 frames, none made")})(r[0]);
        }},
       // ---- POLYGON ----
       {"POLYGON",

@@ -84,13 +84,13 @@ QList<TClaim> Check2bClaims() {
          // Four frames, each logged on its card, then again from the first.
          EXPECT_EQ(Check2bLoggedPlaces(r).mid(0, 4), Check2bCorners({"0.5,0.5", "1,0.5", "0.5,1", "1,1"})) << r.Log();
        }},
-      {"FRAMERECT", "frames of two groups are refused and make no frame; a label ending in / replaces its frames",
-       "CARDS=1\n[c]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n[d]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n[x]=FRAMERECT(c1_1,d2_2)\n"
-       "<w>=0,0,1,1\n[w/]=FRAMERECT(c1_1,c2_2)\n[xc]=FRAMECOUNT(x)\n[wc]=FRAMECOUNT(w)\nLOG=1,,counts [xc] [wc]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("FRAMERECT function must use frames from the same group"))) << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("counts 0 4"))) << r.Log();
-       }},
+      {"FRAMERECT", "frames of two groups are refused: the deck is not valid",
+       "CARDS=1\n[c]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n[d]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n[x]=FRAMERECT(c1_1,d2_2)\n",
+       ClaimLabelsRefused({QStringLiteral("FRAMERECT function must use frames from the same group")})},
+      {"FRAMERECT", "a label ending in / replaces its frames",
+       "CARDS=1\n[c]=FRAMEBOX(0,0,2,2,0.5,0.5,C_)\n<w>=0,0,1,1\n[w/]=FRAMERECT(c1_1,c2_2)\n[wc]=FRAMECOUNT(w)\n"
+       "LOG=1,,counts [wc]\n",
+       ClaimLogsLines({QStringLiteral("counts 4")})},
       // ---- FRAMEMELD ----
       {"FRAMEMELD",
        "the covering frame spans all; _AVG is a square on the mean centre, its half side twice their mean "

@@ -25,19 +25,12 @@ QByteArray Prune3KeptHtml(const TClaimRun& r) {
 QList<TClaim> Prune3Claims() {
   return {
       // ---- FRAMECLOCK ----
-      {"FRAMECLOCK", "a number that is not a whole number is refused and makes no frame",
-       "CARDS=1\n[h]=FRAMECLOCK(0,0,4,4,1,1,2.5)\n[n]=FRAMECOUNT(h*)\nLOG=1,,made [n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("Invalid FRAMECLOCK number parameter: 2.5")})(r);
-         ClaimLogsLines({QStringLiteral("made 0")})(r);
-       }},
+      {"FRAMECLOCK", "a number that is not a whole number is refused: the deck is not valid",
+       "CARDS=1\n[h]=FRAMECLOCK(0,0,4,4,1,1,2.5)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMECLOCK number parameter: 2.5")})},
       // ---- FRAMEHEX ----
-      {"FRAMEHEX", "a negative hex size is refused and makes no frame",
-       "CARDS=1\n[h]=FRAMEHEX(0,0,6,6,-1,N)\n[n]=FRAMECOUNT(h*)\nLOG=1,,made [n]\n",
-       [](const TClaimRun& r) {
-         ClaimLogsParts({QStringLiteral("The hex size must be greater than zero")})(r);
-         ClaimLogsLines({QStringLiteral("made 0")})(r);
-       }},
+      {"FRAMEHEX", "a negative hex size is refused: the deck is not valid", "CARDS=1\n[h]=FRAMEHEX(0,0,6,6,-1,N)\n",
+       ClaimLabelsRefused({QStringLiteral("The hex size must be greater than zero")})},
       // ---- FRAMETRANS ----
       // A frame from 1 to 2 mirrored about the line x = 3, then through
       // the point 3,3.

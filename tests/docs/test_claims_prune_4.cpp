@@ -116,6 +116,12 @@ QList<TClaim> Prune4Claims() {
       {"labels", "a label's name may hold -, . and blanks besides letters, digits and _",
        "CARDS=1\n[a-b]=x\n[c d]=y\n[e.f]=z\n[g_1]=w\nLOG=1,,names [a-b] [c d] [e.f] [g_1]\n",
        ClaimLogsLines({QStringLiteral("names x y z w")})},
+      {"labels", "a name holding : is refused on its line, and nothing is written",
+       "CARDS=1\n[a:b]=x\nLOG=1,,value [a:b]\n",
+       [](const TClaimRun& r) {
+         ClaimLogsParts({QStringLiteral("Character invalid <:> in label name: <[A:B]>")})(r);
+         EXPECT_FALSE(r.built) << r.Log();
+       }},
       {"labels", "a label may hold a position or a part of an expression",
        "CARDS=1\n[p]=50%\n[e]=1+\nRECTANGLE=1,[p],0,50%,100%,#C0392B,#C0392B\nLOG=1,,sum {[e]2}\n",
        [](const TClaimRun& r) {

@@ -137,13 +137,12 @@ QList<TClaim> ReadFoGeClaims() {
                        QStringLiteral("angle 90"), QStringLiteral("angle 180"), QStringLiteral("angle 270"),
                        QStringLiteral("angle 360")})},
       {"FRAMECLOCK",
-       "a number of 0 or less, 1 on a spiral of L or R, or a spirograph's end of 0 is refused and makes no frame",
+       "a number of 0 or less, 1 on a spiral of L or R, or a spirograph's end of 0 is refused: the deck is not valid",
        "CARDS=1\n[z]=FRAMECLOCK(0,0,4,4,1,1,0)\n[s]=FRAMECLOCK(0,0,4,4,1,1,1,0,100,0,360,2,L)\n"
-       "[p]=FRAMECLOCK(0,0,4,4,1,1,4,0,100,1,0,1,S)\n[zc]=FRAMECOUNT(z*)\n[sc]=FRAMECOUNT(s*)\n[pc]=FRAMECOUNT(p*)\n"
-       "LOG=1,,made [zc] [sc] [pc]\n",
+       "[p]=FRAMECLOCK(0,0,4,4,1,1,4,0,100,1,0,1,S)\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(r.log.filter(QStringLiteral("Wrong function <FRAMECLOCK(")).size(), 3) << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0 0 0"))) << r.Log();
+         ClaimLabelsRefused({})(r);
        }},
       // ---- FRAMEBOX ----
       {"FRAMEBOX",
@@ -165,16 +164,10 @@ QList<TClaim> ReadFoGeClaims() {
        "CARDS=1\n[n]=FRAMEBOX(0,0,2,1,1,1,N)\n[n]=FRAMEBOX(0,0,2,1,1,1,N)\n[m]=FRAMEBOX(0,0,2,1,1,1)\n"
        "[m]=FRAMEBOX(0,0,2,1,1,1)\n[nc]=FRAMECOUNT(n*)\n[mc]=FRAMECOUNT(m)\nLOG=1,,counts [nc] [mc]\n",
        ClaimLogsLines({QStringLiteral("counts 2 3")})},
-      {"FRAMEBOX", "other flag letters, and a frame width of 0, are refused and make no frame",
-       "CARDS=1\n[x]=FRAMEBOX(0,0,2,2,1,1,Q)\n[y]=FRAMEBOX(0,0,2,2,0,1)\n[xc]=FRAMECOUNT(x*)\n[yc]=FRAMECOUNT(y*)\n"
-       "LOG=1,,made [xc] [yc]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEBOX flags <Q>, only L/N/P/C/E/R/./-/_/W/B are accepted")))
-             << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("The FRAMEBOX frame width and height must be greater than zero")))
-             << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0 0"))) << r.Log();
-       }},
+      {"FRAMEBOX", "other flag letters, and a frame width of 0, are refused: the deck is not valid, nothing is written",
+       "CARDS=1\n[x]=FRAMEBOX(0,0,2,2,1,1,Q)\n[y]=FRAMEBOX(0,0,2,2,0,1)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEBOX flags <Q>, only L/N/P/C/E/R/./-/_/W/B are accepted"),
+                           QStringLiteral("The FRAMEBOX frame width and height must be greater than zero")})},
       // ---- FRAMECOUNT ----
       {"FRAMECOUNT", "the counts of the patterns are added: a frame matching two of them counts twice",
        "CARDS=1\n" + kReadFoGeGrid + "[c]=FRAMECOUNT(g1_1,g1_*)\nLOG=1,,count [c]\n",
@@ -183,13 +176,10 @@ QList<TClaim> ReadFoGeClaims() {
       // The centre g3_3 and a radius of 2 cells: within 2.2 cells lie the
       // centre, its 8 neighbours and the 4 cells two steps away in a line.
       {"FRAMEDISK", "straight distance picks the frames within 1.1 times the radius; other flags are refused",
-       "CARDS=1\n" + kReadFoGeGrid +
-           "[d]=FRAMEDISK(g3_3,g3_1)\n[q]=FRAMEDISK(g3_3,g3_1,Q)\n[dc]=FRAMECOUNT(d)\n[qc]=FRAMECOUNT(q)\n"
-           "LOG=1,,disk [dc] [qc]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("disk 13 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEDISK flags <Q>, only O/H/C/R/A are accepted"))) << r.Log();
-       }},
+       "CARDS=1\n" + kReadFoGeGrid + "[d]=FRAMEDISK(g3_3,g3_1)\n[dc]=FRAMECOUNT(d)\nLOG=1,,disk [dc]\n",
+       ClaimLogsLines({QStringLiteral("disk 13")})},
+      {"FRAMEDISK", "other flags are refused", "CARDS=1\n" + kReadFoGeGrid + "[q]=FRAMEDISK(g3_3,g3_1,Q)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEDISK flags <Q>, only O/H/C/R/A are accepted")})},
       // On a hex grid, a radius frame two hexes away: 19 hexes within two
       // steps, 12 on the ring, 13 on the six rays with the centre.
       {"FRAMEDISK", "H takes the hexes within the radius in hex steps, C the ring only, R the six rays only",
@@ -200,16 +190,15 @@ QList<TClaim> ReadFoGeClaims() {
       // ---- FRAMELINE ----
       {"FRAMELINE",
        "the frames on the line, from the start to the end; an unknown name gives no frames and the group message",
-       "CARDS=3\n" + kReadFoGeGrid +
-           "[l]=FRAMELINE(g1_1,g3_1)\n[u]=FRAMELINE(g1_1,nosuch)\n[pl]=FRAMELIST(l)\n[uc]=FRAMECOUNT(u)\n"
-           "LOG=1-3,,\"[pl]\"\nLOG=1,,unknown [uc]\n",
+       "CARDS=3\n" + kReadFoGeGrid + "[l]=FRAMELINE(g1_1,g3_1)\n[pl]=FRAMELIST(l)\nLOG=1-3,,\"[pl]\"\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(ReadFoGePlaces(r),
                    QStringList({QStringLiteral("0,0,1,1"), QStringLiteral("1,0,1,1"), QStringLiteral("2,0,1,1")}))
              << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("unknown 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("FRAMELINE function must use frames from the same group"))) << r.Log();
        }},
+      {"FRAMELINE", "an unknown name gives the group message, and the deck is not valid",
+       "CARDS=1\n" + kReadFoGeGrid + "[u]=FRAMELINE(g1_1,nosuch)\n",
+       ClaimLabelsRefused({QStringLiteral("FRAMELINE function must use frames from the same group")})},
       // ---- FRAMESUB ----
       {"FRAMESUB",
        "a frame of the first set is left out when the second has one of exactly its place and size, written alike",
@@ -237,14 +226,12 @@ QList<TClaim> ReadFoGeClaims() {
        "[TWO]=FRAMETRANS(one*,1,1,0,0,S,0,ONE)\n[pa]=COOFRAME(a)\n[pc]=COOFRAME(c)\n[ps]=COOFRAME(s)\n"
        "[pr]=COOFRAME(r)\n[pt]=COOFRAME(TWO35)\nLOG=1,,\"[pa] / [pc] / [ps] / [pr] / [pt]\"\n",
        ClaimLogsLines({QStringLiteral("2,1,1,1 / 0.5,0.5,2,2 / 1,1,2,2 / -0.5,2.5,1,1 / 2,2,1,1")})},
-      {"FRAMETRANS", "wrong flags are reported and the copies are made all the same, moved but of no size",
-       "CARDS=1\n<one>=1,1,1,1\n[q]=FRAMETRANS(one,1,0,0,0,Q)\n[v]=FRAMETRANS(one,1,0,2,2,HV)\n[pq]=COOFRAME(q)\n"
-       "[pv]=COOFRAME(v)\nLOG=1,,\"[pq] / [pv]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMETRANS flags <Q>, only S/C/H/V/M/R are accepted")))
-             << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("2,1,0,0 / 2,1,0,0"))) << r.Log();
-       }},
+      {"FRAMETRANS", "wrong flags are reported and the deck is not valid",
+       "CARDS=1\n<one>=1,1,1,1\n[q]=FRAMETRANS(one,1,0,0,0,Q)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMETRANS flags <Q>, only S/C/H/V/M/R are accepted")})},
+      {"FRAMETRANS", "two letters such as HV make copies moved by the offsets but of no size",
+       "CARDS=1\n<one>=1,1,1,1\n[v]=FRAMETRANS(one,1,0,2,2,HV)\n[pv]=COOFRAME(v)\nLOG=1,,\"moved [pv]\"\n",
+       ClaimLogsLines({QStringLiteral("moved 2,1,0,0")})},
       // ---- FRAMEPER ----
       // Two cells side by side: two top edges, three upright ones (one
       // shared), two bottom edges. N comes last: its edges' names would
@@ -257,13 +244,9 @@ QList<TClaim> ReadFoGeClaims() {
        "[nc]=FRAMECOUNT(g1_1N,g1_1E,g2_1W)\n[hc]=FRAMECOUNT(h)\n[pm]=COOFRAME(m)\n"
        "LOG=1,,\"edges [pc] [ec] [nc] [hc] / [pm]\"\n",
        ClaimLogsLines({QStringLiteral("edges 7 6 3 4 / 0.15,-0.05,0.7,0.1")})},
-      {"FRAMEPER", "other flags are refused and make no frame",
-       "CARDS=1\n[g]=FRAMEBOX(0,0,2,1,1,1,C_)\n[x]=FRAMEPER(g*,0.1,VX)\n[xc]=FRAMECOUNT(x)\nLOG=1,,made [xc]\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEPER flags <X>, only 1/2/3/4/V/N/E are accepted")))
-             << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0"))) << r.Log();
-       }},
+      {"FRAMEPER", "other flags are refused: the deck is not valid",
+       "CARDS=1\n[g]=FRAMEBOX(0,0,2,1,1,1,C_)\n[x]=FRAMEPER(g*,0.1,VX)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEPER flags <X>, only 1/2/3/4/V/N/E are accepted")})},
       // ---- FRAMEPATH ----
       {"FRAMEPATH",
        "both ends belong to the path, F and L leave them out; D deletes the frames the path went through, not its "
@@ -321,16 +304,12 @@ QList<TClaim> ReadFoGeClaims() {
        "each frame is the square of twice the hex size around the centre; I the square as wide as the distance "
        "between two opposite sides; M takes the size between opposite sides; a size of 0 is refused",
        "CARDS=1\n[h]=FRAMEHEX(0,0,6,6,1,N)\n[i]=FRAMEHEX(0,0,6,6,1,NI)\n[m]=FRAMEHEX(0,0,6,6,1,NM)\n"
-       "[z]=FRAMEHEX(0,0,6,6,0,N)\n[ph]=COOFRAME(h1)\n[pi]=COOFRAME(i1)\n[pm]=COOFRAME(m1)\n[zc]=FRAMECOUNT(z*)\n"
-       "LOG=1,,\"[ph] / [pi] / [pm] / [zc]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(
-             r.LoggedLine(QStringLiteral("0,-0.133974596215561,2,2 / "
-                                         "0.133974596215561,0,1.73205080756888,1.73205080756888 / "
-                                         "0,-0.0773502691896258,1.15470053837925,1.15470053837925 / 0")))
-             << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("The hex size must be greater than zero"))) << r.Log();
-       }},
+       "[ph]=COOFRAME(h1)\n[pi]=COOFRAME(i1)\n[pm]=COOFRAME(m1)\nLOG=1,,\"[ph] / [pi] / [pm]\"\n",
+       ClaimLogsLines({QStringLiteral("0,-0.133974596215561,2,2 / "
+                                      "0.133974596215561,0,1.73205080756888,1.73205080756888 / "
+                                      "0,-0.0773502691896258,1.15470053837925,1.15470053837925")})},
+      {"FRAMEHEX", "a size of 0 is refused: the deck is not valid", "CARDS=1\n[z]=FRAMEHEX(0,0,6,6,0,N)\n",
+       ClaimLabelsRefused({QStringLiteral("The hex size must be greater than zero")})},
       {"FRAMEHEX", "T leaves out the last hex of the shifted columns",
        "CARDS=1\n[t]=FRAMEHEX(0,0,6,6,1,NT)\n[u]=FRAMEHEX(0,0,6,6,1,N)\n[tc]=FRAMECOUNT(t*)\n[uc]=FRAMECOUNT(u*)\n"
        "LOG=1,,hexes [tc] [uc]\n",
@@ -343,36 +322,32 @@ QList<TClaim> ReadFoGeClaims() {
        "CARDS=1\n[g]=FRAMEBOX(0,0,2,1,1,1,N)\n[a]=FRAMEIMAGE(g*,\"half.png\",#000000)\n"
        "[b]=FRAMEIMAGE(g*,\"half.bmp\",#000000)\n[c]=FRAMEIMAGE(g*,\"half.jpg\",#000000,5)\n"
        "[d]=FRAMEIMAGE(g*,\"near.png\",#000000)\n[e]=FRAMEIMAGE(g*,\"near.png\",#000000,10)\n"
-       "[f]=FRAMEIMAGE(g*,\"near.png\",#000000,0,40)\n[m]=FRAMEIMAGE(g*,\"none.png\",#000000)\n[ac]=FRAMECOUNT(a)\n"
+       "[f]=FRAMEIMAGE(g*,\"near.png\",#000000,0,40)\n[ac]=FRAMECOUNT(a)\n"
        "[bc]=FRAMECOUNT(b)\n[cc]=FRAMECOUNT(c)\n[dc]=FRAMECOUNT(d)\n[ec]=FRAMECOUNT(e)\n[fc]=FRAMECOUNT(f)\n"
-       "[mc]=FRAMECOUNT(m)\n[pa]=COOFRAME(a)\nLOG=1,,\"[pa] / [ac] [bc] [cc] [dc] [ec] [fc] [mc]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("0,0,1,1 / 1 1 1 0 1 1 0"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <none.png>"))) << r.Log();
-       },
+       "[pa]=COOFRAME(a)\nLOG=1,,\"[pa] / [ac] [bc] [cc] [dc] [ec] [fc]\"\n",
+       ClaimLogsLines({QStringLiteral("0,0,1,1 / 1 1 1 0 1 1")}),
        // near.png: the left half 60% nearly black (#0A0A0A), 40% black.
        {{QStringLiteral("half.png"), ClaimPngBytes(ReadFoGeHalves(0x000000, 0x000000, 10))},
         {QStringLiteral("half.bmp"), ClaimPictureBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "BMP", 100)},
         {QStringLiteral("half.jpg"), ClaimPictureBytes(ReadFoGeHalves(0x000000, 0x000000, 10), "JPG", 100)},
         {QStringLiteral("near.png"), ClaimPngBytes(ReadFoGeHalves(0x0A0A0A, 0x000000, 6))}}},
+      {"FRAMEIMAGE", "a missing picture is named, and the deck is not valid",
+       "CARDS=1\n[g]=FRAMEBOX(0,0,2,1,1,1,N)\n[m]=FRAMEIMAGE(g*,\"none.png\",#000000)\n",
+       ClaimLabelsRefused({QStringLiteral("Missing image file <none.png>")})},
       // ---- FRAMEMAZE ----
       // A maze of 3 cells in a row from the first: the end is the third, the
       // way goes through all three, and 8 of the 10 edges are walls.
-      {"FRAMEMAZE",
-       "START and END are the cells' inner spaces; with E the exits are border edges and the walls stay; other "
-       "flags are reported and the maze is made without them",
+      {"FRAMEMAZE", "START and END are the cells' inner spaces; with E the exits are border edges and the walls stay",
        "CARDS=1\n[cell]=FRAMEBOX(0,0,3,1,1,1)\n[edge]=FRAMEPER(cell,0.1)\n[maze]=FRAMEMAZE(edge,3,1,1,1,SM)\n"
-       "[x]=FRAMEMAZE(edge,3,1,1,1,E)\n[q]=FRAMEMAZE(edge,3,1,1,1,Q)\n[s]=COOFRAME(mazeSTART)\n"
+       "[x]=FRAMEMAZE(edge,3,1,1,1,E)\n[s]=COOFRAME(mazeSTART)\n"
        "[e]=COOFRAME(mazeEND)\n[sol]=FRAMECOUNT(mazeSOLUTION)\n[map]=FRAMECOUNT(mazeMAP)\n[wc]=FRAMECOUNT(maze)\n"
-       "[sx]=COOFRAME(xSTARTEDGE)\n[ex]=COOFRAME(xENDEDGE)\n[wx]=FRAMECOUNT(x)\n[wq]=FRAMECOUNT(q)\n"
-       "[sq]=FRAMECOUNT(qSOLUTION)\nLOG=1,,\"[s] [e] [sol] [map] [wc] / [sx] [ex] [wx] / [wq] [sq]\"\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(
-             r.LoggedLine(QStringLiteral("0.05,0.05,0.9,0.9 2.05,0.05,0.9,0.9 3 3 8 / "
-                                         "-0.05,-0.05,1.1,0.1 1.95,-0.05,1.1,0.1 8 / 8 0")))
-             << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid FRAMEMAZE flags <Q>, only S/M/E are accepted"))) << r.Log();
-       }},
+       "[sx]=COOFRAME(xSTARTEDGE)\n[ex]=COOFRAME(xENDEDGE)\n[wx]=FRAMECOUNT(x)\n"
+       "LOG=1,,\"[s] [e] [sol] [map] [wc] / [sx] [ex] [wx]\"\n",
+       ClaimLogsLines({QStringLiteral("0.05,0.05,0.9,0.9 2.05,0.05,0.9,0.9 3 3 8 / "
+                                      "-0.05,-0.05,1.1,0.1 1.95,-0.05,1.1,0.1 8")})},
+      {"FRAMEMAZE", "other flags are reported, and the deck is not valid",
+       "CARDS=1\n[cell]=FRAMEBOX(0,0,3,1,1,1)\n[edge]=FRAMEPER(cell,0.1)\n[q]=FRAMEMAZE(edge,3,1,1,1,Q)\n",
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEMAZE flags <Q>, only S/M/E are accepted")})},
       {"FRAMEMAZE", "each frame of the shape marks the cell its centre lies in: a frame over two cells marks one",
        "CARDS=1\n[cell]=FRAMEBOX(0,0,3,1,1,1,N)\n[edge]=FRAMEPER(cell*,0.1)\n<wide>=0,0,2,1\n"
        "[two]=FRAMELIST(cell1,cell2)\n[a]=FRAMEMAZE(edge,3,1,1,1,M,wide)\n[b]=FRAMEMAZE(edge,3,1,1,1,M,two)\n"

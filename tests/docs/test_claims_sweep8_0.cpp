@@ -250,13 +250,9 @@ QList<TClaim> Sweep8Claims() {
       {"FRAMESUB", "every frame left out: a line drawing in the label is refused for its missing parameters",
        frames + QStringLiteral("[e]=FRAMESUB(a,a)\nRECTANGLE=1,<e>,#000000,#FF0000,0\n"),
        ClaimLogsParts({QStringLiteral("RECTANGLE: missing html color")})},
-      {"FRAMESUB", "other than two parameters: Wrong function, no frame made, the build goes on",
-       frames + QStringLiteral("[w]=FRAMESUB(a)\n[wc]=FRAMECOUNT(w)\nLOG=1,,made [wc]\n"),
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Wrong function <FRAMESUB(frame1, frame2)>"))) << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("made 0"))) << r.Log();
-         EXPECT_FALSE(r.Card(1).isNull()) << r.Log();
-       }},
+      {"FRAMESUB", "other than two parameters: Wrong function, and the deck is not valid",
+       frames + QStringLiteral("[w]=FRAMESUB(a)\n"),
+       ClaimLabelsRefused({QStringLiteral("Wrong function <FRAMESUB(frame1, frame2)>")})},
       // ---- DOWNLOAD ----
       {"DOWNLOAD", "an address in upper case is a web address; the file left out keeps the address's ? query",
        "CARDS=1\nDOWNLOAD=HTTP://127.0.0.1:9/x.png?v=1\n",

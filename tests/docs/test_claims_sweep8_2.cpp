@@ -227,12 +227,11 @@ QList<TClaim> Sweep8CClaims(const QByteArray& book) {
        "[p]=FRAMEPATH(g1_1,g3_1,SDE)\n[pc]=FRAMECOUNT(p)\n[m]=FRAMECOUNT(g*)\nLOG=1,,path [pc] left [m]\n",
        ClaimLogsLines({QStringLiteral("path 0 left 2")})},
       {"FRAMEPATH", "a frame name that does not exist, or a pattern, is refused as frames of two groups are",
-       "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[p]=FRAMEPATH(nosuch,g1_1)\n[q]=FRAMEPATH(g*,g3_1)\n"
-       "[n]=FRAMECOUNT(p,q)\nLOG=1,,path [n]\n",
+       "CARDSIZE=5,4\nCARDS=1\n[g]=FRAMEBOX(0,0,5,4,1,1,C_)\n[p]=FRAMEPATH(nosuch,g1_1)\n[q]=FRAMEPATH(g*,g3_1)\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(r.log.filter(QStringLiteral("FRAMEPATH function must use frames from the same group")).size(), 2)
              << r.Log();
-         EXPECT_TRUE(r.LoggedLine(QStringLiteral("path 0"))) << r.Log();
+         ClaimLabelsRefused({})(r);
        }},
       // ---- MACRO ----
       {"MACRO",

@@ -920,18 +920,20 @@ QList<TClaimGroup> Table1FrameDiskClaims() {
        "A reads hexes in rows, as FRAMEHEX with A lays them: three steps hold 37 hexes, the six rays 19; without A "
        "the steps of such a grid are miscounted; O is the straight distance; frames of two groups are refused",
        {kClaimSmallCard +
-        QStringLiteral(
-            "CARDS=1\n[row]=FRAMEHEX(0,0,8,8,0.5,C_A)\n[g]=FRAMEBOX(0,0,5,5,1,1,C_)\n"
-            "[ha]=FRAMEDISK(row4_5,row5_2,HA)\n[h]=FRAMEDISK(row4_5,row5_2,H)\n"
-            "[ra]=FRAMEDISK(row4_5,row1_5,RA)\n[r]=FRAMEDISK(row4_5,row1_5,R)\n"
-            "[o]=FRAMEDISK(g3_3,g3_1,O)\n[x]=FRAMEDISK(g3_3,row5_2)\n"
-            "[hac]=FRAMECOUNT(ha)\n[hc]=FRAMECOUNT(h)\n[rac]=FRAMECOUNT(ra)\n[rc]=FRAMECOUNT(r)\n"
-            "[oc]=FRAMECOUNT(o)\n[xc]=FRAMECOUNT(x)\nLOG=1,,rows [hac] [rac] [oc] [xc]\nLOG=1,,columns [hc] [rc]\n")},
+            QStringLiteral("CARDS=1\n[row]=FRAMEHEX(0,0,8,8,0.5,C_A)\n[g]=FRAMEBOX(0,0,5,5,1,1,C_)\n"
+                           "[ha]=FRAMEDISK(row4_5,row5_2,HA)\n[h]=FRAMEDISK(row4_5,row5_2,H)\n"
+                           "[ra]=FRAMEDISK(row4_5,row1_5,RA)\n[r]=FRAMEDISK(row4_5,row1_5,R)\n"
+                           "[o]=FRAMEDISK(g3_3,g3_1,O)\n"
+                           "[hac]=FRAMECOUNT(ha)\n[hc]=FRAMECOUNT(h)\n[rac]=FRAMECOUNT(ra)\n[rc]=FRAMECOUNT(r)\n"
+                           "[oc]=FRAMECOUNT(o)\nLOG=1,,rows [hac] [rac] [oc]\nLOG=1,,columns [hc] [rc]\n"),
+        kClaimSmallCard + QStringLiteral("CARDS=1\n[row]=FRAMEHEX(0,0,8,8,0.5,C_A)\n[g]=FRAMEBOX(0,0,5,5,1,1,C_)\n"
+                                         "[x]=FRAMEDISK(g3_3,row5_2)\n")},
        [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r.size(), 2);
          const TClaimRun& run = r[0];
-         EXPECT_TRUE(run.LoggedLine(QStringLiteral("rows 37 19 13 0"))) << run.Log();
+         EXPECT_TRUE(run.LoggedLine(QStringLiteral("rows 37 19 13"))) << run.Log();
          EXPECT_FALSE(run.LoggedLine(QStringLiteral("columns 37 19"))) << run.Log();
-         EXPECT_TRUE(run.Logged(QStringLiteral("FRAMEDISK function must use frames from the same group"))) << run.Log();
+         ClaimLabelsRefused({QStringLiteral("FRAMEDISK function must use frames from the same group")})(r[1]);
        }},
   };
 }

@@ -120,6 +120,9 @@ TEST(E2eReportedMistakes, ExitStatusTellsCleanBuildsFromBuildsWithErrorLines) {
        "deck.voz:7: error: ( and ) are not balanced: TEXT=1,(Hi,0,0,1,1", false},
       {"label", "RECTANGLE=1-2,0,0,1,1,#FF0000\nTEXT=1,[Nmae],0,0,1,1\n", 1,
        "deck.voz:7: error: Label unknown: <[NMAE]>", false},
+      // A frame function runs in the first label step only: its error counts all the same.
+      {"frame", "RECTANGLE=1-2,0,0,1,1,#FF0000\n[g]=FRAMEBOX(0,0,1,1,0,0)\n", 1,
+       "deck.voz:7: error: The FRAMEBOX frame width and height must be greater than zero", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
+#include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Combinatorics.h"
@@ -290,6 +291,12 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     prefix = fullName.left(open);
     name = close < 0 ? fullName.mid(open) : fullName.mid(open, close - open + 1);
     suffix = close < 0 ? QString() : fullName.mid(close + 1);
+    // A ":" in a reference starts its substring suffix, so "[a:b]" could
+    // never be read back: refused as a linked field name holding one is.
+    if (name.contains(u':')) {
+      LabelError(QStringLiteral("Character invalid <:> in label name: <") + name + u'>');
+      return;
+    }
   }
 
   TStringListD suffixItems(u';');
@@ -357,7 +364,15 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
     const bool quoted = IsQuoted(value);
     if (quoted) value = StripQuotes(value);
     value = engine_.ExpandFunctions(deck_.OwnLine(), value);
-    if (step_ == 0 || variants) value = engine_.FrameFunctions(deck_, name, value);
+    if (step_ == 0 || variants) {
+      // The first step's failures are forgotten (the second reports them
+      // again), but the frame functions run only there.
+      const bool validBefore = engine_.Valid();
+      engine_.SetValid(true);
+      value = engine_.FrameFunctions(deck_, name, value);
+      if (!engine_.Valid() && validation_) validation_->FrameFunctionFailed = true;
+      engine_.SetValid(validBefore && engine_.Valid());
+    }
     if (count < 0) {
       const QStringList items = SplitSequence(value).ToQStringList();
       value = items.mid(0, -qsizetype(count)).join(u'|');

@@ -62,6 +62,33 @@ struct TBlockPlaces {
   QString Unbalanced(int depth) const { return depth > 0 && !open.isEmpty() ? open.first() : extraClose; }
 };
 
+// The three kinds of block the label pass counts, innermost last. A FOR
+// block runs its lines again, so an IF or SELECT block must lie wholly
+// inside it or wholly around it: crossed, the loop would open the inner
+// block on every round and close it once, or close it every round.
+struct TOpenBlocks {
+  enum TKind { kIf, kSelect, kFor };
+  QList<TKind> open;
+  // The message for a closing line that crosses an inner block, empty when
+  // the blocks nest (or when the closing line has none to close: the
+  // balance check reports that).
+  QString Close(TKind kind) {
+    static const char* const kOpeners[] = {"IF", "SELECT", "FOR"};
+    static const char* const kClosers[] = {"ENDIF", "ENDSELECT", "NEXT"};
+    const qsizetype at = open.lastIndexOf(kind);
+    if (at < 0) return QString();
+    QString message;
+    for (qsizetype k = at + 1; k < open.size() && message.isEmpty(); ++k) {
+      if (kind != kFor && open[k] != kFor) continue;
+      message = QStringLiteral("Error: %1 closes its %2 across an open %3, whose %4 must come first")
+                    .arg(QLatin1String(kClosers[kind]), QLatin1String(kOpeners[kind]), QLatin1String(kOpeners[open[k]]),
+                         QLatin1String(kClosers[open[k]]));
+    }
+    open.removeAt(at);
+    return message;
+  }
+};
+
 }  // namespace
 
 QString LineKey(const QString& text, const QString& origin) {
@@ -240,6 +267,7 @@ bool TLabelRun::Run() {
   engine_.SetValid(true);
   int ifDepth = 0, selectDepth = 0, forDepth = 0;
   TBlockPlaces ifPlaces, selectPlaces, forPlaces;
+  TOpenBlocks blocks;
   bool variants = false;
   generatedLines_.clear();
   generatedKeys_.clear();
@@ -288,27 +316,35 @@ bool TLabelRun::Run() {
       SetCurrentKey(key);
 
       const QString place = deck_.LineOrigin(h);
+      QString crossing;
       if (key == QLatin1String("IF")) {
         ++ifDepth;
         ifPlaces.Open(place);
+        blocks.open.append(TOpenBlocks::kIf);
       } else if (key == QLatin1String("ENDIF")) {
         --ifDepth;
         ifPlaces.Close(place);
+        crossing = blocks.Close(TOpenBlocks::kIf);
       } else if (key == QLatin1String("SELECT")) {
         ++selectDepth;
         selectPlaces.Open(place);
+        blocks.open.append(TOpenBlocks::kSelect);
       } else if (key == QLatin1String("ENDSELECT")) {
         --selectDepth;
         selectPlaces.Close(place);
+        crossing = blocks.Close(TOpenBlocks::kSelect);
       } else if (key == QLatin1String("FOR")) {
         ++forDepth;
         forPlaces.Open(place);
+        blocks.open.append(TOpenBlocks::kFor);
       } else if (key == QLatin1String("NEXT")) {
         --forDepth;
         forPlaces.Close(place);
+        crossing = blocks.Close(TOpenBlocks::kFor);
       } else {
         HandleKeyword(key, value, text);
       }
+      if (!crossing.isEmpty()) LabelError(crossing);
 
       const bool labelLine = HasSquareBrackets(key) || key.contains(u'%');
       bool framesLater = false;

@@ -286,18 +286,21 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
   // and reported, by the second. (The label code counts its steps from 0.)
   // The label pass starts from a valid flag of its own, and a failure of the
   // first step forgets the label functions' errors; neither makes a deck an
-  // earlier pass found invalid (a refused link option) valid again.
+  // earlier pass found invalid (a refused link option) valid again. The frame
+  // functions run in the first step only: their errors stand, and end the
+  // second step as any other function's error does.
   const bool validBefore = run.Valid();
   auto failed = [&](const QString& message) {
     if (step == 1) {
-      run.SetValid(validBefore);
+      run.SetValid(validBefore && !run.FrameFunctionFailed);
       return true;
     }
     run.Add(message);
     return false;
   };
+  if (step == 1) run.FrameFunctionFailed = false;
   if (!JoinMultiLineValues(deck, step - 1)) return failed(QStringLiteral("Invalid multi-line, validation aborted"));
-  const bool labelled = LabelPass(deck, step - 1, &run);
+  const bool labelled = LabelPass(deck, step - 1, &run) && !(step == 2 && run.FrameFunctionFailed);
   if (!validBefore) run.SetValid(false);
   if (!labelled) return failed(QStringLiteral("Invalid labels, validation aborted"));
   if (!DMBase().NoShowScript) {

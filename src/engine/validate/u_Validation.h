@@ -108,6 +108,9 @@ class TValidation {
   QString Scratch;  // the prescan leaves the COMMENT character here
   QStringList ScriptLines;  // the script as validation received it, by editor line
   int Stage = kStagePrescan;
+  // A frame function of the first label step reported an error: frame
+  // functions run only in that step, so its failure stands.
+  bool FrameFunctionFailed = false;
 
   bool Valid() const;
   void SetValid(bool valid);

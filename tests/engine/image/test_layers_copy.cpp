@@ -57,6 +57,35 @@ TEST_F(Layers, WidthPercentShrinksTheLayerAboutItsCentre) {
   EXPECT_EQ(Card(50, 15), kBlue);  // full height
 }
 
+// A width or height written as an expression, in braces or not, is worked
+// out as the angle is, for the layer and for LAYERDRAW alike.
+TEST_F(Layers, SizesWrittenAsExpressionsAreEvaluated) {
+  for (const char* width : {"{40+10}", "25*2"}) {
+    SCOPED_TRACE(width);
+    Target().Image().fill(QColor(Qt::red));
+    engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,,") + QLatin1String(width), 1);
+    Blue(QStringLiteral("0.1,0.1,0.8,0.8"));
+    engine.ExecENDLAYER(*deck, 1);
+    EXPECT_EQ(Card(29, 50), kRed);
+    EXPECT_EQ(Card(31, 50), kBlue);
+    EXPECT_EQ(Card(69, 50), kBlue);
+    EXPECT_EQ(Card(71, 50), kRed);
+  }
+  Target().Image().fill(QColor(Qt::red));
+  engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,box"), 1);
+  Blue(QStringLiteral("0.1,0.1,0.8,0.8"));
+  engine.ExecENDLAYER(*deck, 1);
+  EXPECT_TRUE(LayerDraw(QStringLiteral("1,box,100,0,0,0,{40+10},25*2")));
+  for (const int at : {31, 69}) {
+    EXPECT_EQ(Card(at, 50), kBlue);
+    EXPECT_EQ(Card(50, at), kBlue);
+  }
+  for (const int at : {29, 71}) {
+    EXPECT_EQ(Card(at, 50), kRed);
+    EXPECT_EQ(Card(50, at), kRed);
+  }
+}
+
 TEST_F(Layers, NamedLayerIsKeptAndDrawnByLayerDraw) {
   engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,badge"), 1);
   Blue(QStringLiteral("0.1,0.1,0.2,0.2"));

@@ -38,6 +38,20 @@ TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
       {"[x]=[nope]\nENDIF", false, {"1: Label unknown: <[NOPE]>"}},
       {"IF=1\n[a]=x\nENDIF", false, {"2: Label definition not supported between IF/ENDIF directives"}},
       {"IF=1\n<f>=1,2,3,4\nENDIF", false, {"2: Frame definition not supported between IF/ENDIF directives"}},
+      // A FOR block and an IF or SELECT block nest; crossed, the closing
+      // line that crosses is refused.
+      {"FOR=A,1,3\nIF=1\nNEXT\nENDIF",
+       false,
+       {"3: Error: NEXT closes its FOR across an open IF, whose ENDIF must come first"}},
+      {"IF=1\nFOR=A,1,3\nENDIF\nNEXT",
+       false,
+       {"3: Error: ENDIF closes its IF across an open FOR, whose NEXT must come first"}},
+      {"SELECT=1\nCASE=1\nFOR=A,1,3\nENDSELECT\nNEXT",
+       false,
+       {"4: Error: ENDSELECT closes its SELECT across an open FOR, whose NEXT must come first"}},
+      {"FOR=A,1,3\nIF=1\nENDIF\nNEXT\nIF=1\nFOR=B,1,2\nIF=2\nENDIF\nNEXT\nENDIF", true, {}},
+      // IF and SELECT blocks keep separate states, which no loop repeats.
+      {"IF=1\nSELECT=1\nENDIF\nENDSELECT", true, {}},
   };
   ValidateEach(cases);
   Validate("IF=1\n[a]=x\nENDIF");
@@ -111,6 +125,23 @@ TEST_F(LabelPass, WrongPrefixLettersLeaveTheLabelEmpty) {
   EXPECT_EQ(Log(),
             QStringList({"1: Invalid label flag <>, only C/CR/P/PR/E/ER/F/B (DXS) N (AZ) (IO) TK are accepted",
                          "2: Invalid label flag <Q>, only C/CR/P/PR/E/ER/F/B (DXS) N (AZ) (IO) TK are accepted"}));
+}
+
+// A ":" in a reference starts its substring suffix, so a name holding one
+// could never be read back: refused on its line, as a linked field name is.
+TEST_F(LabelPass, ALabelNameHoldingAColonIsRefused) {
+  const BlockCase cases[] = {
+      {"[a:b]=x\nTEXT=1,[a:b]", false, {"1: Character invalid <:> in label name: <[A:B]>"}},
+      {"[a]=1\nC[p:q]2=a|b", false, {"2: Character invalid <:> in label name: <[P:Q]>"}},
+      {"[n_i:]%,i,1,2=v",
+       false,
+       {"1: Character invalid <:> in label name: <[N_1:]>", "1: Character invalid <:> in label name: <[N_2:]>"}},
+      // The options after the name and the references keep their ":".
+      {"C[p]2;A:0=a|b|c\n[s]=[p:1,1]", true, {}},
+  };
+  ValidateEach(cases);
+  Validate("[a:b]=x");
+  EXPECT_FALSE(deck.OwnLine().HasLabel("[A:B]"));
 }
 
 TEST_F(LabelPass, SelfReferencesAreReportedAndCutOut) {

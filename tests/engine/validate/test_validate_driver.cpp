@@ -365,3 +365,39 @@ TEST_F(ValidateTest, ARefusedLinkOptionKeepsTheDeckInvalid) {
     EXPECT_FALSE(DeckValid()) << log.join(u'\n').toStdString();
   }
 }
+
+// Frame functions run in the first label step only, whose failures are
+// otherwise forgotten: a wrong call or a bad value still makes the deck not
+// valid, and ends the second step as any other function's error does.
+TEST_F(ValidateTest, AFrameFunctionErrorMakesTheDeckNotValid) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"[G]=FRAMEBOX(0,0,6)", "Wrong function <FRAMEBOX("},
+      {"[G]=FRAMEBOX(0,0,6,6,0,0)", "The FRAMEBOX frame width and height must be greater than zero"},
+      {"[G]=FRAMEBOX(0,0,6,6,1,1,Q)", "Invalid FRAMEBOX flags <Q>"},
+  };
+  for (const int inception : {1, 2, 3}) {
+    deck->SetSettingsReader([inception] {
+      TDeckSettings settings;
+      settings.FrameInception = inception;
+      return settings;
+    });
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + " frame_inception " + std::to_string(inception));
+      const QStringList log = Validate({QStringLiteral("CARDS=1"), QString::fromUtf8(c.line)});
+      const QString text = log.join(u'\n');
+      EXPECT_EQ(log.filter(QString::fromUtf8(c.message)).size(), 1) << text.toStdString();
+      EXPECT_FALSE(DeckValid()) << text.toStdString();
+      // The second step, when it runs, aborts as for any other label error.
+      if (inception > 1) {
+        EXPECT_EQ(log.last(), "Invalid labels, validation aborted");
+      }
+    }
+  }
+  // A sound call leaves the deck valid, and a later sound validation of the
+  // same deck is not held back by an earlier failure.
+  EXPECT_TRUE(Validate({QStringLiteral("CARDS=1"), QStringLiteral("[G]=FRAMEBOX(0,0,6,6,1,1)")}).isEmpty());
+  EXPECT_TRUE(DeckValid());
+}

@@ -48,10 +48,11 @@ TDrawBitmap& LayerBitmapMadeOnUse(TDeck& deck, TBuildRun& run, int kind) {
   return layer;
 }
 
-// A percentage written with "." as decimal point; 100 for anything else.
-double PercentOr100(const QString& text) {
+// A width or height percentage: a number written with "." as decimal point,
+// or an expression (also in braces), evaluated as the angle is.
+double LayerPercent(const QString& text, TarCounters& counters) {
   double v = 0;
-  return TryStrToFloat(text.trimmed(), v) ? v : 100;
+  return TryStrToFloat(text.trimmed(), v) ? v : EvalBracedExpression(text, counters);
 }
 
 // Shrinks (or grows) the span about its centre to `percent` of its extent.
@@ -117,8 +118,12 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   }
   if (count > 3) Style().SetLayerAngle(EvalBracedExpression(items[3], Line().Values().Counters));
   if (count > 4) Style().SetLayerName(UpperCase(items[4].trimmed()));
-  if (count > 5) Style().SetLayerWidthPercent(PercentOr100(items[5]));
-  if (count > 6) Style().SetLayerHeightPercent(PercentOr100(items[6]));
+  const auto percent = [&](const QString& item) {
+    const QString text = item.contains(QLatin1Char('{')) ? Line().ApplyLabels(item, Line().Values().Counters) : item;
+    return LayerPercent(text, Line().Values().Counters);
+  };
+  if (count > 5) Style().SetLayerWidthPercent(percent(items[5]));
+  if (count > 6) Style().SetLayerHeightPercent(percent(items[6]));
   const QString flags =
       ApplyDirectiveFlags(BuildRun(), QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
   const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
@@ -191,11 +196,11 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     // The kept destination already carries the layer's own percentages; the
     // line's percentages scale it once more, about its centre.
     if (p.Has(7)) {
-      const double percent = PercentOr100(p.Item(7));
+      const double percent = LayerPercent(p.PickSubstitutedIfOpenBrace(7), Line().Values().Counters);
       if (percent != 100) ScaleSpan(dest.Left, dest.Right, percent);
     }
     if (p.Has(8)) {
-      const double percent = PercentOr100(p.Item(8));
+      const double percent = LayerPercent(p.PickSubstitutedIfOpenBrace(8), Line().Values().Counters);
       if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
     }
     CompositeLayer(deck, BuildRun(), kept->Bitmap, kept->SourceRect, dest, angle, alpha);
