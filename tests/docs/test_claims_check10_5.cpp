@@ -101,10 +101,14 @@ QList<TClaim> Check10eClaims() {
          EXPECT_EQ(ClaimCardColourLetters(r), QStringLiteral("RGBK")) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid"))) << r.Log();
        }},
-      {"DUPLEX", "after a line whose back is 0 the backs of a later line are out of place or left out",
+      {"DUPLEX", "written first, a line whose back is 0 leaves each back of a later line behind its own front",
        ClaimFourColourDeck("DUPLEX=4,0\nDUPLEX=1-3,2-4\nPRINT=DUPLEX\n"),
-       // Green, the back of red, is nowhere.
-       Check10eLetters(QStringLiteral("KRGB______KB"))},
+       // Green, the back of red (place 2), in place 2 of the next page; the
+       // place behind black stays blank.
+       Check10eLetters(QStringLiteral("KRGB_____BG___K"))},
+      {"DUPLEX", "a page of fronts none of which has a back is followed by its blank page of backs",
+       ClaimFourColourDeck("DUPLEX=4,0,9\nDUPLEX=1,2\nPRINT=DUPLEX\n"),
+       Check10eLetters(QStringLiteral("KKKKKKKKK_________R__________G"))},
       {"DUPLEX", "written last, a line whose back is 0 leaves the backs behind their fronts",
        ClaimFourColourDeck("DUPLEX=1-3,2-4\nDUPLEX=4,0\nPRINT=DUPLEX\n"),
        Check10eLetters(QStringLiteral("RGBK_____KBG"))},
@@ -181,7 +185,9 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("only when the script's own cards end a row of the page")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("the shorter starts again from its beginning")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("`0` or a negative number adds no card")));
-  EXPECT_TRUE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
+  EXPECT_FALSE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("its place on the page of backs stays blank, wherever its line is")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("followed by its page of backs even when none of its fronts")));
   const THelpPage merge = ClaimHelpPage(QStringLiteral("MERGEPDF"));
   EXPECT_TRUE(merge.Section(QStringLiteral("Messages")).contains(QStringLiteral("`Invalid page range <...>`")));
   EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the later one replaces the file")));

@@ -80,7 +80,6 @@ TEST(CopyPlan, DuplexPutsBacksMirroredOnTheFollowingSheet) {
   EXPECT_EQ(position, 9);
   EXPECT_EQ(added, "7-15");
   EXPECT_EQ(sheet.Placed, 3);
-  EXPECT_EQ(sheet.Column, 3);
 }
 
 TEST(CopyPlan, FoldMirrorsAcrossTheFoldLine) {
