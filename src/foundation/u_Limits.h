@@ -23,6 +23,9 @@ inline constexpr bool BitmapFitsLimits(double w, double h) {
 // The frame references one line's value may hold ("<A>|<B>|..."): each is
 // looked up in turn, and a value of tens of thousands would cost seconds.
 inline constexpr int MaxLineFrameReferences = 1000;
+// Lines on each side of a page guide (BORDER's number of guides): a script
+// asking for a billion would keep the page painting for hours.
+inline constexpr int MaxGuideCount = 20;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

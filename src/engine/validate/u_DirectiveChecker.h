@@ -96,6 +96,7 @@ class TDirectiveChecker {
   bool FoldDirectionGiven = false;
   TPageFont PageFont;
   bool BorderSeen = false;
+  int BorderLine = -1;  // the last BORDER line, whose guides the pages draw
   // The last line that set the card or canvas size, the resolution or the
   // oversampling: a bitmap too large is reported there.
   int BitmapSizeLine = -1;

@@ -376,6 +376,15 @@ void CheckPageFit(TDirectiveChecker& c) {
   }
 }
 
+// More guides than the pages draw: one warning, at the BORDER line that asks
+// for them, however many outputs lay the pages out.
+void CheckGuideCount(TDirectiveChecker& c) {
+  if (c.Deck.Page.BorderGuideCount <= MaxGuideCount || c.BorderLine < 0) return;
+  c.Run.AddAtLine(
+      QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn").arg(MaxGuideCount),
+      c.BorderLine);
+}
+
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
@@ -425,6 +434,7 @@ void FinishChecks(TDirectiveChecker& c) {
   }
   CheckSheetCardSize(c);
   CheckPageFit(c);
+  CheckGuideCount(c);
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
   CheckPagePictureSizes(c);
