@@ -3,6 +3,7 @@
 #include "deck/u_PageGrid.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
@@ -11,15 +12,19 @@
 namespace {
 
 // Cards along one side of the page; lengths in centimetres. `noMargins` is
-// the PAGE centring flag of that direction; a margin of -1 was not given.
-int CardsAlong(bool noMargins, double givenLead, double givenTrail, double gap, double pageLength, double card) {
+// the PAGE centring flag of that direction; a margin without a value was not
+// given.
+int CardsAlong(bool noMargins, std::optional<double> leadMargin, std::optional<double> trailMargin, double gap,
+               double pageLength, double card) {
   auto count = [&](double lead, double trail) {
     const double available = pageLength - lead - trail;
     if (available <= 0) return 1;
     return ItemsThatFit(lead != 0, trail != 0, card, gap, available);
   };
-  double lead = noMargins ? 0 : (givenLead == -1 ? 1 : givenLead);
-  double trail = noMargins ? 0 : (givenTrail == -1 ? 1 : givenTrail);
+  const double givenLead = leadMargin.value_or(kMarginNotGivenRequestCm);
+  const double givenTrail = trailMargin.value_or(kMarginNotGivenRequestCm);
+  double lead = noMargins ? 0 : leadMargin.value_or(kMarginNotGivenCm);
+  double trail = noMargins ? 0 : trailMargin.value_or(kMarginNotGivenCm);
   if (gap > 0) trail = gap > trail ? 0 : trail - gap;
   int n = count(lead, trail);
   // Margins that do not fit beside the cards are evened out to the larger

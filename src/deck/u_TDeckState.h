@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <variant>
@@ -95,10 +96,10 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, PageImageProportional, false, kResetV)                    \
   X(bool, PageImageSkipEven, false, kResetV)                        \
   X(bool, PageImageSkipOdd, false, kResetV)                         \
-  X(double, MarginLeft, -1, kResetP)                                \
-  X(double, MarginRight, -1, kResetP)                               \
-  X(double, MarginTop, -1, kResetP)                                 \
-  X(double, MarginBottom, -1, kResetP)                              \
+  X(std::optional<double>, MarginLeft, std::nullopt, kResetP)       \
+  X(std::optional<double>, MarginRight, std::nullopt, kResetP)      \
+  X(std::optional<double>, MarginTop, std::nullopt, kResetP)        \
+  X(std::optional<double>, MarginBottom, std::nullopt, kResetP)     \
   X(double, MarginOddH, 0, kResetP)                                 \
   X(double, MarginOddV, 0, kResetP)                                 \
   X(double, MarginEvenH, 0, kResetP)                                \
@@ -264,8 +265,10 @@ class TDeck;
 // One row of a reset table: a field of its owner (the deck, or a build's
 // drawing state), when it is reset and to what. Ref gives the field of a given
 // owner, Default its default under the given settings.
-using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad>;
-using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*>;
+// std::optional<double>: a length that may be left unset (a page margin the
+// script does not give).
+using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad, std::optional<double>>;
+using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*, std::optional<double>*>;
 
 template <class Owner>
 struct TStateField {

@@ -145,18 +145,20 @@ QString PairDuplexCards(int lineNumber, const QString& frontRange, const QString
         copySources[state.pos] = front;
         highest = std::max<qint64>(highest, state.pos);
       }
+      // Every front takes its place on the page, with a back or without, so
+      // that the backs of other lines stay behind their own fronts.
+      state.duplexColumn = state.duplexColumn % columns + 1;
       if (back != 0) {
-        state.duplexColumn = state.duplexColumn % columns + 1;
         // The same row of the next page, in the mirrored column.
         const qint64 backPos = state.pos + perPage + columns - 2 * state.duplexColumn + 1;
         if (IsCard(copySources, backPos)) {
           copySources[backPos] = back;
           highest = std::max(highest, backPos);
         }
-        if (++state.duplexFronts == perPage) {
-          state.pos += int(perPage);
-          state.duplexFronts = 0;
-        }
+      }
+      if (++state.duplexFronts == perPage) {
+        state.pos += int(perPage);
+        state.duplexFronts = 0;
       }
       ++state.pos;
     }

@@ -16,8 +16,8 @@
 // Where the next DUPLEX or FOLD line continues; kept by the build between lines.
 struct TPairingState {
   int pos = 0;           // output position (0-based card index)
-  int duplexFronts = 0;  // fronts with a back placed on the current page
-  int duplexColumn = 0;  // column of the last back placed (1..columns)
+  int duplexFronts = 0;  // fronts placed on the current page, with a back or without
+  int duplexColumn = 0;  // column of the last front placed (1..columns)
 };
 
 enum class TFoldDirection { Rows, Columns };

@@ -27,6 +27,9 @@ inline constexpr int MaxLineFrameReferences = 1000;
 // negative number counting back: no more than one range may list, as
 // AUTORANGE's. Past them every block would be empty.
 inline constexpr qint64 MaxRangeSubCards = MaxCardCount;
+// Lines on each side of a page guide (BORDER's number of guides): a script
+// asking for a billion would keep the page painting for hours.
+inline constexpr int MaxGuideCount = 20;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

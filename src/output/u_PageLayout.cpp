@@ -8,6 +8,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Math.h"
 #include "deck/u_PageColors.h"
+#include "deck/u_PageGrid.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
   TLayoutResult result;
   const TPageSetup& s = setup;
 
-  if (!AllFinite({s.CardWidth, s.CardHeight, s.PageWidth, s.PageHeight, s.MarginLeft, s.MarginRight,
-                  s.MarginTop, s.MarginBottom, s.MarginOddH, s.MarginOddV, s.MarginEvenH, s.MarginEvenV,
-                  s.GapH, s.GapV, s.GapMarkSize, s.BorderMarkSize, s.BorderGuideOffsetX,
-                  s.BorderGuideOffsetY, s.BorderGapOffsetX, s.BorderGapOffsetY, s.BorderGuideThickness,
-                  s.PageEdgeLeft, s.PageEdgeRight, s.PageEdgeTop, s.PageEdgeBottom})) {
+  if (!AllFinite({s.CardWidth, s.CardHeight, s.PageWidth, s.PageHeight, s.MarginLeft.value_or(0),
+                  s.MarginRight.value_or(0), s.MarginTop.value_or(0), s.MarginBottom.value_or(0), s.MarginOddH,
+                  s.MarginOddV, s.MarginEvenH, s.MarginEvenV, s.GapH, s.GapV, s.GapMarkSize, s.BorderMarkSize,
+                  s.BorderGuideOffsetX, s.BorderGuideOffsetY, s.BorderGapOffsetX, s.BorderGapOffsetY,
+                  s.BorderGuideThickness, s.PageEdgeLeft, s.PageEdgeRight, s.PageEdgeTop, s.PageEdgeBottom})) {
     result.Error = QStringLiteral("The page settings hold a value that is not a number");
     return result;
   }
@@ -80,14 +81,15 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
   gapV_ = CmToReport(s.GapV);
   const double W = cardW_, H = cardH_, gh = gapH_, gv = gapV_;
 
-  // The requests as they came (-1 stays -10000): centring never puts a
-  // margin below what was asked for.
-  const double reqL = CmToReport(s.MarginLeft), reqR = CmToReport(s.MarginRight);
-  const double reqT = CmToReport(s.MarginTop), reqB = CmToReport(s.MarginBottom);
+  // The requests as they came: centring never puts a margin below what was
+  // asked for.
+  auto request = [](std::optional<double> cm) { return CmToReport(cm.value_or(kMarginNotGivenRequestCm)); };
+  const double reqL = request(s.MarginLeft), reqR = request(s.MarginRight);
+  const double reqT = request(s.MarginTop), reqB = request(s.MarginBottom);
   borderOffH_ = CmToReport(s.BorderGuideOffsetX);
   borderOffV_ = CmToReport(s.BorderGuideOffsetY);
 
-  auto given = [](double cm) { return cm == -1 ? kReportUnitsPerCm : CmToReport(cm); };
+  auto given = [](std::optional<double> cm) { return CmToReport(cm.value_or(kMarginNotGivenCm)); };
   double L = s.PageCenterH ? 0 : given(s.MarginLeft);
   double R = s.PageCenterH ? 0 : given(s.MarginRight);
   double T = s.PageCenterV ? 0 : given(s.MarginTop);
@@ -188,9 +190,6 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
   if (tooManyAcross || tooManyDown)
     result.FitWarnings << QStringLiteral("Warning: more than %1 cards across or down the page; %1 are laid out")
                               .arg(kMaxCardsAcross);
-  if (s.BorderGuideCount > kMaxGuideCount)
-    result.Warnings << QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn")
-                           .arg(kMaxGuideCount);
 
   PlaceGuides();
 

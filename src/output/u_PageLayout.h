@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/u_TColor.h"
 
@@ -95,8 +96,8 @@ struct TPageSetup {
   double Trim = 0;
   double PageWidth = 21, PageHeight = 29.7;
   int PagePortrait = 1;  // PAGE orientation code: 0 landscape, anything else portrait
-  // -1 means "not given" and becomes 1 cm (0 with centring in that direction).
-  double MarginLeft = -1, MarginRight = -1, MarginTop = -1, MarginBottom = -1;
+  // Left unset: not given, 1 cm (0 with centring in that direction).
+  std::optional<double> MarginLeft, MarginRight, MarginTop, MarginBottom;
   double MarginOddH = 0, MarginOddV = 0, MarginEvenH = 0, MarginEvenV = 0;
   double GapH = 0, GapV = 0;
 
@@ -228,11 +229,10 @@ using TPageTextSubstitute = std::function<QString(const QString& text, int page)
 // Cards 1 .. count, the rows of a store that holds every card.
 QList<int> CardNumbers(int count);
 
-// Most cards laid across or down one sheet, and most lines on each side of
-// a guide bundle: a card of a few micrometres or a script asking for a
-// billion guides would otherwise keep the page painting for hours.
+// Most cards laid across or down one sheet: a card of a few micrometres
+// would otherwise keep the page painting for hours. (The most lines of a
+// guide bundle are MaxGuideCount, u_Limits.h: validation warns of more.)
 inline constexpr int kMaxCardsAcross = 100;
-inline constexpr int kMaxGuideCount = 20;
 
 class TPageLayout {
 public:

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "foundation/u_Function_Range.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "deck/u_PageColors.h"
@@ -100,7 +101,7 @@ int TPageLayout::HorizontalMiddle(int page) const {
 void TPageLayout::DrawGuide(const TPageCommandSink& out, const TGuideAxes& a, const TObjGuide& guide) const {
   const int half = setup_.PageGuideHalf;
   if ((half == a.keepAbove && a.pos < a.middle) || (half == a.keepBelow && a.pos > a.middle)) return;
-  const int k = std::min(setup_.BorderGuideCount, kMaxGuideCount);
+  const int k = std::min(setup_.BorderGuideCount, MaxGuideCount);
   if (k < 0) return;
   const int type = guide.Type;
   const double z = guide.Size, t = thickness_, d = a.gapOffset, s = a.shift, gap = a.gap;

@@ -30,6 +30,8 @@ void Disturb(Owner& owner, const TStateField<Owner>& field) {
           *p ^= 0x40;
         else if constexpr (std::is_same_v<T, double>)
           *p += 1.5;
+        else if constexpr (std::is_same_v<T, std::optional<double>>)
+          *p = p->value_or(0) + 1.5;
         else if constexpr (std::is_same_v<T, QString>)
           *p += QStringLiteral("x");
         else if constexpr (std::is_same_v<T, TColor>)
@@ -138,7 +140,7 @@ TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
   EXPECT_EQ(deck->Geometry.Dpi, 300);
   EXPECT_EQ(deck->Geometry.CardWidthPx, 709);
   EXPECT_EQ(deck->Geometry.CardHeightPx, 1063);
-  EXPECT_EQ(deck->Page.MarginLeft, -1);
+  EXPECT_FALSE(deck->Page.MarginLeft.has_value());
   EXPECT_EQ(deck->Ranges().AutoRangeExpr, QString());
   EXPECT_EQ(deck->InlineTags.size(), 12);
   EXPECT_EQ(deck->InlineTags.first(), "<b>");

@@ -58,9 +58,9 @@ QList<TClaim> Check10eClaims() {
          EXPECT_GE(block.left(), 59) << r.Log();
          EXPECT_GE(r.Picture(QStringLiteral("page_1.png")).width() - 1 - block.right(), 59) << r.Log();
        }},
-      {"MARGINS", "a margin of exactly -1 cm stands for a margin not given: 1 cm",
+      {"MARGINS", "a margin of -1 cm lays the cards past the paper's edge as any other negative margin does",
        Check10eMargins(QStringLiteral("\nMARGINS=-1,1,-10mm,1")),
-       [](const TClaimRun& r) { EXPECT_EQ(Check10eBlock(r).topLeft(), QPoint(20, 20)) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(Check10eBlock(r).topLeft(), QPoint(0, 0)) << r.Log(); }},
       {"MARGINS", "any other negative margin lays the cards past the paper's edge",
        Check10eMargins(QStringLiteral("\nMARGINS=-0.5,1,1,1")),
        [](const TClaimRun& r) { EXPECT_EQ(Check10eBlock(r).left(), 0) << r.Log(); }},
@@ -101,13 +101,26 @@ QList<TClaim> Check10eClaims() {
          EXPECT_EQ(ClaimCardColourLetters(r), QStringLiteral("RGBK")) << r.Log();
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid"))) << r.Log();
        }},
-      {"DUPLEX", "after a line whose back is 0 the backs of a later line are out of place or left out",
+      {"DUPLEX", "written first, a line whose back is 0 leaves each back of a later line behind its own front",
        ClaimFourColourDeck("DUPLEX=4,0\nDUPLEX=1-3,2-4\nPRINT=DUPLEX\n"),
-       // Green, the back of red, is nowhere.
-       Check10eLetters(QStringLiteral("KRGB______KB"))},
+       // Green, the back of red (place 2), in place 2 of the next page; the
+       // place behind black stays blank.
+       Check10eLetters(QStringLiteral("KRGB_____BG___K"))},
+      {"DUPLEX", "a page of fronts none of which has a back is followed by its blank page of backs",
+       ClaimFourColourDeck("DUPLEX=4,0,9\nDUPLEX=1,2\nPRINT=DUPLEX\n"),
+       Check10eLetters(QStringLiteral("KKKKKKKKK_________R__________G"))},
       {"DUPLEX", "written last, a line whose back is 0 leaves the backs behind their fronts",
        ClaimFourColourDeck("DUPLEX=1-3,2-4\nDUPLEX=4,0\nPRINT=DUPLEX\n"),
        Check10eLetters(QStringLiteral("RGBK_____KBG"))},
+      // ---- BORDER ----
+      {"BORDER",
+       "more than 20 guides draw 20, warned of once at the BORDER line however many outputs lay the pages out",
+       QStringLiteral("CARDSIZE=2,2\nDPI=50\nCARDS=1\nBORDER=NONE,#000000,0,SOLID,#000000,0,0,0,30\n"
+                      "SAVEPDF=g.pdf\nSAVEPAGES=g.png\n"),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(QString::fromStdString(r.Log()).count(QStringLiteral("more than 20 guides on each side")), 1)
+             << r.Log();
+       }},
       // ---- MERGEPDF ----
       {"MERGEPDF", "a range left open is an invalid page range, and that result is not written",
        kClaimSmallCard + "CARDS=1\nMERGEPDF=open.pdf," + kCheck10ePages + ",2-\n",
@@ -170,7 +183,8 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(margins.Description.contains(QStringLiteral("with flag `V` down the page with no top or bottom margin")));
   EXPECT_TRUE(margins.Description.contains(QStringLiteral("each side gets at least the larger of the two margins")));
   const QString marginRules = margins.Section(QStringLiteral("Parameters"));
-  EXPECT_TRUE(marginRules.contains(QStringLiteral("except a margin of exactly -1 cm")));
+  EXPECT_FALSE(marginRules.contains(QStringLiteral("except a margin of exactly -1 cm")));
+  EXPECT_TRUE(marginRules.contains(QStringLiteral("-1 cm (`-1`, `-10mm`) as any other")));
   EXPECT_TRUE(marginRules.contains(QStringLiteral("except for the shifts it leaves out")));
   EXPECT_FALSE(marginRules.contains(QStringLiteral("left out: `0` (an empty one is refused) | a number, may be")));
   const THelpPage grid = ClaimHelpPage(QStringLiteral("GRID"));
@@ -181,7 +195,12 @@ TEST(Check10EClaims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("only when the script's own cards end a row of the page")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("the shorter starts again from its beginning")));
   EXPECT_TRUE(duplexRules.contains(QStringLiteral("`0` or a negative number adds no card")));
-  EXPECT_TRUE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
+  EXPECT_FALSE(duplexRules.contains(QStringLiteral("Write the lines without backs last")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("its place on the page of backs stays blank, wherever its line is")));
+  EXPECT_TRUE(duplexRules.contains(QStringLiteral("followed by its page of backs even when none of its fronts")));
+  const THelpPage border = ClaimHelpPage(QStringLiteral("BORDER"));
+  EXPECT_TRUE(
+      border.Section(QStringLiteral("Parameters")).contains(QStringLiteral("warns of it once, at the `BORDER`")));
   const THelpPage merge = ClaimHelpPage(QStringLiteral("MERGEPDF"));
   EXPECT_TRUE(merge.Section(QStringLiteral("Messages")).contains(QStringLiteral("`Invalid page range <...>`")));
   EXPECT_TRUE(merge.Section(QStringLiteral("Parameters")).contains(QStringLiteral("the later one replaces the file")));

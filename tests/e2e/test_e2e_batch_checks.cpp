@@ -175,35 +175,41 @@ TEST(E2eBatchChecks, StrictMakesWarningsFail) {
   EXPECT_TRUE(help.stdOut.contains(QStringLiteral("/STRICT"))) << help.stdOut.toStdString();
 }
 
-// The page layout's warning of a card wider than the page has its place,
-// is said once however many outputs lay the pages out, and "/STRICT" fails
-// the run for it as for any other: of the PAGE line, or of the script as a
-// whole without one, for the command line's own PDF as for SAVEPDF and
-// SAVEPAGES lines.
+// The page layout's warnings have their place, are said once however many
+// outputs lay the pages out, and "/STRICT" fails the run for them as for any
+// other: a card wider than the page, of the PAGE line, or of the script as a
+// whole without one; more guides than are drawn, of the BORDER line; for the
+// command line's own PDF as for SAVEPDF and SAVEPAGES lines.
 TEST(E2eBatchChecks, WarningsOfThePageLayoutHaveTheirPlaceAreSaidOnceAndFailStrictRuns) {
   struct Case {
     const char* name;
     QByteArray body;
     const char* output;
     const char* diagnostic;
+    const char* warning = "the card width is greater than the page";
+    QByteArray card = "CARDSIZE=12,1\n";  // in inches: wider than the page
   } cases[] = {
       {"command line", "", "/CREATEPDF", "deck.voz: warning: the card width is greater than the page"},
       {"lines", "SAVEPDF=wide.pdf\nSAVEPAGES=wide.png\n", "/CREATEPDF",
        "deck.voz: warning: the card width is greater than the page"},
       {"page line", "PAGE=21cm,29.7cm,PORTRAIT\nSAVEPDF=wide.pdf\nSAVEPAGES=wide.png\n", "/EXEC",
        "deck.voz:6: warning: the card width is greater than the page"},
+      {"guides", "BORDER=NONE,#000000,0,SOLID,#000000,0,0,0,30\nSAVEPDF=g.pdf\nSAVEPAGES=g.png\n", "/CREATEPDF",
+       "deck.voz:6: warning: more than 20 guides on each side of a guide; 20 are drawn",
+       "more than 20 guides on each side of a guide", "CARDSIZE=2,1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString script = WriteDeck(QStringLiteral("widecard"), QByteArray("CARDSIZE=12,1\nUNIT=INCH\nDPI=10\n"
-                                                                             "CARDS=1\nRECTANGLE=1,0,0,12,1,#FF0000\n") +
-                                                                  c.body);
+    const QString script =
+        WriteDeck(QStringLiteral("widecard"), c.card +
+                                                  QByteArray("UNIT=INCH\nDPI=10\n"
+                                                             "CARDS=1\nRECTANGLE=1,0,0,12,1,#FF0000\n") +
+                                                  c.body);
     const QString folder = QFileInfo(script).absolutePath();
     const ProgramRun plain = RunPlyvane({script, QLatin1String(c.output)}, folder);
     EXPECT_EQ(plain.exitCode, 0) << Dump(plain);
     EXPECT_TRUE(plain.stdErr.contains(QLatin1String(c.diagnostic))) << Dump(plain);
-    EXPECT_EQ((plain.stdOut + plain.stdErr).count(QStringLiteral("the card width is greater than the page")), 1)
-        << Dump(plain);
+    EXPECT_EQ((plain.stdOut + plain.stdErr).count(QLatin1String(c.warning)), 1) << Dump(plain);
     const ProgramRun strict = RunPlyvane({script, QStringLiteral("/STRICT"), QLatin1String(c.output)}, folder);
     EXPECT_EQ(strict.exitCode, 3) << Dump(strict);
   }

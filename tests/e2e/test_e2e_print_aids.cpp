@@ -15,10 +15,12 @@
 #include "TestSupport.h"
 
 using plyvane::test::CountNear;
-using plyvane::test::Near;
+using plyvane::test::kBlack;
 using plyvane::test::kBlue;
+using plyvane::test::kGreen;
 using plyvane::test::kRed;
 using plyvane::test::kWhite;
+using plyvane::test::Near;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 using plyvane::test::WriteBytes;
@@ -215,4 +217,54 @@ TEST(E2ePrintAids, HintsSayWhichTextsTheirBoxesCutOff) {
                          "deck.voz:6: warning: card 2: the text is cut off by its box <A sentence far too long for "
                          "th...>"}));
   EXPECT_TRUE(warnings({}).isEmpty());
+}
+
+// Four cards, red, green, blue and black, nine to an A4 page in three
+// columns, printed two-sided: every back is behind its own front (the same
+// row of the next page, the mirrored column), whatever DUPLEX line before
+// it has no back (`0`), and a page of fronts without a back is still
+// followed by its blank page of backs.
+TEST(E2ePrintAids, EveryDuplexBackLiesBehindItsOwnFrontAfterALineWithoutBacks) {
+  struct TCase {
+    const char* lines;
+    QStringList pages;  // the places of each page by rows: R G B K, or _ for paper
+  };
+  const TCase cases[] = {
+      {"DUPLEX=4,0\nDUPLEX=1-3,2-4\n", {"KRG/B__/___", "BG_/__K/___"}},
+      {"DUPLEX=1,2\nDUPLEX=4,0\nDUPLEX=3,1\n", {"RKB/___/___", "R_G/___/___"}},
+      {"DUPLEX=4,0,9\nDUPLEX=1,2\n", {"KKK/KKK/KKK", "___/___/___", "R__/___/___", "__G/___/___"}},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const QString dir = Build(QStringLiteral("duplex_backs_%1").arg(++n),
+                              QByteArray("CARDSIZE=6.3,8.8\nDPI=20\nBORDER=NONE\nCARDS=4\n"
+                                         "RECTANGLE=1-4,0,0,100%,100%,#FF0000|#00FF00|#0000FF|#000000\n") +
+                                  c.lines + "PRINT=DUPLEX\nSAVEPDF=deck.pdf\n");
+    auto pdf = Poppler::Document::load(dir + QStringLiteral("/deck.pdf"));
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), c.pages.size());
+    for (int p = 0; p < pdf->numPages(); ++p) {
+      std::unique_ptr<Poppler::Page> page(pdf->page(p));
+      ASSERT_TRUE(page);
+      const QImage image = page->renderToImage(40, 40).convertToFormat(QImage::Format_RGB32);
+      QString places;
+      for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+          // The block of cards (18.9 x 26.4 cm) is centred on the page.
+          const double xCm = (21 - 18.9) / 2 + 6.3 * column + 3.15;
+          const double yCm = (29.7 - 26.4) / 2 + 8.8 * row + 4.4;
+          const QRgb pixel = image.pixel(int(xCm / 2.54 * 40), int(yCm / 2.54 * 40));
+          places += Near(pixel, kRed, 40)     ? u'R'
+                    : Near(pixel, kGreen, 40) ? u'G'
+                    : Near(pixel, kBlue, 40)  ? u'B'
+                    : Near(pixel, kBlack, 40) ? u'K'
+                    : Near(pixel, kWhite, 40) ? u'_'
+                                              : u'?';
+        }
+        if (row < 2) places += u'/';
+      }
+      EXPECT_EQ(places, c.pages[p]) << "page " << p + 1;
+    }
+  }
 }

@@ -60,13 +60,17 @@ TEST(CardCopies, DuplexPlacesBacksMirroredOnTheNextPage) {
   EXPECT_EQ(deck.sources[9], 12);
   EXPECT_EQ(state.pos, 3);
 
-  // A back of 0 places only the front and is not counted towards the page.
+  // A back of 0 places only the front, which still takes its place on the
+  // page: the backs of a later line stay behind their own fronts.
   Deck single(18);
   TPairingState s2;
   EXPECT_EQ(PairDuplexCards(1, QStringLiteral("4,5"), QStringLiteral("0"), s2, single.sources, 1, 3, 3, out), QString());
   EXPECT_EQ(single.sources.mid(0, 3), (QList<int>{4, 5, 0}));
-  EXPECT_EQ(s2.duplexFronts, 0);
+  EXPECT_EQ(s2.duplexFronts, 2);
   EXPECT_EQ(out, QStringLiteral("1-2"));
+  PairDuplexCards(2, QStringLiteral("6"), QStringLiteral("7"), s2, single.sources, 1, 3, 3, out);
+  EXPECT_EQ(single.sources.mid(0, 3), (QList<int>{4, 5, 6}));
+  EXPECT_EQ(single.sources.mid(9, 3), (QList<int>{7, 0, 0}));
 }
 
 TEST(CardCopies, DuplexSkipsThePageOfBacksWhenAPageIsFull) {

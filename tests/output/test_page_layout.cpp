@@ -88,6 +88,14 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
        2, 3, 5 * kLayoutCm, 2 * kLayoutCm, 1 * kLayoutCm, true, 5 * kLayoutCm},
       {"centred across from no margins", [](TPageSetup& s) { s.PageCenterH = true; }, 3, 3, 1.5 * kLayoutCm,
        1.5 * kLayoutCm, 1 * kLayoutCm, false, 0},
+      // -1 cm is a margin like any other: the cards start past the paper's
+      // edges and 23 cm across hold 3 cards of 7 cm.
+      {"margins of -1 cm",
+       [](TPageSetup& s) {
+         s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = -1;
+         s.CardWidth = 7;
+       },
+       3, 3, -1 * kLayoutCm, -1 * kLayoutCm, -1 * kLayoutCm, false, 0},
       {"explicit zero margins count by division",
        [](TPageSetup& s) { s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = 0; }, 3, 3, 0, 0, 0, false, 0},
       {"centred down without margins", [](TPageSetup& s) { s.PageCenterV = true; }, 3, 3, 1 * kLayoutCm, 1 * kLayoutCm,
@@ -140,9 +148,9 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
       {6, -1, 21, 29.7, false, 0, 0, 0, 0},
       {6, 9, 0, 29.7, false, 0, 0, 0, 0},
       {std::nan(""), 9, 21, 29.7, false, 0, 0, 0, 0},
-      {30, 9, 21, 29.7, true, 1, 3, 1, 1},   // wider than the page
-      {30, 40, 21, 29.7, true, 1, 1, 1, 2},  // larger both ways
-      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 1, 1},
+      {30, 9, 21, 29.7, true, 1, 3, 0, 1},   // wider than the page
+      {30, 40, 21, 29.7, true, 1, 1, 0, 2},  // larger both ways
+      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cardW << " x " << c.cardH << " on " << c.pageW << " x " << c.pageH);
@@ -157,6 +165,8 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
     const TLayoutResult r = layout.SetupLayout(setup);
     EXPECT_EQ(r.Ok, c.ok);
     EXPECT_EQ(r.Error.isEmpty(), c.ok);
+    // Too many guides are drawn as many as may be: validation warns of them,
+    // at the BORDER line, so laying the pages out says nothing.
     EXPECT_EQ(r.Warnings.size(), c.warnings) << r.Warnings.join(u'\n').toStdString();
     // The card too large for the paper, or too small for 100 across: apart,
     // as validation gives these once.

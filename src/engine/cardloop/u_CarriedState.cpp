@@ -130,6 +130,9 @@ void HashStateField(TStateHasher& h, Owner& owner, const TStateField<Owner>& fie
           h.Int(p->y());
         } else if constexpr (std::is_same_v<T, double>) {
           h.Real(*p);
+        } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+          h.Int(p->has_value());
+          h.Real(p->value_or(0));
         } else {
           h.Plain(*p);
         }

@@ -1,6 +1,7 @@
 #include "engine/cardloop/u_CopyPlan.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"
@@ -96,29 +97,57 @@ QString AddedRange(int first, int lastSlot) {
 
 }  // namespace
 
+TDuplexPlaces DuplexPlaces(qint64 n, int columns, int rows) {
+  const qint64 c = std::max(columns, 1);
+  const qint64 perSheet = c * std::max(rows, 1);
+  const qint64 sheet = 2 * perSheet * (n / perSheet);
+  const qint64 k = n % perSheet;
+  return {sheet + k, sheet + perSheet + (k - k % c) + (c - 1 - k % c)};
+}
+
+qint64 DuplexAddedCards(const QVector<TDuplexLineCards>& lines, int columns, int rows) {
+  const qint64 c = std::max(columns, 1);
+  const qint64 perSheet = c * std::max(rows, 1);
+  qint64 placed = 0;
+  qint64 end = 0;
+  for (const TDuplexLineCards& line : lines) {
+    if (line.Fronts <= 0) continue;
+    const qint64 last = placed + line.Fronts - 1;
+    end = std::max(end, DuplexPlaces(last, columns, rows).Front + 1);
+    if (line.Backs) {
+      // The last back of the line is behind the front of the last row the
+      // line reaches that stands furthest left: its own first front there,
+      // or the row's first place.
+      const qint64 rowStart = last - last % perSheet % c;
+      end = std::max(end, DuplexPlaces(std::max(placed, rowStart), columns, rows).Back + 1);
+    }
+    placed = last + 1;
+  }
+  return end;
+}
+
 QString PlanDuplex(int lineNumber, const QString& fronts, const QString& backs, TDuplexSheet& sheet,
                    QString& added, TCopyPlan& plan, int& position, int copies, int columns, int rows) {
   QString message;
   TPairs pairs{CopyRangeCards(fronts, lineNumber, message), CopyRangeCards(backs, lineNumber, message)};
-  const int start = position;
+  const int perSheet = std::max(columns, 1) * std::max(rows, 1);
+  const int start = sheet.Turned ? position - perSheet : position;
   int lastSlot = start - 1;
-  const int c = std::max(columns, 1);
-  const int perSheet = c * std::max(rows, 1);
-  auto write = [&](int slot, int card) {
-    if (plan.Set(slot, card, false, lineNumber)) lastSlot = std::max(lastSlot, slot);
+  auto write = [&](qint64 slot, int card) {
+    if (slot <= INT_MAX && plan.Set(int(slot), card, false, lineNumber)) lastSlot = std::max(lastSlot, int(slot));
   };
   for (int i = 0; i < pairs.Count(); ++i) {
     const int f = pairs.Front(i);
     const int b = pairs.Back(i);
     for (int n = 0; n < copies; ++n) {
       write(position, f);
-      if (b != 0) {
-        sheet.Column = sheet.Column + 1 > c ? 1 : sheet.Column + 1;
-        write(position + perSheet + c - 2 * sheet.Column + 1, b);
-        if (++sheet.Placed >= perSheet) {
-          position += perSheet;
-          sheet.Placed = 0;
-        }
+      // Every front takes its place on the sheet, with a back or without.
+      const TDuplexPlaces places = DuplexPlaces(sheet.Placed, columns, rows);
+      if (b != 0) write(qint64(position) + places.Back - places.Front, b);
+      sheet.Turned = ++sheet.Placed >= perSheet;
+      if (sheet.Turned) {
+        position += perSheet;
+        sheet.Placed = 0;
       }
       ++position;
     }

@@ -31,9 +31,30 @@ struct TCopyPlan {
 // Where the DUPLEX backs go on their sheets, carried from one DUPLEX line to
 // the next.
 struct TDuplexSheet {
-  int Placed = 0;  // cards placed on the current sheet
-  int Column = 0;  // the mirrored column counter
+  int Placed = 0;       // fronts placed on the current sheet, with a back or without
+  bool Turned = false;  // the last sheet is full: its page of backs ends just before the next front
 };
+
+// The places of the duplex pages (columns x rows cards, each at least 1),
+// counted from the first card DUPLEX adds (0): the page of fronts and after
+// it the page of their backs, each back in its front's row, in the mirrored
+// column. A front whose back is 0 keeps its place, and the place behind it
+// stays blank, so that the backs of other lines stay behind their own fronts.
+struct TDuplexPlaces {
+  qint64 Front = 0;
+  qint64 Back = 0;
+};
+// The places of the `n`-th front (from 0) of all the DUPLEX lines.
+TDuplexPlaces DuplexPlaces(qint64 n, int columns, int rows);
+
+// The fronts of one DUPLEX line, copies counted, and whether they have backs.
+struct TDuplexLineCards {
+  qint64 Fronts = 0;
+  bool Backs = false;
+};
+// How many cards the DUPLEX lines add, in the order written: up to the last
+// front or the last back placed, whichever comes later.
+qint64 DuplexAddedCards(const QVector<TDuplexLineCards>& lines, int columns, int rows);
 
 // An integer parameter of a copy line; a text that is not one counts as 0
 // and, when `message` is still empty, sets it to
@@ -52,8 +73,11 @@ QString PlanCopyCard(int lineNumber, const QString& destinations, const QString&
 
 // DUPLEX: each front card is appended after the current deck size
 // (`position`) `copies` times, and its back card goes to the horizontally
-// mirrored place of the following sheet (columns x rows cards). `added`
-// receives the range of cards written. Returns the first message.
+// mirrored place of the following sheet (columns x rows cards), as
+// DuplexPlaces lays them out. `added` receives the range of the line's
+// places, from the page of backs of a sheet an earlier line filled (blank
+// where its fronts have no back: printed all the same) to the last card
+// written. Returns the first message.
 QString PlanDuplex(int lineNumber, const QString& fronts, const QString& backs, TDuplexSheet& sheet,
                    QString& added, TCopyPlan& plan, int& position, int copies, int columns, int rows);
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/cardloop/u_CopyPlan.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_TColor.h"
@@ -87,8 +88,7 @@ class TDirectiveChecker {
   int HighestCard = 0;       // the highest card any checked range names
   int HighestCardLine = -1;  // the line whose range named it first
   int RangeOffset = 0;       // set by RANGE, added to every later range
-  int DuplexFronts = 0;
-  int DuplexBacks = 0;
+  QVector<TDuplexLineCards> DuplexLines;  // the DUPLEX lines' fronts, in the order written
   int FoldFronts = 0;
   int FoldBacks = 0;
   int LastFoldLine = -1;  // -1: no FOLD line
@@ -96,6 +96,7 @@ class TDirectiveChecker {
   bool FoldDirectionGiven = false;
   TPageFont PageFont;
   bool BorderSeen = false;
+  int BorderLine = -1;  // the last BORDER line, whose guides the pages draw
   // The last line that set the card or canvas size, the resolution or the
   // oversampling: a bitmap too large is reported there.
   int BitmapSizeLine = -1;

@@ -1,7 +1,7 @@
 // Checks of the directives that copy cards (FOLD, DUPLEX, COPYCARD) and of
 // PRINT, which chooses the printed cards. DUPLEX and FOLD append cards to the
-// deck: DUPLEX adds to the checker's extra-card counts line by line, FOLD
-// lines are collected and counted together after the last line.
+// deck: DUPLEX lines are noted one by one and FOLD lines collected, and both
+// are counted after the last line.
 
 #include <climits>
 
@@ -35,10 +35,6 @@ void CheckFold(TDirectiveChecker& c) {
 // The cards a range names, as the build will copy them.
 int CardsNamed(TDeck& deck, const QString& range) {
   return CountRangeItems(ApplyRangePermutation(deck.OwnLine().ApplyRangeOffset(range)));
-}
-
-int SaturatedAdd(int a, qint64 b) {
-  return int(std::clamp<qint64>(qint64(a) + b, 0, INT_MAX));
 }
 
 void CheckDuplex(TDirectiveChecker& c) {
@@ -77,8 +73,9 @@ void CheckDuplex(TDirectiveChecker& c) {
     // Fewer than no copies append no card.
     extra *= std::max(copies, 0);
   }
-  c.DuplexFronts = SaturatedAdd(c.DuplexFronts, extra);
-  if (c.Param(2) != QLatin1String("0")) c.DuplexBacks = SaturatedAdd(c.DuplexBacks, extra);
+  // The places the cards take depend on the page, which a later line may
+  // set: the lines are laid out after the last one.
+  if (extra > 0) c.DuplexLines.append({std::min<qint64>(extra, INT_MAX), c.Param(2) != QLatin1String("0")});
 }
 
 void CheckPrint(TDirectiveChecker& c) {

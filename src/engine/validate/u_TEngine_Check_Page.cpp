@@ -227,7 +227,8 @@ void CheckPage(TDirectiveChecker& c) {
   if (!(deck.Page.PageCenterH && deck.Page.PageCenterV)) ShowHintOnce(c, 20);
 }
 
-// A margin of -1 cm is the deck's "not given": the page layout then uses its own.
+// A margin the line does not set (its value refused) stays as it was: not
+// given, unless an earlier MARGINS line gave it.
 void CheckMargins(TDirectiveChecker& c) {
   if (!c.CountIs({4, 5, 6, 7, 8})) return;
   TDeck& deck = c.Deck;
@@ -263,6 +264,7 @@ void CheckBorder(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   if (c.BorderSeen) ShowHintOnce(c, 10);
   c.BorderSeen = true;
+  c.BorderLine = c.Line;
 
   const QString type = UpperCase(c.Param(1));
   const int code = int(QStringList({"RECTANGLE", "ROUNDED", "MARK", "NONE"}).indexOf(type));

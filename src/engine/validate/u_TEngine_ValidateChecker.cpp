@@ -269,7 +269,7 @@ void AugmentFoldGap(TDeck& deck) {
 
 void FixCardCount(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
-  if (c.DuplexFronts || c.DuplexBacks || c.FoldFronts || c.FoldBacks) deck.SetCardsGiven(false);
+  if (!c.DuplexLines.isEmpty() || c.FoldFronts || c.FoldBacks) deck.SetCardsGiven(false);
   if (deck.Script.CardsGiven) {
     deck.SetDeckSize(std::max(deck.Script.CardsCount, c.HighestCard));
     // The deck grows to the highest card a range names; the cards built
@@ -291,10 +291,6 @@ void FixCardCount(TDirectiveChecker& c) {
   const int rows = DeckPageRows(deck);
   const int columns = DeckPageColumns(deck);
   const int perPage = rows * columns;
-  if (c.DuplexBacks > 0 && perPage > 0) {
-    c.DuplexFronts = RoundUpToMultiple(c.DuplexFronts, perPage);
-    c.DuplexBacks = RoundUpToMultiple(c.DuplexBacks, columns);
-  }
   // A page of fewer than two cards has no half page to fill: the fold
   // counts stay as they are.
   const int half = perPage / 2;
@@ -302,7 +298,8 @@ void FixCardCount(TDirectiveChecker& c) {
     c.FoldFronts = RoundUpToMultiple(c.FoldFronts, half);
     c.FoldBacks = RoundUpToMultiple(c.FoldBacks, half);
   }
-  const qint64 count = qint64(size) + c.DuplexFronts + c.DuplexBacks + c.FoldFronts + c.FoldBacks;
+  // The build lays the DUPLEX cards out on pages of at least one card.
+  const qint64 count = qint64(size) + DuplexAddedCards(c.DuplexLines, columns, rows) + c.FoldFronts + c.FoldBacks;
   if (count > MaxCardCount) {
     // Linked rows and duplex or fold pages together: no single line is to blame.
     c.Run.ValidationFail(QStringLiteral("The deck has too many cards: ") + QString::number(count) +
@@ -379,6 +376,15 @@ void CheckPageFit(TDirectiveChecker& c) {
   }
 }
 
+// More guides than the pages draw: one warning, at the BORDER line that asks
+// for them, however many outputs lay the pages out.
+void CheckGuideCount(TDirectiveChecker& c) {
+  if (c.Deck.Page.BorderGuideCount <= MaxGuideCount || c.BorderLine < 0) return;
+  c.Run.AddAtLine(
+      QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn").arg(MaxGuideCount),
+      c.BorderLine);
+}
+
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
@@ -428,6 +434,7 @@ void FinishChecks(TDirectiveChecker& c) {
   }
   CheckSheetCardSize(c);
   CheckPageFit(c);
+  CheckGuideCount(c);
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
   CheckPagePictureSizes(c);

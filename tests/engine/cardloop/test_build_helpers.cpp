@@ -80,7 +80,6 @@ TEST(CopyPlan, DuplexPutsBacksMirroredOnTheFollowingSheet) {
   EXPECT_EQ(position, 9);
   EXPECT_EQ(added, "7-15");
   EXPECT_EQ(sheet.Placed, 3);
-  EXPECT_EQ(sheet.Column, 3);
 }
 
 TEST(CopyPlan, FoldMirrorsAcrossTheFoldLine) {
@@ -148,19 +147,22 @@ TEST(ForLoops, NextStepsTheInnermostLoop) {
 
 TEST(PageGeometry, CardsAcrossAndDown) {
   const struct {
-    double width, height, cardW, cardH, margin, gap;
+    double width, height, cardW, cardH;
+    std::optional<double> margin;
+    double gap;
     bool center;
     int columns, rows;
   } cases[] = {
-      {21, 29.7, 6, 9, -1, 0, false, 3, 3},   // default margins of 1 cm
+      {21, 29.7, 6, 9, std::nullopt, 0, false, 3, 3},  // default margins of 1 cm
       {21, 29.7, 6, 9, 0, 0, false, 3, 3},
       {21, 29.7, 7, 9, 0, 0, false, 3, 3},  // exactly fits without margins
-      {21, 29.7, 7, 9, -1, 0, false, 2, 3},
-      {21, 29.7, 7, 9, -1, 0, true, 3, 3},  // centred: no margins
+      {21, 29.7, 7, 9, std::nullopt, 0, false, 2, 3},
+      {21, 29.7, 7, 9, std::nullopt, 0, true, 3, 3},  // centred: no margins
+      {21, 29.7, 7, 9, -1, 0, false, 3, 3},           // -1 cm: the cards run past the edges
       // Centred, but the margins given do not fit beside three cards: they count.
       {21, 29.7, 6.9, 9.4, 0.6, 0, true, 2, 3},
       {21, 29.7, 6, 9, 1, 0.5, false, 3, 3},
-      {21, 29.7, 30, 40, -1, 0, false, 1, 1},  // a card larger than the page still counts one
+      {21, 29.7, 30, 40, std::nullopt, 0, false, 1, 1},  // a card larger than the page still counts one
   };
   for (const auto& c : cases) {
     auto deck = TDeck::CreateNew();
@@ -174,8 +176,8 @@ TEST(PageGeometry, CardsAcrossAndDown) {
     deck->SetGapV(c.gap);
     deck->SetPageCenterH(c.center);
     deck->SetPageCenterV(c.center);
-    EXPECT_EQ(DeckPageColumns(*deck), c.columns) << c.cardW << " margin " << c.margin;
-    EXPECT_EQ(DeckPageRows(*deck), c.rows) << c.cardH << " margin " << c.margin;
+    EXPECT_EQ(DeckPageColumns(*deck), c.columns) << c.cardW << " margin " << c.margin.value_or(-99);
+    EXPECT_EQ(DeckPageRows(*deck), c.rows) << c.cardH << " margin " << c.margin.value_or(-99);
   }
 }
 

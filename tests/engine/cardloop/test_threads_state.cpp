@@ -41,6 +41,8 @@ void ChangeField(const TDeckFieldRef& ref) {
           p->rx() += 1;
         else if constexpr (std::is_same_v<T, TQuad>)
           (*p)[0] += 1;
+        else if constexpr (std::is_same_v<T, std::optional<double>>)
+          *p = p->value_or(0) + 1;
         else
           *p += 1;
       },

@@ -13,7 +13,9 @@ TEST_F(ChecksTest, DuplexAddsFrontsAndBacks) {
          EXPECT_EQ(d.Script.DeckSize, 21);
          EXPECT_EQ(d.Script.BorderLimit, 21);
        }},
-      {{"DUPLEX=1-10,0", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 20); }},
+      // Pages that hold no card are laid out as pages of one: each front
+      // is followed by the place of its back, blank without one.
+      {{"DUPLEX=1-10,0", "PAGE=0.1,0.1,PORTRAIT,HV"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 29); }},
       {{"DUPLEX=1-10,21,2", "PAGE=0.1,0.1,PORTRAIT,HV"},
        {},
        [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 61); }},
@@ -40,10 +42,19 @@ TEST_F(ChecksTest, DuplexAddsFrontsAndBacks) {
 TEST_F(ChecksTest, DuplexOnAThreeByThreePageFillsWholePagesAndRows) {
   // A4 portrait holds 3 x 3 cards of 6 x 9 cm: 10 fronts become 18, 10
   // backs become 12.
-  RunCases({{{"DUPLEX=1-10,21"}, {}, [](const TDeck& d) {
+  RunCases({{{"DUPLEX=1-10,21"},
+             {},
+             [](const TDeck& d) {
                EXPECT_EQ(d.Script.DeckSize, 21);
                EXPECT_EQ(d.Script.CardsCount, 21 + 18 + 12);
-             }}});
+             }},
+            // A front without a back takes its place on the page of fronts
+            // (place 1) and leaves its place of the backs blank: the cards
+            // end with the last back, behind the front of place 4 (the end
+            // of the second row of backs, place 15), or behind the front of
+            // place 2 (the middle of the first row, place 11).
+            {{"DUPLEX=21,0", "DUPLEX=1-3,21"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 21 + 15); }},
+            {{"DUPLEX=21,0", "DUPLEX=1-2,21"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Script.CardsCount, 21 + 11); }}});
 }
 
 TEST_F(ChecksTest, FoldLinesAreCollectedAndCountedAfterTheLastLine) {

@@ -132,13 +132,22 @@ TEST_F(ChecksTest, MarginsKeepTheOffsetsTheLineLeavesOut) {
       {{"MARGINS=1,1,1,1,0.5,0.5,0.5,0.5", "MARGINS=1,2,3,4,0.25"},
        {},
        [](const TDeck& d) {
-         EXPECT_DOUBLE_EQ(d.Page.MarginLeft, 1);
-         EXPECT_DOUBLE_EQ(d.Page.MarginBottom, 4);
+         EXPECT_DOUBLE_EQ(d.Page.MarginLeft.value_or(0), 1);
+         EXPECT_DOUBLE_EQ(d.Page.MarginBottom.value_or(0), 4);
          EXPECT_DOUBLE_EQ(d.Page.MarginOddH, 0.25);
          EXPECT_DOUBLE_EQ(d.Page.MarginOddV, 0.5);
          EXPECT_DOUBLE_EQ(d.Page.MarginEvenV, 0.5);
        }},
-      {{"MARGINS=1,1,y,1"}, {"1: Invalid expression <y>"}, [](const TDeck& d) { EXPECT_EQ(d.Page.MarginTop, -1); }},
+      {{"MARGINS=1,1,y,1"},
+       {"1: Invalid expression <y>"},
+       [](const TDeck& d) { EXPECT_FALSE(d.Page.MarginTop.has_value()); }},
+      // -1 cm is a margin like any other.
+      {{"MARGINS=-1,-10mm,1,1"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Page.MarginLeft, -1.0);
+         EXPECT_EQ(d.Page.MarginRight, -1.0);
+       }},
       {{"MARGINS=1,1,1"}, {WrongDirective("MARGINS", "MARGINS=1,1,1")}},
   });
 }

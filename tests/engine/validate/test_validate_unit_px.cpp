@@ -37,7 +37,7 @@ class UnitPxTest : public ValidateTest {
     TPlacement p;
     p.card = QSize(g.CardWidthPx, g.CardHeightPx);
     p.canvas = QSize(g.CanvasWidthPx, g.CanvasHeightPx);
-    p.pageCm = {page.PageWidth, page.PageHeight, page.MarginLeft, page.MarginTop, page.GapH};
+    p.pageCm = {page.PageWidth, page.PageHeight, page.MarginLeft.value_or(-1), page.MarginTop.value_or(-1), page.GapH};
     for (const QStringList& o : objects)
       p.rects.append(deck->OwnLine().ParamRectToPixels(QString(), o[0], o[1], o[2], o[3], 1, true));
     return p;
