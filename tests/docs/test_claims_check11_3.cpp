@@ -158,36 +158,24 @@ QList<TClaim> Check113Claims() {
        ClaimLogsLines(
            {QStringLiteral("n 12 13 6"), QStringLiteral("v hex5_4hex5_2CH")})},
       {"FRAMEDISK",
-       "a misspelt frame gives the group message; two misspelt names make no "
-       "frame and write nothing",
-       Check113Hexes(QStringLiteral(
-           "[a]=FRAMEDISK(hexx5_4,hex5_2,C)\n[b]=FRAMEDISK(nope,nope2,H)\n"
-           "[na]=FRAMECOUNT(a)\n[nb]=FRAMECOUNT(b)\nLOG=1,,n [na] [nb]\n")),
+       "a misspelt frame gives the group message and makes the deck not valid",
+       Check113Hexes(QStringLiteral("[a]=FRAMEDISK(hexx5_4,hex5_2,C)\n")),
+       ClaimLabelsRefused({QStringLiteral("FRAMEDISK function must use frames from the same group")})},
+      {"FRAMEDISK", "two misspelt names make no frame and say nothing",
+       Check113Hexes(QStringLiteral("[b]=FRAMEDISK(nope,nope2,H)\n[nb]=FRAMECOUNT(b)\nLOG=1,,n [nb]\n")),
        [](const TClaimRun &r) {
-         ClaimLogsLines({QStringLiteral("n 0 0")})(r);
-         EXPECT_EQ(
-             r.log
-                 .filter(QStringLiteral(
-                     "FRAMEDISK function must use frames from the same group"))
-                 .size(),
-             1)
-             << r.Log();
+         ClaimLogsLines({QStringLiteral("n 0")})(r);
+         EXPECT_FALSE(r.Logged(QStringLiteral("FRAMEDISK function"))) << r.Log();
        }},
       // ---- FRAMEBAR ----
-      {"FRAMEBAR",
-       "more than 100000 frames are refused and none made; a word as the zoom "
-       "counts as 100",
-       Check113Cards(
-           2, QStringLiteral(
-                  "[big]=FRAMEBAR(1,1,5,1,1,1,100001)\n[n]=FRAMECOUNT(big*)"
-                  "\nLOG=1,,n [n]\n"
-                  "[w]=FRAMEBAR(0.5,1,1.5,1,0.5,0.5,2,abc)\n[p]=FRAMEBAR(0.5,1,"
-                  "1.5,1,0.5,0.5,2)\n"
-                  "RECTANGLE=1,<w*>,#C0392B\nRECTANGLE=2,<p*>,#C0392B\n")),
+      {"FRAMEBAR", "more than 100000 frames are refused, none made, and the deck is not valid",
+       Check113Cards(1, QStringLiteral("[big]=FRAMEBAR(1,1,5,1,1,1,100001)\n")),
+       ClaimLabelsRefused({QStringLiteral("FRAMEBAR would make more than 100000 frames, none made")})},
+      {"FRAMEBAR", "a word as the zoom counts as 100",
+       Check113Cards(2, QStringLiteral("[w]=FRAMEBAR(0.5,1,1.5,1,0.5,0.5,2,abc)\n[p]=FRAMEBAR(0.5,1,"
+                                       "1.5,1,0.5,0.5,2)\n"
+                                       "RECTANGLE=1,<w*>,#C0392B\nRECTANGLE=2,<p*>,#C0392B\n")),
        [](const TClaimRun &r) {
-         ClaimLogsParts({QStringLiteral(
-             "FRAMEBAR would make more than 100000 frames, none made")})(r);
-         ClaimLogsLines({QStringLiteral("n 0")})(r);
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
          EXPECT_GT(ClaimColourCount(r.Card(1), kClaimRed), 0) << r.Log();
          EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
@@ -281,6 +269,9 @@ TEST(Check11P3Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(
       disk.Section(QStringLiteral("Messages"))
           .contains(QStringLiteral("a misspelt centre or radius frame gives")));
+  for (const THelpPage &page : {disk, ClaimHelpPage(QStringLiteral("FRAMEBAR"))})
+    EXPECT_TRUE(page.Section(QStringLiteral("Messages"))
+                    .contains(QStringLiteral("After either message the deck is not valid")));
 
   const THelpPage bar = ClaimHelpPage(QStringLiteral("FRAMEBAR"));
   EXPECT_TRUE(

@@ -123,7 +123,7 @@ QList<TClaim> ReadFoGeClaims() {
        ClaimLogsLines({QStringLiteral("0,0,2,2"), QStringLiteral("2.5,0.5,1,1"), QStringLiteral("4,0,2,2"),
                        QStringLiteral("0.5,0.5,1,1 / 2.5,0.5,1,1 / 1 0 3")})},
       {"FRAMEBAR", "a number that is not a whole number is refused", "CARDS=1\n[d]=FRAMEBAR(1,1,5,1,1,1,2.5)\n",
-       ClaimLogsParts({QStringLiteral("Invalid FRAMEBAR number parameter: 2.5")})},
+       ClaimLabelsRefused({QStringLiteral("Invalid FRAMEBAR number parameter: 2.5")})},
       // ---- FRAMECLOCK ----
       // A circle of 4 cm across centred on 2,2: the top is 2,0 and one
       // quarter turn clockwise 4,2.
