@@ -165,9 +165,11 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
     if (items.Count() == 0) return WrongDirective(keyword, i);
     for (int k = 0; k < items.Count(); ++k) deck_.AddLinkExecCommand(StripQuotes(items[k]));
   } else if (keyword == QLatin1String("LABELMERGE")) {
-    // The label pass reads the line too.
+    // The label pass reads the line too, and says once what is wrong with
+    // it: this pass meets the line in each of its runs.
     Copy(i);
-    if (ReadSwitch(keyword, value, i, on)) merge_ = on;
+    const QString v = items.Count() == 1 ? UpperCase(Trim(items[0])) : QString();
+    if (v == QLatin1String("ON") || v == QLatin1String("OFF")) merge_ = v == QLatin1String("ON");
   } else if (keyword == QLatin1String("LINKSPLIT")) {
     if (items.Count() != 3) return WrongDirective(keyword, i);
     splitEvery_ = UpperCase(items[0]).split(QLatin1Char('|'));

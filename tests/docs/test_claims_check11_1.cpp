@@ -3,10 +3,9 @@
 // random pages. Where the words read wider than the program or left an edge
 // open (the cell LINKREP looks in, with its tags and character codes, and the
 // labels it leaves; the labels of LINKENCCSV; LINKBOOL under LINKUNI=OFF and
-// the words of YAML; a label or LINK line above LABELMERGE; the largest
+// the words of YAML; the largest
 // number of LABELSTRING; another script of COMPARE that holds an error but
-// draws its cards; an INFO call at the start of a longer text) the page now
-// says what the program does.
+// draws its cards) the page now says what the program does.
 #include <gtest/gtest.h>
 
 #include "ClaimScripts.h"
@@ -66,19 +65,20 @@ QList<TClaim> Check111Claims() {
        ClaimLogsLines({QStringLiteral("<abc>")})},
       // ---- LABELMERGE ----
       {"LABELMERGE",
-       "a label defined above the line keeps its first value and its definitions below are lost; a label "
-       "defined only below is merged",
-       "CARDS=3\n[a]=x\nLABELMERGE=ON\n[a]=y\n[b]=p\n[b]=q\nLOG=1-3,,[a] [b]\n",
+       "a label defined above the line adds the values of its definitions below it; lines above a definition see "
+       "the value the label has there",
+       "CARDS=3\n[a]=x\nLOG=1,,above [a]\nLABELMERGE=ON\n[a]=y\n[b]=p\n[b]=q\nLOG=1-3,,[a] [b]\n",
        [](const TClaimRun& r) {
+         ClaimLogsLines({QStringLiteral("above x"), QStringLiteral("x p"), QStringLiteral("y q")})(r);
          EXPECT_EQ(r.log.filter(QStringLiteral("x p")).size(), 2) << r.Log();
-         ClaimLogsLines({QStringLiteral("x q")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("y p")) || r.Logged(QStringLiteral("y q"))) << r.Log();
        }},
-      {"LABELMERGE", "the cards of a LINK line above the line are kept, those of a LINK line below it are lost",
+      {"LABELMERGE", "the cards of a LINK line above the line come first, followed by those of the LINK lines below it",
        "LINK\nName\nOrc\nElf\nENDLINK\nLABELMERGE=ON\nLINK\nName\nImp\nENDLINK\nLOG=1-{(Name)},,Card [Name]\n",
+       ClaimLogsLines({QStringLiteral("Card Orc"), QStringLiteral("Card Elf"), QStringLiteral("Card Imp")})},
+      {"LABELMERGE", "a wrong value is said once", "LABELMERGE=maybe\nLOG=1,,x\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("Card Orc"), QStringLiteral("Card Elf")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("Imp"))) << r.Log();
+         EXPECT_EQ(r.log.filter(QStringLiteral("Invalid LABELMERGE switch value <maybe>")).size(), 1) << r.Log();
+         EXPECT_FALSE(r.built) << r.Log();
        }},
       // ---- COMPARE ----
       {"COMPARE",
@@ -95,13 +95,16 @@ QList<TClaim> Check111Claims() {
        {{QStringLiteral("error.voz"),
          kClaimSmallCard.toUtf8() + "CARDS=2\nCOMPARE=nothere.voz\nRECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n"}}},
       // ---- INFO ----
-      {"INFO", "a call at the start of a longer text keeps only its result, without a message",
+      {"INFO", "a call at the start of a longer text gives its result without quotes and keeps the text after it",
        "CARDS=3\nLOG=1-3,,INFO(C / N) cards\n",
        [](const TClaimRun& r) {
-         ClaimLogsLines({QStringLiteral("1 / 3"), QStringLiteral("2 / 3"), QStringLiteral("3 / 3")})(r);
-         EXPECT_FALSE(r.Logged(QStringLiteral("3 cards"))) << r.Log();
+         ClaimLogsLines({QStringLiteral("1 / 3 cards"), QStringLiteral("2 / 3 cards"), QStringLiteral("3 / 3 cards")})(
+             r);
          EXPECT_FALSE(r.Logged(QStringLiteral("error"))) << r.Log();
        }},
+      {"INFO", "there a result that holds a semicolon is refused", "CARDS=1\nLOG=1,,INFO(C;N) cards\n",
+       ClaimLogsParts({QStringLiteral("Function result <1;1> holds a comma, semicolon or quote and is followed by "
+                                      "more text in its parameter: INFO(C;N)")})},
   };
 }
 
@@ -133,14 +136,14 @@ TEST(Check11P1Claims, PagesSayWhatTheProgramDoes) {
   EXPECT_TRUE(labelString.Section(QStringLiteral("Messages"))
                   .contains(QStringLiteral("or lies outside -2147483648 to 2147483647 (`99999999999`)")));
   const THelpPage merge = ClaimHelpPage(QStringLiteral("LABELMERGE"));
-  EXPECT_TRUE(merge.Description.contains(QStringLiteral("gives `x` on every card")));
-  EXPECT_TRUE(merge.Description.contains(QStringLiteral("those of the LINK lines below it are lost")));
+  EXPECT_TRUE(merge.Description.contains(QStringLiteral("`[a]=y` gives `x|y`")));
+  EXPECT_TRUE(merge.Description.contains(QStringLiteral("followed by those of the LINK lines below it")));
   const THelpPage compare = ClaimHelpPage(QStringLiteral("COMPARE"));
   EXPECT_FALSE(compare.Description.contains(QStringLiteral("cannot be found or built, the whole deck is printed")));
   EXPECT_TRUE(compare.Description.contains(QStringLiteral("only the cards that differ are printed")));
   EXPECT_TRUE(compare.Section(QStringLiteral("Messages"))
                   .contains(QStringLiteral("the cards it drew are compared all the same")));
   const THelpPage info = ClaimHelpPage(QStringLiteral("INFO"));
-  EXPECT_TRUE(
-      info.Section(QStringLiteral("Parameters")).contains(QStringLiteral("`LOG=1-3,,INFO(C / N) cards` logs `1 / 3`")));
+  EXPECT_TRUE(info.Section(QStringLiteral("Parameters"))
+                  .contains(QStringLiteral("`LOG=1-3,,INFO(C / N) cards` logs `1 / 3 cards`")));
 }

@@ -503,7 +503,10 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
       deck_.OwnLine().Values().LabelValues.Add(value);
     }
   } else if (step_ == 0) {
-    if (!merge) deck_.OwnLine().Values().LabelValues.Put(index, value);
+    if (!merge)
+      deck_.OwnLine().Values().LabelValues.Put(index, value);
+    else if (IsSquareBracketed(name) && !mergedNames_.contains(name.mid(1, name.size() - 2)))
+      mergedNames_ << name.mid(1, name.size() - 2);
   } else if (!randomLabel && !IsFrameFunction(value)) {
     deck_.OwnLine().Values().LabelValues.Put(
         index, merge ? deck_.OwnLine().Values().LabelValues[index] + u'|' + value : value);

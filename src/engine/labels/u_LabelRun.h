@@ -56,6 +56,8 @@ class TLabelRun {
   // block that refuses them, as it refuses frame lines (nullptr: none).
   void DefineLayout(const QString& value, const QString& text, const char* block);
   bool ReadLabelInt(QString& value, qint64& number) const;
+  // True when the line holds the name of a label merged further on.
+  bool NamesMergedLabel(const QString& line) const;
 
   // Helpers of the reference expansion (u_LabelReferences.cpp).
   int LabelItemCount(const QString& name) const;
@@ -88,6 +90,10 @@ class TLabelRun {
   bool writtenNamesRead_ = false;
   QStringList generatedLines_;
   QStringList generatedKeys_;
+  // The names (upper case, without brackets) of labels the first step met
+  // again under LABELMERGE: their values are whole only in the second step,
+  // so the first leaves the lines that name them as they are.
+  QStringList mergedNames_;
 };
 
 // The key that ties a line to the lines a generator definition made from it:

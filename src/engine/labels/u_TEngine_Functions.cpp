@@ -127,6 +127,19 @@ const TFrameFunctionInfo kFrameFunctions[kFrameFunctionCount] = {
 // itself, a result that holds its own call). Each call found is one round.
 constexpr int kMaxCallRounds = 10000;
 
+// True when a call opens a parameter (nothing but blanks between it and the
+// start of the text or a comma) and more text follows it in that parameter.
+bool OpensLongerParameter(const QString& text, qsizetype nameStart, qsizetype callEnd) {
+  qsizetype before = nameStart;
+  while (before > 0 && text[before - 1].unicode() <= 32) --before;
+  if (before > 0 && text[before - 1] != u',') return false;
+  qsizetype after = callEnd;
+  while (after < text.size() && text[after].unicode() <= 32) ++after;
+  if (after >= text.size()) return false;
+  const QChar next = text[after];
+  return next != u',' && next != u';' && next != u')' && next != u'|';
+}
+
 QString JoinedArgs(const TStringListD& args) {
   QString s;
   for (int i = 0; i < args.Count(); ++i) s += args[i];
@@ -264,6 +277,18 @@ QString TEngine::DispatchFunction(TLineContext& ctx, const QString& text, const 
         result = argText;
         break;
     }
+  }
+  if (!asIs && NeedsQuotes(result) && OpensLongerParameter(text, nameStart, call.end)) {
+    // Quotes at the start of a parameter would end it there and cut off
+    // the text after the call: a result of blanks stays unquoted, and one
+    // that holds a separator is refused.
+    if (result.contains(u',') || result.contains(u';') || result.contains(u'"')) {
+      LogLine(QStringLiteral("Function result <") + result +
+              QStringLiteral("> holds a comma, semicolon or quote and is followed by more text in its parameter: ") +
+              text.mid(nameStart, call.end - nameStart));
+      SetValid(false);
+    }
+    return text.left(nameStart) + result + text.mid(call.end);
   }
   if (!asIs) result = QuoteIfNeeded(result);
   return text.left(nameStart) + result + text.mid(call.end);

@@ -262,6 +262,14 @@ void TLabelRun::DefineLayout(const QString& value, const QString& text, const ch
     deck_.Frames.AddOrUpdateFrame(f.Name, f.X, f.Y, f.Width, f.Height, true, QString());
 }
 
+bool TLabelRun::NamesMergedLabel(const QString& line) const {
+  if (mergedNames_.isEmpty()) return false;
+  const QString upper = UpperCase(line);
+  for (const QString& name : mergedNames_)
+    if (upper.contains(name)) return true;
+  return false;
+}
+
 bool TLabelRun::Run() {
   deck_.SetHasSave(false);
   engine_.SetValid(true);
@@ -271,6 +279,7 @@ bool TLabelRun::Run() {
   bool variants = false;
   generatedLines_.clear();
   generatedKeys_.clear();
+  mergedNames_.clear();
   const TDMBase& base = DMBase();
 
   const int count = deck_.Lines.Count();
@@ -405,7 +414,10 @@ bool TLabelRun::Run() {
         DefineLayout(value, text, block);
       }
 
-      if (index == -1) deck_.Lines.Put(h, hasValue ? key + u'=' + value : key);
+      // A line that names a label merged further on keeps its references
+      // for the second step, which knows the merged value.
+      if (index == -1 && !(step_ == 0 && NamesMergedLabel(line)))
+        deck_.Lines.Put(h, hasValue ? key + u'=' + value : key);
     }
   }
 

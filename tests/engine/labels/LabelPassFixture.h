@@ -33,6 +33,7 @@ class LabelPassFixture : public testing::Test {
     Load(script);
     engine.JoinMultiLineValues(deck, 0);
     engine.LabelPass(deck, 0);
+    deck.SetLabelMerge(false);  // each step starts without LABELMERGE
     engine.JoinMultiLineValues(deck, 1);
     return engine.LabelPass(deck, 1);
   }

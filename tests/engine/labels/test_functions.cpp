@@ -60,6 +60,30 @@ TEST_F(Functions, AResultWithCommasStaysOneParameter) {
   EXPECT_EQ(Expand("TEXT=1,LENGTH(x)"), "TEXT=1,\"two words\"");
 }
 
+// Quotes at the start of a parameter would end it at the closing quote and
+// drop the text after the call.
+TEST_F(Functions, AResultThatOpensALongerParameterKeepsTheTextAfterIt) {
+  const ExpandCase cases[] = {
+      {"LOG=1,,LENGTH(x) cards", "LOG=1,,two words cards"},
+      {"LOG=1,, LENGTH(x) cards,2", "LOG=1,, two words cards,2"},
+      {"LOG=1,,LENGTH(x) LENGTH(x)", "LOG=1,,two words \"two words\""},
+      {"LOG=1,,Card LENGTH(x)", "LOG=1,,Card \"two words\""},  // not at the start: quoted as before
+      {"LOG=1,,LENGTH(x) ,2", "LOG=1,,\"two words\" ,2"},      // the whole parameter
+  };
+  result = "two words";
+  for (const ExpandCase& c : cases) EXPECT_EQ(Expand(c.text), U(c.expanded)) << c.text;
+  EXPECT_TRUE(Log().isEmpty());
+  EXPECT_TRUE(engine.Valid());
+
+  // A separator in the result cannot stay unquoted there: refused aloud.
+  result = "a,b";
+  engine.SetEngineText("7");
+  EXPECT_EQ(Expand("LOG=1,,LENGTH(x) cards"), "LOG=1,,a,b cards");
+  EXPECT_FALSE(engine.Valid());
+  EXPECT_EQ(Log(), QStringList({"7: Function result <a,b> holds a comma, semicolon or quote and is followed by "
+                                "more text in its parameter: LENGTH(x)"}));
+}
+
 TEST_F(Functions, ArgumentsAreSubstitutedUnlessTheyWaitForTheCard) {
   deck.SetLabelValue("[C]", "red|green");
   Expand(U("LENGTH({2+3})"));

@@ -268,6 +268,18 @@ TEST_F(LabelPass, LabelMergeAppendsRedefinitions) {
   EXPECT_TRUE(Log()[1].endsWith("> : LABELMERGE=ON,OFF"));
 }
 
+// A label that has a value above LABELMERGE=ON merges its definitions
+// below the line too; the lines below them get the merged value.
+TEST_F(LabelPass, LabelMergeTakesInALabelDefinedAboveIt) {
+  EXPECT_TRUE(Validate("[a]=x\nTEXT=1,[a]\nLABELMERGE=ON\n[a]=y\nTEXT=1,[a]\nTEXT=1,{(a)}"));
+  EXPECT_EQ(Label("[A]"), "x|y");
+  EXPECT_EQ(deck.Lines[1], "TEXT=1,x");  // above the second definition
+  EXPECT_EQ(deck.Lines[4],
+            "TEXT=1,\x01"
+            "x|y\x02");  // a sequence, between its group marks
+  EXPECT_EQ(deck.Lines[5], "TEXT=1,{2}");
+}
+
 TEST_F(LabelPass, SizesAndSettingsTakeEffectAtOnce) {
   EXPECT_TRUE(Validate("UNIT=MM\n[w]=60\nCARDSIZE=[w],90\nCANVASSIZE=100,{2*100}\nFRAMEREC=5\nSAVE=1,x.png"));
   EXPECT_DOUBLE_EQ(deck.Geometry.CardWidth, 6);

@@ -20,6 +20,9 @@ TEST_F(ValidateTest, ALabelLineGivesEachMessageOnce) {
       {"CARDS=1\n[a]=AUTORANGE(200000)\n", "Wrong function <AUTORANGE("},
       {"CARDS=1\n[p]=PDFPAGES(bad.pdf)\n", "PDF file not readable"},
       {"CARDS=1\nFRAMEREC=3\n[p]=PDFPAGES(bad.pdf)\n", "PDF file not readable"},
+      // The linked-data pass meets a LABELMERGE line in each of its runs too.
+      {"CARDS=1\nLABELMERGE=maybe\n", "Invalid LABELMERGE switch value <maybe>"},
+      {"CARDS=1\nLABELMERGE=\n", "Wrong directive <LABELMERGE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

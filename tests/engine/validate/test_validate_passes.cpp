@@ -301,3 +301,13 @@ TEST_F(ValidateTest, TheLikelyLabelIsSpeltAsTheScriptDefinesIt) {
     EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.join(u'\n').toStdString();
   }
 }
+
+// LABELMERGE below a LINK line adds the cards of the LINK lines below it.
+TEST_F(ValidateTest, LabelMergeBelowALinkLineAddsTheCardsBelowIt) {
+  EXPECT_TRUE(Validate({"LINK", "Name", "Orc", "Elf", "ENDLINK", "LABELMERGE=ON", "LINK", "Name", "Imp", "ENDLINK",
+                        "LOG=1-{(Name)},,[Name]"})
+                  .isEmpty());
+  EXPECT_TRUE(DeckValid());
+  EXPECT_TRUE(deck->Lines.ToQStringList().contains("LOG=1-{3},,\x01Orc|Elf|Imp\x02"))
+      << deck->Lines.ToQStringList().join('\n').toStdString();
+}
