@@ -45,33 +45,26 @@ TEST_F(Layers, AnEmptyLayerChangesNothing) {
   for (int x : {0, 50, 99}) EXPECT_EQ(Card(x, x), kRed);
 }
 
+// A width written as a number, or as an expression in braces or not (worked
+// out as the angle is), shrinks the layer about its centre.
 TEST_F(Layers, WidthPercentShrinksTheLayerAboutItsCentre) {
-  engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,,50"), 1);
-  Blue(QStringLiteral("0.1,0.1,0.8,0.8"));
-  engine.ExecENDLAYER(*deck, 1);
-  // The layer (0..100) lands on 25..75; its blue 10..90 on 30..70.
-  EXPECT_EQ(Card(29, 50), kRed);
-  EXPECT_EQ(Card(31, 50), kBlue);
-  EXPECT_EQ(Card(69, 50), kBlue);
-  EXPECT_EQ(Card(71, 50), kRed);
-  EXPECT_EQ(Card(50, 15), kBlue);  // full height
-}
-
-// A width or height written as an expression, in braces or not, is worked
-// out as the angle is, for the layer and for LAYERDRAW alike.
-TEST_F(Layers, SizesWrittenAsExpressionsAreEvaluated) {
-  for (const char* width : {"{40+10}", "25*2"}) {
+  for (const char* width : {"50", "{40+10}", "25*2"}) {
     SCOPED_TRACE(width);
     Target().Image().fill(QColor(Qt::red));
     engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,,") + QLatin1String(width), 1);
     Blue(QStringLiteral("0.1,0.1,0.8,0.8"));
     engine.ExecENDLAYER(*deck, 1);
+    // The layer (0..100) lands on 25..75; its blue 10..90 on 30..70.
     EXPECT_EQ(Card(29, 50), kRed);
     EXPECT_EQ(Card(31, 50), kBlue);
     EXPECT_EQ(Card(69, 50), kBlue);
     EXPECT_EQ(Card(71, 50), kRed);
+    EXPECT_EQ(Card(50, 15), kBlue);  // full height
   }
-  Target().Image().fill(QColor(Qt::red));
+}
+
+// LAYERDRAW works out its width and height as the layer does.
+TEST_F(Layers, LayerDrawSizesWrittenAsExpressionsAreEvaluated) {
   engine.ExecLAYER(*deck, QStringLiteral("100,0,0,0,box"), 1);
   Blue(QStringLiteral("0.1,0.1,0.8,0.8"));
   engine.ExecENDLAYER(*deck, 1);
