@@ -32,6 +32,10 @@ struct TKeyword {
   uint16_t Params[KEYWORD_SLOT_COUNT];
 };
 
+// The parameter code of a card range in the vocabulary's parameter table
+// (parameters.tsv, key "range").
+inline constexpr uint16_t kRangeParamCode = 297;
+
 // The flag help of a directive: FlagSlot is the 1-based slot (not the script
 // parameter position) that holds the flag letters, FlagCode that slot's
 // parameter code; both 0 and FlagHelp empty when the directive has no flags.

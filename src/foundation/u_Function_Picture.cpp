@@ -77,8 +77,6 @@ QImage SolidBitmap(TColor color, int width, int height) {
 }
 
 QString SetLineRange(const QString& line, int card) {
-  // The parameter group that holds a directive's card range.
-  constexpr uint16_t kRangeCode = 297;
   const qsizetype eq = line.indexOf(QLatin1Char('='));
   const QString name = UpperCase(Trim(eq < 0 ? line : line.left(eq)));
   QString params = eq < 0 ? QString() : Trim(line.mid(eq + 1));
@@ -87,7 +85,7 @@ QString SetLineRange(const QString& line, int card) {
   if (row > 0) {
     const TKeyword& keyword = KeywordRow(row);
     for (int slot = 0; slot < KEYWORD_SLOT_COUNT; ++slot) {
-      if (keyword.Params[slot] == kRangeCode) index = slot;
+      if (keyword.Params[slot] == kRangeParamCode) index = slot;
     }
   }
   if (index >= 0) {

@@ -402,9 +402,6 @@ QString PickSemicolonGroups(TLineContext& ctx, const QString& params, int card, 
   return params.size() < TSemicolonLines::kFromLength ? line.head + picked : kept.Written(line, picked);
 }
 
-// The parameter definition of a card range (parameters.tsv, key "range").
-constexpr int kRangeParameter = 297;
-
 // True when the card lies outside the range of a directive's line that is
 // tested before its label functions run: the functions run only on the
 // cards the line draws on, so that RANGESUB and AUTORANGE hand their blocks
@@ -414,7 +411,7 @@ constexpr int kRangeParameter = 297;
 // every card.
 bool CardOutsideLineRange(TLineContext& ctx, const QString& keyword, const QString& params, int card, int lineIndex) {
   const int row = IndexOfKeywordName(keyword);
-  if (row <= 0 || KeywordRow(row).Params[0] != kRangeParameter || keyword == QLatin1String("TRANSFORM")) return false;
+  if (row <= 0 || KeywordRow(row).Params[0] != kRangeParamCode || keyword == QLatin1String("TRANSFORM")) return false;
   const QStringList items = SplitDelimited(params);
   if (items.isEmpty()) return false;
   const QString& range = items[0];

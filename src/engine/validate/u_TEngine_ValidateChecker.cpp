@@ -36,9 +36,6 @@
 
 namespace {
 
-// The parameter code of a card range in the vocabulary's parameter table.
-constexpr int kRangeParamCode = 297;
-
 bool IsOneOf(const QString& keyword, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (keyword == QLatin1String(name)) return true;
