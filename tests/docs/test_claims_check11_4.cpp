@@ -50,6 +50,12 @@ QList<TClaim> Check114Claims() {
        "COLORS=1,#FF0000\n[r]=#FF0000\n[a]=GRADIENTSEQ(#ZZZZZZ#0000FF,2,1)\n[b]=GRADIENTSEQ(#F00#00F,2)\n"
        "[c]=GRADIENTSEQ(#FF0000 #0000FF,2)\n[d]=GRADIENTSEQ([r]#0000FF,2,1)\nLOG=1,,a<[a]> b<[b]> c<[c]> d<[d]>\n",
        ClaimLogsLines({QStringLiteral("a<#000080#0000FF> b<> c<> d<#800080#0000FF>")})},
+      {"GRADIENTSEQ", "a colour written with an opacity, first or last, is refused and the deck is not valid",
+       "[a]=GRADIENTSEQ(#FF000080#0000FF,2)\n[b]=GRADIENTSEQ(#FF0000#0000FF80@90,2,1)\n",
+       ClaimLabelsRefused({QStringLiteral("Wrong function <GRADIENTSEQ(gradient, number{, element})> : "
+                                          "#FF000080#0000FF,2"),
+                           QStringLiteral("Wrong function <GRADIENTSEQ(gradient, number{, element})> : "
+                                          "#FF0000#0000FF80@90,2,1")})},
       // ---- COLORS ----
       {"COLORS",
        "HTMLFONT's colour and the backgrounds of HTMLTEXT and HTMLFILE draw a register black, a label in its colour",
@@ -234,6 +240,8 @@ TEST(Check11P4Claims, PagesSayWhatTheProgramDoes) {
   const THelpPage sequence = ClaimHelpPage(QStringLiteral("GRADIENTSEQ"));
   const QString sequenceTable = sequence.Section(QStringLiteral("Parameters"));
   EXPECT_TRUE(sequenceTable.contains(QStringLiteral("and so do `#F00#00F` and `#FF0000 #0000FF`")));
+  EXPECT_TRUE(sequence.Section(QStringLiteral("Messages"))
+                  .contains(QStringLiteral("written with an opacity, as eight hexadecimal digits")));
   EXPECT_TRUE(sequenceTable.contains(QStringLiteral("(`#ZZZZZZ`) or a colour letter is read as black")));
   const THelpPage file = ClaimHelpPage(QStringLiteral("HTMLFILE"));
   EXPECT_TRUE(file.Description.contains(QStringLiteral("that keeps the same number of pixels at any DPI")));

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -55,6 +56,13 @@ struct TGroupData {
 struct TCaseLess {
   bool operator()(const QString& a, const QString& b) const { return CompareText(a, b) < 0; }
 };
+
+// How many hexadecimal digits the text starts with.
+qsizetype HexDigitsAtStart(const QString& text) {
+  qsizetype n = 0;
+  while (n < text.size() && text[n].unicode() < 128 && std::isxdigit(text[n].unicode())) ++n;
+  return n;
+}
 
 }  // namespace
 
@@ -184,6 +192,10 @@ QString FunctionGradientSeq(TEngine& engine, TLineContext&, const TFunctionArgs&
   while (tail.startsWith(u'#')) {
     colors << tail.left(7);
     tail = tail.mid(7);
+    // A colour with an opacity ("#RRGGBBAA") would leave its last two digits
+    // to be read as the gradient's options: refused, as no piece could keep it.
+    if (HexDigitsAtStart(colors.last().mid(1)) == 6 && HexDigitsAtStart(tail) == 2)
+      return WrongCall(engine, "GRADIENTSEQ", args);
   }
   if (colors.size() < 2 || number < 2) return QString();
   if (number > MaxResultItems()) return TooLarge(engine, "GRADIENTSEQ", args);

@@ -59,7 +59,7 @@ TEST_F(SequenceFunctions, Colours) {
       {"COLRGB(-5,0,0)", "#000000"},
       {"COLRGB(100+28,0,2*8)", "#800010"},  // each component is an expression
       {"GRADIENTSEQ(#FF0000#00FF00#0000FF,2)", "#00FF00#0000FF|#FF0000#00FF00"},
-      {"GRADIENTSEQ(#FF0000#00FF00#0000FF90,2,1)", "#00FF00#0000FF90"},
+      {"GRADIENTSEQ(#FF0000#00FF00#0000FF@90,2,1)", "#00FF00#0000FF@90"},  // every piece keeps the options
       {"GRADIENTSEQ(#FF0000#00FF00#0000FF,2,2)", "#FF0000#00FF00"},
       {"GRADIENTSEQ(#FF0000#00FF00#0000FF,2,3)", ""},
       {"GRADIENTSEQ(#000000#FFFFFF,2)", "#808080#FFFFFF|#000000#808080"},
@@ -79,6 +79,8 @@ TEST_F(SequenceFunctions, FailuresAreReported) {
       {"COLRGB(x,0,0)", "x00", "2: Wrong function <COLRGB(red, green, blue)> : x,0,0"},
       {"GRADIENTSEQ(#000000#FFFFFF,x)", "#000000#FFFFFFx", "2: Wrong function <"},
       {"GRADIENTSEQ(#000000#FFFFFF,2000000000)", "", "2: Wrong function <"},
+      // An opacity (eight digits) no piece could keep.
+      {"GRADIENTSEQ(#FF0000#00FF00#0000FF90,2,1)", "#FF0000#00FF00#0000FF9021", "2: Wrong function <GRADIENTSEQ("},
       {"AUTOLABEL(1,2000000000)", "", "2: Wrong function <AUTOLABEL("},
       {"AUTOLABEL(1,3,1,|,2000000000)", "", "2: Wrong function <AUTOLABEL("},
   };
