@@ -584,7 +584,7 @@ public:
   void ClearPrecomp() { PrecompCache.Clear(); }
   // The ".precomp" file beside the script; empty without a script file.
   QString PrecompFileName() const;
-  // Writes the cache (key, first, second per entry, CR LF, numbers with ".")
+  // Writes the cache (key, first, second per entry, LF, numbers with ".")
   // when there is a script file and an entry; an empty cache leaves an
   // existing file alone. Keys holding a line break are not written: they
   // would shift every entry after them. False when the write failed.
@@ -594,6 +594,9 @@ public:
   // entry are ignored.
   void LoadPrecomp();
 
+  // The working lines as a new text file (UTF-8, each line ended by LF);
+  // false when the write failed.
+  bool WriteLinesFile(const QString& path) const;
   // With the setting "save_intermediate": the working lines after a
   // validation pass, "004_deck.voz" beside the script for pass 4.
   void DumpPass(int pass);

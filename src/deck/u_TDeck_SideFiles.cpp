@@ -172,11 +172,15 @@ void TDeck::LoadPrecomp() {
 // ---------------------------------------------------------------------------
 // Pass dumps and the working lines of program copies
 
+bool TDeck::WriteLinesFile(const QString& path) const {
+  const TTextFormat format;
+  return WriteTextFileAtomic(path, Lines.Text(format.lineBreak()), format);
+}
+
 void TDeck::DumpPass(int pass) {
   if (!DMBase().SaveIntermediate || WorkFolder.isEmpty() || FileName.isEmpty()) return;
   const QString name = QStringLiteral("%1_").arg(pass, 3, 10, QLatin1Char('0')) + ExtractFileName(FileName);
-  const TTextFormat format;
-  WriteTextFileAtomic(ExtractFilePath(FileName) + name, Lines.Text(format.lineBreak()), format);
+  WriteLinesFile(ExtractFilePath(FileName) + name);
 }
 
 void TDeck::WriteThreadScript() {
@@ -187,8 +191,7 @@ void TDeck::WriteThreadScript() {
   QString name = ExtractFileName(FileName);
   if (name.isEmpty()) name = QStringLiteral("untitled.voz");
   ThreadScriptFile = TempFileName(name);
-  const TTextFormat format;
-  WriteTextFileAtomic(ThreadScriptFile, Lines.Text(format.lineBreak()), format);
+  WriteLinesFile(ThreadScriptFile);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // it and taken out of the script; most are held in the deck, six only for
 // the rest of the run.
 
+#include <optional>
+
 #include "deck/u_TDeck.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
@@ -37,6 +39,13 @@ bool IsLinkOption(const QString& k) {
   return false;
 }
 
+// The ON or OFF of a switch line's one value; none for anything else.
+std::optional<bool> SwitchValue(const TStringListD& items) {
+  const QString v = items.Count() == 1 ? UpperCase(Trim(items[0])) : QString();
+  if (v == QLatin1String("ON") || v == QLatin1String("OFF")) return v == QLatin1String("ON");
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool TLinkPassRun::ReadSwitch(const QString& keyword, const QString& value, int i, bool& on) {
@@ -45,9 +54,8 @@ bool TLinkPassRun::ReadSwitch(const QString& keyword, const QString& value, int 
     WrongDirective(keyword, i);
     return false;
   }
-  const QString v = UpperCase(Trim(items[0]));
-  if (v == QLatin1String("ON") || v == QLatin1String("OFF")) {
-    on = v == QLatin1String("ON");
+  if (const std::optional<bool> value = SwitchValue(items)) {
+    on = *value;
     return true;
   }
   Error(QStringLiteral("Invalid ") + keyword + QStringLiteral(" switch value <") + Trim(items[0]) +
@@ -168,8 +176,7 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
     // The label pass reads the line too, and says once what is wrong with
     // it: this pass meets the line in each of its runs.
     Copy(i);
-    const QString v = items.Count() == 1 ? UpperCase(Trim(items[0])) : QString();
-    if (v == QLatin1String("ON") || v == QLatin1String("OFF")) merge_ = v == QLatin1String("ON");
+    if (const std::optional<bool> on = SwitchValue(items)) merge_ = *on;
   } else if (keyword == QLatin1String("LINKSPLIT")) {
     if (items.Count() != 3) return WrongDirective(keyword, i);
     splitEvery_ = UpperCase(items[0]).split(QLatin1Char('|'));

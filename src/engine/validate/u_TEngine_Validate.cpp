@@ -76,8 +76,7 @@ void SaveStageCopy(const TDeck& deck, int stage) {
   if (!DMBase().SaveIntermediate || deck.WorkFolder.isEmpty()) return;
   const QString file = StageCopyFileName(deck, stage);
   if (file.isEmpty()) return;
-  const TTextFormat format;
-  WriteTextFileAtomic(file, deck.Lines.Text(format.lineBreak()), format);
+  deck.WriteLinesFile(file);
 }
 
 // Eleven rows, each the header items joined by the separator.
